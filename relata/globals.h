@@ -1,0 +1,18 @@
+#pragma once
+// Process-wide state shared by the library and the program.
+
+#include <string>
+
+#include "relata/value.h"
+
+// Busy flag: NIL until the library first sets it, false while a statement runs
+// (message boxes included), true after it. The library only writes it.
+extern rt::Value lPgReady;
+
+namespace rt {
+
+// The text between single quotes, an embedded quote doubled so the result is always one
+// literal ("it's" -> 'it''s'); texts without a quote come out exactly as before.
+std::string QUOTELITERAL(const std::string& text);
+
+}  // namespace rt

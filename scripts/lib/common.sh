@@ -1,0 +1,93 @@
+# Shared by scripts/demo and scripts/test. Sourced, not run.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+PACKAGES=(build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev libgl-dev libpq-dev postgresql postgresql-contrib
+  libpcre2-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth fonts-dejavu-core python3)
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_deps() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+}
+
+# build <dir> <cmake args...>
+build() {
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+pg_bindir() {
+  local d
+  d=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+  [ -n "$d" ] || { echo "PostgreSQL server binaries not found" >&2; return 1; }
+  echo "$d"
+}
+
+# The cluster runs as the postgres system user when we are root (initdb refuses root).
+pg_run() {
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+free_port() {
+  local p
+  local start=${1:-54320}
+  for p in $(seq "$start" $((start + 500))); do
+    if ! (exec 3<>/dev/tcp/127.0.0.1/"$p") 2>/dev/null; then echo "$p"; return; fi
+  done
+  echo "no free port" >&2; return 1
+}
+
+# start_cluster <datadir> <socketdir> <port>: initialises on first use, then starts.
+start_cluster() {
+  local data=$1 sock=$2 port=$3 bin
+  bin=$(pg_bindir)
+  mkdir -p "$data" "$sock"
+  if [ "$(id -u)" = 0 ]; then chown postgres: "$data" "$sock"; fi
+  chmod 700 "$data"
+  if [ ! -f "$data/PG_VERSION" ]; then
+    pg_run "$bin/initdb" -D "$data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
+      -E UTF8 --no-locale >/dev/null
+  fi
+  cat > "$data/postgresql.auto.conf.tmp" <<CONF
+listen_addresses = '127.0.0.1'
+port = $port
+unix_socket_directories = '$sock'
+max_connections = 200
+CONF
+  if [ "${VIDO_FAST_CLUSTER:-0}" = 1 ]; then
+    printf "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n" >> "$data/postgresql.auto.conf.tmp"
+  fi
+  mv "$data/postgresql.auto.conf.tmp" "$data/postgresql.auto.conf"
+  if [ "$(id -u)" = 0 ]; then chown postgres: "$data/postgresql.auto.conf"; fi
+  pg_run "$bin/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 start >/dev/null
+}
+
+stop_cluster() {
+  local data=$1 bin
+  bin=$(pg_bindir)
+  pg_run "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
+}
+
+# create_vido_db <dbname>: the database with every file of db/schema loaded.
+create_vido_db() {
+  local db=$1 f
+  psql -X -q -v ON_ERROR_STOP=1 -d postgres -v dbname="$db" -f "$ROOT/db/create_database.sql"
+  for f in "$ROOT"/db/schema/*.sql; do
+    psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$f"
+  done
+}

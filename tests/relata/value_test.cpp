@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "relata/object.h"
+#include "relata/value.h"
+
+using rt::Value;
+
+TEST(Value, KindLetters) {
+    EXPECT_EQ(Value().Kind(), 'U');
+    EXPECT_EQ(Value("x").Kind(), 'C');
+    EXPECT_EQ(Value(1.5).Kind(), 'N');
+    EXPECT_EQ(Value(rt::Date()).Kind(), 'D');
+    EXPECT_EQ(Value(true).Kind(), 'L');
+    EXPECT_EQ(Value::NewArray(2).Kind(), 'A');
+    EXPECT_EQ(Value(rt::Block([](std::span<const Value>) { return Value(); })).Kind(), 'B');
+    EXPECT_EQ(rt::EmptyOf('M').Kind(), 'C');
+    EXPECT_EQ(rt::EmptyOf('N').ToText(), "0");
+}
+
+TEST(Value, ArraysAreSharedByReferenceAndOneBased) {
+    Value a = Value::List({1, "b", true});
+    Value b = a;
+    b.Set(2, "changed");
+    EXPECT_EQ(a[2].Text(), "changed");
+    EXPECT_TRUE(a[0].IsNil());
+    EXPECT_TRUE(a[4].IsNil());
+    EXPECT_FALSE(a.Set(4, 1));
+    a.Push(4);
+    EXPECT_EQ(b.Size(), 4u);
+}
+
+TEST(Value, BlocksAndText) {
+    Value add([](std::span<const Value> args) {
+        return Value(args[0].Num() + args[1].Num());
+    });
+    EXPECT_EQ(add({2, 3}).ToText(), "5");
+    EXPECT_EQ(Value(true).ToText(), ".T.");
+    EXPECT_EQ(Value().ToText(), "NIL");
+    EXPECT_EQ(Value(rt::Date::FromYmd(2026, 1, 2)).ToText(), "02.01.2026");
+    EXPECT_TRUE(Value("a") == Value("a"));
+    EXPECT_FALSE(Value("1") == Value(1));
+    EXPECT_EQ(Value::Tagged("x", rt::TextTag::Blob).Tag(), rt::TextTag::Blob);
+    EXPECT_EQ(Value::Tagged("x", rt::TextTag::Blob).Kind(), 'C');
+}
+
+namespace {
+class Bag : public rt::Object {
+public:
+    std::string ClassName() const override { return "Bag"; }
+    rt::Value GetNoIVar(std::string_view n) override { return m.Get(n); }
+    void SetNoIVar(std::string_view n, const rt::Value& v) override { m.Set(n, v); }
+    rt::Members m{rt::Members::Fold::Upper};
+};
+}  // namespace
+
+TEST(Value, ObjectsReadUndeclaredMembersByName) {
+    auto bag = std::make_shared<Bag>();
+    Value v(bag);
+    EXPECT_EQ(v.Kind(), 'O');
+    v.Obj()->SetNoIVar("Kli_Sifra", "001");
+    EXPECT_EQ(v.Obj()->GetNoIVar("KLI_SIFRA").Text(), "001");
+    EXPECT_EQ(bag->m.NameAt(0), "KLI_SIFRA");
+    v.Obj()->SetNoIVar("kli_sifra", "002");
+    EXPECT_EQ(bag->m.Size(), 1u);
+    EXPECT_EQ(v.As<Bag>().get(), bag.get());
+    EXPECT_TRUE(v.Obj()->GetNoIVar("missing").IsNil());
+}
