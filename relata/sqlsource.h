@@ -1,0 +1,28 @@
+#pragma once
+// What the library accepts wherever it takes SQL text: a plain text value, or an object
+// that gives its statement text (the program's SQL template). A writable data set also sets
+// the template's row id to read one written row back, and resets it to 0.
+
+#include <string>
+
+#include "relata/object.h"
+
+namespace relata {
+
+class SqlSource : public rt::Object {
+public:
+    // The statement text with every placeholder filled (the template's Result).
+    virtual std::string SqlText() = 0;
+    // Row id for the "#OID" placeholder; 0 means none.
+    virtual void SetOid(long long oid) = 0;
+    virtual long long GetOid() const = 0;
+};
+
+// The statement text of a value: a text as is, a SqlSource's SqlText(), "" otherwise.
+std::string SqlOf(const rt::Value& sql);
+
+// A text as an SQL literal that reads back exactly whatever standard_conforming_strings
+// says: quotes doubled; a text with a backslash becomes E'...' with backslashes doubled.
+std::string SqlTextLiteral(const std::string& text);
+
+}  // namespace relata
