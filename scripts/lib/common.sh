@@ -91,3 +91,18 @@ create_vido_db() {
     psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$f"
   done
 }
+
+# start_test_cluster: a throwaway cluster in a temporary folder with the template database,
+# stopped and removed when the calling script exits. Exports the libpq environment.
+start_test_cluster() {
+  TEST_TMP=$(mktemp -d /tmp/vido-test.XXXXXX)
+  chmod 755 "$TEST_TMP"
+  trap 'stop_cluster "$TEST_TMP/data"; rm -rf "$TEST_TMP"' EXIT
+  local port
+  port=$(free_port 55432)
+  VIDO_FAST_CLUSTER=1 start_cluster "$TEST_TMP/data" "$TEST_TMP/sock" "$port"
+  export PGHOST="$TEST_TMP/sock" PGPORT="$port" PGUSER=postgres PGDATABASE=postgres
+  export VIDO_TEMPLATE_DB=vido_template VIDO_REQUIRE_DB=1 VIDO_PG_TCP_HOST=127.0.0.1
+  psql -X -q -d postgres -c "alter role postgres password 'postgres'" >/dev/null
+  create_vido_db "$VIDO_TEMPLATE_DB"
+}
