@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide state shared by the library and the program.
 
+#include <memory>
 #include <string>
 
 #include "relata/value.h"
@@ -8,6 +9,14 @@
 // Busy flag: NIL until the library first sets it, false while a statement runs
 // (message boxes included), true after it. The library only writes it.
 extern rt::Value lPgReady;
+
+namespace relata {
+class TRelata;
+}
+// The program's default connection (a TRelata, see relata/trelata.h): used whenever a
+// library function is given no connection. The program creates it before its main
+// procedure runs; the library reads it and never assigns, closes or releases it.
+extern std::shared_ptr<relata::TRelata> oPg;
 
 namespace rt {
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -40,6 +41,8 @@ ShownDialog ModalScript::Describe(QWidget* dialog) {
     d.title = dialog->windowTitle();
     if (auto* mb = qobject_cast<QMessageBox*>(dialog)) {
         d.text = mb->text();
+    } else if (QVariant drawn = dialog->property("modalText"); drawn.isValid()) {
+        d.text = drawn.toString();  // a dialog that draws its own text says what it shows
     } else {
         QStringList texts;
         for (auto* l : dialog->findChildren<QLabel*>())
@@ -79,6 +82,25 @@ ModalScript& ModalScript::Key(int key, Qt::KeyboardModifiers mods) {
                           QApplication::sendEvent(target, &press);
                           QKeyEvent release(QEvent::KeyRelease, key, mods);
                           QApplication::sendEvent(target, &release);
+                      },
+                      false});
+    return *this;
+}
+
+ModalScript& ModalScript::Type(const QString& chars) {
+    steps_.push_back({[chars](QWidget* w) {
+                          QPointer<QWidget> dialog(w);
+                          for (QChar ch : chars) {
+                              if (!dialog || !dialog->isVisible()) return;
+                              QWidget* target = QApplication::focusWidget();
+                              if (!target || !dialog->isAncestorOf(target)) target = dialog;
+                              int key = ch.toUpper().unicode();  // Qt's letter keys are the capitals' codes
+                              Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+                              QKeyEvent press(QEvent::KeyPress, key, mods, QString(ch));
+                              QApplication::sendEvent(target, &press);
+                              QKeyEvent release(QEvent::KeyRelease, key, mods, QString(ch));
+                              QApplication::sendEvent(target, &release);
+                          }
                       },
                       false});
     return *this;

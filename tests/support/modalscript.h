@@ -1,7 +1,8 @@
 #pragma once
 // Answers modal dialogs and message boxes from a script while a test runs them, and records
 // what each one showed (title, texts, button captions) so tests can assert exact texts.
-// Works with anything that becomes QApplication::activeModalWidget().
+// Works with anything that becomes QApplication::activeModalWidget(). A dialog that draws
+// its text instead of using labels can hold it in the dynamic property "modalText".
 
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,9 @@ public:
     ModalScript& Press(int oneBasedButton);
     ModalScript& Press(const QString& caption);
     ModalScript& Key(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // Types characters into the focused widget (key events carrying their text), e.g. a
+    // button's mnemonic letter.
+    ModalScript& Type(const QString& chars);
     ModalScript& Close();
     ModalScript& Do(std::function<void(QWidget*)> action, bool waitsForClose = false);
 

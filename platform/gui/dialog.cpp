@@ -1,0 +1,49 @@
+#include "platform/gui/dialog.h"
+
+#include <QEvent>
+
+namespace platform {
+
+Dialog::Dialog(QWidget* owner, Qt::WindowFlags f) : QDialog(owner, f) {}
+
+int Dialog::ShowModal(QWidget* focus) {
+    modalResult_ = MRESULT_NONE;
+    setModal(true);
+    if (focus) {
+        show();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    exec();
+    if (modalResult_ == MRESULT_NONE) modalResult_ = MRESULT_CANCEL;
+    return modalResult_;
+}
+
+void Dialog::SetModalResult(int result) {
+    modalResult_ = result;
+    if (result != MRESULT_NONE && !ending_) {
+        ending_ = true;
+        QDialog::done(result);
+        ending_ = false;
+    }
+}
+
+void Dialog::SetDrawingAreaSize(QSize s) { resize(s); }
+
+void Dialog::done(int r) {
+    // QDialog reports accept() as 1 and reject()/close as 0; the program's results are
+    // 1 confirmed and 2 cancelled.
+    if (ending_) {
+        QDialog::done(r);
+        return;
+    }
+    int result = r == QDialog::Accepted ? MRESULT_OK : (r == QDialog::Rejected ? MRESULT_CANCEL : r);
+    SetModalResult(result);
+}
+
+bool Dialog::event(QEvent* e) {
+    bool r = QDialog::event(e);
+    if (e->type() == QEvent::WindowActivate) emit displayFocus();
+    return r;
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/gui/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/gui/app.h"
+
+namespace platform {
+
+void MsgBox(const std::string& text, const std::string& title) {
+    QString t = QString::fromStdString(text);
+    t.replace("\r\n", "\n");
+    QWidget* owner = AppWindow() ? AppWindow() : QApplication::activeWindow();
+    QWidget* focus = SetAppFocus();
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), t, QMessageBox::NoButton, owner);
+    box.addButton("OK", QMessageBox::AcceptRole);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    if (focus) SetAppFocus(focus);
+}
+
+void QtUiHost::MsgBox(const std::string& text, const std::string& title) {
+    // A message shown during a wait must not keep the wait cursor over its button.
+    bool waiting = waitDepth_ > 0;
+    if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    platform::MsgBox(text, title);
+    if (waiting) QApplication::restoreOverrideCursor();
+}
+
+void QtUiHost::WaitPointer(bool on) {
+    if (on) {
+        ++waitDepth_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (waitDepth_ > 0) {
+        --waitDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+QtUiHost* InstallQtUiHost() {
+    static QtUiHost host;
+    rt::InstallUiHost(&host);
+    return &host;
+}
+
+}  // namespace platform

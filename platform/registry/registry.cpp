@@ -1,0 +1,481 @@
+#include "platform/registry/registry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "relata/text.h"
+
+namespace platform::registry {
+namespace {
+
+constexpr std::uint32_t kWriteBits = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | 0x0020 /* link */ |
+                                     0x10000 /* DELETE */ | 0x40000 | 0x80000;
+
+struct Val {
+    std::string name;
+    std::uint32_t type = REG_NONE;
+    std::string data;
+};
+
+struct Key {
+    std::string name;
+    std::uint64_t written = 0;
+    std::vector<Val> values;                    // in the order written
+    std::vector<std::unique_ptr<Key>> subkeys;  // sorted by upper-case name
+};
+
+struct Root {
+    HKey handle;
+    const char* name;
+};
+constexpr Root kRoots[] = {
+    {kClassesRoot, "HKEY_CLASSES_ROOT"},   {kCurrentUser, "HKEY_CURRENT_USER"},
+    {kLocalMachine, "HKEY_LOCAL_MACHINE"}, {kUsers, "HKEY_USERS"},
+    {kCurrentConfig, "HKEY_CURRENT_CONFIG"}, {kDynData, "HKEY_DYN_DATA"},
+};
+constexpr int kRootCount = int(std::size(kRoots));
+
+int RootIndex(HKey h) {
+    for (int i = 0; i < kRootCount; ++i)
+        if (kRoots[i].handle == h) return i;
+    return -1;
+}
+int RootIndexByName(std::string_view name) {
+    for (int i = 0; i < kRootCount; ++i)
+        if (rt::EqualsNoCase(kRoots[i].name, name)) return i;
+    return -1;
+}
+
+std::uint64_t FileTimeNow() {
+    using namespace std::chrono;
+    auto ns = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+    return std::uint64_t(ns / 100) + 116444736000000000ull;
+}
+
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    for (auto& p : rt::Split(path, "\\"))
+        if (!p.empty()) parts.push_back(p);
+    return parts;
+}
+
+std::string UpperName(std::string_view s) { return rt::Upper(s); }
+
+Key* FindSub(Key* k, std::string_view name) {
+    for (auto& s : k->subkeys)
+        if (rt::EqualsNoCase(s->name, name)) return s.get();
+    return nullptr;
+}
+Val* FindVal(Key* k, std::string_view name) {
+    for (auto& v : k->values)
+        if (rt::EqualsNoCase(v.name, name)) return &v;
+    return nullptr;
+}
+Key* AddSub(Key* k, const std::string& name, std::uint64_t now) {
+    auto key = std::make_unique<Key>();
+    key->name = name;
+    key->written = now;
+    std::string up = UpperName(name);
+    auto pos = std::find_if(k->subkeys.begin(), k->subkeys.end(),
+                            [&](const auto& s) { return UpperName(s->name) > up; });
+    return k->subkeys.insert(pos, std::move(key))->get();
+}
+
+std::string Hex(const std::string& data) {
+    return QByteArray(data.data(), qsizetype(data.size())).toHex().toStdString();
+}
+std::string Unhex(const QString& text) {
+    return QByteArray::fromHex(text.toLatin1()).toStdString();
+}
+
+struct Handle {
+    int root;
+    std::vector<std::string> path;
+    std::uint32_t access;
+};
+
+// The tree as last read from or written to the file; reread when the file changed.
+class Store {
+public:
+    std::mutex mu;
+    std::string fileOverride;
+    Key roots[kRootCount];
+    std::set<int> readOnly;
+    std::map<HKey, Handle> handles;
+    HKey nextHandle = 0x1000;
+
+    std::string File() const {
+        if (!fileOverride.empty()) return fileOverride;
+        if (const char* env = std::getenv("VIDO_REGISTRY_FILE"); env && *env) return env;
+        return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                "/vido/registry.ini")
+            .toStdString();
+    }
+
+    // Rereads the file when it is not the one read last.
+    void Refresh() {
+        std::string file = File();
+        std::string stamp = Stamp(file);
+        if (file == loadedFile_ && stamp == loadedStamp_ && loaded_) return;
+        Load(file, !stamp.empty());
+        loadedFile_ = file;
+        loadedStamp_ = stamp;
+        loaded_ = true;
+    }
+
+    void Invalidate() { loaded_ = false; }
+
+    // Writes the whole tree to a temporary file and renames it over the file.
+    bool Save() {
+        std::string file = File();
+        QString qfile = QString::fromStdString(file);
+        QDir().mkpath(QFileInfo(qfile).absolutePath());
+        std::string tmp = file + ".tmp-" + std::to_string(::getpid());
+        std::remove(tmp.c_str());
+        {
+            QSettings s(QString::fromStdString(tmp), QSettings::IniFormat);
+            s.clear();
+            QStringList ro;
+            for (int i : readOnly) ro << kRoots[i].name;
+            s.setValue("readonly", ro);
+            int section = 0;
+            for (int i = 0; i < kRootCount; ++i) WriteKey(s, roots[i], kRoots[i].name, section);
+            s.sync();
+            if (s.status() != QSettings::NoError) {
+                std::remove(tmp.c_str());
+                Invalidate();
+                return false;
+            }
+        }
+        int fd = ::open(tmp.c_str(), O_RDONLY);
+        bool ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+            std::remove(tmp.c_str());
+            Invalidate();
+            return false;
+        }
+        loadedFile_ = file;
+        loadedStamp_ = Stamp(file);
+        loaded_ = true;
+        return true;
+    }
+
+private:
+    std::string loadedFile_;
+    std::string loadedStamp_;
+    bool loaded_ = false;
+
+    // Identity of the file's current version; a rename always brings a new one.
+    static std::string Stamp(const std::string& file) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0) return "";
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+               std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec);
+    }
+
+    void WriteKey(QSettings& s, const Key& k, const std::string& path, int& section) {
+        s.beginGroup(QString("k%1").arg(++section, 6, 10, QChar('0')));
+        s.setValue("path", QByteArray::fromStdString(path));
+        s.setValue("written", QString::number(k.written));
+        s.beginWriteArray("values", int(k.values.size()));
+        for (int i = 0; i < int(k.values.size()); ++i) {
+            s.setArrayIndex(i);
+            s.setValue("name", QByteArray::fromStdString(k.values[i].name));
+            s.setValue("type", k.values[i].type);
+            s.setValue("data", QString::fromStdString(Hex(k.values[i].data)));
+        }
+        s.endArray();
+        s.endGroup();
+        for (auto& sub : k.subkeys) WriteKey(s, *sub, path + "\\" + sub->name, section);
+    }
+
+    void Load(const std::string& file, bool exists) {
+        for (auto& r : roots) r = Key{};
+        for (int i = 0; i < kRootCount; ++i) roots[i].name = kRoots[i].name;
+        readOnly.clear();
+        if (!exists) return;
+        QSettings s(QString::fromStdString(file), QSettings::IniFormat);
+        for (const auto& r : s.value("readonly").toStringList())
+            if (int i = RootIndexByName(r.trimmed().toStdString()); i >= 0) readOnly.insert(i);
+        for (const auto& group : s.childGroups()) {
+            s.beginGroup(group);
+            auto parts = SplitPath(s.value("path").toByteArray().toStdString());
+            int root = parts.empty() ? -1 : RootIndexByName(parts.front());
+            if (root >= 0) {
+                std::uint64_t written = s.value("written").toString().toULongLong();
+                Key* k = &roots[root];
+                for (std::size_t i = 1; i < parts.size(); ++i) {
+                    Key* sub = FindSub(k, parts[i]);
+                    k = sub ? sub : AddSub(k, parts[i], written);
+                }
+                k->written = written;
+                int n = s.beginReadArray("values");
+                for (int i = 0; i < n; ++i) {
+                    s.setArrayIndex(i);
+                    Val v;
+                    v.name = s.value("name").toByteArray().toStdString();
+                    v.type = s.value("type").toUInt();
+                    v.data = Unhex(s.value("data").toString());
+                    if (Val* old = FindVal(k, v.name)) *old = std::move(v);
+                    else k->values.push_back(std::move(v));
+                }
+                s.endArray();
+            }
+            s.endGroup();
+        }
+    }
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+Key* Walk(Store& st, int root, const std::vector<std::string>& path) {
+    Key* k = &st.roots[root];
+    for (const auto& p : path)
+        if (!(k = FindSub(k, p))) return nullptr;
+    return k;
+}
+
+// The key a handle stands for (roots included), with the result code.
+long Resolve(Store& st, HKey h, Key** key, Handle* out = nullptr) {
+    if (int r = RootIndex(h); r >= 0) {
+        *key = &st.roots[r];
+        if (out) *out = Handle{r, {}, KEY_ALL_ACCESS};
+        return kSuccess;
+    }
+    auto it = st.handles.find(h);
+    if (it == st.handles.end()) return kInvalidHandle;
+    *key = Walk(st, it->second.root, it->second.path);
+    if (out) *out = it->second;
+    return *key ? kSuccess : kKeyDeleted;
+}
+
+HKey NewHandle(Store& st, Handle h) {
+    HKey id = st.nextHandle++;
+    st.handles[id] = std::move(h);
+    return id;
+}
+
+}  // namespace
+
+void SetRegistryFile(const std::string& path) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.fileOverride = path;
+    st.Invalidate();
+}
+
+std::string RegistryFile() {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    return st.File();
+}
+
+std::string RootName(HKey root) {
+    int r = RootIndex(root);
+    return r >= 0 ? kRoots[r].name : "";
+}
+
+long RegOpenKeyEx(HKey root, std::string_view subPath, std::uint32_t access, HKey* key) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* base = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, root, &base, &h); rc != kSuccess) return rc;
+    auto parts = SplitPath(subPath);
+    for (const auto& p : parts)
+        if (!(base = FindSub(base, p))) return kFileNotFound;
+    if ((access & kWriteBits) && st.readOnly.count(h.root)) return kAccessDenied;
+    h.path.insert(h.path.end(), parts.begin(), parts.end());
+    h.access = access;
+    *key = NewHandle(st, std::move(h));
+    return kSuccess;
+}
+
+long RegCreateKeyEx(HKey root, std::string_view subPath, std::uint32_t access, HKey* key,
+                    bool* created) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, root, &k, &h); rc != kSuccess) return rc;
+    if (st.readOnly.count(h.root)) return kAccessDenied;
+    bool made = false;
+    std::uint64_t now = FileTimeNow();
+    for (const auto& p : SplitPath(subPath)) {
+        Key* sub = FindSub(k, p);
+        if (!sub) {
+            k->written = now;
+            sub = AddSub(k, p, now);
+            made = true;
+        }
+        k = sub;
+        h.path.push_back(p);
+    }
+    if (made && !st.Save()) return kWriteFault;
+    h.access = access;
+    *key = NewHandle(st, std::move(h));
+    if (created) *created = made;
+    return kSuccess;
+}
+
+long RegQueryInfoKey(HKey key, KeyInfo* info) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    if (long rc = Resolve(st, key, &k); rc != kSuccess) return rc;
+    KeyInfo i;
+    i.subKeys = std::uint32_t(k->subkeys.size());
+    for (auto& s : k->subkeys) i.maxSubKeyLen = std::max(i.maxSubKeyLen, std::uint32_t(s->name.size()));
+    i.values = std::uint32_t(k->values.size());
+    for (auto& v : k->values) {
+        i.maxValueNameLen = std::max(i.maxValueNameLen, std::uint32_t(v.name.size()));
+        i.maxValueLen = std::max(i.maxValueLen, std::uint32_t(v.data.size()));
+    }
+    i.lastWriteTime = k->written;
+    *info = std::move(i);
+    return kSuccess;
+}
+
+long RegEnumKeyEx(HKey key, std::uint32_t index, std::uint32_t capacity, std::string* name,
+                  std::uint64_t* lastWriteTime) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
+    if (!(h.access & KEY_ENUMERATE_SUB_KEYS)) return kAccessDenied;
+    if (index >= k->subkeys.size()) return kNoMoreItems;
+    const Key& sub = *k->subkeys[index];
+    if (sub.name.size() + 1 > capacity) return kMoreData;
+    *name = sub.name;
+    if (lastWriteTime) *lastWriteTime = sub.written;
+    return kSuccess;
+}
+
+long RegEnumValue(HKey key, std::uint32_t index, std::uint32_t nameCapacity, std::string* name,
+                  std::uint32_t* type, std::string* data, std::uint32_t dataCapacity) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
+    if (!(h.access & KEY_QUERY_VALUE)) return kAccessDenied;
+    if (index >= k->values.size()) return kNoMoreItems;
+    const Val& v = k->values[index];
+    if (v.name.size() + 1 > nameCapacity || v.data.size() > dataCapacity) return kMoreData;
+    *name = v.name;
+    if (type) *type = v.type;
+    if (data) *data = v.data;
+    return kSuccess;
+}
+
+long RegQueryValueEx(HKey key, std::string_view name, std::uint32_t* type, std::string* data,
+                     std::uint32_t capacity) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
+    if (!(h.access & KEY_QUERY_VALUE)) return kAccessDenied;
+    const Val* v = FindVal(k, name);
+    if (!v) return kFileNotFound;
+    if (v->data.size() > capacity) return kMoreData;
+    if (type) *type = v->type;
+    if (data) *data = v->data;
+    return kSuccess;
+}
+
+long RegSetValueEx(HKey key, std::string_view name, std::uint32_t type, std::string_view data) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
+    if (!(h.access & KEY_SET_VALUE) || st.readOnly.count(h.root)) return kAccessDenied;
+    Val* v = FindVal(k, name);
+    if (!v) {
+        k->values.push_back(Val{std::string(name), type, {}});
+        v = &k->values.back();
+    }
+    v->type = type;
+    v->data.assign(data);
+    k->written = FileTimeNow();
+    return st.Save() ? kSuccess : kWriteFault;
+}
+
+long RegDeleteValue(HKey key, std::string_view name) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
+    if (!(h.access & KEY_SET_VALUE) || st.readOnly.count(h.root)) return kAccessDenied;
+    auto it = std::find_if(k->values.begin(), k->values.end(),
+                           [&](const Val& v) { return rt::EqualsNoCase(v.name, name); });
+    if (it == k->values.end()) return kFileNotFound;
+    k->values.erase(it);
+    k->written = FileTimeNow();
+    return st.Save() ? kSuccess : kWriteFault;
+}
+
+long RegDeleteKey(HKey key, std::string_view subKey) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
+    auto parts = SplitPath(subKey);
+    // An empty name would name the key itself; that is never what a caller means here.
+    if (parts.empty()) return kInvalidParameter;
+    Key* parent = k;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        if (!(parent = FindSub(parent, parts[i]))) return kFileNotFound;
+    auto it = std::find_if(parent->subkeys.begin(), parent->subkeys.end(),
+                           [&](const auto& s) { return rt::EqualsNoCase(s->name, parts.back()); });
+    if (it == parent->subkeys.end()) return kFileNotFound;
+    if (st.readOnly.count(h.root) || !(*it)->subkeys.empty()) return kAccessDenied;
+    parent->subkeys.erase(it);
+    parent->written = FileTimeNow();
+    return st.Save() ? kSuccess : kWriteFault;
+}
+
+long RegCloseKey(HKey key) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    if (RootIndex(key) >= 0) return kSuccess;
+    return st.handles.erase(key) ? kSuccess : kInvalidHandle;
+}
+
+}  // namespace platform::registry

@@ -1,0 +1,281 @@
+#include "relata/trelata.h"
+
+#include "relata/globals.h"
+#include "relata/tresult.h"
+#include "relata/ui.h"
+
+std::shared_ptr<relata::TRelata> oPg;
+
+namespace relata {
+
+std::shared_ptr<TRelata> TRelata::New(const std::string& library) {
+    return std::make_shared<TRelata>(library);
+}
+
+TRelata::TRelata(const std::string& library)
+    : handle_(PqLib::Load(library.empty() ? PqLib::DefaultFile() : library)) {}
+
+TRelata::~TRelata() { ReleaseConn(); }
+
+void TRelata::ReleaseConn() {
+    if (conn_) PQFINISH(lib(), conn_);
+    conn_ = nullptr;
+}
+
+std::shared_ptr<TResult> TRelata::MakeResult(PgResult* res) {
+    return TResult::New(std::static_pointer_cast<TRelata>(weak_from_this().lock()), res, Types,
+                        handle_);
+}
+
+// --- connecting -------------------------------------------------------------------------
+
+bool TRelata::Connect(const std::string& conninfo) {
+    Types = rt::Value::NewArray();
+    Tables = rt::Value::NewArray();
+    ReleaseConn();  // a connection still held is closed, not leaked
+    connected_ = false;
+    conn_ = PQCONNECTDB(lib(), conninfo.c_str());
+    if (PQSTATUS(lib(), conn_) != 0) {
+        lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
+        ReleaseConn();
+        return false;
+    }
+    lastError_.clear();
+    connected_ = true;
+    Version = VersionFromNumber(ServerVersion());
+    pid_ = BackendPID();
+    rt::Value ip = SingleValue(
+        "select host(client_addr)::bpchar from pg_stat_activity where " + PidColumn(Version) +
+        "=pg_backend_pid();");
+    if (!ip.IsNil()) ip_ = ip;
+    return true;
+}
+
+bool TRelata::SetDbLogin(const std::string& host, const std::string& port,
+                         const std::string& options, const std::string& tty,
+                         const std::string& dbName, const std::string& user,
+                         const std::string& password) {
+    ReleaseConn();
+    conn_ = PQSETDBLOGIN(lib(), host.c_str(), port.c_str(), options.c_str(), tty.c_str(),
+                         dbName.c_str(), user.c_str(), password.c_str());
+    if (PQSTATUS(lib(), conn_) != 0) {
+        lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
+        ReleaseConn();
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+void TRelata::DisConnect() {
+    if (!connected_) return;
+    ReleaseConn();
+    connected_ = false;
+}
+
+bool TRelata::Reset() {
+    if (!conn_) return false;
+    PQRESET(lib(), conn_);
+    if (PQSTATUS(lib(), conn_) != 0) {
+        lastError_ = PqText(PQERRORMESSAGE(lib(), conn_));
+        ReleaseConn();
+        return false;
+    }
+    return true;
+}
+
+rt::Value TRelata::VersionFromNumber(int v) {
+    if (v >= 100000) return rt::Value::List({v / 10000, v % 10000});
+    return rt::Value::List({v / 10000, (v / 100) % 100, v % 100});
+}
+
+std::string TRelata::PidColumn(const rt::Value& version) {
+    return version[1].IsNumber() && version[1].Int() == 8 ? "procpid" : "pid";
+}
+
+rt::Value TRelata::SingleValue(const std::string& sql) {
+    Exec(sql);
+    std::shared_ptr<TResult> res = Result;
+    if (!res) return {};
+    rt::Value answer;
+    if (res->Exist()) {
+        res->GoTop();
+        if (res->rows == 1) {
+            answer = res->Get(1);
+        } else {
+            answer = rt::Value::NewArray();
+            for (long r = 1; r <= res->rows; ++r) answer.Push(res->Get(1, r));
+        }
+    }
+    res->Destroy();
+    return answer;
+}
+
+// --- statements -------------------------------------------------------------------------
+
+bool TRelata::Exec(const std::string& sql, bool msg) {
+    lPgReady = false;
+    Result.reset();
+    if (observer_) observer_(sql);
+    rt::WaitPointer(true);
+    PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
+    rt::WaitPointer(false);
+    bool ok = true;
+    if (!p) {
+        ok = false;
+        if (msg) rt::MsgBox(ErrorMessage(), "Exec");
+    } else {
+        Result = MakeResult(p);
+        std::string error = Result->ResultErrorMessage();
+        if (!error.empty()) {
+            ok = false;
+            if (msg) rt::MsgBox(error, "Result:" + std::to_string(Result->ResultStatus()));
+        }
+    }
+    lPgReady = true;
+    return ok;
+}
+
+bool TRelata::ExecParams(const std::string& command, int nParams,
+                         const std::vector<PgOid>& paramTypes,
+                         const std::vector<std::optional<std::string>>& paramValues,
+                         const std::vector<int>& paramLengths,
+                         const std::vector<int>& paramFormats, int resultFormat) {
+    Result.reset();
+    // The client library reads nParams entries of every array it is given.
+    auto tooShort = [nParams](std::size_t size) {
+        return size != 0 && size < std::size_t(nParams < 0 ? 0 : nParams);
+    };
+    if (tooShort(paramTypes.size()) || tooShort(paramValues.size()) ||
+        tooShort(paramLengths.size()) || tooShort(paramFormats.size()))
+        return false;
+    std::vector<const char*> values;
+    values.reserve(paramValues.size());
+    for (const auto& v : paramValues) values.push_back(v ? v->c_str() : nullptr);
+    if (observer_) observer_(command);
+    PgResult* p = PQEXECPARAMS(lib(), conn_, command.c_str(), nParams,
+                               paramTypes.empty() ? nullptr : paramTypes.data(),
+                               values.empty() ? nullptr : values.data(),
+                               paramLengths.empty() ? nullptr : paramLengths.data(),
+                               paramFormats.empty() ? nullptr : paramFormats.data(),
+                               resultFormat);
+    if (!p) return false;
+    Result = MakeResult(p);
+    return true;
+}
+
+std::shared_ptr<TResult> TRelata::MakeEmptyPGResult(int status) {
+    return MakeResult(PQMAKEEMPTYPGRESULT(lib(), conn_, status));
+}
+
+// --- escaping ---------------------------------------------------------------------------
+
+std::string TRelata::EscapeString(const std::string& text) {
+    if (!conn_ || text.empty()) return {};
+    std::string buf(2 * text.size() + 1, ' ');
+    int error = 0;
+    std::size_t n = PQESCAPESTRINGCONN(lib(), conn_, buf.data(), text.c_str(), text.size(), &error);
+    buf.resize(n);
+    return buf;
+}
+
+std::string TRelata::EscapeByteaConn(const std::string& bytes) {
+    if (!conn_) return {};
+    std::size_t len = 0;
+    unsigned char* p = PQESCAPEBYTEACONN(
+        lib(), conn_, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &len);
+    if (!p) return {};
+    std::string out(reinterpret_cast<const char*>(p), len > 0 ? len - 1 : 0);
+    PQFREEMEM(lib(), p);
+    return out;
+}
+
+std::string TRelata::EscapeBytea(const std::string& bytes) { return EscapeByteaConn(bytes); }
+
+std::string TRelata::UnescapeBytea(const std::string& text) {
+    std::size_t len = 0;
+    unsigned char* p =
+        PQUNESCAPEBYTEA(lib(), reinterpret_cast<const unsigned char*>(text.c_str()), &len);
+    if (!p) return {};
+    std::string out(reinterpret_cast<const char*>(p), len);
+    PQFREEMEM(lib(), p);
+    return out;
+}
+
+// --- information ------------------------------------------------------------------------
+
+std::string TRelata::Db() const { return PqText(PQDB(lib(), conn_)); }
+std::string TRelata::User() const { return PqText(PQUSER(lib(), conn_)); }
+std::string TRelata::Pass() const { return PqText(PQPASS(lib(), conn_)); }
+std::string TRelata::Host() const { return PqText(PQHOST(lib(), conn_)); }
+std::string TRelata::Port() const { return PqText(PQPORT(lib(), conn_)); }
+std::string TRelata::Options() const { return PqText(PQOPTIONS(lib(), conn_)); }
+int TRelata::Status() const { return PQSTATUS(lib(), conn_); }
+
+std::string TRelata::ErrorMessage() const {
+    if (conn_) return PqText(PQERRORMESSAGE(lib(), conn_));
+    if (!handle_->Loaded()) return handle_->LoadError();
+    if (!lastError_.empty()) return lastError_;
+    return PqText(PQERRORMESSAGE(lib(), nullptr));
+}
+
+int TRelata::BackendPID() const { return PQBACKENDPID(lib(), conn_); }
+int TRelata::ProtocolVersion() const { return PQPROTOCOLVERSION(lib(), conn_); }
+int TRelata::ServerVersion() const { return PQSERVERVERSION(lib(), conn_); }
+
+// --- asynchronous operations ------------------------------------------------------------
+
+bool TRelata::ConnectStart(const std::string& conninfo) {
+    ReleaseConn();
+    conn_ = PQCONNECTDB(lib(), conninfo.c_str());
+    if (PQSTATUS(lib(), conn_) != 0) {
+        lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
+        ReleaseConn();
+        return false;
+    }
+    lastError_.clear();
+    return true;
+}
+
+int TRelata::ConnectPoll() { return conn_ ? PQCONNECTPOLL(lib(), conn_) : 0; }
+int TRelata::ResetStart() { return conn_ ? PQRESETSTART(lib(), conn_) : 0; }
+int TRelata::ResetPoll() { return conn_ ? PQRESETPOLL(lib(), conn_) : 0; }
+
+bool TRelata::SetNonBlocking(bool on) {
+    return conn_ && PQSETNONBLOCKING(lib(), conn_, on ? 1 : 0) == 0;
+}
+
+bool TRelata::IsNonBlocking() const { return conn_ && PQISNONBLOCKING(lib(), conn_) == 1; }
+
+bool TRelata::SendQuery(const std::string& sql) {
+    return conn_ && PQSENDQUERY(lib(), conn_, sql.c_str()) == 1;
+}
+
+std::shared_ptr<TResult> TRelata::GetResult() {
+    return MakeResult(conn_ ? PQGETRESULT(lib(), conn_) : nullptr);
+}
+
+int TRelata::ConsumeInput() { return conn_ ? PQCONSUMEINPUT(lib(), conn_) : 0; }
+bool TRelata::IsBusy() { return conn_ && PQISBUSY(lib(), conn_) == 1; }
+bool TRelata::Flush() { return conn_ && PQFLUSH(lib(), conn_) == 0; }
+int TRelata::Socket() const { return conn_ ? PQSOCKET(lib(), conn_) : -1; }
+bool TRelata::RequestCancel() { return conn_ && PQREQUESTCANCEL(lib(), conn_) == 1; }
+
+TRelata& TRelata::Trace(std::FILE* stream) {
+    if (conn_ && stream) PQTRACE(lib(), conn_, stream);
+    return *this;
+}
+
+TRelata& TRelata::Untrace() {
+    if (conn_) PQUNTRACE(lib(), conn_);
+    return *this;
+}
+
+std::string TRelata::Notify() {
+    PqNotification n;
+    return Notify(n) ? n.channel : std::string();
+}
+
+bool TRelata::Notify(PqNotification& out) { return PqTakeNotification(lib(), conn_, out); }
+
+}  // namespace relata

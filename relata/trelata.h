@@ -1,0 +1,136 @@
+#pragma once
+// One connection to a PostgreSQL server. Every statement of the library runs through Exec,
+// which reports failures in a message box and leaves the statement's TResult in Result.
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "relata/globals.h"
+#include "relata/object.h"
+#include "relata/pqlib.h"
+#include "relata/value.h"
+
+namespace relata {
+
+class TResult;
+
+class TRelata : public rt::Object {
+public:
+    // A new, unconnected object. library: the client library file; empty means
+    // PqLib::DefaultFile() ($VIDO_LIBPQ or "libpq.so.5").
+    static std::shared_ptr<TRelata> New(const std::string& library = {});
+    explicit TRelata(const std::string& library = {});
+    ~TRelata() override;  // finishes a connection still held
+    TRelata(const TRelata&) = delete;
+    TRelata& operator=(const TRelata&) = delete;
+
+    std::string ClassName() const override { return "TRelata"; }
+
+    // --- members -------------------------------------------------------------------
+    const std::shared_ptr<const PqLib>& Handle() const { return handle_; }
+    PgConn* ConnId() const { return conn_; }
+    bool Connected() const { return connected_; }
+    const rt::Value& Pid() const { return pid_; }  // NIL until the first Connect
+    const rt::Value& Ip() const { return ip_; }    // NIL until the first Connect
+
+    rt::Value Version = rt::Value::NewArray();  // {major, minor[, patch]}
+    rt::Value Types = rt::Value::NewArray();    // {{oid, "_name"}, ...}, filled by PGTYPES
+    rt::Value Tables = rt::Value::NewArray();   // {{schema, table}, ...}
+    std::shared_ptr<TResult> Result;            // of the latest Exec / ExecParams
+
+    // --- connecting ----------------------------------------------------------------
+    // Closes a connection still held, empties Types and Tables, connects (blocking).
+    bool Connect(const std::string& conninfo);
+    bool SetDbLogin(const std::string& host, const std::string& port,
+                    const std::string& options, const std::string& tty,
+                    const std::string& dbName, const std::string& user,
+                    const std::string& password);
+    void DisConnect();
+    bool Reset();
+
+    // --- statements ----------------------------------------------------------------
+    // The one path for statements: lPgReady false while it runs (message boxes
+    // included), wait pointer around the call, failures shown when msg is true.
+    bool Exec(const std::string& sql, bool msg = true);
+    // The client library's parameterised execution; no message, no busy flag. Empty
+    // vectors mean none; a value without text is NULL.
+    bool ExecParams(const std::string& command, int nParams,
+                    const std::vector<PgOid>& paramTypes,
+                    const std::vector<std::optional<std::string>>& paramValues,
+                    const std::vector<int>& paramLengths,
+                    const std::vector<int>& paramFormats, int resultFormat);
+    std::shared_ptr<TResult> MakeEmptyPGResult(int status);
+
+    // Sees the exact text of every statement Exec and ExecParams send (empty: none).
+    void SetObserver(std::function<void(const std::string&)> observer) {
+        observer_ = std::move(observer);
+    }
+
+    // --- escaping (by this connection's rules; "" without a connection) -------------
+    std::string EscapeString(const std::string& text);
+    std::string EscapeByteaConn(const std::string& bytes);
+    std::string EscapeBytea(const std::string& bytes);
+    std::string UnescapeBytea(const std::string& text);
+
+    // --- information ---------------------------------------------------------------
+    std::string Db() const;
+    std::string User() const;
+    std::string Pass() const;
+    std::string Host() const;
+    std::string Port() const;
+    std::string Options() const;
+    int Status() const;  // 0 when good
+    // The connection's latest error; without a connection, why it could not be made.
+    std::string ErrorMessage() const;
+    int BackendPID() const;
+    int ProtocolVersion() const;
+    int ServerVersion() const;
+
+    // --- asynchronous operations ---------------------------------------------------
+    bool ConnectStart(const std::string& conninfo);  // blocking connect, not marked Connected
+    int ConnectPoll();
+    int ResetStart();
+    int ResetPoll();
+    bool SetNonBlocking(bool on);
+    bool IsNonBlocking() const;
+    bool SendQuery(const std::string& sql);
+    // Never null: after the last result, a TResult over no result (no rows, no columns).
+    std::shared_ptr<TResult> GetResult();
+    int ConsumeInput();
+    bool IsBusy();
+    bool Flush();
+    int Socket() const;
+    bool RequestCancel();
+    TRelata& Trace(std::FILE* stream);
+    TRelata& Untrace();
+    // Channel of the next pending notification, "" when none is pending.
+    std::string Notify();
+    // The same with the sending process and the payload.
+    bool Notify(PqNotification& out);
+
+    // The server version as {major, minor} (10 and later) or {major, minor, patch}, from
+    // the client library's version number (80307, 100005).
+    static rt::Value VersionFromNumber(int serverVersion);
+    // Column of pg_stat_activity holding the process id for that version.
+    static std::string PidColumn(const rt::Value& version);
+
+private:
+    std::shared_ptr<TResult> MakeResult(PgResult* res);
+    rt::Value SingleValue(const std::string& sql);
+    void ReleaseConn();
+    const PqLib* lib() const { return handle_.get(); }
+
+    std::shared_ptr<const PqLib> handle_;
+    PgConn* conn_ = nullptr;
+    bool connected_ = false;
+    rt::Value pid_;
+    rt::Value ip_;
+    std::string lastError_;  // why the last connect failed (its connection is gone)
+    std::function<void(const std::string&)> observer_;
+};
+
+}  // namespace relata

@@ -1,0 +1,73 @@
+// Whole-file helpers on a temp folder.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+#include "vido/shell/filehelpers.h"
+
+namespace {
+
+using namespace vido;
+
+class FileHelpers : public ::testing::Test {
+protected:
+    std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(FileHelpers, EveryByteRoundTrips) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += char(i);
+    ASSERT_TRUE(FILESAVE(Path("all.bin"), bytes));
+    EXPECT_EQ(std::filesystem::file_size(Path("all.bin")), 256u);
+    EXPECT_EQ(FILELOAD(Path("all.bin")), bytes);
+
+    // An existing file is replaced whole, and no temporary file is left beside it.
+    ASSERT_TRUE(FILESAVE(Path("all.bin"), "short"));
+    EXPECT_EQ(FILELOAD(Path("all.bin")), "short");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
+                            std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(FileHelpers, FailuresAreReported) {
+    EXPECT_FALSE(FILESAVE(Path("no/such/folder/x.txt"), "x"));
+    EXPECT_EQ(FILELOAD(Path("missing.txt")), "");
+    EXPECT_FALSE(FILEDELETE(Path("missing.txt")));
+    EXPECT_FALSE(FILEDELETE(dir_.path().toStdString()));  // a folder is not a file
+    EXPECT_TRUE(std::filesystem::exists(dir_.path().toStdString()));
+
+    ASSERT_TRUE(FILESAVE(Path("a.txt"), "A"));
+    EXPECT_TRUE(FILEDELETE(Path("a.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Path("a.txt")));
+    EXPECT_FALSE(FILEDELETE(Path("a.txt")));
+}
+
+TEST_F(FileHelpers, CopyReplacesTarget) {
+    ASSERT_TRUE(FILESAVE(Path("src.txt"), "new"));
+    ASSERT_TRUE(FILESAVE(Path("dst.txt"), "old content"));
+    EXPECT_TRUE(FILECOPY(Path("src.txt"), Path("dst.txt")));
+    EXPECT_EQ(FILELOAD(Path("dst.txt")), "new");
+    EXPECT_FALSE(FILECOPY(Path("missing.txt"), Path("x.txt")));
+}
+
+TEST(FileToArray, LineEnds) {
+    using V = std::vector<std::string>;
+    struct Case { const char* text; V want; };
+    const Case cases[] = {
+        {"a\r\nb\r\n", V{"a", "b"}},
+        {"a\r\nb", V{"a", "b"}},
+        {"a\nb\n", V{"a\nb\n"}},
+        {"a\tb\r\n", V{"ab"}},
+        {"a\r\rb", V{"a", "", "b"}},
+        {"a\rb\r", V{"a", "b"}},
+        {"", V{}},
+        {"\r\n", V{""}},
+        {"x\r\n\t", V{"x"}},
+        {"čaj\r\nšž", V{"čaj", "šž"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FILETOARRAY(c.text), c.want) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Where a run of the program begins and ends: the program-wide records, the formats fixed
+// for the whole run, the default connection and the exit procedure.
+
+#include <functional>
+#include <memory>
+
+#include "relata/date.h"
+#include "relata/globals.h"
+#include "vido/data/ttype.h"
+
+// The application record (identity, working folder and year, colours, change limits),
+// the register's settings row and the logged-in user's row. Created by APPSYS.
+extern std::shared_ptr<vido::TType> SysApp;
+extern std::shared_ptr<vido::TType> SysPos;
+extern std::shared_ptr<vido::TType> SysUsr;
+
+// The sale window's last result: 0 (log in again) or -1 (an update was installed: end,
+// then run the update).
+extern int nResult;
+
+namespace vido {
+
+// Where APPSYS reads today's date from; tests put a fixed clock here. An empty function
+// restores the system clock.
+void SetClock(std::function<rt::Date()> today);
+rt::Date Today();
+
+// Two-digit years read as the hundred years from 1991: 91..99 -> 1991..1999, 00..90 -> 2000..2090.
+constexpr int kCenturyStart = 1991;
+int CenturyYear(int twoDigitYear);
+
+// Creates SysApp, SysPos and SysUsr, fixes the number format ("." whatever the locale
+// says) and fills SysApp. Run it after the QApplication exists: Qt sets the C library's
+// locale from the environment when it starts.
+void APPSYS();
+
+// Creates the default connection oPg, not connected.
+void DBESYS();
+
+// Disconnects oPg when connected; after an installed update (nResult -1) starts the
+// update runner with the update script as its only argument, without a shell and without
+// waiting. True when the runner was started.
+bool APPEXIT();
+
+}  // namespace vido

@@ -1,0 +1,152 @@
+#include "vido/shell/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "relata/text.h"
+
+namespace vido {
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// A connection-text value in single quotes, quote and backslash escaped as libpq reads them.
+std::string ConnValue(const std::string& v) {
+    std::string out = "'";
+    for (char c : v) {
+        if (c == '\'' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+// Fields of one password-file line; ':' and '\' may be escaped with '\'.
+std::vector<std::string> PassFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            fields.back() += line[++i];
+        } else if (c == ':' && fields.size() < 5) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// True when the password file libpq would read has a line for this connection. libpq
+// ignores a file that others can read, and so do we.
+bool PassFileHasEntry(std::string host, const std::string& port, const std::string& db,
+                      const std::string& user) {
+    std::string file = Env("PGPASSFILE");
+    if (file.empty()) {
+        std::string home = Env("HOME");
+        if (home.empty()) return false;
+        file = home + "/.pgpass";
+    }
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)))
+        return false;
+    if (host.empty() || host[0] == '/') host = "localhost";
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        auto f = PassFields(line);
+        if (f.size() < 5) continue;
+        auto match = [](const std::string& pattern, const std::string& value) {
+            return pattern == "*" || pattern == value;
+        };
+        if (match(f[0], host) && match(f[1], port) && match(f[2], db) && match(f[3], user)) return true;
+    }
+    return false;
+}
+
+// Fills a 10-character text up from its default, or cuts it.
+std::string TenChars(const std::string& value, const char* fallback) {
+    std::string v = rt::Left(value, 10);
+    if (rt::Len(v) < 10) v += rt::SubStr(fallback, long(rt::Len(v)) + 1);
+    return v;
+}
+
+}  // namespace
+
+Settings::Settings() : Settings(DefaultFileName()) {}
+
+Settings::Settings(const QString& fileName) : ini_(fileName, QSettings::IniFormat) {}
+
+QString Settings::DefaultFileName() {
+    QString env = qEnvironmentVariable("VIDO_SETTINGS");
+    if (!env.isEmpty()) return env;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vido/vido.ini";
+}
+
+QString Settings::Text(const char* key, const char* fallback) const {
+    return ini_.value(key, QString::fromUtf8(fallback)).toString();
+}
+
+std::string Settings::DbHost() const { return Text(kDbHost, "localhost").toStdString(); }
+
+int Settings::DbPort() const {
+    bool ok = false;
+    int port = ini_.value(kDbPort, 5432).toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : 5432;
+}
+
+std::string Settings::DbName() const { return Text(kDbName, "vido").toStdString(); }
+std::string Settings::DbUser() const { return Text(kDbUser, "velto").toStdString(); }
+std::string Settings::DbPassword() const { return Text(kDbPassword, "kq3zmt").toStdString(); }
+
+std::string Settings::ConnInfo() const {
+    std::string host = Env("PGHOST"), port = Env("PGPORT"), db = Env("PGDATABASE"),
+                user = Env("PGUSER");
+    std::vector<std::string> pairs;
+    if (host.empty()) pairs.push_back("host=" + ConnValue(host = DbHost()));
+    if (port.empty()) pairs.push_back("port=" + ConnValue(port = std::to_string(DbPort())));
+    if (db.empty()) pairs.push_back("dbname=" + ConnValue(db = DbName()));
+    if (user.empty()) pairs.push_back("user=" + ConnValue(user = DbUser()));
+    if (Env("PGPASSWORD").empty() && !PassFileHasEntry(host, port, db, user))
+        pairs.push_back("password=" + ConnValue(DbPassword()));
+    std::string text;
+    for (const auto& p : pairs) text += (text.empty() ? "" : " ") + p;
+    return text;
+}
+
+std::string Settings::CryptKey() const {
+    return TenChars(Text(kCryptKey, kDefaultCryptKey).toStdString(), kDefaultCryptKey);
+}
+
+std::string Settings::CryptPad() const {
+    return TenChars(Text(kCryptPad, kDefaultCryptPad).toStdString(), kDefaultCryptPad);
+}
+
+std::string Settings::UpdateRunner() const { return Text(kUpdateRunner, "sh").toStdString(); }
+
+std::string Settings::UpdateScript() const {
+    return Text(kUpdateScript, "Update/Update.sh").toStdString();
+}
+
+bool Settings::SkipRegionalCheck() const { return ini_.value(kSkipRegionalCheck, true).toBool(); }
+
+void Settings::SetValue(const char* key, const QVariant& value) {
+    ini_.setValue(key, value);
+    ini_.sync();
+    // The file may hold the database password: readable by its owner only.
+    QFile::setPermissions(ini_.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+}  // namespace vido

@@ -1,0 +1,72 @@
+#pragma once
+// The few values the program keeps outside the database, in one INI file: where the
+// database is, the scrambler's key and pad, how an installed update is run, and whether
+// the Windows regional check runs. The file is $VIDO_SETTINGS, else vido/vido.ini in the
+// user's configuration folder; a missing file or value gives the default.
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <string>
+
+namespace vido {
+
+class Settings {
+public:
+    // Keys in the INI file.
+    static constexpr const char* kDbHost = "database/host";
+    static constexpr const char* kDbPort = "database/port";
+    static constexpr const char* kDbName = "database/name";
+    static constexpr const char* kDbUser = "database/user";
+    static constexpr const char* kDbPassword = "database/password";
+    static constexpr const char* kCryptKey = "crypt/key";
+    static constexpr const char* kCryptPad = "crypt/pad";
+    static constexpr const char* kUpdateRunner = "update/runner";
+    static constexpr const char* kUpdateScript = "update/script";
+    static constexpr const char* kSkipRegionalCheck = "startup/skipRegionalCheck";
+
+    // Defaults of the scrambler's two 10-character texts.
+    static constexpr const char* kDefaultCryptKey = "QVZBrevant";
+    static constexpr const char* kDefaultCryptPad = "k3Zp9mVq2T";
+
+    Settings();
+    explicit Settings(const QString& fileName);
+
+    static QString DefaultFileName();
+    QString FileName() const { return ini_.fileName(); }
+
+    // Database connection, as set (defaults localhost, 5432, "vido", "velto" and its password).
+    std::string DbHost() const;
+    int DbPort() const;
+    std::string DbName() const;
+    std::string DbUser() const;
+    std::string DbPassword() const;
+
+    // libpq connection text of the program's database. A value whose libpq environment
+    // variable is set (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD) is left out so the
+    // variable wins; the password is also left out when the password file has an entry
+    // for the connection. The text holds the password: never show or log it.
+    std::string ConnInfo() const;
+
+    // Scrambler key and pad, always exactly 10 characters: a shorter setting is filled up
+    // from the default, a longer one cut.
+    std::string CryptKey() const;
+    std::string CryptPad() const;
+
+    // Program that runs an installed update, and the script it gets as its only argument,
+    // relative to the working folder unless absolute. Started without a shell.
+    std::string UpdateRunner() const;
+    std::string UpdateScript() const;
+
+    // The Windows regional and window-border check has no meaning here: skipped by default.
+    bool SkipRegionalCheck() const;
+
+    void SetValue(const char* key, const QVariant& value);
+
+private:
+    QString Text(const char* key, const char* fallback) const;
+    mutable QSettings ini_;
+};
+
+}  // namespace vido
