@@ -112,6 +112,26 @@ public:
     // The same with the sending process and the payload.
     bool Notify(PqNotification& out);
 
+    // --- large objects (trelata_lo.cpp) -------------------------------------------
+    // One client-library call each; no transaction of their own (the caller opens one).
+    static constexpr int kLoReadWrite = 0x40000 | 0x20000;  // INV_READ | INV_WRITE
+    // {status, descriptor}: status 1 when opened (descriptor >= 0), else 0 with -1.
+    rt::Value LoOpen(PgOid oid);
+    int LoClose(int fd);
+    // The whole object from its first byte: exactly the bytes read, "" on failure.
+    std::string LoRead(int fd);
+    // True only when every byte of a non-empty data was written.
+    bool LoWrite(int fd, const std::string& data);
+    int LoSeek(int fd, int offset, int whence);
+    PgOid LoCreat();
+    PgOid LoCreate(PgOid oid);
+    int LoTell(int fd);
+    int LoTruncate(int fd, std::size_t length);
+    int LoUnLink(PgOid oid);
+    PgOid LoImport(const std::string& file);
+    int LoExport(PgOid oid, const std::string& file);
+    // --- end of large objects ----------------------------------------------------
+
     // The server version as {major, minor} (10 and later) or {major, minor, patch}, from
     // the client library's version number (80307, 100005).
     static rt::Value VersionFromNumber(int serverVersion);

@@ -238,8 +238,11 @@ long TResult::Lookup(std::string_view name) const {
     // Rows are mostly read column after column: try the one after the last hit first.
     // Only a unique name may be taken from the hint (duplicates resolve to the leftmost).
     const std::size_t n = FieldNames.size();
-    if (hint_ < n && n == hintUnique_.size() && hintUnique_[hint_] && EqualsLowered(FieldNames[hint_], name))
-        return long(++hint_);
+    const std::size_t h = hint_ < n ? hint_ : 0;  // after the last column comes the first
+    if (n == hintUnique_.size() && h < n && hintUnique_[h] && EqualsLowered(FieldNames[h], name)) {
+        hint_ = h + 1;
+        return long(hint_);
+    }
     // Column names are plain ASCII almost always: fold while comparing, no copy.
     for (std::size_t i = 0; i < n; ++i) {
         if (EqualsLowered(FieldNames[i], name)) {

@@ -57,7 +57,7 @@ QColor ColorOf(long n, bool foreground) {
     if (n > 0 && n < 16) return QColor(kPalette[n]);
     QPalette::ColorRole role = SystemColorRole(n);
     if (role != QPalette::NoRole) return AppPalette().color(role);
-    if (n == CLR_BACKGROUND && !foreground) return AppPalette().color(QPalette::Window);
+    if (n == CLR_BACKGROUND) return AppPalette().color(QPalette::Window);
     return AppPalette().color(foreground ? QPalette::WindowText : QPalette::Window);
 }
 

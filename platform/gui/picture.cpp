@@ -69,8 +69,8 @@ std::string TransformNumber(double v, const std::string& picture) {
     const std::string t = SplitPicture(picture).tmpl;
     bool anyDigit = false;
     for (char c : t) anyDigit = anyDigit || IsDigitPos(c);
+    if (!anyDigit) return rt::NTRIM(rt::Number(v));  // no template: plain number
     const int decimals = PictureDecimals(picture);
-    if (!anyDigit) return rt::NTRIM(rt::Number(rt::Round(v, decimals)));
 
     std::string whole, frac;
     Digits(v, decimals, whole, frac);

@@ -155,7 +155,7 @@ public:
             s.clear();
             QStringList ro;
             for (int i : readOnly) ro << kRoots[i].name;
-            s.setValue("readonly", ro);
+            s.setValue("readonly", ro.join(", "));
             int section = 0;
             for (int i = 0; i < kRootCount; ++i) WriteKey(s, roots[i], kRoots[i].name, section);
             s.sync();
@@ -215,8 +215,10 @@ private:
         readOnly.clear();
         if (!exists) return;
         QSettings s(QString::fromStdString(file), QSettings::IniFormat);
-        for (const auto& r : s.value("readonly").toStringList())
-            if (int i = RootIndexByName(r.trimmed().toStdString()); i >= 0) readOnly.insert(i);
+        // "readonly" lists root names separated by commas.
+        for (const auto& item : s.value("readonly").toStringList())
+            for (const auto& r : item.split(','))
+                if (int i = RootIndexByName(r.trimmed().toStdString()); i >= 0) readOnly.insert(i);
         for (const auto& group : s.childGroups()) {
             s.beginGroup(group);
             auto parts = SplitPath(s.value("path").toByteArray().toStdString());

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <string>
 
 #include "relata/number.h"
@@ -185,6 +186,12 @@ TEST_F(RelataTest, ColumnLookup) {
     EXPECT_EQ(data[3][2].Int(), 3);
     EXPECT_EQ(res->FieldNames[2], "mixed");
     PGCLOSE(res);
+
+    // Reading columns in and out of order always finds the named one.
+    auto wide = Use("select 1 as a, 2 as b, 3 as c");
+    for (const char* name : {"a", "b", "c", "a", "c", "b", "b", "a", "C", "A"})
+        EXPECT_EQ(wide->Get(name).Int(), std::tolower(name[0]) - 'a' + 1) << name;
+    PGCLOSE(wide);
 }
 
 TEST_F(RelataTest, UnknownColumnShowsTheBox) {

@@ -104,8 +104,10 @@ void HttpTestServer::Run() {
 void HttpTestServer::Serve(int fd) {
     std::string buf;
     std::size_t end;
-    while ((end = buf.find("\r\n\r\n")) == std::string::npos)
+    while ((end = buf.find("\r\n\r\n")) == std::string::npos) {
         if (!ReadMore(fd, buf)) return;
+        if (!std::isupper((unsigned char)buf[0])) return;  // not HTTP (a TLS hello, say)
+    }
     HttpRequest req;
     std::string head = buf.substr(0, end);
     buf.erase(0, end + 4);

@@ -96,6 +96,9 @@ bool TToolTip::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(e);
+            // A move that a child left unhandled reaches its parents too; the part under
+            // the pointer is the deepest one, already published.
+            if (QWidget* child = w->childAt(me->position().toPoint()); child && child->isVisible()) break;
             QWidget* part = PartOf(w);
             QPoint local = part == w ? me->position().toPoint() : w->mapTo(part, me->position().toPoint());
             last_ = {platform::xbeM_Motion, platform::FromQtPoint(local, part->height()),

@@ -58,6 +58,7 @@ TEST(Picture, TextFunctions) {
     EXPECT_EQ(Transform(rt::Value("abc"), "!XX-X"), "Abc- ");
     EXPECT_EQ(Transform(rt::Value(12.346), "999.99"), " 12.35");
     EXPECT_EQ(Transform(rt::Value(rt::Number(12.5, 3)), ""), "12.500");
+    EXPECT_EQ(Transform(rt::Value(12.5), "@Z"), "12.5");  // functions without a template
 }
 
 TEST(Picture, TypingUnderFunctions) {

@@ -191,7 +191,7 @@ TEST_F(RegistryStore, DeletingValuesAndKeys) {
 TEST_F(RegistryStore, ReadOnlyRootRefusesEveryWriteButReads) {
     WriteFile(
         "[General]\n"
-        "readonly=HKEY_LOCAL_MACHINE\n"
+        "readonly=HKEY_LOCAL_MACHINE, HKEY_USERS\n"
         "[k1]\n"
         "path=@ByteArray(HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\QVZ\\\\Server)\n"
         "values\\size=1\n"
@@ -217,6 +217,7 @@ TEST_F(RegistryStore, ReadOnlyRootRefusesEveryWriteButReads) {
     reg::SetRegistryFile(file_);
     EXPECT_EQ(reg::RegCreateKeyEx(reg::kLocalMachine, "SOFTWARE\\New", reg::KEY_ALL_ACCESS, &k),
               reg::kAccessDenied);
+    EXPECT_EQ(reg::RegCreateKeyEx(reg::kUsers, "X", reg::KEY_ALL_ACCESS, &k), reg::kAccessDenied);
 }
 
 TEST_F(RegistryStore, WritesReplaceTheFileWhole) {

@@ -1,6 +1,8 @@
 // The message and question box: layout, results and the keys that end it.
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,12 +202,17 @@ TEST(ALERTBOX, GivesTheFocusBack) {
     platform::SetAppWindow(&window);
 
     vt::ModalScript script;
-    QWidget* focusInBox = nullptr;
-    script.Do([&](QWidget*) { focusInBox = QApplication::focusWidget(); }).Press(2);
+    QString focusInBox = "none";
+    script.Do([&](QWidget*) {
+              if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) focusInBox = b->text();
+          })
+        .Press(2);
     EXPECT_EQ(ALERTBOX(nullptr, "Paznja", "Pitanje ?", {"Ne", "Da"}), 2);
     platform::SetAppWindow(nullptr);
-    ASSERT_NE(focusInBox, nullptr);
-    EXPECT_EQ(qobject_cast<QPushButton*>(focusInBox)->text(), "Ne");  // the first button
+    EXPECT_EQ(focusInBox, "Ne");  // the first button
+    QEventLoop settle;  // window activation is delivered through the event loop
+    QTimer::singleShot(20, &settle, &QEventLoop::quit);
+    settle.exec();
     EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/gui/app.h"
 #include "platform/gui/geometry.h"
 #include "tests/support/screenshot.h"
@@ -37,17 +39,19 @@ struct Parts {
     }
 };
 
+// Whole tenths of a second, so sums of 0.1 s steps stay exact.
 struct FakeClock {
-    double now = 1000;
+    long tenths = 10000;
+    void Add(double seconds) { tenths += std::lround(seconds * 10); }
     TToolTip::Clock fn() {
-        return [this] { return now; };
+        return [this] { return tenths / 10.0; };
     }
 };
 
 // Passes every 0.1 s over one event, as the timer does while the pointer rests.
 void Rest(TToolTip& t, FakeClock& clk, QWidget* part, QPoint pos, double seconds) {
     for (int i = 0; i < int(seconds * 10 + 0.5); ++i) {
-        clk.now += 0.1;
+        clk.Add(0.1);
         t.Pass(xbeM_Motion, pos, part, {});
     }
 }
@@ -71,10 +75,10 @@ TEST(TToolTip, ShowsAfterMoreThanOneSecondAtRest) {
     FakeClock clk;
     TToolTip t(clk.fn());
     t.Pass(xbeM_Motion, {5, 5}, &p.a, {});  // first seen here: the rest timer starts
-    clk.now += 1.0;
+    clk.Add(1.0);
     t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
     EXPECT_FALSE(t.lTipIsShown());  // exactly one second: not yet
-    clk.now += 0.1;
+    clk.Add(0.1);
     t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
     EXPECT_TRUE(t.lTipIsShown());
     EXPECT_EQ(t.oLastTipXBP(), &p.a);
@@ -104,13 +108,13 @@ TEST(TToolTip, SiblingShowsAtOnceOtherParentWaits) {
     Rest(t, clk, &p.a, {5, 5}, 1.1);
     ASSERT_TRUE(t.lTipIsShown());
 
-    clk.now += 0.1;
+    clk.Add(0.1);
     t.Pass(xbeM_Motion, {3, 3}, &p.b, {});  // sibling
     EXPECT_TRUE(t.lTipIsShown());
     EXPECT_EQ(t.oLastTipXBP(), &p.b);
     EXPECT_EQ(t.TipText(), "Brzo placanje cekom");
 
-    clk.now += 0.1;
+    clk.Add(0.1);
     t.Pass(xbeM_Motion, {3, 3}, &p.c, {});  // another parent
     EXPECT_FALSE(t.lTipIsShown());
     Rest(t, clk, &p.c, {3, 3}, 1.0);
@@ -126,10 +130,10 @@ TEST(TToolTip, SiblingWithinHalfASecondOfHidingShowsAtOnce) {
         TToolTip t(clk.fn());
         t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
         Rest(t, clk, &p.a, {5, 5}, 1.1);
-        clk.now += 0.1;
+        clk.Add(0.1);
         t.Pass(xbeM_Motion, {1, 1}, &p.window, {});  // leaves for the window: hidden
         ASSERT_FALSE(t.lTipIsShown());
-        clk.now += gap;
+        clk.Add(gap);
         t.Pass(xbeM_Motion, {2, 2}, &p.b, {});
         EXPECT_EQ(t.lTipIsShown(), gap <= 0.5) << gap;
     }
@@ -143,7 +147,7 @@ TEST(TToolTip, ClickBlocksThePartUntilThePointerVisitsAnother) {
     Rest(t, clk, &p.a, {5, 5}, 1.1);
     ASSERT_TRUE(t.lTipIsShown());
 
-    clk.now += 0.1;
+    clk.Add(0.1);
     t.Pass(kClick, {}, &p.a, {});
     EXPECT_FALSE(t.lTipIsShown());
     EXPECT_EQ(t.oBlockedXBP(), &p.a);
@@ -152,10 +156,10 @@ TEST(TToolTip, ClickBlocksThePartUntilThePointerVisitsAnother) {
     Rest(t, clk, &p.a, {5, 5}, 2.0);
     EXPECT_FALSE(t.lTipIsShown());
 
-    clk.now += 1;  // long after the hide, so no instant tip
+    clk.Add(1);  // long after the hide, so no instant tip
     t.Pass(xbeM_Motion, {1, 1}, &p.window, {});
     EXPECT_EQ(t.oBlockedXBP(), nullptr);
-    clk.now += 0.1;
+    clk.Add(0.1);
     t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
     Rest(t, clk, &p.a, {5, 5}, 1.1);
     EXPECT_TRUE(t.lTipIsShown());
@@ -174,7 +178,7 @@ TEST(TToolTip, PaintChangesNothing) {
 
     TToolTip u(clk.fn());
     u.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-    clk.now += 2;
+    clk.Add(2);
     u.Pass(xbeP_Paint, {}, &p.a, {});
     EXPECT_FALSE(u.lTipIsShown());  // a paint is not a pass at rest
     u.Pass(xbeM_Motion, {5, 5}, &p.a, {});
@@ -191,7 +195,7 @@ TEST(TToolTip, PartWithoutTextGetsAnEmptyTipThatCountsAsShown) {
     EXPECT_TRUE(t.lTipIsShown());
     ASSERT_NE(t.oTip(), nullptr);
     EXPECT_EQ(t.oTip()->size(), QSize(0, 0));
-    clk.now += 0.1;
+    clk.Add(0.1);
     t.Pass(xbeM_Motion, {5, 5}, &p.b, {});
     EXPECT_TRUE(t.lTipIsShown());
     EXPECT_EQ(t.TipText(), "Brzo placanje cekom");
@@ -215,7 +219,7 @@ TEST(TToolTip, TipLiesRightOfAndBelowThePointerEvenPastTheEdge) {
     const QSize d = platform::DesktopSize();
     QPoint global(d.width() - 3, d.height() - 2);  // near the lower-right corner
     t.Pass(xbeM_Motion, {5, 5}, &p.a, global);
-    clk.now += 1.1;
+    clk.Add(1.1);
     t.Pass(xbeM_Motion, {5, 5}, &p.a, global);
     ASSERT_TRUE(t.lTipIsShown());
     QWidget* tip = t.oTip();
@@ -241,6 +245,7 @@ TEST(TToolTip, DestroyedPartsAreForgotten) {
 TEST(TToolTip, OffscreenRunAcrossTwoButtons) {
     Parts p;
     p.window.show();
+    RunEvents(50);  // activation and focus settle before the pointer moves
     p.group.setGeometry(0, 0, 300, 100);
     p.a.setGeometry(10, 10, 80, 30);
     p.b.setGeometry(100, 10, 80, 30);
@@ -270,7 +275,9 @@ TEST(TToolTip, OffscreenRunAcrossTwoButtons) {
     RunEvents(250);
     EXPECT_FALSE(t.lTipIsShown());
 
-    // A part destroyed while its tip is pending.
+    // A part destroyed while its tip is pending (more than 0.5 s after the last tip, so
+    // the sibling waits the full second).
+    RunEvents(600);
     auto* temp = new QPushButton("X", &p.group);
     temp->setGeometry(200, 10, 50, 30);
     temp->show();

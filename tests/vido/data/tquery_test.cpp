@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "relata/pgquery.h"
 #include "relata/sqlsource.h"
+#include "relata/trelata.h"
 #include "tests/support/dbtest.h"
+#include "tests/support/messagerecorder.h"
 #include "vido/data/ttype.h"
 
 namespace {
@@ -262,6 +265,32 @@ TEST_F(TQueryDb, DatesNumbersAndPreEscapedBytea) {
     EXPECT_EQ(rows[0][2], "t");
     EXPECT_EQ(rows[0][3], "00275cc861");
     EXPECT_EQ(rows[0][4], "{1,2}");
+}
+
+// The library runs the template itself, reading its Result.
+TEST_F(TQueryDb, RelataRunsTheTemplate) {
+    vt::MessageRecorder boxes;
+    auto conn = relata::TRelata::New();
+    ASSERT_TRUE(conn->Connect(ConnInfo())) << conn->ErrorMessage();
+    ASSERT_TRUE(conn->Exec("set datestyle to sql, dmy;"));
+    ASSERT_TRUE(relata::PGTYPES(conn));
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("create table t (naziv text)")));
+
+    auto ins = TQuery::New();
+    ins->Query = "insert into t values ($NAZIV)";
+    for (const char* naziv : {"it's\\x", "xyz"}) {
+        ins->SetNoIVar("naziv", naziv);
+        ASSERT_TRUE(relata::PGEXEC(conn, Value(ins)));
+    }
+    auto sel = TQuery::New();
+    sel->Query = "select naziv from t where naziv ilike '%@BUFFER%'";
+    sel->SetNoIVar("buffer", "'; delete from t; --");
+    EXPECT_TRUE(relata::PGEXEC(conn, Value(sel)));
+    sel->SetNoIVar("buffer", "t's");
+    EXPECT_EQ(relata::PGGET(conn, Value(sel)).Text(), "it's\\x");
+    EXPECT_EQ(relata::PGGET(conn, Value("select count(*) from t")).Int(), 2);
+    EXPECT_TRUE(boxes.Messages().empty());
+    conn->DisConnect();
 }
 
 }  // namespace

@@ -139,11 +139,13 @@ TEST_F(AppInit, MissingPaddedBorderIsCreated) {
     auto reg = TRegistry::New(kMetrics);
     ASSERT_TRUE(reg->DelValue("PaddedBorderWidth"));
     reg->Destroy();
-    vt::ModalScript script;
-    script.Press("Ne");
-    APPINIT();
-    EXPECT_EQ(script.Shown().size(), 1u);
-    EXPECT_TRUE(Get(kMetrics, "PaddedBorderWidth").IsNil());
+    {
+        vt::ModalScript script;
+        script.Press("Ne");
+        APPINIT();
+        EXPECT_EQ(script.Shown().size(), 1u);
+        EXPECT_TRUE(Get(kMetrics, "PaddedBorderWidth").IsNil());
+    }
     vt::ModalScript yes;
     yes.Press("Da").Press(1);
     APPINIT();
@@ -176,9 +178,7 @@ TEST_F(AppInit, BothGroupsWrongRegionalFirst) {
 }
 
 TEST_F(AppInit, SkippedByDefault) {
-    Settings().SetValue(Settings::kSkipRegionalCheck, QVariant());
-    Settings s;
-    s.SetValue(Settings::kSkipRegionalCheck, true);
+    qputenv("VIDO_SETTINGS", dir_.filePath("fresh.ini").toUtf8());
     Put(kIntl, {{"sDate", "/"}});
     vt::ModalScript script;
     APPINIT();

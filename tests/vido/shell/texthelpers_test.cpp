@@ -27,7 +27,8 @@ TEST(TextHelpers, StrToNum) {
     struct Case { const char* text; double value; int decimals; };
     for (const Case& c : {Case{"12", 12, 0}, Case{"  -3.25xyz", -3.25, 2}, Case{"", 0, 0},
                           Case{"x12", 0, 0}, Case{".", 0, 0}, Case{"-", 0, 0}, Case{"7", 7, 0},
-                          Case{"1.", 1, 0}, Case{"2.500", 2.5, 3}, Case{"+4", 4, 0}}) {
+                          Case{"1.", 1, 0}, Case{"2.500", 2.5, 3}, Case{"+4", 4, 0},
+                          Case{".5", 0.5, 1}, Case{"-.", 0, 0}}) {
         rt::Number n = STRTONUM(c.text);
         EXPECT_DOUBLE_EQ(n.value(), c.value) << c.text;
         EXPECT_EQ(n.decimals(), c.decimals) << c.text;

@@ -1,0 +1,342 @@
+#include "relata/dataset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "relata/text.h"
+#include "relata/ui.h"
+
+namespace relata {
+
+namespace {
+
+const rt::Array kNoRow;
+const rt::Value kNil;
+
+int KindRank(const rt::Value& v) {
+    switch (v.Kind()) {
+        case 'U': return 0;
+        case 'L': return 1;
+        case 'N': return 2;
+        case 'D': return 3;
+        case 'C': return 4;
+        default: return 5;
+    }
+}
+
+}  // namespace
+
+DataSetView::~DataSetView() = default;
+PairSource::~PairSource() = default;
+
+bool CellLess(const rt::Value& a, const rt::Value& b) {
+    const int ka = KindRank(a), kb = KindRank(b);
+    if (ka != kb) return ka < kb;
+    switch (a.Kind()) {
+        case 'N': return a.Double() < b.Double();
+        case 'C': return a.Text() < b.Text();
+        case 'D': return a.AsDate() < b.AsDate();
+        case 'L': return !a.Bool() && b.Bool();
+        default: return false;
+    }
+}
+
+DataSet::DataSet() : Data(rt::Value::NewArray()), Struct_(rt::Value::NewArray()),
+                     Column_(rt::Value::NewArray()), Blank_(std::make_shared<rt::Array>()) {}
+
+DataSet::~DataSet() = default;
+
+void DataSet::Destroy() {
+    Data = rt::Value::NewArray();
+    Struct_ = rt::Value::NewArray();
+    Column_ = rt::Value::NewArray();
+    Blank_ = std::make_shared<rt::Array>();
+    names_.clear();
+    RegisterEvent.clear();
+    rows_ = curTuple_ = 0;
+    eofMark_ = bofMark_ = foundMark_ = false;
+    created_ = false;
+    ResetOrder();
+}
+
+void DataSet::SetColumns(rt::Value structure, std::vector<std::string> names) {
+    Struct_ = std::move(structure);
+    Column_ = rt::Value::NewArray();
+    names_.clear();
+    names_.reserve(names.size());
+    for (auto& n : names) {
+        names_.push_back(FoldName(n));
+        Column_.Push(std::move(n));
+    }
+}
+
+void DataSet::MakeEmpty() {
+    Data = rt::Value::List({rt::Value(Blank_)});
+    rows_ = 0;
+    curTuple_ = 0;
+    GoTop();
+}
+
+void DataSet::SetLoaded(long count) {
+    rows_ = count;
+    curTuple_ = count > 0 ? 1 : 0;
+    GoTop();
+}
+
+std::string DataSet::ClassOf(long n) const {
+    const rt::ArrayRef& s = Struct_.Arr();
+    if (!s || n < 1 || n > long(s->size())) return {};
+    return (*s)[std::size_t(n - 1)][2].Text();
+}
+
+// --- cursor --------------------------------------------------------------------------
+
+void DataSet::GoTop() {
+    if (rows_ > 0) {
+        curTuple_ = 1;
+        bofMark_ = true;
+        eofMark_ = false;
+        foundMark_ = true;
+    } else {
+        curTuple_ = 0;
+        bofMark_ = eofMark_ = true;
+        foundMark_ = false;
+    }
+}
+
+void DataSet::GoBottom() {
+    if (rows_ > 0) {
+        curTuple_ = rows_;
+        bofMark_ = false;
+        eofMark_ = true;
+        foundMark_ = true;
+    } else {
+        GoTop();
+    }
+}
+
+void DataSet::GoTo(long n) {
+    if (n < 1) {
+        GoTop();
+    } else if (n > rows_) {
+        GoBottom();
+    } else {
+        curTuple_ = n;
+        bofMark_ = eofMark_ = false;
+        foundMark_ = true;
+    }
+}
+
+long DataSet::Skip(long n) {
+    if (rows_ == 0) return 0;
+    long move;
+    if (curTuple_ + n < 1) {
+        move = 1 - curTuple_;
+        bofMark_ = true;
+        eofMark_ = false;
+    } else if (curTuple_ + n > rows_) {
+        move = rows_ - curTuple_;
+        bofMark_ = false;
+        eofMark_ = true;
+    } else {
+        move = n;
+        bofMark_ = eofMark_ = false;
+    }
+    foundMark_ = true;
+    curTuple_ += move;
+    return move;
+}
+
+long DataSet::Skipper(double n) {
+    if (rows_ == 0) return 0;
+    return Skip(long(std::trunc(n * 100.0 / double(rows_))));
+}
+
+long DataSet::Position() const {
+    if (rows_ == 0) return 0;
+    return long(double(RecNo()) * 100.0 / double(rows_));
+}
+
+long DataSet::GoPosition(double percent) {
+    if (rows_ == 0) return curTuple_;
+    long n = long(std::trunc(double(rows_) * percent / 100.0));
+    curTuple_ = std::clamp(n, 1L, rows_);  // the cursor stays on a row
+    return curTuple_;
+}
+
+// --- reading -------------------------------------------------------------------------
+
+long DataSet::Lookup(std::string_view name) const {
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return long(i) + 1;
+    return 0;
+}
+
+long DataSet::ColPos(std::string_view name) const {
+    // Exact spelling first: no folding for the common case.
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return long(i) + 1;
+    return Lookup(FoldName(name));
+}
+
+std::string DataSet::ColName(long n) const {
+    if (n < 1 || n > ColCount()) return {};
+    return Column_[std::size_t(n)].Text();
+}
+
+long DataSet::StoredRows() const { return Data.Arr() ? long(rows().size()) : 0; }
+
+const rt::Array& DataSet::RowAt(long n) const {
+    if (!Data.Arr() || n < 1 || n > long(rows().size())) return kNoRow;
+    const rt::ArrayRef& r = rows()[std::size_t(n - 1)].Arr();
+    return r ? *r : kNoRow;
+}
+
+const rt::Value& DataSet::Cell(long row, long column) const {
+    const rt::Array& r = RowAt(row);
+    if (column < 1 || column > long(r.size())) return kNil;
+    return r[std::size_t(column - 1)];
+}
+
+rt::Value DataSet::Get(long column) const {
+    if (column < 1 || column > ColCount()) return "NIL";
+    if (rows_ == 0) {
+        const std::string c = ClassOf(column);
+        if (c == "C" || c == "M") return std::string();
+        if (c == "N") return 0;
+        if (c == "D") return rt::Date();
+        return {};
+    }
+    return Cell(curTuple_, column);
+}
+
+rt::Value DataSet::Get(std::string_view name) const {
+    const long pos = ColPos(name);
+    if (pos == 0) return "NIL";
+    return Get(pos);
+}
+
+rt::Value DataSet::Get(const rt::Value& xColumn) const {
+    if (xColumn.IsText()) return Get(std::string_view(xColumn.Text()));
+    if (xColumn.IsNumber()) {
+        const double d = xColumn.Double();
+        if (d != std::trunc(d)) return "NIL";
+        return Get(long(d));
+    }
+    return "NIL";
+}
+
+rt::Value DataSet::GetRow() const {
+    if (rows_ == 0 || curTuple_ < 1 || curTuple_ > long(rows().size())) return {};
+    return rows()[std::size_t(curTuple_ - 1)];
+}
+
+rt::Value DataSet::GetData(std::string_view prefix) const {
+    rt::Value out = rt::Value::NewArray();
+    for (long i = 1; i <= ColCount(); ++i)
+        out.Push(rt::Value::List({std::string(prefix) + Column_[std::size_t(i)].Text(), Get(i)}));
+    return out;
+}
+
+void DataSet::SetNoIVar(std::string_view name, const rt::Value& value) {
+    const long pos = ColPos(name);
+    if (pos == 0 || rows_ == 0) return;
+    const rt::ArrayRef& r = rows()[std::size_t(curTuple_ - 1)].Arr();
+    if (r && pos <= long(r->size())) (*r)[std::size_t(pos - 1)] = value;
+}
+
+rt::Value DataSet::Block(long xnElement) {
+    // The block follows the cursor: it reads the stored row at RecNo() on every call.
+    std::weak_ptr<rt::Object> self = weak_from_this();
+    return rt::Value(rt::Block([self, xnElement](std::span<const rt::Value>) -> rt::Value {
+        auto obj = self.lock();
+        if (!obj) return {};
+        auto* ds = static_cast<DataSet*>(obj.get());
+        return ds->Cell(ds->RecNo(), xnElement);
+    }));
+}
+
+rt::Value DataSet::ImgBlock(long xnElement, const rt::Value& xnResIdle,
+                            const rt::Value& xnResTrue, const rt::Value& xnResFalse) {
+    std::weak_ptr<rt::Object> self = weak_from_this();
+    return rt::Value(rt::Block([=](std::span<const rt::Value>) -> rt::Value {
+        auto obj = self.lock();
+        if (!obj) return xnResIdle;
+        auto* ds = static_cast<DataSet*>(obj.get());
+        const rt::Value& v = ds->Cell(ds->RecNo(), xnElement);
+        if (v.IsNil()) return xnResIdle;
+        return v.Bool() ? xnResTrue : xnResFalse;
+    }));
+}
+
+// --- search key ----------------------------------------------------------------------
+
+long DataSet::IndexOn(const rt::Value& xncColumn, std::string_view direction) {
+    Idx = 0;
+    const long nStruct = Struct_.Arr() ? long(Struct_.Arr()->size()) : 0;
+    if (xncColumn.IsText()) {
+        const std::string wanted = rt::Upper(xncColumn.Text());
+        for (long i = 1; i <= nStruct; ++i) {
+            if (rt::Upper(Struct_[std::size_t(i)][1].Text()) == wanted) {
+                Idx = i;
+                break;
+            }
+        }
+    } else if (xncColumn.IsNumber()) {
+        const long n = long(xncColumn.Int());
+        if (n >= 1 && n <= nStruct) Idx = n;
+    }
+    if (Idx > 0) {
+        const bool desc = rt::Upper(rt::Left(direction, 3)) == "DES";
+        const std::size_t col = std::size_t(Idx - 1);
+        auto key = [col](const rt::Value& row) -> const rt::Value& {
+            const rt::ArrayRef& r = row.Arr();
+            return r && col < r->size() ? (*r)[col] : kNil;
+        };
+        rt::Array& all = rows();
+        if (desc)
+            std::sort(all.begin(), all.end(), [&](const rt::Value& a, const rt::Value& b) {
+                return CellLess(key(b), key(a));
+            });
+        else
+            std::sort(all.begin(), all.end(), [&](const rt::Value& a, const rt::Value& b) {
+                return CellLess(key(a), key(b));
+            });
+        sortedBy_ = Idx;
+        sortedDesc_ = desc;
+        GoTop();
+    }
+    return Idx;
+}
+
+bool DataSet::Seek(const rt::Value& xSearch) {
+    if (Idx <= 0) {
+        const std::string title = SeekTitle();
+        if (title.empty())
+            rt::MsgBox("Nema aktivnog indeksa u DataSet-u !");
+        else
+            rt::MsgBox("Nema aktivnog indeksa u DataSet-u !", title);
+        return foundMark_;
+    }
+    const rt::Array& all = rows();
+    const std::size_t col = std::size_t(Idx - 1);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const rt::ArrayRef& r = all[i].Arr();
+        if (r && col < r->size() && (*r)[col].Kind() == xSearch.Kind() &&
+            (*r)[col] == xSearch) {
+            curTuple_ = long(i) + 1;
+            foundMark_ = true;
+            return true;
+        }
+    }
+    foundMark_ = false;
+    return false;
+}
+
+void DataSet::SendEvent(int nOp) {
+    // By index: a view may register another one while it is called.
+    for (std::size_t i = 0; i < RegisterEvent.size(); ++i)
+        if (RegisterEvent[i]) RegisterEvent[i]->HandleEvent(kDataSetEvent, nOp, rt::Value());
+}
+
+}  // namespace relata

@@ -1,0 +1,383 @@
+#include "relata/dsexpr.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "relata/dataset.h"
+#include "relata/number.h"
+#include "relata/ui.h"
+
+namespace relata {
+
+namespace {
+
+enum class Op {
+    Const, Column, Neg, Not, Add, Sub, Mul, Div, Mod, And, Or,
+    Eq, ExactEq, Ne, Lt, Le, Gt, Ge,
+};
+
+}  // namespace
+
+struct DsExpr::Node {
+    Op op = Op::Const;
+    rt::Value value;  // Const
+    long column = 0;  // Column
+    std::unique_ptr<Node> a, b;
+};
+
+namespace {
+
+using NodePtr = std::unique_ptr<DsExpr::Node>;
+
+NodePtr Make(Op op, NodePtr a = nullptr, NodePtr b = nullptr) {
+    auto n = std::make_unique<DsExpr::Node>();
+    n->op = op;
+    n->a = std::move(a);
+    n->b = std::move(b);
+    return n;
+}
+
+NodePtr Const(rt::Value v) {
+    auto n = Make(Op::Const);
+    n->value = std::move(v);
+    return n;
+}
+
+bool IsNameChar(char c) {
+    return std::isalnum((unsigned char)c) || c == '_' || (unsigned char)c >= 0x80;
+}
+
+// Recursive descent over the text; the first fault stops it.
+class Parser {
+public:
+    Parser(std::string_view s, const DataSet& ds) : s_(s), ds_(ds) {}
+
+    NodePtr Parse(std::string* error) {
+        NodePtr n = Or();
+        Blanks();
+        if (!err_.empty() || pos_ < s_.size()) {
+            if (err_.empty()) err_ = "unexpected text";
+            if (error) *error = err_;
+            return nullptr;
+        }
+        return n;
+    }
+
+private:
+    void Blanks() {
+        while (pos_ < s_.size() && std::isspace((unsigned char)s_[pos_])) ++pos_;
+    }
+    // A word between dots (.AND.), any letter case.
+    bool Dotted(std::string_view word) {
+        Blanks();
+        const std::size_t n = word.size() + 2;
+        if (pos_ + n > s_.size() || s_[pos_] != '.' || s_[pos_ + n - 1] != '.') return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (std::toupper((unsigned char)s_[pos_ + 1 + i]) != word[i]) return false;
+        pos_ += n;
+        return true;
+    }
+    bool Sym(std::string_view sym) {
+        Blanks();
+        if (s_.substr(pos_, sym.size()) != sym) return false;
+        pos_ += sym.size();
+        return true;
+    }
+    NodePtr Fail(const char* what) {
+        if (err_.empty()) err_ = what;
+        return Const({});
+    }
+
+    NodePtr Or() {
+        NodePtr n = And();
+        while (err_.empty() && Dotted("OR")) n = Make(Op::Or, std::move(n), And());
+        return n;
+    }
+    NodePtr And() {
+        NodePtr n = Not();
+        while (err_.empty() && Dotted("AND")) n = Make(Op::And, std::move(n), Not());
+        return n;
+    }
+    NodePtr Not() {
+        if (Dotted("NOT")) return Make(Op::Not, Not());
+        Blanks();
+        if (pos_ < s_.size() && s_[pos_] == '!' && s_.substr(pos_, 2) != "!=") {
+            ++pos_;
+            return Make(Op::Not, Not());
+        }
+        return Compare();
+    }
+    NodePtr Compare() {
+        NodePtr n = Additive();
+        static const std::pair<std::string_view, Op> ops[] = {
+            {"==", Op::ExactEq}, {"!=", Op::Ne}, {"<>", Op::Ne}, {"<=", Op::Le},
+            {">=", Op::Ge},      {"=", Op::Eq},  {"#", Op::Ne},  {"<", Op::Lt},
+            {">", Op::Gt}};
+        for (const auto& [sym, op] : ops)
+            if (Sym(sym)) return Make(op, std::move(n), Additive());
+        return n;
+    }
+    NodePtr Additive() {
+        NodePtr n = Term();
+        while (err_.empty()) {
+            if (Sym("+")) n = Make(Op::Add, std::move(n), Term());
+            else if (Sym("-")) n = Make(Op::Sub, std::move(n), Term());
+            else break;
+        }
+        return n;
+    }
+    NodePtr Term() {
+        NodePtr n = Unary();
+        while (err_.empty()) {
+            if (Sym("*")) n = Make(Op::Mul, std::move(n), Unary());
+            else if (Sym("/")) n = Make(Op::Div, std::move(n), Unary());
+            else if (Sym("%")) n = Make(Op::Mod, std::move(n), Unary());
+            else break;
+        }
+        return n;
+    }
+    NodePtr Unary() {
+        if (Sym("-")) return Make(Op::Neg, Unary());
+        if (Sym("+")) return Unary();
+        return Primary();
+    }
+    NodePtr Primary() {
+        Blanks();
+        if (pos_ >= s_.size()) return Fail("expression expected");
+        const char c = s_[pos_];
+        if (Sym("(")) {
+            NodePtr n = Or();
+            if (!Sym(")")) return Fail("')' expected");
+            return n;
+        }
+        if (Dotted("T") || Dotted("Y")) return Const(true);
+        if (Dotted("F") || Dotted("N")) return Const(false);
+        if (c == '\'' || c == '"') {
+            const std::size_t end = s_.find(c, pos_ + 1);
+            if (end == std::string_view::npos) return Fail("unterminated text");
+            NodePtr n = Const(std::string(s_.substr(pos_ + 1, end - pos_ - 1)));
+            pos_ = end + 1;
+            return n;
+        }
+        if (std::isdigit((unsigned char)c) || c == '.') {
+            std::size_t end = pos_;
+            while (end < s_.size() && std::isdigit((unsigned char)s_[end])) ++end;
+            if (end < s_.size() && s_[end] == '.') {
+                ++end;
+                while (end < s_.size() && std::isdigit((unsigned char)s_[end])) ++end;
+            }
+            const std::string text(s_.substr(pos_, end - pos_));
+            if (text == ".") return Fail("number expected");
+            pos_ = end;
+            return Const(rt::ParseNumber(text));
+        }
+        if (Sym("::")) {
+            std::size_t end = pos_;
+            while (end < s_.size() && IsNameChar(s_[end])) ++end;
+            if (end == pos_) return Fail("column name expected");
+            const std::string_view name = s_.substr(pos_, end - pos_);
+            pos_ = end;
+            const long col = ds_.ColPos(name);
+            if (col == 0) return Const("NIL");  // as reading an unknown member
+            auto n = Make(Op::Column);
+            n->column = col;
+            return n;
+        }
+        return Fail("unknown term");
+    }
+
+    std::string_view s_;
+    const DataSet& ds_;
+    std::size_t pos_ = 0;
+    std::string err_;
+};
+
+bool Equal(const rt::Value& a, const rt::Value& b, bool exact, bool& ok) {
+    if (a.IsNil() || b.IsNil()) return a.IsNil() && b.IsNil();
+    if (a.Kind() != b.Kind()) {
+        ok = false;
+        return false;
+    }
+    if (a.IsText() && !exact) {
+        // The runtime's "=": the left text starts with the right one.
+        const std::string& l = a.Text();
+        const std::string& r = b.Text();
+        return l.compare(0, r.size(), r) == 0 && l.size() >= r.size();
+    }
+    if (a.IsNumber() || a.IsText() || a.IsDate() || a.IsLogical()) return a == b;
+    ok = false;
+    return false;
+}
+
+bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
+    switch (n.op) {
+        case Op::Const: out = n.value; return true;
+        case Op::Column: out = ds.Cell(row, n.column); return true;
+        default: break;
+    }
+    rt::Value a, b;
+    if (!Run(*n.a, ds, row, a)) return false;
+    if (n.op == Op::Neg) {
+        if (!a.IsNumber()) return false;
+        out = -a.Num();
+        return true;
+    }
+    if (n.op == Op::Not) {
+        if (!a.IsLogical()) return false;
+        out = !a.Bool();
+        return true;
+    }
+    if (n.op == Op::And || n.op == Op::Or) {
+        if (!a.IsLogical()) return false;
+        if (n.op == Op::And && !a.Bool()) { out = false; return true; }
+        if (n.op == Op::Or && a.Bool()) { out = true; return true; }
+        if (!Run(*n.b, ds, row, b) || !b.IsLogical()) return false;
+        out = b.Bool();
+        return true;
+    }
+    if (!Run(*n.b, ds, row, b)) return false;
+    switch (n.op) {
+        case Op::Add:
+            if (a.IsNumber() && b.IsNumber()) out = a.Num() + b.Num();
+            else if (a.IsText() && b.IsText()) out = a.Text() + b.Text();
+            else if (a.IsDate() && b.IsNumber()) out = a.AsDate() + int(b.Int());
+            else if (a.IsNumber() && b.IsDate()) out = b.AsDate() + int(a.Int());
+            else return false;
+            return true;
+        case Op::Sub:
+            if (a.IsNumber() && b.IsNumber()) out = a.Num() - b.Num();
+            else if (a.IsDate() && b.IsNumber()) out = a.AsDate() - int(b.Int());
+            else if (a.IsDate() && b.IsDate()) out = a.AsDate() - b.AsDate();
+            else return false;
+            return true;
+        case Op::Mul:
+            if (!a.IsNumber() || !b.IsNumber()) return false;
+            out = a.Num() * b.Num();
+            return true;
+        case Op::Div:
+        case Op::Mod:
+            if (!a.IsNumber() || !b.IsNumber() || b.Double() == 0.0) return false;
+            if (n.op == Op::Div) out = a.Num() / b.Num();
+            else out = rt::Number(std::fmod(a.Double(), b.Double()),
+                                  std::max(a.Num().decimals(), b.Num().decimals()));
+            return true;
+        case Op::Eq:
+        case Op::ExactEq:
+        case Op::Ne: {
+            bool ok = true;
+            const bool eq = Equal(a, b, n.op == Op::ExactEq, ok);
+            if (!ok) return false;
+            out = n.op == Op::Ne ? !eq : eq;
+            return true;
+        }
+        case Op::Lt:
+        case Op::Le:
+        case Op::Gt:
+        case Op::Ge: {
+            if (a.Kind() != b.Kind() || !(a.IsNumber() || a.IsText() || a.IsDate() || a.IsLogical()))
+                return false;
+            const bool lt = CellLess(a, b), gt = CellLess(b, a);
+            out = n.op == Op::Lt ? lt : n.op == Op::Le ? !gt : n.op == Op::Gt ? gt : !lt;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+// " AS " in any letter case, one blank each side: the position of its first blank.
+std::size_t FindAs(const std::string& s) {
+    for (std::size_t i = 0; i + 4 <= s.size(); ++i)
+        if (s[i] == ' ' && std::toupper((unsigned char)s[i + 1]) == 'A' &&
+            std::toupper((unsigned char)s[i + 2]) == 'S' && s[i + 3] == ' ')
+            return i;
+    return std::string::npos;
+}
+
+}  // namespace
+
+DsExpr::DsExpr(std::unique_ptr<Node> root) : root_(std::move(root)) {}
+DsExpr::~DsExpr() = default;
+
+std::unique_ptr<DsExpr> DsExpr::Compile(std::string_view text, const DataSet& ds,
+                                        std::string* error) {
+    Parser p(text, ds);
+    NodePtr root = p.Parse(error);
+    if (!root) return nullptr;
+    return std::unique_ptr<DsExpr>(new DsExpr(std::move(root)));
+}
+
+bool DsExpr::Eval(const DataSet& ds, long row, rt::Value& out) const {
+    return Run(*root_, ds, row, out);
+}
+
+rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value& condition,
+                      bool count) {
+    std::vector<std::string> texts;
+    if (expressions.IsArray()) {
+        for (const rt::Value& e : *expressions.Arr()) texts.push_back(e.ToText());
+    } else {
+        texts.push_back(expressions.ToText());
+    }
+    const std::string condText = condition.IsText() ? condition.Text() : std::string(".T.");
+
+    auto bad = [](const std::string& text) {
+        rt::MsgBox("Izraz nije ispravan [" + text + "] !", "Paznja");
+        return rt::Value::NewArray();
+    };
+
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<DsExpr>> exprs;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::string expr = texts[i], name;
+        const std::size_t as = FindAs(expr);
+        if (as != std::string::npos) {
+            name = expr.substr(as + 4);
+            expr.resize(as);
+        } else {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "Expr%02zu", i + 1);
+            name = buf;
+        }
+        auto compiled = DsExpr::Compile(expr, ds, nullptr);
+        if (!compiled) return bad(texts[i]);
+        names.push_back(std::move(name));
+        exprs.push_back(std::move(compiled));
+    }
+    auto cond = DsExpr::Compile(condText, ds, nullptr);
+    if (!cond) return bad(condText);
+
+    std::vector<rt::Value> totals(exprs.size(), count ? rt::Value() : rt::Value(0));
+    const long noted = ds.RecNo();
+    const long n = ds.RowCount();
+    for (long row = 1; row <= n; ++row) {
+        rt::Value take;
+        if (!cond->Eval(ds, row, take) || !take.IsLogical()) return bad(condText);
+        if (!take.Bool()) continue;
+        for (std::size_t i = 0; i < exprs.size(); ++i) {
+            rt::Value v;
+            if (!exprs[i]->Eval(ds, row, v)) return bad(texts[i]);
+            rt::Value& t = totals[i];
+            if (t.IsNil()) {
+                t = v;
+            } else if (t.IsNumber() && v.IsNumber()) {
+                t = t.Num() + v.Num();
+            } else if (count && t.IsText() && v.IsText()) {
+                t = t.Text() + v.Text();
+            } else if (count && t.IsDate() && v.IsNumber()) {
+                t = t.AsDate() + int(v.Int());
+            } else {
+                return bad(texts[i]);
+            }
+        }
+    }
+    ds.GoTo(noted);  // the marks GoTo gives, as after a walk over the rows
+
+    rt::Value out = rt::Value::NewArray();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out.Push(rt::Value::List({names[i], totals[i]}));
+    return out;
+}
+
+}  // namespace relata

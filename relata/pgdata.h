@@ -1,0 +1,33 @@
+#pragma once
+// Values written into SQL text as literals, and the hexadecimal helpers the program uses
+// for names the database delivers hex-encoded.
+
+#include <memory>
+#include <string>
+
+#include "relata/value.h"
+
+namespace relata {
+
+class TRelata;
+
+// Marks bytea text already escaped by the client library (see PGENCODE).
+inline constexpr std::string_view kBlobData = "*BLOB_DATA*";
+
+// The SQL literal of a value: NULL for NIL and the empty date, texts quoted so they read
+// back exactly, numbers as NTRIM, dates 'YYYY-MM-DD', true/false, array[...]; "" for
+// objects and blocks. Only a PGENCODE value is written unescaped.
+std::string PGDATA(const rt::Value& value);
+
+// Bytes escaped for a bytea column by the connection's rules (null: oPg), marked with
+// "*BLOB_DATA*" and tagged so PGDATA and the SQL template write them as they are.
+rt::Value PGENCODE(const std::shared_ptr<TRelata>& conn, const std::string& data);
+
+// Two hexadecimal digits per character ("4a4B" -> "JK"); conn is not used.
+std::string PGDECODE(const std::shared_ptr<TRelata>& conn, const std::string& hex);
+
+// Hexadecimal digits as a number, leftmost weighing most; anything but 0-9, a-f, A-F
+// counts as 0.
+double PGHEXTODEC(const std::string& hex);
+
+}  // namespace relata

@@ -1,0 +1,120 @@
+#include "vido/controls/teditfield.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "platform/gui/app.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/keys.h"
+
+namespace vido {
+
+QPointer<TEditField> TEditField::refocus_;
+
+TEditField::TEditField(QWidget* parent, QPoint pos, QSize size) : QLineEdit(parent) {
+    setFrame(true);
+    if (!size.isEmpty()) platform::SetPosAndSize(this, pos, size);
+}
+
+void TEditField::FocusIn() {
+    entered_ = true;
+    if (When && !When(Value(), this)) {
+        deselect();
+        return;
+    }
+    if (OnFocusIn) OnFocusIn(this);
+    platform::SetBackground(this, ClrSelected);
+    setText(PlainText());
+    setSelection(0, int(text().size()));
+}
+
+void TEditField::FocusOut() {
+    entered_ = false;
+    Value();
+    platform::SetBackground(this, ClrUnSelected);
+    setText(FormattedText());
+    QPointer<TEditField> self(this);
+    const bool ok = !Valid || Valid(Value(), this);
+    if (!self) return;
+    if (ok) {
+        if (OnFocusOut) OnFocusOut(this);
+        return;
+    }
+    refocus_ = this;
+    QTimer::singleShot(0, this, [this] {
+        if (refocus_ != this) return;
+        if (hasFocus()) {  // nothing took the focus meanwhile
+            refocus_ = nullptr;
+            FocusIn();
+            return;
+        }
+        platform::SetAppFocus(this);
+    });
+}
+
+void TEditField::PassOn(int code, bool isChar) {
+    if (!isChar && (code == platform::K_ENTER || code == platform::K_TAB)) {
+        focusNextChild();
+        return;
+    }
+    if (!isChar && code == platform::K_SH_TAB) {
+        focusPreviousChild();
+        return;
+    }
+    const platform::QtKey q = platform::QtKeyOf(code, isChar);
+    QKeyEvent ev(QEvent::KeyPress, q.key, q.mods, q.text);
+    QLineEdit::keyPressEvent(&ev);
+    passedAccepted_ = ev.isAccepted();
+}
+
+bool TEditField::event(QEvent* e) {
+    // Tab reaches the key handler (and the caller's callback) instead of Qt's focus chain.
+    if (e->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+            keyPressEvent(ke);
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void TEditField::keyPressEvent(QKeyEvent* e) {
+    const platform::KeyCode k = platform::KeyCodeOf(*e);
+    if (k.code == 0) {  // a lone modifier
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    // Keys the line edit does not use (Esc, function keys) go on to the window.
+    passedAccepted_ = true;
+    QPointer<TEditField> self(this);
+    HandleKey(k.code, k.isChar);
+    e->setAccepted(!self || passedAccepted_);
+}
+
+void TEditField::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (entered_) return;  // the window came back: still in the field
+    if (refocus_ && refocus_ != this) return;
+    if (refocus_ == this) refocus_ = nullptr;
+    FocusIn();
+}
+
+void TEditField::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    if (!entered_) return;
+    if (refocus_ && refocus_ != this) {
+        // Passing through on the way back to a refusing field: leave without asking Valid.
+        entered_ = false;
+        Value();
+        platform::SetBackground(this, ClrUnSelected);
+        setText(FormattedText());
+        return;
+    }
+    FocusOut();
+}
+
+}  // namespace vido
