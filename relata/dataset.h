@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "relata/object.h"
+#include "relata/pairsource.h"
 #include "relata/value.h"
 
 namespace relata {
@@ -35,14 +36,6 @@ class DataSetView {
 public:
     virtual ~DataSetView();
     virtual void HandleEvent(long nEvent, const rt::Value& mp1, const rt::Value& mp2) = 0;
-};
-
-// A record that hands out its name/value pairs ({{name, value}, ...}); the program's TType
-// gives its rows to TPgTable's Append and Update through it.
-class PairSource {
-public:
-    virtual ~PairSource();
-    virtual rt::Value GetData(std::string_view prefix = "") const = 0;
 };
 
 class DataSet : public rt::Object {

@@ -336,7 +336,7 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
             name = expr.substr(as + 4);
             expr.resize(as);
         } else {
-            char buf[16];
+            char buf[32];
             std::snprintf(buf, sizeof buf, "Expr%02zu", i + 1);
             name = buf;
         }

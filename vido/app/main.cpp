@@ -1,20 +1,28 @@
 // Entry point of the cash-register program.
+#include <QApplication>
+
 #include <cstdio>
 
+#include "platform/gui/msgbox.h"
 #include "relata/date.h"
 #include "relata/globals.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "relata/ui.h"
+#include "vido/shell/appsys.h"
+#include "vido/shell/settings.h"
 
-int main(int, char**) {
-    // The default connection, before anything queries.
-    oPg = relata::TRelata::New();
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::InstallQtUiHost();
+    vido::APPSYS();
+    vido::DBESYS();
 
-    // The register's own server: host, port, user and database come from the client
-    // library's defaults and its environment (PGHOST, PGPORT, PGUSER, PGDATABASE...).
-    if (!oPg->Connect("client_encoding=UTF8")) {
+    // The register's own server; the client library's environment (PGHOST, PGPORT, PGUSER,
+    // PGDATABASE, PGPASSWORD) and password file override the settings.
+    if (!oPg->Connect(vido::Settings().ConnInfo())) {
         rt::MsgBox("Inicijalizacija baze nije moguca !", "Paznja");
+        vido::APPEXIT();
         return 1;
     }
     relata::PGEXEC(nullptr, "set search_path to public, root, funkcije;");
@@ -23,7 +31,6 @@ int main(int, char**) {
 
     std::printf("vido 2.0 (%s): baza %s je spremna\n", rt::Date::Today().ToString().c_str(),
                 oPg->Db().c_str());
-
-    if (oPg->Connected()) oPg->DisConnect();
+    vido::APPEXIT();
     return 0;
 }

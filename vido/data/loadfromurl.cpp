@@ -291,6 +291,8 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
         query = object.substr(q + 1);
         object.resize(q);
     }
+    // A blank would break the request line ("?file=a b"); curl escapes it only in the path.
+    query = rt::StrTran(query, " ", "%20");
     if (curl_url_set(c.url, CURLUPART_SCHEME, secure ? "https" : "http", 0) != CURLUE_OK ||
         curl_url_set(c.url, CURLUPART_HOST, rec[2].Text().c_str(), 0) != CURLUE_OK ||
         curl_url_set(c.url, CURLUPART_PORT, std::to_string(portNumber).c_str(), 0) != CURLUE_OK ||

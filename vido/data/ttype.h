@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "relata/object.h"
+#include "relata/pairsource.h"
 
 namespace vido {
 
-class TType : public rt::Object {
+class TType : public rt::Object, public relata::PairSource {
 public:
     static std::shared_ptr<TType> New() { return std::make_shared<TType>(); }
     std::string ClassName() const override { return "TType"; }
@@ -26,7 +27,7 @@ public:
     // Replaces the whole list, duplicates kept as given.
     void SetData(const rt::Value& pairs);
     // A new array of new pairs {prefix + name, value}; values are shared (arrays, objects).
-    rt::Value GetData(std::string_view prefix = "") const;
+    rt::Value GetData(std::string_view prefix = "") const override;
 
     // First pair of the upper-cased name; NIL when absent (nothing is added).
     rt::Value GetNoIVar(std::string_view name) override;

@@ -91,6 +91,7 @@ HttpResponse Route(const HttpRequest& req) {
         return r;
     }
     if (t.starts_with("http://")) return Answer(200, "OK", "proxied " + t);
+    if (t.starts_with("/target")) return Answer(200, "OK", t);
     if (req.method == "CONNECT") return Answer(403, "Forbidden");
     return Answer(404, "Not Found", "missing page");
 }
@@ -123,6 +124,12 @@ TEST_F(LoadFromUrl, GetGivesTheBodyAndBothHeaderLists) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].Header("User-Agent"), vido::kUserAgent);
     EXPECT_EQ(seen[0].Header("X-Two"), "2");
+}
+
+TEST_F(LoadFromUrl, ObjectIsSentAsWrittenWithBlanksEscaped) {
+    EXPECT_EQ(LOADFROMURL(Url("/target/a b.zip?dir=x y&file=%41")).Text(),
+              "/target/a%20b.zip?dir=x%20y&file=%41");
+    EXPECT_EQ(LOADFROMURL(Url("/target?file=Čačak.zip")).Text(), "/target?file=Čačak.zip");
 }
 
 TEST_F(LoadFromUrl, VerbsAndBodies) {

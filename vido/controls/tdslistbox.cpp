@@ -1,0 +1,97 @@
+#include "vido/controls/tdslistbox.h"
+
+#include <QString>
+
+#include "platform/gui/geometry.h"
+#include "relata/pgquery.h"
+#include "relata/text.h"
+#include "relata/tresult.h"
+
+namespace vido {
+
+TDsListBox::TDsListBox(QWidget* parent, QPoint pos, QSize size) : QComboBox(parent) {
+    setEditable(true);  // typed text is no value of the list
+    setInsertPolicy(QComboBox::NoInsert);
+    setFocusPolicy(Qt::StrongFocus);
+    setMaxVisibleItems(10);
+    if (!size.isEmpty()) platform::SetPosAndSize(this, pos, size);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        Item = index >= 0 ? index + 1 : 0;
+        if (ItemSelected) ItemSelected(this);
+    });
+}
+
+void TDsListBox::Destroy() {
+    Qry.reset();
+    Data = rt::Value::NewArray();
+    Item = 0;
+    ItemSelected = nullptr;
+    deleteLater();
+}
+
+rt::Value TDsListBox::GetNoIVar(std::string_view name) const {
+    if (!Qry) return {};
+    if (rt::EqualsNoCase(name, "query")) return rt::Value(Qry->Query);
+    return Qry->GetNoIVar(name);
+}
+
+void TDsListBox::SetNoIVar(std::string_view name, const rt::Value& value) {
+    if (!Qry) return;
+    if (rt::EqualsNoCase(name, "query")) Qry->Query = value.IsText() ? value.Text() : value.ToText();
+    else Qry->SetNoIVar(name, value);
+}
+
+void TDsListBox::Fill() {
+    Data = rt::Value::NewArray();
+    clear();
+    if (!Qry) return;
+    auto res = relata::PGUSE(nullptr, rt::Value(Qry));
+    if (!res) return;  // the statement did not reach the server: an empty list
+    res->GoTop();
+    while (res->Exist() && !res->Eof()) {
+        const rt::Value first = res->Get(1L);
+        const std::string text = rt::AllTrim(first.IsText() ? first.Text() : first.ToText());
+        addItem(QString::fromStdString(text));
+        rt::Value extras = rt::Value::NewArray();
+        for (long c = 3; c <= res->cols; ++c) extras.Push(res->Get(c));
+        Data.Push(rt::Value::List({rt::Value(text), res->cols >= 2 ? res->Get(2L) : rt::Value(), extras}));
+        res->Skip(1);
+    }
+    relata::PGCLOSE(res);
+}
+
+void TDsListBox::SetData(const rt::Value& key, bool fill) {
+    if (fill) Fill();
+    const std::size_t n = Data.Size();
+    Item = 0;
+    if (!key.IsNil()) {
+        for (std::size_t i = 1; i <= n; ++i)
+            if (Data[i][2] == key) {
+                Item = int(i);
+                break;
+            }
+    } else if (n > 0) {
+        Item = 1;
+    }
+    if (Item > 0 && Item <= count()) setCurrentIndex(Item - 1);
+}
+
+rt::Value TDsListBox::GetData() const {
+    if (Item <= 0 || std::size_t(Item) > Data.Size()) return {};
+    return Data[std::size_t(Item)][2];
+}
+
+rt::Value TDsListBox::GetExtra(long n) const {
+    if (Item <= 0 || n <= 0 || std::size_t(Item) > Data.Size()) return {};
+    const rt::Value extras = Data[std::size_t(Item)][3];
+    if (!extras.IsArray() || std::size_t(n) > extras.Size()) return {};
+    return extras[std::size_t(n)];
+}
+
+long TDsListBox::GetMaxLength() const {
+    long m = 0;
+    for (std::size_t i = 1; i <= Data.Size(); ++i) m = std::max(m, long(rt::Len(Data[i][1].Text())));
+    return m;
+}
+
+}  // namespace vido

@@ -1,0 +1,42 @@
+#pragma once
+// Drop-down list filled by a query on the default connection: column 1 (trimmed) is shown,
+// column 2 is the key, columns 3 and on are the entry's extras. Members the class does not
+// declare go to its query template: "Query" its text, other names its parameters.
+
+#include <QComboBox>
+
+#include <memory>
+#include <string_view>
+
+#include "relata/value.h"
+#include "vido/controls/tarlistbox.h"
+#include "vido/data/tquery.h"
+
+namespace vido {
+
+class TDsListBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDsListBox(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {});
+
+    std::shared_ptr<TQuery> Qry = TQuery::New();
+    rt::Value Data = rt::Value::NewArray();  // {text, key, extras} entries
+    int Item = 0;
+    ListSelected ItemSelected = [](QComboBox*) {};
+
+    TDsListBox* Create() { return this; }
+    void Destroy();
+    rt::Value GetNoIVar(std::string_view name) const;
+    void SetNoIVar(std::string_view name, const rt::Value& value);
+    // With fill, runs the query anew first (a failing query leaves the list empty).
+    void SetData(const rt::Value& key = {}, bool fill = true);
+    rt::Value GetData() const;
+    // The n-th extra (column n + 2) of the chosen entry; NIL when there is none.
+    rt::Value GetExtra(long n) const;
+    long GetMaxLength() const;
+
+private:
+    void Fill();
+};
+
+}  // namespace vido

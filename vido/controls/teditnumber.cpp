@@ -1,0 +1,98 @@
+#include "vido/controls/teditnumber.h"
+
+#include "platform/gui/keys.h"
+#include "platform/gui/picture.h"
+#include "relata/text.h"
+
+namespace vido {
+
+TEditNumber::TEditNumber(QWidget* parent, QPoint pos, QSize size) : TEditField(parent, pos, size) {}
+
+TEditNumber* TEditNumber::Create() {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMaxLength(int(rt::Len(Picture)));
+    SetData(rt::Value(0), Picture);
+    return this;
+}
+
+void TEditNumber::SetPicture(const std::string& picture) {
+    Picture = picture;
+    setMaxLength(int(rt::Len(Picture)));
+}
+
+void TEditNumber::SetData(const rt::Value& value, const std::optional<std::string>& picture) {
+    SetPicture(picture ? *picture : Picture);
+    if (value.IsText()) buffer_ = ReadNumber(value.Text());
+    else if (value.IsNumber()) buffer_ = value.Num();
+    else buffer_ = rt::Number(0);
+    setText(hasFocus() ? PlainText() : FormattedText());
+}
+
+rt::Number TEditNumber::ReadNumber(const std::string& text) {
+    std::string s = rt::StrTran(rt::AllTrim(text), ",", "");
+    std::string num;
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '-') num += s[i++];
+    bool point = false, digit = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            num += c;
+            digit = true;
+        } else if (c == '.' && !point) {
+            num += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digit) return rt::Number(0);
+    if (num.back() == '.') num.pop_back();
+    return rt::ParseNumber(num);
+}
+
+rt::Number TEditNumber::GetData() {
+    buffer_ = ReadNumber(text().toStdString());
+    return buffer_;
+}
+
+QString TEditNumber::PlainText() const { return QString::fromStdString(rt::NTRIM(buffer_)); }
+
+QString TEditNumber::FormattedText() const {
+    return QString::fromStdString(platform::TransformNumber(buffer_.value(), Picture));
+}
+
+bool TEditNumber::HandleKey(int code, bool isChar) {
+    int pass = 0;  // the code handed on, 0 = dropped
+    if (!isChar) {
+        pass = code;  // control codes and special keys
+    } else if (code >= '0' && code <= '9') {
+        pass = code;
+    } else if (code == '-' || code == '.' || code == ',') {
+        const std::string trimmed = rt::AllTrim(text().toStdString());
+        if (code == '-') {
+            int start = cursorPosition() + 1, end = start;
+            if (hasSelectedText()) {
+                start = selectionStart() + 1;
+                end = start + int(selectedText().size());
+            }
+            const long n = long(rt::Len(trimmed));
+            const bool hasMinus = trimmed.find('-') != std::string::npos;
+            if (end - start == n) pass = code;
+            else if (start != end) pass = 0;
+            else if (start == 1 && !hasMinus) pass = code;
+            else if (hasMinus || n > 1) pass = 0;
+            else pass = code;
+        } else {
+            pass = trimmed.find('.') != std::string::npos ? 0 : '.';
+        }
+    }
+    if (pass == 0) return false;
+    if (!isChar && pass == platform::K_ENTER) pass = platform::K_TAB;
+    QPointer<TEditNumber> self(this);
+    PassOn(pass, isChar);
+    if (self && KeyBoard) KeyBoard(pass, this);
+    return true;
+}
+
+}  // namespace vido

@@ -1,0 +1,46 @@
+#pragma once
+// The program's entry field for amounts and quantities. It keeps a number, shows it
+// formatted by Picture ("999,999,999.99") while not focused and as plain digits, all
+// selected, while edited; only keys that can form a number get through, and Enter acts as
+// Tab (the caller's KeyBoard callback sees 9).
+
+#include <optional>
+#include <string>
+
+#include "relata/number.h"
+#include "vido/controls/teditfield.h"
+
+namespace vido {
+
+class TEditNumber : public TEditField {
+    Q_OBJECT
+public:
+    explicit TEditNumber(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {});
+
+    std::string Picture = "999,999,999.99";
+
+    // Right alignment, the picture's length as the most characters, then SetData(0).
+    TEditNumber* Create();
+    void SetPicture(const std::string& picture);
+    // NIL means 0; a text gives its leading number. Shown plain while focused, else formatted.
+    void SetData(const rt::Value& value = {}, const std::optional<std::string>& picture = {});
+    // The number the display holds (group separators ignored, leading number of the text).
+    rt::Number GetData();
+    const rt::Number& Buffer() const { return buffer_; }
+
+    // Key filter: control and special keys, digits, the minus and separator rules.
+    bool HandleKey(int code, bool isChar) override;
+    rt::Value Value() override { return rt::Value(GetData()); }
+
+    // The leading number of a display text ("1,234.50" -> 1234.50; "abc" -> 0).
+    static rt::Number ReadNumber(const std::string& text);
+
+protected:
+    QString PlainText() const override;
+    QString FormattedText() const override;
+
+private:
+    rt::Number buffer_{0};
+};
+
+}  // namespace vido
