@@ -2,7 +2,8 @@
 # folder (one library per subsystem folder, so tests link the code without main()).
 function(vido_add_library name)
   cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  # headers are listed too so AUTOMOC sees a new Q_OBJECT header at once
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
@@ -58,6 +59,6 @@ function(vido_add_benchmark name)
   endif()
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vido_test_support benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vido_test_support benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()

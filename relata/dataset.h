@@ -75,6 +75,7 @@ public:
     rt::Value Get(const rt::Value& xColumn) const;
     rt::Value Get(std::string_view name) const;
     rt::Value Get(const char* name) const { return Get(std::string_view(name)); }
+    rt::Value Get(const std::string& name) const { return Get(std::string_view(name)); }
     rt::Value Get(long column) const;
     rt::Value Get(int column) const { return Get(long(column)); }
     rt::Value GetField(const rt::Value& xColumn) const { return Get(xColumn); }

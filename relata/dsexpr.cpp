@@ -152,8 +152,8 @@ private:
             if (!Sym(")")) return Fail("')' expected");
             return n;
         }
-        if (Dotted("T") || Dotted("Y")) return Const(true);
-        if (Dotted("F") || Dotted("N")) return Const(false);
+        if (Dotted("T")) return Const(true);
+        if (Dotted("F")) return Const(false);
         if (c == '\'' || c == '"') {
             const std::size_t end = s_.find(c, pos_ + 1);
             if (end == std::string_view::npos) return Fail("unterminated text");

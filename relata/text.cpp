@@ -185,34 +185,17 @@ char32_t LowerChar(char32_t c) {
     return c;
 }
 
-std::string Upper(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {  // fast path for ASCII
-            out += (c >= 'a' && c <= 'z') ? char(c - 32) : char(c);
-            ++i;
-            continue;
-        }
-        std::size_t n = SequenceLength(s, i);
-        if (n == 0) {
-            out += s[i++];
-            continue;
-        }
-        out += Encode(UpperChar(Decode(s.substr(i, n))[0]));
-        i += n;
-    }
-    return out;
-}
+namespace {
 
-std::string Lower(std::string_view s) {
+// Maps every character through fold, with a fast path for ASCII; invalid bytes pass as is.
+template <class AsciiFold, class CharFold>
+std::string MapChars(std::string_view s, AsciiFold ascii, CharFold fold) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
-            out += (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
+            out += ascii(char(c));
             ++i;
             continue;
         }
@@ -221,10 +204,20 @@ std::string Lower(std::string_view s) {
             out += s[i++];
             continue;
         }
-        out += Encode(LowerChar(Decode(s.substr(i, n))[0]));
+        out += Encode(fold(Decode(s.substr(i, n))[0]));
         i += n;
     }
     return out;
+}
+
+}  // namespace
+
+std::string Upper(std::string_view s) {
+    return MapChars(s, [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }, UpperChar);
+}
+
+std::string Lower(std::string_view s) {
+    return MapChars(s, [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }, LowerChar);
 }
 
 bool IsAlphaChar(char32_t c) {

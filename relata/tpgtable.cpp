@@ -86,7 +86,6 @@ TPgTable& TPgTable::Create(const std::shared_ptr<TRelata>& conn, const rt::Value
     edit_ = !Table.empty();
 
     // A second Create starts over rather than adding to what is there.
-    Idx = 1;
     ResetOrder();
     Blank_ = std::make_shared<rt::Array>();
     queryCols_ = 0;

@@ -27,7 +27,7 @@ char Value::Kind() const {
     return kinds[v_.index()];
 }
 
-const std::string& Value::Text() const {
+const std::string& Value::Text() const& {
     if (auto* s = std::get_if<std::string>(&v_)) return *s;
     return kEmptyText;
 }
@@ -49,7 +49,7 @@ Date Value::AsDate() const {
     return Date();
 }
 
-const ArrayRef& Value::Arr() const {
+const ArrayRef& Value::Arr() const& {
     if (auto* a = std::get_if<ArrayRef>(&v_)) return *a;
     return kNoArray;
 }

@@ -76,14 +76,17 @@ public:
     bool IsBlock() const { return v_.index() == 7; }
 
     // Typed reads: a value of another kind reads as the kind's empty value.
-    const std::string& Text() const;
+    // On a temporary (v[2].Text()) these return copies, so a reference never dangles.
+    const std::string& Text() const&;
+    std::string Text() && { return static_cast<const Value&>(*this).Text(); }
     TextTag Tag() const { return tag_; }
     Number Num() const;
     double Double() const { return Num().value(); }
     long long Int() const;
     bool Bool() const;
     Date AsDate() const;
-    const ArrayRef& Arr() const;
+    const ArrayRef& Arr() const&;
+    ArrayRef Arr() && { return static_cast<const Value&>(*this).Arr(); }
     ObjectRef Obj() const;
     template <class T>
     std::shared_ptr<T> As() const { return std::dynamic_pointer_cast<T>(Obj()); }

@@ -166,18 +166,20 @@ TEST_F(LargeObjectTest, MethodsInsideOwnTransaction) {
     rt::Value second = conn->LoOpen(imported);
     ASSERT_EQ(second[1].Int(), 1);
     EXPECT_EQ(conn->LoRead(static_cast<int>(second[2].Int())), AllBytes());
-    EXPECT_EQ(conn->LoCreate(imported), 0u);  // taken
     EXPECT_EQ(conn->LoUnLink(oid), 1);
     ASSERT_TRUE(conn->Exec("commit"));
     std::remove(out.c_str());
     std::remove(in.c_str());
 
-    // A missing object does not open: status 0, descriptor -1.
+    // A missing object does not open: status 0, descriptor -1; a taken oid is not created.
     ASSERT_TRUE(conn->Exec("begin"));
     rt::Value none = conn->LoOpen(oid);
     EXPECT_EQ(none[1].Int(), 0);
     EXPECT_EQ(none[2].Int(), -1);
-    conn->Exec("commit");
+    conn->Exec("rollback");
+    ASSERT_TRUE(conn->Exec("begin"));
+    EXPECT_EQ(conn->LoCreate(imported), 0u);
+    conn->Exec("rollback");
     EXPECT_TRUE(boxes.Messages().empty());
 }
 

@@ -38,8 +38,9 @@ protected:
 TEST_F(PgBuildTest, AppendSendsTheTextAndReturnsTheNewRowsOid) {
     long long oid = relata::PGAPPEND(nullptr, "vido_stav", Value::List({"kid", "dokid"}),
                                      Value::List({"001", Value()}));
-    ASSERT_EQ(sent, (std::vector<std::string>{
-                        "insert into vido_stav (kid,dokid)\r\nvalues ('001',NULL) returning oid;"}));
+    const std::string insert =
+        "insert into vido_stav (kid,dokid)\r\nvalues ('001',NULL) returning oid;";
+    ASSERT_EQ(sent, std::vector<std::string>{insert});
     ASSERT_GT(oid, 0);
     auto rows = Rows("select kid, dokid is null from vido_stav where oid=" + std::to_string(oid));
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"001", "t"}}));
@@ -130,7 +131,10 @@ TEST_F(PgBuildTest, ServerRejectionGivesOneBox) {
          },
          "insert into t (cena)\r\nvalues ('abc') returning oid;"},
         {"constraint",
-         [&] { return relata::PGAPPEND(conn, "t", Value::List({"naziv"}), Value::List({Value()})) != 0; },
+         [&] {
+             Value nil;
+             return relata::PGAPPEND(conn, "t", Value::List({"naziv"}), Value::List({nil})) != 0;
+         },
          "insert into t (naziv)\r\nvalues (NULL) returning oid;"},
         {"no columns, insert",
          [&] { return relata::PGAPPEND(conn, "t", Value::NewArray(), Value::NewArray()) != 0; },

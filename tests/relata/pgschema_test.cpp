@@ -68,7 +68,7 @@ TEST_F(PgSchemaTest, AddListsEveryTableSorted) {
 
     // The name goes into the entries as given; the query uses it trimmed.
     ASSERT_TRUE(relata::PGSCHEMAADD(conn, " root "));
-    EXPECT_EQ(Listed(), Join(pub, {" root .r_tab"}));
+    EXPECT_EQ(Listed(), Join(pub, Of("root", " root ")));
 
     // A schema never added stays refused by the write gate, though on the search path.
     EXPECT_EQ(relata::PGAPPEND(conn, "f_tab", Value::List({"x"}), Value::List({1})), 0);
@@ -144,8 +144,10 @@ TEST_F(PgSchemaTest, CreateRefusesEmptyAndHostileNames) {
         EXPECT_EQ(boxes.Messages()[0].text, "Naziv seme nije zadat !");
         EXPECT_EQ(boxes.Messages()[0].title, "Paznja");
     }
-    for (const char* name : {"x; drop schema root cascade", "a\"b", "x\"; drop schema root; --",
-                             "1abc", "šema", "a-b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+    for (const std::string& name :
+         {std::string("x; drop schema root cascade"), std::string("a\"b"),
+          std::string("x\"; drop schema root; --"), std::string("1abc"), std::string("šema"),
+          std::string("a-b"), std::string(64, 'a')}) {
         boxes.Clear();
         EXPECT_FALSE(relata::PGSCHEMA(conn, name)) << name;
         ASSERT_EQ(boxes.Messages().size(), 1u) << name;

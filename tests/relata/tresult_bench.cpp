@@ -113,4 +113,3 @@ BENCHMARK(BM_RawLibpq)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

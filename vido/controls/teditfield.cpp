@@ -1,5 +1,6 @@
 #include "vido/controls/teditfield.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -51,6 +52,11 @@ void TEditField::FocusOut() {
             return;
         }
         platform::SetAppFocus(this);
+        if (refocus_ != this) return;
+        // The field could not take the focus (hidden, its window closed): the field that
+        // holds the focus now is entered after all.
+        refocus_ = nullptr;
+        if (auto* f = qobject_cast<TEditField*>(QApplication::focusWidget()); f && !f->entered_) f->FocusIn();
     });
 }
 

@@ -11,6 +11,7 @@ TEditNumber::TEditNumber(QWidget* parent, QPoint pos, QSize size) : TEditField(p
 TEditNumber* TEditNumber::Create() {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setMaxLength(int(rt::Len(Picture)));
+    keySlot_ = KeyBoard;
     SetData(rt::Value(0), Picture);
     return this;
 }
@@ -56,7 +57,8 @@ rt::Number TEditNumber::GetData() {
     return buffer_;
 }
 
-QString TEditNumber::PlainText() const { return QString::fromStdString(rt::NTRIM(buffer_)); }
+// Plain digits without insignificant decimals: 0.00 is edited as "0", 12.50 as "12.5".
+QString TEditNumber::PlainText() const { return QString::fromStdString(rt::NTRIM(rt::Number(buffer_.value()))); }
 
 QString TEditNumber::FormattedText() const {
     return QString::fromStdString(platform::TransformNumber(buffer_.value(), Picture));
@@ -91,7 +93,7 @@ bool TEditNumber::HandleKey(int code, bool isChar) {
     if (!isChar && pass == platform::K_ENTER) pass = platform::K_TAB;
     QPointer<TEditNumber> self(this);
     PassOn(pass, isChar);
-    if (self && KeyBoard) KeyBoard(pass, this);
+    if (self && keySlot_) keySlot_(pass, this);
     return true;
 }
 

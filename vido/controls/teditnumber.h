@@ -19,7 +19,8 @@ public:
 
     std::string Picture = "999,999,999.99";
 
-    // Right alignment, the picture's length as the most characters, then SetData(0).
+    // Right alignment, the picture's length as the most characters, then SetData(0). The
+    // KeyBoard callback is taken here: one assigned later is not called.
     TEditNumber* Create();
     void SetPicture(const std::string& picture);
     // NIL means 0; a text gives its leading number. Shown plain while focused, else formatted.
@@ -41,6 +42,7 @@ protected:
 
 private:
     rt::Number buffer_{0};
+    FieldKey keySlot_;
 };
 
 }  // namespace vido

@@ -42,7 +42,7 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& sz,
                            const QWidget* w) const override {
         if (w == menu_) {
-            if (type == CT_Menu) return QSize(0, 0);
+            if (type == CT_Menu) return sz;  // no extra margin
             if (type == CT_MenuItem && menu_->measuring_) {
                 const int n = menu_->IndexOf(menu_->measuring_);
                 if (n > 0) return menu_->MeasureItem(n);

@@ -186,7 +186,7 @@ TEST_F(ImageMenuDraw, HighlightOnlyWithActionBit2) {
     EXPECT_EQ(At(img, bw + 5, mid), Rgb(255, 255, 255));  // its left outline
     EXPECT_EQ(At(img, w - 5, mid), Rgb(255, 255, 255));   // its right outline
     EXPECT_EQ(At(img, w - 3, mid), Rgb(94, 94, 94));      // outside the box
-    EXPECT_EQ(At(img, bw + 2, mid), Rgb(200, 0, 0));      // the bar beside it
+    EXPECT_EQ(At(img, bw - 2, mid), Rgb(200, 0, 0));      // the bar beside it
     EXPECT_GT(Count(Rgb(255, 255, 255), bw + 21, 1, w - 12, h2 - 3), 10);
     (void)boxX;
 
@@ -212,7 +212,7 @@ TEST_F(ImageMenuDraw, ShortcutRightAlignedCommandAfterBox) {
     const int bw = m.BarWidth;
     // Text pixels: start at x1 + BarWidth + 21 or later, end before x2 - 10.
     int minX = w, maxX = -1;
-    for (int x = 0; x < w; ++x)
+    for (int x = bw; x < w; ++x)
         for (int y = 0; y < h2; ++y)
             if (At(img, x, y) != Rgb(94, 94, 94) && At(img, x, y) != Rgb(200, 0, 0)) {
                 minX = std::min(minX, x);

@@ -53,4 +53,3 @@ BENCHMARK(BM_LoadFromUrl20MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 
 }  // namespace
 
-BENCHMARK_MAIN();

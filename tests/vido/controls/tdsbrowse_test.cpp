@@ -1,0 +1,517 @@
+#include "vido/controls/tdsbrowse.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/colors.h"
+#include "relata/date.h"
+#include "relata/text.h"
+#include "relata/tpgtable.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/screenshot.h"
+#include "tests/vido/controls/grid_fixture.h"
+#include "vido/controls/dsbrowseheader.h"
+#include "vido/controls/dsbrowsemodel.h"
+#include "vido/data/thash.h"
+
+namespace {
+
+// Counts a model's signals (row inserts, changed ranges).
+struct ModelSpy {
+    int inserted = 0;
+    std::vector<std::pair<int, int>> changed;  // first and last row of each change
+    ModelSpy(QAbstractItemModel* m) {
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, [this] { ++inserted; });
+        QObject::connect(m, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& a, const QModelIndex& b) {
+                             changed.push_back({a.row(), b.row()});
+                         });
+    }
+};
+
+using rt::Value;
+using vido::TDsBrowse;
+using vido::THash;
+
+QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+// Sifra (C), naziv (C), iznos (N 12.2), stt (L), datum (D).
+std::shared_ptr<THash> Articles(int rows = 3) {
+    auto st = Value::List({Value::List({"sifra", "C", 6, 0}), Value::List({"naziv", "C", 30, 0}),
+                           Value::List({"iznos", "N", 12, 2}), Value::List({"stt", "L", 1, 0}),
+                           Value::List({"datum", "D", 8, 0})});
+    auto data = Value::NewArray();
+    const char* names[] = {"Mleko", "Hleb", "Jaja", "So", "Secer"};
+    const double amounts[] = {120.5, 45, 300, 12.25, 99};
+    for (int i = 0; i < rows; ++i)
+        data.Arr()->push_back(Value::List({Value("A" + std::to_string(i + 1)), Value(names[i % 5]),
+                                           Value::Num(amounts[i % 5], 2), Value(i % 2 == 0),
+                                           Value(rt::Date::FromYmd(2024, 3, 1 + i))}));
+    auto h = THash::New(st, data);
+    h->Create();
+    return h;
+}
+
+Value Names(std::initializer_list<const char*> n) {
+    auto a = Value::NewArray();
+    for (const char* s : n) a.Arr()->push_back(Value(s));
+    return a;
+}
+
+// A window holding one grid over a data set, shown.
+struct Screen {
+    QWidget window;
+    TDsBrowse* grid = nullptr;
+    explicit Screen(std::shared_ptr<relata::DataSet> ds, std::function<void(TDsBrowse&)> setup = {}) {
+        window.resize(560, 260);
+        grid = new TDsBrowse(&window, &window, QPoint(10, 10), QSize(540, 240));
+        grid->DataSet = std::move(ds);
+        if (setup) setup(*grid);
+        grid->Create();
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+class TDsBrowseTest : public GridDbTest {};
+
+// --- construction ------------------------------------------------------------------------
+
+TEST_F(TDsBrowseTest, ColumnsFromTPgTableSkipOidAndRecId) {
+    Exec("create table public.art (oid oid not null default nextval('public.row_oid_seq')::oid,"
+         " sifra char(6), naziv char(30), id int4)");
+    Exec("insert into public.art (sifra, naziv, id) values ('1', 'Mleko', 7), ('2', 'Hleb', 8)");
+    auto t = relata::TPgTable::New(conn, "select sifra, naziv, oid, id from art order by sifra");
+    Screen s(t);
+    std::vector<std::string> headings;
+    for (const auto& c : s.grid->Columns()) headings.push_back(c.heading);
+    EXPECT_EQ(headings, (std::vector<std::string>{"Sifra", "Naziv", "Id"}));
+    EXPECT_TRUE(t->IsCreated());  // Create loaded it
+    EXPECT_EQ(s.grid->Model()->rowCount(), 2);
+    EXPECT_EQ(s.grid->Model()->data(s.grid->Model()->index(1, 1), Qt::DisplayRole).toString().trimmed(), "Hleb");
+    ASSERT_EQ(t->RegisterEvent.size(), 1u);
+}
+
+TEST_F(TDsBrowseTest, SettingsOrderWidthsAndFooter) {
+    Screen s(Articles(), [](TDsBrowse& g) {
+        g.ColNames = Names({"sifra", "iznos", "stt", "datum", "naziv"});
+        g.ColPictures = Value::List({Value(), "999,999.99", Value(), "", 20});
+        g.FntSize = 10;
+        g.ColAttrib = Value::List({Value::List({111, 0})});
+    });
+    const auto& st = s.grid->Settings();
+    ASSERT_EQ(st.size(), 5u);
+    std::vector<int> codes;
+    for (const auto& [c, v] : st[1]) codes.push_back(c);
+    EXPECT_EQ(codes, (std::vector<int>{123, 120, 118, 117, 121, 119, 105, 110, 101, 102, 111, 112, 113,
+                                       114, 115, 103, 104, 130, 127, 125, 124, 128, 126, 116, 111}));
+    auto value = [&](std::size_t col, int code) {
+        Value last;
+        for (const auto& [c, v] : st[col])
+            if (c == code) last = v;
+        return last;
+    };
+    EXPECT_EQ(value(1, 119).Text(), "10.Courier New CE Bold");
+    EXPECT_EQ(value(1, 105).Text(), "10.Courier New CE");
+    EXPECT_EQ(value(1, 126).Text(), "10.Courier New CE");
+    EXPECT_EQ(value(1, 121).Int(), 2);  // numbers right
+    EXPECT_EQ(value(0, 121).Int(), 0);
+    EXPECT_EQ(value(1, 116).Int(), 12);     // max(picture 10, length 12)
+    EXPECT_TRUE(value(0, 116).IsNil());     // no picture: platform default
+    EXPECT_EQ(value(2, 116).Int(), 3);      // logical: its heading "Stt"
+    EXPECT_TRUE(value(3, 116).IsNil());     // empty text entry counts as empty
+    EXPECT_EQ(value(4, 116).Int(), 20);     // text column: the number itself
+    EXPECT_EQ(s.grid->Columns()[1].heading, "Iznos");
+    EXPECT_TRUE(s.grid->Columns()[2].logical);
+    ASSERT_TRUE(s.grid->Footer());
+    EXPECT_TRUE(s.grid->Footer()->isVisible());
+
+    // Picture "9,999,999.99" over a length of 10 is 12 wide.
+    vido::ColumnSource src{"cena", 1, 'N', 10, Value("9,999,999.99")};
+    EXPECT_EQ(vido::ColumnWidth(src).value_or(-1), 12);
+    src.type = 'D';
+    EXPECT_EQ(vido::ColumnWidth(src).value_or(-1), 10);
+
+    // Without a footer no footer settings and no footer row.
+    Screen plain(Articles(), [](TDsBrowse& g) { g.Footter = false; });
+    for (const auto& [c, v] : plain.grid->Settings()[0]) EXPECT_TRUE(c < 124 || c > 130 || c == 123) << c;
+    EXPECT_FALSE(plain.grid->Footer());
+}
+
+TEST_F(TDsBrowseTest, BadListsNeverBreakTheGrid) {
+    Screen s(Articles(), [](TDsBrowse& g) {
+        g.ColNames = Names({"sifra", "nema", "iznos"});
+        g.ColPictures = Value::List({"@!"});  // shorter than the columns
+    });
+    ASSERT_EQ(s.grid->Columns().size(), 2u);
+    EXPECT_EQ(s.grid->Columns()[1].name, "iznos");
+    EXPECT_EQ(s.grid->Columns()[1].picture, "");
+}
+
+TEST_F(TDsBrowseTest, ColourSchemaFromTableOrBuiltIn) {
+    Exec("insert into root.qbrwcolor (sifra, dat_bg, dat_ex, sel_bg, hdr_bg) values"
+         " ('BLUE', '{200,220,255}', '{255,255,255}', '{0,0,128}', '{10,20,30}')");
+    Exec("insert into root.qbrwcolor (sifra) values ('DEFAULT')");
+    Exec("alter table root.qbrwcolor alter column fut_bg drop not null");
+    Exec("update root.qbrwcolor set fut_bg = null where sifra = 'BLUE'");
+
+    auto blue = vido::LoadColorSchema("BLUE");
+    EXPECT_EQ(platform::ColorOf(blue[vido::kDatBg]), Rgb(200, 220, 255));
+    EXPECT_EQ(platform::ColorOf(blue[vido::kSelBg]), Rgb(0, 0, 128));
+    EXPECT_EQ(platform::ColorOf(blue[vido::kHdrBg]), Rgb(10, 20, 30));
+    EXPECT_EQ(platform::ColorOf(blue[vido::kFutBg]), Rgb(192, 192, 192));  // null: built-in
+    EXPECT_EQ(vido::LoadColorSchema("RED"), vido::BuiltInColors());       // no row
+
+    struct Case { const char* text; bool ok; };
+    for (const Case& c : {Case{"{1,2,3}", true}, Case{"{ 1, 2 ,3 }", true}, Case{"{1,2}", false},
+                          Case{"{1,2,3,4}", false}, Case{"{256,0,0}", false}, Case{"", false},
+                          Case{"{a,b,c}", false}, Case{"{-1,0,0}", false}})
+        EXPECT_EQ(vido::ParseRgbText(c.text).has_value(), c.ok) << c.text;
+
+    // Rows alternate: record 1 colour 7, record 2 colour 6, record 3 colour 7.
+    Screen s(Articles(), [](TDsBrowse& g) { g.ColorSchema = "BLUE"; });
+    auto* m = s.grid->Model();
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), Rgb(255, 255, 255));
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::BackgroundRole).value<QColor>(), Rgb(200, 220, 255));
+    EXPECT_EQ(m->data(m->index(2, 0), Qt::BackgroundRole).value<QColor>(), Rgb(255, 255, 255));
+    EXPECT_EQ(s.grid->palette().color(QPalette::Highlight), Rgb(0, 0, 128));
+
+    // Without the table at all: the built-in colours.
+    Exec("drop table root.qbrwcolor");
+    EXPECT_EQ(vido::LoadColorSchema("DEFAULT"), vido::BuiltInColors());
+    EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(TDsBrowseTest, CaptionsAndLogicalCells) {
+    Screen s(Articles(), [](TDsBrowse& g) {
+        g.ColNames = Names({"sifra", "iznos", "stt"});
+        g.ColPictures = Value::List({Value(), "999,999.99", Value()});
+    });
+    s.grid->SetCaption("F", "Iznos", 1234.5);
+    EXPECT_EQ(s.grid->Columns()[1].footer, "1,234.50");
+    s.grid->SetCaption("F", "SIFRA", 1234.5);
+    EXPECT_EQ(s.grid->Columns()[0].footer, "1234.5");
+    s.grid->SetCaption("H", "sifra", Value("Kod"));
+    EXPECT_EQ(s.grid->Columns()[0].heading, "Kod");
+    s.grid->SetCaption("F", "nema", Value("x"));  // not shown: nothing
+
+    auto* m = s.grid->Model();
+    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value(true)), 21);
+    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value(false)), 22);
+    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value()), 20);
+    EXPECT_FALSE(m->data(m->index(0, 2), Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString(), "    120.50");
+
+    // Sort marker on Iznos, for the screenshot.
+    s.grid->DoSort(1, Qt::NoModifier);
+    s.grid->DoSort(1, Qt::NoModifier);
+    QApplication::processEvents();
+    qDebug() << "HDR" << s.grid->Header()->isHidden() << s.grid->Header()->geometry() << s.grid->Header()->height() << s.grid->viewport()->geometry() << (s.grid->horizontalHeader() == s.grid->Header());
+    vt::SaveScreenshot(&s.window, "tdsbrowse_grid");
+}
+
+// --- binding -------------------------------------------------------------------------------
+
+TEST_F(TDsBrowseTest, AppendUpdateDeleteFollowTheDataSet) {
+    auto h = Articles(3);
+    Screen s(h);
+    TDsBrowse& g = *s.grid;
+    EXPECT_EQ(g.CursorRow(), 1);
+    const int resets = g.Resets();
+
+    // Append: the cursor on the new last row, rows inserted without a reset.
+    ModelSpy spy(g.Model());
+    ASSERT_TRUE(h->Append(Names({"sifra", "naziv"}), Value::List({"A4", "Novi"})));
+    EXPECT_EQ(spy.inserted, 1);
+    EXPECT_EQ(g.Resets(), resets);
+    EXPECT_EQ(g.Model()->rowCount(), 4);
+    EXPECT_EQ(g.CursorRow(), 4);
+    EXPECT_EQ(h->RecNo(), 4);
+
+    // Update of the current row redraws that row only.
+    h->GoTo(2);
+    spy.changed.clear();
+    ASSERT_TRUE(h->Update(Names({"naziv"}), Value::List({"Promenjen"})));
+    ASSERT_EQ(spy.changed.size(), 1u);
+    EXPECT_EQ(spy.changed[0], std::make_pair(1, 1));
+    EXPECT_EQ(g.Resets(), resets);
+    EXPECT_EQ(g.Model()->CellText(2, 1).trimmed(), "Promenjen");
+
+    // Delete in the middle: all rows again, cursor on the row that followed.
+    h->GoTo(2);
+    ASSERT_TRUE(h->Delete());
+    EXPECT_EQ(g.Model()->rowCount(), 3);
+    EXPECT_EQ(g.CursorRow(), 2);
+    EXPECT_EQ(h->Get("sifra").Text(), "A3");
+    EXPECT_GT(g.Resets(), resets);
+
+    // Delete of the last row: the cursor on the new last row.
+    h->GoBottom();
+    ASSERT_TRUE(h->Delete());
+    EXPECT_EQ(g.Model()->rowCount(), 2);
+    EXPECT_EQ(g.CursorRow(), 2);
+    EXPECT_EQ(h->RecNo(), 2);
+
+    // Down to the only row, then none.
+    h->GoTop();
+    ASSERT_TRUE(h->Delete());
+    ASSERT_TRUE(h->Delete());
+    EXPECT_EQ(h->RowCount(), 0);
+    EXPECT_EQ(h->RecNo(), 1);
+    EXPECT_EQ(g.Model()->rowCount(), 0);
+    EXPECT_EQ(g.CursorRow(), 0);
+
+    // Append to the empty set, then zap.
+    ASSERT_TRUE(h->Append(Names({"sifra"}), Value::List({"Z1"})));
+    EXPECT_EQ(g.Model()->rowCount(), 1);
+    EXPECT_EQ(g.CursorRow(), 1);
+    ASSERT_TRUE(h->Zap());
+    EXPECT_EQ(g.Model()->rowCount(), 0);
+}
+
+TEST_F(TDsBrowseTest, GridCursorMovesTheDataSet) {
+    auto h = Articles(5);
+    Screen s(h);
+    s.grid->setCurrentIndex(s.grid->Model()->index(3, 0));
+    EXPECT_EQ(h->RecNo(), 4);
+    // Reading rows (painting) does not move it.
+    for (int r = 0; r < 5; ++r) s.grid->Model()->data(s.grid->Model()->index(r, 0), Qt::DisplayRole);
+    s.grid->viewport()->repaint();
+    EXPECT_EQ(h->RecNo(), 4);
+}
+
+TEST_F(TDsBrowseTest, TwoGridsStayApartAndHiddenGridIgnores) {
+    auto a = Articles(3), b = Articles(2);
+    Screen sa(a), sb(b);
+    ASSERT_TRUE(a->Append(Names({"sifra"}), Value::List({"X"})));
+    EXPECT_EQ(sa.grid->Model()->rowCount(), 4);
+    EXPECT_EQ(sb.grid->Model()->rowCount(), 2);
+    EXPECT_EQ(sb.grid->CursorRow(), 1);
+
+    sb.grid->hide();
+    ModelSpy spy(sb.grid->Model());
+    ASSERT_TRUE(b->Append(Names({"sifra"}), Value::List({"Y"})));
+    EXPECT_EQ(spy.inserted, 0);
+    EXPECT_EQ(sb.grid->Model()->rowCount(), 2);
+    EXPECT_EQ(sb.grid->CursorRow(), 1);
+    // Shown again it reads the data set anew.
+    sb.grid->show();
+    EXPECT_EQ(sb.grid->Model()->rowCount(), 3);
+}
+
+TEST_F(TDsBrowseTest, DestroyingTheWindowDestroysTheDataSet) {
+    auto h = Articles(3);
+    {
+        Screen s(h);
+        EXPECT_EQ(h->RegisterEvent.size(), 1u);
+    }
+    EXPECT_FALSE(h->IsCreated());
+    EXPECT_TRUE(h->RegisterEvent.empty());
+    EXPECT_EQ(h->RowCount(), 0);
+}
+
+// --- sorting ---------------------------------------------------------------------------------
+
+TEST_F(TDsBrowseTest, SortSequences) {
+    Exec("create table public.art (oid oid not null default nextval('public.row_oid_seq')::oid,"
+         " sifra char(2), naziv char(10), cena numeric(8,2))");
+    Exec("insert into public.art (sifra, naziv, cena) values ('01', 'Hleb', 3), ('02', 'Mleko', 1),"
+         " ('03', 'Jaja', 2)");
+    auto t = relata::TPgTable::New(conn, "select sifra, naziv, cena from art order by sifra");
+    Screen s(t);
+    TDsBrowse& g = *s.grid;
+    auto order = [&] {
+        std::string o;
+        for (long r = 1; r <= t->RowCount(); ++r) o += rt::AllTrim(t->Cell(r, 1).Text()) + " ";
+        return o;
+    };
+    auto states = [&] {
+        std::string st;
+        for (const auto& c : g.Columns()) st += std::to_string(c.sortState);
+        return st;
+    };
+    EXPECT_EQ(g.GetSort(), "RecId asc");
+
+    struct Step { int col; Qt::KeyboardModifiers mods; const char* sort; const char* states; const char* order; };
+    const Step steps[] = {
+        {1, Qt::NoModifier, "Naziv asc", "010", "01 03 02 "},
+        {1, Qt::NoModifier, "Naziv des", "020", "02 03 01 "},
+        {1, Qt::NoModifier, "Naziv asc", "010", "01 03 02 "},
+        {2, Qt::NoModifier, "Cena asc", "001", "02 03 01 "},       // plain: Naziv dropped
+        {1, Qt::ShiftModifier, "Cena asc", "011", "02 03 01 "},    // Shift: added, order by Cena
+        {2, Qt::ControlModifier, "Naziv asc", "010", "01 03 02 "}, // Ctrl: Cena removed
+        {1, Qt::ControlModifier, "RecId asc", "000", "01 02 03 "}, // load order again
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.sort);
+        g.DoSort(st.col, st.mods);
+        EXPECT_EQ(g.GetSort(), st.sort);
+        EXPECT_EQ(states(), st.states);
+        EXPECT_EQ(order(), st.order);
+        EXPECT_EQ(t->RecNo(), 1);
+        EXPECT_EQ(g.CursorRow(), 1);
+    }
+}
+
+TEST_F(TDsBrowseTest, HeadingClicksSortWithModifiers) {
+    auto h = Articles(3);
+    Screen s(h);
+    auto* hdr = s.grid->Header();
+    const int x1 = hdr->sectionViewportPosition(1) + 10;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x1, 4), hdr->mapToGlobal(QPointF(x1, 4)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(hdr->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x1, 4), hdr->mapToGlobal(QPointF(x1, 4)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hdr->viewport(), &release);
+    EXPECT_EQ(s.grid->GetSort(), "Naziv asc");
+    EXPECT_EQ(rt::AllTrim(h->Cell(1, 2).Text()), "Hleb");
+
+    // A THash has no RecId: Ctrl keeps the present order.
+    s.grid->DoSort(1, Qt::NoModifier);
+    s.grid->DoSort(1, Qt::ControlModifier);
+    EXPECT_EQ(s.grid->GetSort(), "RecId asc");
+    EXPECT_EQ(rt::AllTrim(h->Cell(1, 2).Text()), "Mleko");  // descending order kept
+}
+
+// --- value list -------------------------------------------------------------------------------
+
+TEST_F(TDsBrowseTest, ValueListsPerColumnKind) {
+    auto h = Articles(5);
+    ASSERT_TRUE(h->Append(Names({"sifra", "naziv", "iznos", "stt", "datum"}),
+                          Value::List({"A6", "Hleb", Value::Num(45, 2), true, Value(rt::Date::FromYmd(2024, 3, 1))})));
+    Screen s(h, [](TDsBrowse& g) {
+        g.ColNames = Names({"sifra", "naziv", "iznos", "stt", "datum"});
+        g.ColPictures = Value::List({Value(), Value(), Value(), Value(), Value()});
+    });
+    using V = std::vector<std::string>;
+    EXPECT_EQ(s.grid->FilterValues(1), (V{"*", "Hleb", "Jaja", "Mleko", "Secer", "So"}));
+    EXPECT_EQ(s.grid->FilterValues(2), (V{"*"}));  // numbers without a text picture
+    EXPECT_EQ(s.grid->FilterValues(3), (V{"*", "F", "T"}));
+    EXPECT_EQ(s.grid->FilterValues(4),
+              (V{"*", "01.03.2024", "02.03.2024", "03.03.2024", "04.03.2024", "05.03.2024"}));
+
+    Screen p(Articles(3), [](TDsBrowse& g) {
+        g.ColNames = Names({"iznos"});
+        g.ColPictures = Value::List({"999.99"});
+    });
+    EXPECT_EQ(p.grid->FilterValues(0), (V{"*", " 45.00", "120.50", "300.00"}));
+
+    // The list opens below the heading, "*" chosen first; Esc gives nothing.
+    vt::ModalScript script;
+    script.Key(Qt::Key_Down).Key(Qt::Key_Return);
+    EXPECT_EQ(s.grid->DoFilter(1), "Hleb");
+    vt::ModalScript esc;
+    esc.Key(Qt::Key_Escape);
+    EXPECT_EQ(s.grid->DoFilter(1), "");
+}
+
+// --- copying ----------------------------------------------------------------------------------
+
+TEST_F(TDsBrowseTest, CopyTexts) {
+    auto h = Articles(3);
+    ASSERT_TRUE(h->Append(Names({"sifra", "naziv", "iznos", "stt", "datum"}),
+                          Value::List({"A4", "Sok \"Jaffa\" 'x'", Value::Num(1.5, 2), false,
+                                       Value(rt::Date::FromYmd(2024, 3, 1))})));
+    Screen s(h, [](TDsBrowse& g) { g.ColNames = Names({"sifra", "naziv", "iznos", "stt", "datum"}); });
+    TDsBrowse& g = *s.grid;
+    const std::string head = "\"sifra\"\t\"naziv\"\t\"iznos\"\t\"stt\"\t\"datum\"\r\n";
+    const std::string row4 = "\"A4\"\t\"Sok Jaffa x\"\t1.50\t\"false\"\t\"2024-03-01\"\r\n";
+
+    boxes.Clear();
+    const std::string all = g.Copy("ALL");
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 5);
+    EXPECT_EQ(all.substr(0, head.size()), head);
+    EXPECT_EQ(all.substr(all.size() - row4.size()), row4);
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, "Kopirano 4 stavki.");
+    EXPECT_EQ(boxes.Messages()[0].title, "Obavestenje");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), all);
+
+    g.setCurrentIndex(g.Model()->index(3, 0));  // the data set follows the grid's cursor
+    EXPECT_EQ(g.Copy("ROW"), head + row4);
+    g.setCurrentIndex(g.Model()->index(0, 1));
+    EXPECT_EQ(g.Copy("FLD"), "\"naziv\"\r\n\"Mleko\"\r\n");
+    EXPECT_EQ(g.Copy("COL"), "\"naziv\"\r\n\"Mleko\"\r\n\"Hleb\"\r\n\"Jaja\"\r\n\"Sok Jaffa x\"\r\n");
+    EXPECT_EQ(boxes.Messages().back().text, "Kopirano 4 stavki.");
+
+    // Context menu items run the same operations.
+    boxes.Clear();
+    g.MnuAkc->actions().at(5)->trigger();  // "Kopiraj polje"
+    EXPECT_EQ(boxes.Messages().back().text, "Kopirano 1 stavki.");
+    QStringList captions;
+    for (QAction* a : g.MnuAkc->actions()) captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Kopiraj sve", "", "Kopiraj red", "Kopiraj kolonu", "",
+                                     "Kopiraj polje", "", "Maksimizuj pogled", "Normalizuj pogled"}));
+    EXPECT_EQ(g.MnuAkc->title(), "Akcije");
+
+    // An empty data set: the names alone, count 0.
+    ASSERT_TRUE(h->Zap());
+    boxes.Clear();
+    EXPECT_EQ(g.Copy("ALL"), head);
+    EXPECT_EQ(boxes.Messages().back().text, "Kopirano 0 stavki.");
+}
+
+// --- view size and focus frame ------------------------------------------------------------------
+
+TEST_F(TDsBrowseTest, MinMaxAndFocusFrame) {
+    QWidget window;
+    window.resize(600, 400);
+    auto* label = new QLabel("Kupac", &window);
+    label->setGeometry(10, 10, 100, 20);
+    auto* hidden = new QLabel("skriven", &window);
+    hidden->hide();  // hidden by the screen before
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(10, 360, 100, 24);
+    auto* g = new TDsBrowse(&window, &window, QPoint(20, 60), QSize(400, 250));
+    g->DataSet = Articles(3);
+    g->Create();
+    window.show();
+    QApplication::processEvents();
+    const QRect normal = g->geometry();
+    auto acts = g->MnuAkc->actions();
+    EXPECT_TRUE(acts[7]->isEnabled());
+    EXPECT_FALSE(acts[8]->isEnabled());
+
+    g->MinMax();
+    EXPECT_TRUE(g->lState);
+    EXPECT_EQ(g->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(acts[7]->isEnabled());
+    EXPECT_TRUE(acts[8]->isEnabled());
+
+    g->MinMax();
+    EXPECT_FALSE(g->lState);
+    EXPECT_EQ(g->geometry(), normal);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(hidden->isVisible());
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_TRUE(acts[7]->isEnabled());
+    EXPECT_FALSE(acts[8]->isEnabled());
+
+    // Focus frame: one to two pixels outside the grid's edges while it has the focus.
+    window.activateWindow();
+    g->setFocus();
+    QApplication::processEvents();
+    g->OnFocusIn();
+    ASSERT_TRUE(g->FocusFrame());
+    EXPECT_TRUE(g->FocusFrame()->isVisible());
+    const QRect f = g->FocusFrame()->geometry(), r = g->geometry();
+    EXPECT_EQ(f.left(), r.left() - 1);
+    EXPECT_EQ(f.right(), r.right() + 2);
+    EXPECT_EQ(f.top(), r.top() - 1);
+    EXPECT_EQ(f.bottom(), r.bottom() + 2);
+    g->OnFocusOut();
+    EXPECT_FALSE(g->FocusFrame()->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The numeric entry field: key filter, display forms, focus callbacks, Valid refusals.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gui/keys.h"
+#include "relata/text.h"
+#include "tests/vido/controls/controls_host.h"
+#include "vido/controls/teditnumber.h"
+
+using namespace platform;
+using vido::TEditNumber;
+
+namespace {
+
+std::string Trimmed(const QLineEdit& f) { return rt::AllTrim(f.text().toStdString()); }
+
+}  // namespace
+
+TEST(TEditNumber, KeyFilter) {
+    struct Case {
+        const char* text;
+        int selStart;  // 0-based caret / selection start
+        int selLen;    // 0: caret only
+        int code;
+        bool isChar;
+        bool handedOn;
+        const char* after;
+    } cases[] = {
+        {"", 0, 0, '5', true, true, "5"},
+        {"12", 2, 0, 'a', true, false, "12"},
+        {"12", 2, 0, ' ', true, false, "12"},
+        {"12", 2, 0, 0x160, true, false, "12"},    // Š
+        {"12", 2, 0, 0x111, true, false, "12"},    // đ
+        {"12", 2, 0, '+', true, false, "12"},
+        {"12", 2, 0, ',', true, true, "12."},
+        {"12", 2, 0, '.', true, true, "12."},
+        {"12.5", 4, 0, '.', true, false, "12.5"},
+        {"12.5", 0, 4, ',', true, false, "12.5"},  // even when the point would be replaced
+        {"", 0, 0, '-', true, true, "-"},
+        {"123", 0, 3, '-', true, true, "-"},        // replaces the whole text
+        {"123", 1, 1, '-', true, false, "123"},     // part selected
+        {"12", 0, 0, '-', true, true, "-12"},       // caret at the start
+        {"-12", 0, 0, '-', true, false, "-12"},
+        {"12", 2, 0, '-', true, false, "12"},
+        {"12", 1, 0, '-', true, false, "12"},
+        {"5", 1, 0, '-', true, true, "5-"},          // behind a lone digit
+        {"-", 1, 0, '-', true, false, "-"},
+        {"12", 2, 0, 31, false, true, "12"},        // control code
+        {"12", 2, 0, K_BS, false, true, "1"},
+        {"12", 0, 0, K_DEL, false, true, "2"},
+        {"12", 2, 0, K_HOME, false, true, "12"},
+        {"12", 0, 0, K_END, false, true, "12"},
+        {"12", 2, 0, K_LEFT, false, true, "12"},
+        {"12", 2, 0, K_INS, false, true, "12"},
+        {"12", 2, 0, K_F5, false, true, "12"},
+    };
+    for (const auto& c : cases) {
+        TEditNumber f;
+        f.Create();
+        f.setText(c.text);
+        if (c.selLen > 0) f.setSelection(c.selStart, c.selLen);
+        else f.setCursorPosition(c.selStart);
+        EXPECT_EQ(f.HandleKey(c.code, c.isChar), c.handedOn) << c.text << " key " << c.code;
+        EXPECT_EQ(f.text().toStdString(), c.after) << c.text << " key " << c.code;
+    }
+}
+
+TEST(TEditNumber, CaretKeysMoveTheCaret) {
+    TEditNumber f;
+    f.Create();
+    f.setText("1234");
+    f.setCursorPosition(4);
+    f.HandleKey(K_HOME, false);
+    EXPECT_EQ(f.cursorPosition(), 0);
+    f.HandleKey(K_RIGHT, false);
+    EXPECT_EQ(f.cursorPosition(), 1);
+    f.HandleKey(K_END, false);
+    EXPECT_EQ(f.cursorPosition(), 4);
+}
+
+TEST(TEditNumber, MinusBehindADigitReadsAsTheDigit) {
+    TEditNumber f;
+    f.Create();
+    f.setText("5");
+    f.setCursorPosition(1);
+    ASSERT_TRUE(f.HandleKey('-', true));
+    EXPECT_EQ(f.text(), "5-");
+    EXPECT_DOUBLE_EQ(f.GetData().value(), 5);
+}
+
+TEST(TEditNumber, PictureLimitsTheLength) {
+    TEditNumber f;
+    f.SetPicture("99.99");
+    f.Create();
+    f.setText("");
+    for (char c : std::string("123456")) f.HandleKey(c, true);
+    EXPECT_EQ(f.text(), "12345");
+    f.SetData(rt::Value(1), std::string("999,999.999"));  // a new picture, a longer entry
+    EXPECT_EQ(f.maxLength(), 11);
+}
+
+TEST(TEditNumber, ReadsTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        double v;
+    } cases[] = {{"  1,234.50", 1234.5}, {"-12.3x", -12.3}, {"abc", 0}, {"", 0}, {"-", 0},
+                 {"1.2.3", 1.2}, {"12345678901234.00", 12345678901234.0}, {"5-", 5}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(TEditNumber::ReadNumber(c.text).value(), c.v) << c.text;
+}
+
+TEST(TEditNumber, DisplayFormsAndRounding) {
+    vt::FocusHost host;
+    auto* a = new TEditNumber(&host.window, {10, 200}, {120, 20});
+    auto* b = new TEditNumber(&host.window, {10, 150}, {120, 20});
+    std::vector<double> valid;
+    a->Valid = [&](const rt::Value& v, QWidget*) {
+        valid.push_back(v.Double());
+        return true;
+    };
+    a->Create();
+    b->Create();
+    EXPECT_EQ(a->text(), "          0.00");  // formatted, right-aligned in the picture's width
+    EXPECT_TRUE(a->alignment() & Qt::AlignRight);
+
+    host.Show();
+    a->setFocus();
+    vt::Pump(5);
+    ASSERT_TRUE(a->hasFocus());
+    EXPECT_EQ(a->text(), "0");  // plain, all selected
+    EXPECT_EQ(a->selectedText(), "0");
+    SendKey(a, '7');  // the first digit replaces it
+    EXPECT_EQ(a->text(), "7");
+
+    a->selectAll();
+    for (char c : std::string("12.346")) SendKey(a, c, true);
+    EXPECT_EQ(a->text(), "12.346");
+    SendKey(a, K_TAB);
+    vt::Pump(5);
+    EXPECT_TRUE(b->hasFocus());
+    EXPECT_EQ(Trimmed(*a), "12.35");
+    ASSERT_EQ(valid.size(), 1u);
+    EXPECT_DOUBLE_EQ(valid[0], 12.35);
+    EXPECT_DOUBLE_EQ(a->GetData().value(), 12.35);
+
+    // SetData shows the plain form while edited, the formatted one otherwise.
+    b->SetData(rt::Value(1234.5));
+    EXPECT_EQ(b->text(), "1234.5");
+    a->SetData(rt::Value(1234.5));
+    EXPECT_EQ(Trimmed(*a), "1,234.50");
+    a->SetData(rt::Value("  77.1abc"));
+    EXPECT_DOUBLE_EQ(a->Buffer().value(), 77.1);
+}
+
+TEST(TEditNumber, EnterMovesOnAndTheCallbackSeesTab) {
+    vt::FocusHost host;
+    auto* a = new TEditNumber(&host.window, {10, 200}, {120, 20});
+    auto* b = new TEditNumber(&host.window, {10, 150}, {120, 20});
+    std::vector<int> keys;
+    a->KeyBoard = [&](int k, QWidget*) { keys.push_back(k); };
+    a->Create();
+    b->Create();
+    host.Show();
+    a->setFocus();
+    vt::Pump(5);
+    SendKey(a, '3');
+    SendKey(a, 'x');  // dropped: no callback
+    SendKey(a, K_END);
+    SendKey(a, K_ENTER);
+    vt::Pump(5);
+    EXPECT_TRUE(b->hasFocus());
+    EXPECT_EQ(keys, (std::vector<int>{'3', K_END, K_TAB}));
+
+    int late = 0;
+    b->KeyBoard = [&](int, QWidget*) { ++late; };  // after Create: never called
+    SendKey(b, '1');
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(b->text(), "1");
+}
+
+TEST(TEditNumber, WhenFalseKeepsTheFormattedText) {
+    vt::FocusHost host;
+    auto* a = new TEditNumber(&host.window, {10, 200}, {120, 20});
+    int focusIns = 0;
+    a->When = [](const rt::Value&, QWidget*) { return false; };
+    a->OnFocusIn = [&](QWidget*) { ++focusIns; };
+    a->Create();
+    a->SetData(rt::Value(1234.5));
+    host.Show();
+    a->setFocus();
+    vt::Pump(5);
+    EXPECT_EQ(Trimmed(*a), "1,234.50");
+    EXPECT_FALSE(a->hasSelectedText());
+    EXPECT_EQ(focusIns, 0);
+    EXPECT_DOUBLE_EQ(a->GetData().value(), 1234.5);  // group separators are read over
+}
+
+TEST(TEditNumber, RefusingValidKeepsTheFocusWithoutPingPong) {
+    vt::FocusHost host;
+    auto* a = new TEditNumber(&host.window, {10, 200}, {120, 20});
+    auto* b = new TEditNumber(&host.window, {10, 150}, {120, 20});
+    int aValid = 0, bWhen = 0, bValid = 0, aOut = 0, aIn = 0;
+    a->Valid = [&](const rt::Value& v, QWidget*) {
+        ++aValid;
+        return v.Double() > 0;
+    };
+    a->OnFocusOut = [&](QWidget*) { ++aOut; };
+    a->OnFocusIn = [&](QWidget*) { ++aIn; };
+    b->When = [&](const rt::Value&, QWidget*) { return ++bWhen, true; };
+    b->Valid = [&](const rt::Value&, QWidget*) { return ++bValid, false; };  // refuses always
+    a->Create();
+    b->Create();
+    host.Show();
+    a->setFocus();
+    vt::Pump(5);
+    EXPECT_EQ(aIn, 1);
+    SendKey(a, K_TAB);  // 0 is refused
+    vt::Pump(30);
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_EQ(aValid, 1);
+    EXPECT_EQ(aOut, 0);
+    EXPECT_EQ(aIn, 2);  // entered again: plain text, selected
+    EXPECT_EQ(a->selectedText(), "0");
+    EXPECT_EQ(bWhen, 0);
+    EXPECT_EQ(bValid, 0);
+
+    SendKey(a, '4');
+    SendKey(a, K_ENTER);
+    vt::Pump(30);
+    EXPECT_TRUE(b->hasFocus());
+    EXPECT_EQ(aValid, 2);
+    EXPECT_EQ(aOut, 1);
+    EXPECT_EQ(bWhen, 1);
+}
+
+TEST(TEditNumber, RefusingFieldThatCannotTakeTheFocusBackLetsTheOthersWork) {
+    vt::FocusHost host;
+    auto* a = new TEditNumber(&host.window, {10, 200}, {120, 20});
+    auto* b = new TEditNumber(&host.window, {10, 150}, {120, 20});
+    auto* c = new TEditNumber(&host.window, {10, 100}, {120, 20});
+    int bIn = 0, bValid = 0;
+    a->Valid = [](const rt::Value&, QWidget*) { return false; };
+    b->OnFocusIn = [&](QWidget*) { ++bIn; };
+    b->Valid = [&](const rt::Value&, QWidget*) { return ++bValid, true; };
+    a->Create();
+    b->Create();
+    c->Create();
+    host.Show();
+    a->setFocus();
+    vt::Pump(5);
+    SendKey(a, K_TAB);
+    a->hide();  // gone before the focus could come back
+    vt::Pump(30);
+    EXPECT_TRUE(b->hasFocus());
+    EXPECT_EQ(bIn, 1);
+    EXPECT_EQ(b->selectedText(), "0");
+    SendKey(b, K_TAB);
+    vt::Pump(5);
+    EXPECT_EQ(bValid, 1);
+    EXPECT_TRUE(c->hasFocus());
+}

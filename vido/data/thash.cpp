@@ -1,0 +1,146 @@
+#include "vido/data/thash.h"
+
+#include "relata/text.h"
+#include "relata/ui.h"
+
+namespace vido {
+
+namespace {
+
+// Arrays copied all the way down; objects and code blocks stay shared.
+rt::Value DeepCopy(const rt::Value& v) {
+    if (!v.IsArray() || !v.Arr()) return v;
+    auto out = std::make_shared<rt::Array>();
+    out->reserve(v.Arr()->size());
+    for (const rt::Value& item : *v.Arr()) out->push_back(DeepCopy(item));
+    return rt::Value(std::move(out));
+}
+
+rt::Value BlankOf(const rt::Value& descriptor) {
+    if (descriptor.Size() >= 5) return descriptor[5];
+    const std::string type = descriptor[2].Text();
+    if (type == "C" || type == "M") return std::string();
+    if (type == "N") return 0;
+    if (type == "D") return rt::Date();
+    if (type == "L") return false;
+    if (type == "B") return rt::Value(rt::Block([](std::span<const rt::Value>) { return rt::Value(); }));
+    return {};  // "O", and letters the table does not know
+}
+
+}  // namespace
+
+std::shared_ptr<THash> THash::New(const rt::Value& aStruct, const rt::Value& aData) {
+    auto h = std::make_shared<THash>();
+    h->Struct_ = aStruct.IsArray() ? aStruct : rt::Value::NewArray();
+    h->Data = aData.IsArray() ? DeepCopy(aData) : rt::Value::NewArray();
+    return h;
+}
+
+std::string THash::FoldName(std::string_view name) const {
+    std::string out(name);
+    for (char& c : out) {
+        if ((unsigned char)c >= 0x80) return rt::Upper(name);
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    return out;
+}
+
+THash& THash::Create(const rt::Value& aStruct, const rt::Value& aData) {
+    const rt::Value structure = DeepCopy(aStruct.IsArray() ? aStruct : Struct_);
+    rt::Value data;
+    if (aData.IsArray()) data = DeepCopy(aData);
+    else if (!created_ || rows_ > 0) data = DeepCopy(Data);  // not the blank row of an empty table
+    else data = rt::Value::NewArray();
+
+    Blank_ = std::make_shared<rt::Array>();
+    std::vector<std::string> names;
+    if (structure.Arr()) {
+        for (const rt::Value& d : *structure.Arr()) {
+            names.push_back(d[1].Text());
+            Blank_->push_back(BlankOf(d));
+        }
+    }
+    SetColumns(structure, std::move(names));
+    ResetOrder();
+    const long n = data.Arr() ? long(data.Arr()->size()) : 0;
+    if (n == 0) {
+        MakeEmpty();
+    } else {
+        Data = data;
+        SetLoaded(n);
+    }
+    created_ = true;
+    return *this;
+}
+
+bool THash::Accepts(long column, const rt::Value& value) const {
+    const std::string type = ClassOf(column);
+    const char kind = value.Kind();
+    if (type.size() == 1 && type[0] == kind) return true;
+    return type == "M" && kind == 'C';
+}
+
+bool THash::Matches(const rt::Value& xaField, const rt::Value& xaValue,
+                    std::vector<std::pair<long, rt::Value>>& cells) const {
+    for (std::size_t p = 1; p <= xaField.Size(); ++p) {
+        const rt::Value name = xaField[p];
+        const long col = name.IsText() ? ColPos(name.Text()) : 0;
+        if (col == 0) continue;  // names the table lacks are skipped
+        const rt::Value value = xaValue[p];
+        if (!Accepts(col, value)) {
+            rt::MsgBox("Pogresna struktura podataka !", "Paznja");
+            return false;
+        }
+        cells.emplace_back(col, value);
+    }
+    return true;
+}
+
+bool THash::Append(const rt::Value& xaField, const rt::Value& xaValue) {
+    if (!xaField.IsArray()) return false;
+    std::vector<std::pair<long, rt::Value>> cells;
+    if (!Matches(xaField, xaValue, cells)) return false;
+    auto row = std::make_shared<rt::Array>(*Blank_);
+    for (auto& [col, value] : cells)
+        if (std::size_t(col) <= row->size()) (*row)[std::size_t(col - 1)] = std::move(value);
+    if (rows_ == 0) Data = rt::Value::NewArray();  // the blank row goes
+    rows().emplace_back(std::move(row));
+    ++rows_;
+    GoBottom();
+    SendEvent(relata::kOpAppend);
+    return true;
+}
+
+bool THash::Update(const rt::Value& xaField, const rt::Value& xaValue) {
+    if (rows_ == 0 || !xaField.IsArray()) return false;
+    std::vector<std::pair<long, rt::Value>> cells;
+    if (!Matches(xaField, xaValue, cells)) return false;
+    const rt::ArrayRef& row = rows()[std::size_t(RecNo() - 1)].Arr();
+    if (!row) return false;
+    for (auto& [col, value] : cells)
+        if (std::size_t(col) <= row->size()) (*row)[std::size_t(col - 1)] = std::move(value);
+    SendEvent(relata::kOpUpdate);
+    return true;
+}
+
+bool THash::Delete() {
+    if (rows_ == 0 || curTuple_ < 1 || curTuple_ > rows_) return false;
+    if (rows_ == 1) {
+        MakeEmpty();
+    } else {
+        rows().erase(rows().begin() + (curTuple_ - 1));
+        --rows_;
+        if (curTuple_ > rows_) curTuple_ = rows_;
+        GoTo(curTuple_);
+    }
+    SendEvent(relata::kOpDelete);
+    return true;
+}
+
+bool THash::Zap() {
+    MakeEmpty();
+    SendEvent(relata::kOpZap);
+    return true;
+}
+
+}  // namespace vido
