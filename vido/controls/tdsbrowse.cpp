@@ -55,6 +55,7 @@ TDsBrowse::TDsBrowse(QWidget* parent, QWidget* /*owner*/, QPoint pos, QSize size
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -307,9 +308,22 @@ void TDsBrowse::resizeEvent(QResizeEvent* e) {
 }
 
 void TDsBrowse::updateGeometries() {
-    if (footer_) setViewportMargins(0, 0, 0, footer_->PreferredHeight());
-    else setViewportMargins(0, 0, 0, 0);
+    if (inGeometries_) return;
+    inGeometries_ = true;
     QTableView::updateGeometries();
+    if (footer_) {
+        // The footer row takes the bottom margin under the rows; the heading keeps the top.
+        const QMargins m = viewportMargins();
+        const int fh = footer_->PreferredHeight();
+        if (m.bottom() != fh) setViewportMargins(m.left(), m.top(), m.right(), fh);
+        // The rows were counted for the taller viewport: count them again (whole rows, one
+        // scroll step per row, as the table does).
+        const int rh = std::max(1, verticalHeader()->defaultSectionSize());
+        const int fit = std::max(1, viewport()->height() / rh);
+        verticalScrollBar()->setRange(0, std::max(0, model_->rowCount() - fit));
+        verticalScrollBar()->setPageStep(fit);
+    }
+    inGeometries_ = false;
     PlaceFooter();
 }
 

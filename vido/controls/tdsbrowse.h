@@ -128,6 +128,7 @@ private:
     bool created_ = false;
     bool syncing_ = false;  // the grid follows the data set: no cursor move back
     bool stale_ = false;    // a change came while hidden
+    bool inGeometries_ = false;
     int resets_ = 0;
 };
 

@@ -213,7 +213,6 @@ TEST_F(TDsBrowseTest, CaptionsAndLogicalCells) {
     s.grid->DoSort(1, Qt::NoModifier);
     s.grid->DoSort(1, Qt::NoModifier);
     QApplication::processEvents();
-    qDebug() << "HDR" << s.grid->Header()->isHidden() << s.grid->Header()->geometry() << s.grid->Header()->height() << s.grid->viewport()->geometry() << (s.grid->horizontalHeader() == s.grid->Header());
     vt::SaveScreenshot(&s.window, "tdsbrowse_grid");
 }
 
