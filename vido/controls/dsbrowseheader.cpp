@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 
 namespace vido {
@@ -106,6 +107,14 @@ void DsHeader::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     QHeaderView::mouseReleaseEvent(e);
+}
+
+void DsHeader::mouseMoveEvent(QMouseEvent* e) {
+    // The tooltip thread shows the tip of the heading under the pointer.
+    const int li = logicalIndexAt(e->position().toPoint());
+    platform::SetToolTipText(this, li >= 0 && li < int(columns_.size()) ? columns_[std::size_t(li)].tooltip
+                                                                        : std::string());
+    QHeaderView::mouseMoveEvent(e);
 }
 
 // --- footer ----------------------------------------------------------------------------

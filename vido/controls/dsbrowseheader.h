@@ -38,6 +38,7 @@ protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     QSize sizeHint() const override;
 
 private:

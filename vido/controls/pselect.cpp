@@ -68,7 +68,12 @@ std::optional<QSize> ParseSizeText(const std::string& text) {
 }
 
 std::string SizeText(QSize s) {
-    return "{" + std::to_string(s.width()) + ", " + std::to_string(s.height()) + "}";
+    std::string t = "{";
+    t += std::to_string(s.width());
+    t += ", ";
+    t += std::to_string(s.height());
+    t += "}";
+    return t;
 }
 
 std::shared_ptr<TType> PSELECT(QWidget* owner, QWidget* field,

@@ -1,6 +1,7 @@
 #include "vido/controls/tdsbrowse.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/geometry.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/picture.h"
 #include "platform/gui/resources.h"
 #include "relata/text.h"
@@ -72,8 +74,13 @@ TDsBrowse::TDsBrowse(QWidget* parent, QWidget* /*owner*/, QPoint pos, QSize size
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) {
                 // The user moved the row cursor: the data set's cursor follows.
-                if (!syncing_ && DataSet && cur.isValid()) DataSet->GoTo(long(cur.row()) + 1);
+                if (syncing_ || !DataSet || !cur.isValid()) return;
+                DataSet->GoTo(long(cur.row()) + 1);
+                if (ItemMarked) ItemMarked(DataSet->RecNo());
             });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid() && ItemSelected && DataSet) ItemSelected(DataSet->RecNo());
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { ++resets_; });
 
     MnuAkc = new QMenu();  // on the desktop
@@ -81,6 +88,7 @@ TDsBrowse::TDsBrowse(QWidget* parent, QWidget* /*owner*/, QPoint pos, QSize size
 }
 
 TDsBrowse::~TDsBrowse() {
+    inDestructor_ = true;
     Destroy();
     delete MnuAkc;
     MnuAkc = nullptr;
@@ -104,6 +112,7 @@ TDsBrowse* TDsBrowse::Create() {
     setPalette(p);
     setGridStyle(Qt::SolidLine);
 
+    header_->setSectionResizeMode(SizeCols ? QHeaderView::Interactive : QHeaderView::Fixed);
     aBmp = {platform::ResPng(55), platform::ResPng(56), platform::ResPng(57)};
     header_->SetImages(aBmp);
     AftCreate();
@@ -231,6 +240,11 @@ void TDsBrowse::Destroy() {
     }
     aBmp = {};
     if (header_) header_->SetImages(aBmp);
+    if (!inDestructor_ && !destroyed_) {
+        destroyed_ = true;
+        hide();
+        deleteLater();  // the widget goes once control is back in the event loop
+    }
 }
 
 long TDsBrowse::CursorRow() const {
@@ -297,6 +311,17 @@ void TDsBrowse::showEvent(QShowEvent* e) {
         stale_ = false;
         RefreshAll();
     }
+}
+
+void TDsBrowse::keyPressEvent(QKeyEvent* e) {
+    const platform::KeyCode k = platform::KeyCodeOf(*e);
+    if (KeyBoard && k.code != 0) KeyBoard(k.code);
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid() &&
+        ItemSelected && DataSet) {
+        ItemSelected(DataSet->RecNo());
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 void TDsBrowse::Resize(QSize /*oldSize*/, QSize /*newSize*/) { viewport()->update(); }
@@ -384,12 +409,6 @@ void TDsBrowse::OnFocusOut() {
 void TDsBrowse::contextMenuEvent(QContextMenuEvent* e) {
     if (!indexAt(e->pos()).isValid()) return;  // the event's position is the viewport's
     MnuAkc->exec(e->globalPos());
-}
-
-long TDsBrowse::ColumnIndex(const std::string& heading) const {
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].heading == heading) return long(i);
-    return -1;
 }
 
 }  // namespace vido

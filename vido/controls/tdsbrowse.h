@@ -10,12 +10,14 @@
 // data set's cursor on each change notification.
 //
 // From Create on the grid owns its data set: Destroy (and the grid's destruction) destroys it.
+// Destroy also removes the grid itself (deleted once control is back in the event loop).
 
 #include <QPixmap>
 #include <QPointer>
 #include <QTableView>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +62,11 @@ public:
     rt::Value ColAttrib = rt::Value::NewArray();
     rt::Value ColToolTip = rt::Value::NewArray();
     bool Footter = true;
+    // The platform grid's own settings and callbacks that screens set before Create.
+    bool SizeCols = true;                        // columns resizable by the user
+    std::function<void(long recNo)> ItemMarked;   // the user moved the row cursor
+    std::function<void(long recNo)> ItemSelected; // Enter or a double click on a row
+    std::function<void(int keyCode)> KeyBoard;    // every key, before the grid handles it
 
     // --- construction ----------------------------------------------------------------
     TDsBrowse* Create();
@@ -110,6 +117,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void GoBottom();
@@ -117,7 +125,6 @@ private:
     void ShowCursorOn(long n);
     void RefreshAll();
     void PlaceFooter();
-    long ColumnIndex(const std::string& heading) const;
 
     std::vector<DsColumn> columns_;
     std::vector<ColumnSettings> settings_;
@@ -129,6 +136,8 @@ private:
     bool syncing_ = false;  // the grid follows the data set: no cursor move back
     bool stale_ = false;    // a change came while hidden
     bool inGeometries_ = false;
+    bool inDestructor_ = false;
+    bool destroyed_ = false;
     int resets_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,33 @@ TEST_F(PSelectTest, CargoNamesTheValue) {
     EXPECT_EQ(OpenAndCancel(300), QSize(520, 208));
     EXPECT_EQ(Stored("Artikli"), "{520, 208}");
     EXPECT_EQ(Stored(), "");
+}
+
+TEST_F(PSelectTest, RightBorderDragStaysWithinLimits) {
+    vido::TBrwSelect dlg(nullptr, &window, QPoint(0, 0), QSize(300, 208));
+    dlg.Ds = Use(kThree);
+    dlg.Create();
+    dlg.SetMinSize(QSize(300, 208));
+    dlg.SetMaxSize(QSize(640, 208));
+    dlg.show();
+    auto drag = [&](int dx) {
+        const QPointF at(dlg.width() - 2, 100);
+        const QPointF g = dlg.mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &press);
+        QMouseEvent move(QEvent::MouseMove, at + QPointF(dx, 0), g + QPointF(dx, 0), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, at + QPointF(dx, 0), g + QPointF(dx, 0),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &release);
+        return dlg.CurrentSize();
+    };
+    EXPECT_EQ(drag(120), QSize(420, 208));
+    EXPECT_EQ(drag(900), QSize(640, 208));
+    EXPECT_EQ(drag(-900), QSize(300, 208));
+    // The grid keeps 5 pixels of border on each side.
+    EXPECT_EQ(dlg.Brw->geometry(), QRect(5, 5, 290, 198));
 }
 
 TEST_F(PSelectTest, ColumnsFromPictures) {

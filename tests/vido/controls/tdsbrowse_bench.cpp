@@ -17,6 +17,12 @@ namespace {
 
 constexpr int kRows = 100000;
 
+std::string Code(const char* prefix, long n) {
+    std::string s(prefix);
+    s += std::to_string(n);
+    return s;
+}
+
 std::shared_ptr<vido::THash> BigHash() {
     using rt::Value;
     auto st = Value::List({Value::List({"sifra", "C", 10, 0}), Value::List({"naziv", "C", 40, 0}),
@@ -26,7 +32,7 @@ std::shared_ptr<vido::THash> BigHash() {
     data.Arr()->reserve(kRows);
     const rt::Date d = rt::Date::FromYmd(2024, 1, 1);
     for (int i = 1; i <= kRows; ++i)
-        data.Arr()->push_back(Value::List({Value("S" + std::to_string(i)), Value("Artikal broj " + std::to_string(i)),
+        data.Arr()->push_back(Value::List({Value(Code("S", i)), Value(Code("Artikal broj ", i)),
                                            Value::Num(i % 17 + 0.5, 3), Value::Num(i * 1.25, 2),
                                            Value(d + (i % 365)), Value(i % 3 == 0)}));
     auto h = vido::THash::New(st, data);
@@ -70,7 +76,7 @@ void BM_GridAppendNotification(benchmark::State& state) {
     const int resets = s.grid->Resets();
     long n = 0;
     for (auto _ : state) {
-        h->Append(names, rt::Value::List({rt::Value("N" + std::to_string(++n)), "Novi artikal",
+        h->Append(names, rt::Value::List({rt::Value(Code("N", ++n)), "Novi artikal",
                                           rt::Value::Num(9.99, 2)}));
     }
     if (s.grid->Resets() != resets) state.SkipWithError("the append reset the model");
@@ -86,7 +92,7 @@ void BM_GridAppendAndPaint(benchmark::State& state) {
     const rt::Value names = rt::Value::List({"sifra", "naziv"});
     long n = 0;
     for (auto _ : state) {
-        h->Append(names, rt::Value::List({rt::Value("N" + std::to_string(++n)), "Novi artikal"}));
+        h->Append(names, rt::Value::List({rt::Value(Code("N", ++n)), "Novi artikal"}));
         s.grid->viewport()->repaint();
     }
 }

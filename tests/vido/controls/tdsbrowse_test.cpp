@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 #include "relata/date.h"
 #include "relata/text.h"
@@ -209,11 +212,43 @@ TEST_F(TDsBrowseTest, CaptionsAndLogicalCells) {
     EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), "");
     EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString(), "    120.50");
 
-    // Sort marker on Iznos, for the screenshot.
-    s.grid->DoSort(1, Qt::NoModifier);
-    s.grid->DoSort(1, Qt::NoModifier);
+}
+
+TEST_F(TDsBrowseTest, ScreenshotWithFooterSortMarkerAndLogicalColumn) {
+    Screen s(Articles(5), [](TDsBrowse& g) {
+        g.ColNames = Names({"sifra", "naziv", "iznos", "stt", "datum"});
+        g.ColPictures = Value::List({6, 20, "999,999.99", Value(), Value()});
+        g.FntSize = 10;
+    });
+    s.grid->SetCaption("F", "iznos", 576.75);
+    s.grid->SetCaption("F", "naziv", Value("Ukupno:"));
+    s.grid->DoSort(1, Qt::NoModifier);  // Naziv ascending
+    s.grid->setCurrentIndex(s.grid->Model()->index(2, 1));
     QApplication::processEvents();
     vt::SaveScreenshot(&s.window, "tdsbrowse_grid");
+
+    vt::ModalScript script;
+    script.Do([](QWidget* w) { vt::SaveScreenshot(w, "tdsbrowse_valuelist"); }).Key(Qt::Key_Escape);
+    s.grid->DoFilter(1);
+}
+
+TEST_F(TDsBrowseTest, ScreenCallbacks) {
+    auto h = Articles(3);
+    std::vector<std::string> seen;
+    Screen s(h, [&](TDsBrowse& g) {
+        g.SizeCols = false;
+        g.ItemMarked = [&](long n) { seen.push_back("marked " + std::to_string(n)); };
+        g.ItemSelected = [&](long n) { seen.push_back("selected " + std::to_string(n)); };
+        g.KeyBoard = [&](int k) { seen.push_back("key " + std::to_string(k)); };
+    });
+    EXPECT_EQ(s.grid->Header()->sectionResizeMode(0), QHeaderView::Fixed);
+    s.grid->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(s.grid, &down);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(s.grid, &enter);
+    EXPECT_EQ(seen, (std::vector<std::string>{"key 65576", "marked 2", "key 13", "selected 2"}));
+    EXPECT_EQ(h->RecNo(), 2);
 }
 
 // --- binding -------------------------------------------------------------------------------
@@ -314,6 +349,24 @@ TEST_F(TDsBrowseTest, DestroyingTheWindowDestroysTheDataSet) {
     EXPECT_FALSE(h->IsCreated());
     EXPECT_TRUE(h->RegisterEvent.empty());
     EXPECT_EQ(h->RowCount(), 0);
+}
+
+TEST_F(TDsBrowseTest, ExplicitDestroyRemovesGridAndDataSet) {
+    auto h = Articles(3);
+    Screen s(h, [](TDsBrowse& g) { g.ColToolTip = Value::List({"Sifra artikla", Value(), 5}); });
+    QPointer<TDsBrowse> g = s.grid;
+    // Heading tips for the tooltip thread: the tip of the heading under the pointer.
+    auto* hdr = g->Header();
+    const QPointF at(hdr->sectionViewportPosition(0) + 5, 5);
+    QMouseEvent move(QEvent::MouseMove, at, hdr->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hdr->viewport(), &move);
+    EXPECT_EQ(platform::ToolTipText(hdr), "Sifra artikla");
+
+    g->Destroy();
+    EXPECT_FALSE(h->IsCreated());
+    EXPECT_TRUE(h->RegisterEvent.empty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(g.isNull());
 }
 
 // --- sorting ---------------------------------------------------------------------------------
