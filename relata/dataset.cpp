@@ -83,6 +83,28 @@ void DataSet::SetLoaded(long count) {
     GoTop();
 }
 
+void DataSet::RemoveCurrent() {
+    if (rows_ == 1) {
+        MakeEmpty();
+        return;
+    }
+    rows().erase(rows().begin() + (curTuple_ - 1));
+    --rows_;
+    if (curTuple_ > rows_) curTuple_ = rows_;
+    GoTo(curTuple_);
+}
+
+std::string DataSet::FoldCase(std::string_view name, bool upper) {
+    std::string out(name);
+    const char from = upper ? 'a' : 'A';
+    const char to = upper ? 'A' : 'a';
+    for (char& c : out) {
+        if ((unsigned char)c >= 0x80) return upper ? rt::Upper(name) : rt::Lower(name);
+        if (c >= from && c <= from + 25) c = char(c - from + to);
+    }
+    return out;
+}
+
 std::string DataSet::ClassOf(long n) const {
     const rt::ArrayRef& s = Struct_.Arr();
     if (!s || n < 1 || n > long(s->size())) return {};

@@ -128,6 +128,11 @@ protected:
     void MakeEmpty();
     // Rows loaded: count, cursor on the first row.
     void SetLoaded(long count);
+    // Drops the current row from memory (cursor keeps its number or goes to the new last
+    // row; the only row gone leaves the empty state). The caller checks there is one.
+    void RemoveCurrent();
+    // ASCII names fold in place; others take the full (Serbian-aware) fold.
+    static std::string FoldCase(std::string_view name, bool upper);
     // The class letter of column n (1-based), "" when unknown.
     std::string ClassOf(long n) const;
     void ResetOrder() { sortedBy_ = 0; sortedDesc_ = false; }

@@ -1,8 +1,11 @@
 #include "relata/dsexpr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "relata/dataset.h"
@@ -119,22 +122,16 @@ private:
             if (Sym(sym)) return Make(op, std::move(n), Additive());
         return n;
     }
-    NodePtr Additive() {
-        NodePtr n = Term();
+    NodePtr Additive() { return Chain(&Parser::Term, {{"+", Op::Add}, {"-", Op::Sub}}); }
+    NodePtr Term() { return Chain(&Parser::Unary, {{"*", Op::Mul}, {"/", Op::Div}, {"%", Op::Mod}}); }
+    // One level of left-associative operators over operands of the next level.
+    NodePtr Chain(NodePtr (Parser::*operand)(),
+                  std::initializer_list<std::pair<std::string_view, Op>> ops) {
+        NodePtr n = (this->*operand)();
         while (err_.empty()) {
-            if (Sym("+")) n = Make(Op::Add, std::move(n), Term());
-            else if (Sym("-")) n = Make(Op::Sub, std::move(n), Term());
-            else break;
-        }
-        return n;
-    }
-    NodePtr Term() {
-        NodePtr n = Unary();
-        while (err_.empty()) {
-            if (Sym("*")) n = Make(Op::Mul, std::move(n), Unary());
-            else if (Sym("/")) n = Make(Op::Div, std::move(n), Unary());
-            else if (Sym("%")) n = Make(Op::Mod, std::move(n), Unary());
-            else break;
+            auto hit = std::find_if(ops.begin(), ops.end(), [&](const auto& o) { return Sym(o.first); });
+            if (hit == ops.end()) break;
+            n = Make(hit->second, std::move(n), (this->*operand)());
         }
         return n;
     }

@@ -58,14 +58,7 @@ std::shared_ptr<TPgTable> TPgTable::New(const std::shared_ptr<TRelata>& conn,
     return t;
 }
 
-std::string TPgTable::FoldName(std::string_view name) const {
-    std::string out(name);
-    for (char& c : out) {
-        if ((unsigned char)c >= 0x80) return rt::Lower(name);
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return out;
-}
+std::string TPgTable::FoldName(std::string_view name) const { return FoldCase(name, false); }
 
 std::string TPgTable::ColName(long n) const { return FoldName(DataSet::ColName(n)); }
 

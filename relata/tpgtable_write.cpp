@@ -138,14 +138,7 @@ bool TPgTable::Delete() {
     const long long oid = CurrentOid();
     if (oid <= 0) return false;
     if (!PGDELETE(db_, Table, rt::Value(oid))) return false;
-    if (rows_ == 1) {
-        MakeEmpty();
-    } else {
-        rows().erase(rows().begin() + (curTuple_ - 1));
-        --rows_;
-        if (curTuple_ > rows_) curTuple_ = rows_;
-        GoTo(curTuple_);
-    }
+    RemoveCurrent();
     SendEvent(kOpDelete);
     return true;
 }

@@ -32,15 +32,8 @@ std::shared_ptr<TResult> TRelata::MakeResult(PgResult* res) {
 bool TRelata::Connect(const std::string& conninfo) {
     Types = rt::Value::NewArray();
     Tables = rt::Value::NewArray();
-    ReleaseConn();  // a connection still held is closed, not leaked
     connected_ = false;
-    conn_ = PQCONNECTDB(lib(), conninfo.c_str());
-    if (PQSTATUS(lib(), conn_) != 0) {
-        lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
-        ReleaseConn();
-        return false;
-    }
-    lastError_.clear();
+    if (!ConnectStart(conninfo)) return false;  // it closes a connection still held
     connected_ = true;
     Version = VersionFromNumber(ServerVersion());
     pid_ = BackendPID();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <vector>
 
 #include <QByteArray>
@@ -79,15 +80,28 @@ std::vector<std::string> SplitPath(std::string_view path) {
 
 std::string UpperName(std::string_view s) { return rt::Upper(s); }
 
+const std::string& NameOf(const Val& v) { return v.name; }
+const std::string& NameOf(const std::unique_ptr<Key>& k) { return k->name; }
+
+// Values and subkeys alike are found by name without regard to case.
+template <class List>
+auto FindNamed(List& list, std::string_view name) {
+    return std::find_if(list.begin(), list.end(),
+                        [&](const auto& e) { return rt::EqualsNoCase(NameOf(e), name); });
+}
 Key* FindSub(Key* k, std::string_view name) {
-    for (auto& s : k->subkeys)
-        if (rt::EqualsNoCase(s->name, name)) return s.get();
-    return nullptr;
+    auto it = FindNamed(k->subkeys, name);
+    return it == k->subkeys.end() ? nullptr : it->get();
 }
 Val* FindVal(Key* k, std::string_view name) {
-    for (auto& v : k->values)
-        if (rt::EqualsNoCase(v.name, name)) return &v;
-    return nullptr;
+    auto it = FindNamed(k->values, name);
+    return it == k->values.end() ? nullptr : &*it;
+}
+// The key below k along path; null when a part is missing.
+Key* Descend(Key* k, std::span<const std::string> path) {
+    for (const auto& p : path)
+        if (!(k = FindSub(k, p))) return nullptr;
+    return k;
 }
 Key* AddSub(Key* k, const std::string& name, std::uint64_t now) {
     auto key = std::make_unique<Key>();
@@ -136,9 +150,7 @@ public:
         std::string stamp = Stamp(file);
         if (file == loadedFile_ && stamp == loadedStamp_ && loaded_) return;
         Load(file, !stamp.empty());
-        loadedFile_ = file;
-        loadedStamp_ = stamp;
-        loaded_ = true;
+        Remember(file, stamp);
     }
 
     void Invalidate() { loaded_ = false; }
@@ -150,6 +162,12 @@ public:
         QDir().mkpath(QFileInfo(qfile).absolutePath());
         std::string tmp = file + ".tmp-" + std::to_string(::getpid());
         std::remove(tmp.c_str());
+        // A failed write keeps the old file; forget the tree, which may now be ahead of it.
+        auto fail = [&] {
+            std::remove(tmp.c_str());
+            Invalidate();
+            return false;
+        };
         {
             QSettings s(QString::fromStdString(tmp), QSettings::IniFormat);
             s.clear();
@@ -159,23 +177,13 @@ public:
             int section = 0;
             for (int i = 0; i < kRootCount; ++i) WriteKey(s, roots[i], kRoots[i].name, section);
             s.sync();
-            if (s.status() != QSettings::NoError) {
-                std::remove(tmp.c_str());
-                Invalidate();
-                return false;
-            }
+            if (s.status() != QSettings::NoError) return fail();
         }
         int fd = ::open(tmp.c_str(), O_RDONLY);
         bool ok = fd >= 0 && ::fsync(fd) == 0;
         if (fd >= 0) ::close(fd);
-        if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
-            std::remove(tmp.c_str());
-            Invalidate();
-            return false;
-        }
-        loadedFile_ = file;
-        loadedStamp_ = Stamp(file);
-        loaded_ = true;
+        if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) return fail();
+        Remember(file, Stamp(file));
         return true;
     }
 
@@ -183,6 +191,13 @@ private:
     std::string loadedFile_;
     std::string loadedStamp_;
     bool loaded_ = false;
+
+    // The file version the tree matches, so Refresh skips an unchanged file.
+    void Remember(const std::string& file, const std::string& stamp) {
+        loadedFile_ = file;
+        loadedStamp_ = stamp;
+        loaded_ = true;
+    }
 
     // Identity of the file's current version; a rename always brings a new one.
     static std::string Stamp(const std::string& file) {
@@ -253,24 +268,17 @@ Store& TheStore() {
     return store;
 }
 
-Key* Walk(Store& st, int root, const std::vector<std::string>& path) {
-    Key* k = &st.roots[root];
-    for (const auto& p : path)
-        if (!(k = FindSub(k, p))) return nullptr;
-    return k;
-}
-
 // The key a handle stands for (roots included), with the result code.
-long Resolve(Store& st, HKey h, Key** key, Handle* out = nullptr) {
+long Resolve(Store& st, HKey h, Key** key, Handle* out) {
     if (int r = RootIndex(h); r >= 0) {
         *key = &st.roots[r];
-        if (out) *out = Handle{r, {}, KEY_ALL_ACCESS};
+        *out = Handle{r, {}, KEY_ALL_ACCESS};
         return kSuccess;
     }
     auto it = st.handles.find(h);
     if (it == st.handles.end()) return kInvalidHandle;
-    *key = Walk(st, it->second.root, it->second.path);
-    if (out) *out = it->second;
+    *key = Descend(&st.roots[it->second.root], it->second.path);
+    *out = it->second;
     return *key ? kSuccess : kKeyDeleted;
 }
 
@@ -278,6 +286,29 @@ HKey NewHandle(Store& st, Handle h) {
     HKey id = st.nextHandle++;
     st.handles[id] = std::move(h);
     return id;
+}
+
+bool CanWrite(const Store& st, const Handle& h) {
+    return (h.access & KEY_SET_VALUE) && !st.readOnly.count(h.root);
+}
+
+// Marks the key changed and writes the whole tree out.
+long Commit(Store& st, Key* k) {
+    k->written = FileTimeNow();
+    return st.Save() ? kSuccess : kWriteFault;
+}
+
+// Runs fn(store, key, handle) under the lock on the tree as the file has it now; a handle
+// that stands for no key gives its result code instead.
+template <class Fn>
+long OnKey(HKey handle, Fn fn) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    st.Refresh();
+    Key* k = nullptr;
+    Handle h;
+    if (long rc = Resolve(st, handle, &k, &h); rc != kSuccess) return rc;
+    return fn(st, k, std::move(h));
 }
 
 }  // namespace
@@ -301,176 +332,132 @@ std::string RootName(HKey root) {
 }
 
 long RegOpenKeyEx(HKey root, std::string_view subPath, std::uint32_t access, HKey* key) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* base = nullptr;
-    Handle h;
-    if (long rc = Resolve(st, root, &base, &h); rc != kSuccess) return rc;
-    auto parts = SplitPath(subPath);
-    for (const auto& p : parts)
-        if (!(base = FindSub(base, p))) return kFileNotFound;
-    if ((access & kWriteBits) && st.readOnly.count(h.root)) return kAccessDenied;
-    h.path.insert(h.path.end(), parts.begin(), parts.end());
-    h.access = access;
-    *key = NewHandle(st, std::move(h));
-    return kSuccess;
+    return OnKey(root, [&](Store& st, Key* base, Handle h) -> long {
+        auto parts = SplitPath(subPath);
+        if (!Descend(base, parts)) return kFileNotFound;
+        if ((access & kWriteBits) && st.readOnly.count(h.root)) return kAccessDenied;
+        h.path.insert(h.path.end(), parts.begin(), parts.end());
+        h.access = access;
+        *key = NewHandle(st, std::move(h));
+        return kSuccess;
+    });
 }
 
 long RegCreateKeyEx(HKey root, std::string_view subPath, std::uint32_t access, HKey* key,
                     bool* created) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* k = nullptr;
-    Handle h;
-    if (long rc = Resolve(st, root, &k, &h); rc != kSuccess) return rc;
-    if (st.readOnly.count(h.root)) return kAccessDenied;
-    bool made = false;
-    std::uint64_t now = FileTimeNow();
-    for (const auto& p : SplitPath(subPath)) {
-        Key* sub = FindSub(k, p);
-        if (!sub) {
-            k->written = now;
-            sub = AddSub(k, p, now);
-            made = true;
+    return OnKey(root, [&](Store& st, Key* k, Handle h) -> long {
+        if (st.readOnly.count(h.root)) return kAccessDenied;
+        bool made = false;
+        std::uint64_t now = FileTimeNow();
+        for (const auto& p : SplitPath(subPath)) {
+            Key* sub = FindSub(k, p);
+            if (!sub) {
+                k->written = now;
+                sub = AddSub(k, p, now);
+                made = true;
+            }
+            k = sub;
+            h.path.push_back(p);
         }
-        k = sub;
-        h.path.push_back(p);
-    }
-    if (made && !st.Save()) return kWriteFault;
-    h.access = access;
-    *key = NewHandle(st, std::move(h));
-    if (created) *created = made;
-    return kSuccess;
+        if (made && !st.Save()) return kWriteFault;
+        h.access = access;
+        *key = NewHandle(st, std::move(h));
+        if (created) *created = made;
+        return kSuccess;
+    });
 }
 
 long RegQueryInfoKey(HKey key, KeyInfo* info) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* k = nullptr;
-    if (long rc = Resolve(st, key, &k); rc != kSuccess) return rc;
-    KeyInfo i;
-    i.subKeys = std::uint32_t(k->subkeys.size());
-    for (auto& s : k->subkeys) i.maxSubKeyLen = std::max(i.maxSubKeyLen, std::uint32_t(s->name.size()));
-    i.values = std::uint32_t(k->values.size());
-    for (auto& v : k->values) {
-        i.maxValueNameLen = std::max(i.maxValueNameLen, std::uint32_t(v.name.size()));
-        i.maxValueLen = std::max(i.maxValueLen, std::uint32_t(v.data.size()));
-    }
-    i.lastWriteTime = k->written;
-    *info = std::move(i);
-    return kSuccess;
+    return OnKey(key, [&](Store&, Key* k, const Handle&) -> long {
+        KeyInfo i;
+        i.subKeys = std::uint32_t(k->subkeys.size());
+        for (auto& s : k->subkeys)
+            i.maxSubKeyLen = std::max(i.maxSubKeyLen, std::uint32_t(s->name.size()));
+        i.values = std::uint32_t(k->values.size());
+        for (auto& v : k->values) {
+            i.maxValueNameLen = std::max(i.maxValueNameLen, std::uint32_t(v.name.size()));
+            i.maxValueLen = std::max(i.maxValueLen, std::uint32_t(v.data.size()));
+        }
+        i.lastWriteTime = k->written;
+        *info = std::move(i);
+        return kSuccess;
+    });
 }
 
 long RegEnumKeyEx(HKey key, std::uint32_t index, std::uint32_t capacity, std::string* name,
                   std::uint64_t* lastWriteTime) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* k = nullptr;
-    Handle h;
-    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
-    if (!(h.access & KEY_ENUMERATE_SUB_KEYS)) return kAccessDenied;
-    if (index >= k->subkeys.size()) return kNoMoreItems;
-    const Key& sub = *k->subkeys[index];
-    if (sub.name.size() + 1 > capacity) return kMoreData;
-    *name = sub.name;
-    if (lastWriteTime) *lastWriteTime = sub.written;
-    return kSuccess;
+    return OnKey(key, [&](Store&, Key* k, const Handle& h) -> long {
+        if (!(h.access & KEY_ENUMERATE_SUB_KEYS)) return kAccessDenied;
+        if (index >= k->subkeys.size()) return kNoMoreItems;
+        const Key& sub = *k->subkeys[index];
+        if (sub.name.size() + 1 > capacity) return kMoreData;
+        *name = sub.name;
+        if (lastWriteTime) *lastWriteTime = sub.written;
+        return kSuccess;
+    });
 }
 
 long RegEnumValue(HKey key, std::uint32_t index, std::uint32_t nameCapacity, std::string* name,
                   std::uint32_t* type, std::string* data, std::uint32_t dataCapacity) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* k = nullptr;
-    Handle h;
-    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
-    if (!(h.access & KEY_QUERY_VALUE)) return kAccessDenied;
-    if (index >= k->values.size()) return kNoMoreItems;
-    const Val& v = k->values[index];
-    if (v.name.size() + 1 > nameCapacity || v.data.size() > dataCapacity) return kMoreData;
-    *name = v.name;
-    if (type) *type = v.type;
-    if (data) *data = v.data;
-    return kSuccess;
+    return OnKey(key, [&](Store&, Key* k, const Handle& h) -> long {
+        if (!(h.access & KEY_QUERY_VALUE)) return kAccessDenied;
+        if (index >= k->values.size()) return kNoMoreItems;
+        const Val& v = k->values[index];
+        if (v.name.size() + 1 > nameCapacity || v.data.size() > dataCapacity) return kMoreData;
+        *name = v.name;
+        if (type) *type = v.type;
+        if (data) *data = v.data;
+        return kSuccess;
+    });
 }
 
 long RegQueryValueEx(HKey key, std::string_view name, std::uint32_t* type, std::string* data,
                      std::uint32_t capacity) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* k = nullptr;
-    Handle h;
-    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
-    if (!(h.access & KEY_QUERY_VALUE)) return kAccessDenied;
-    const Val* v = FindVal(k, name);
-    if (!v) return kFileNotFound;
-    if (v->data.size() > capacity) return kMoreData;
-    if (type) *type = v->type;
-    if (data) *data = v->data;
-    return kSuccess;
+    return OnKey(key, [&](Store&, Key* k, const Handle& h) -> long {
+        if (!(h.access & KEY_QUERY_VALUE)) return kAccessDenied;
+        const Val* v = FindVal(k, name);
+        if (!v) return kFileNotFound;
+        if (v->data.size() > capacity) return kMoreData;
+        if (type) *type = v->type;
+        if (data) *data = v->data;
+        return kSuccess;
+    });
 }
 
 long RegSetValueEx(HKey key, std::string_view name, std::uint32_t type, std::string_view data) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* k = nullptr;
-    Handle h;
-    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
-    if (!(h.access & KEY_SET_VALUE) || st.readOnly.count(h.root)) return kAccessDenied;
-    Val* v = FindVal(k, name);
-    if (!v) {
-        k->values.push_back(Val{std::string(name), type, {}});
-        v = &k->values.back();
-    }
-    v->type = type;
-    v->data.assign(data);
-    k->written = FileTimeNow();
-    return st.Save() ? kSuccess : kWriteFault;
+    return OnKey(key, [&](Store& st, Key* k, const Handle& h) -> long {
+        if (!CanWrite(st, h)) return kAccessDenied;
+        Val* v = FindVal(k, name);
+        if (!v) v = &k->values.emplace_back(Val{std::string(name), type, {}});
+        v->type = type;
+        v->data.assign(data);
+        return Commit(st, k);
+    });
 }
 
 long RegDeleteValue(HKey key, std::string_view name) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* k = nullptr;
-    Handle h;
-    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
-    if (!(h.access & KEY_SET_VALUE) || st.readOnly.count(h.root)) return kAccessDenied;
-    auto it = std::find_if(k->values.begin(), k->values.end(),
-                           [&](const Val& v) { return rt::EqualsNoCase(v.name, name); });
-    if (it == k->values.end()) return kFileNotFound;
-    k->values.erase(it);
-    k->written = FileTimeNow();
-    return st.Save() ? kSuccess : kWriteFault;
+    return OnKey(key, [&](Store& st, Key* k, const Handle& h) -> long {
+        if (!CanWrite(st, h)) return kAccessDenied;
+        auto it = FindNamed(k->values, name);
+        if (it == k->values.end()) return kFileNotFound;
+        k->values.erase(it);
+        return Commit(st, k);
+    });
 }
 
 long RegDeleteKey(HKey key, std::string_view subKey) {
-    auto& st = TheStore();
-    std::lock_guard lock(st.mu);
-    st.Refresh();
-    Key* k = nullptr;
-    Handle h;
-    if (long rc = Resolve(st, key, &k, &h); rc != kSuccess) return rc;
-    auto parts = SplitPath(subKey);
-    // An empty name would name the key itself; that is never what a caller means here.
-    if (parts.empty()) return kInvalidParameter;
-    Key* parent = k;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-        if (!(parent = FindSub(parent, parts[i]))) return kFileNotFound;
-    auto it = std::find_if(parent->subkeys.begin(), parent->subkeys.end(),
-                           [&](const auto& s) { return rt::EqualsNoCase(s->name, parts.back()); });
-    if (it == parent->subkeys.end()) return kFileNotFound;
-    if (st.readOnly.count(h.root) || !(*it)->subkeys.empty()) return kAccessDenied;
-    parent->subkeys.erase(it);
-    parent->written = FileTimeNow();
-    return st.Save() ? kSuccess : kWriteFault;
+    return OnKey(key, [&](Store& st, Key* k, const Handle& h) -> long {
+        auto parts = SplitPath(subKey);
+        // An empty name would name the key itself; that is never what a caller means here.
+        if (parts.empty()) return kInvalidParameter;
+        Key* parent = Descend(k, std::span(parts).first(parts.size() - 1));
+        if (!parent) return kFileNotFound;
+        auto it = FindNamed(parent->subkeys, parts.back());
+        if (it == parent->subkeys.end()) return kFileNotFound;
+        if (st.readOnly.count(h.root) || !(*it)->subkeys.empty()) return kAccessDenied;
+        parent->subkeys.erase(it);
+        return Commit(st, parent);
+    });
 }
 
 long RegCloseKey(HKey key) {

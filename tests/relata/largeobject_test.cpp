@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ protected:
         sent.clear();
         lPgReady = false;
     }
+    // One whole transaction frame was sent and lPgReady is set again.
+    void ExpectOneFrame(std::source_location at = std::source_location::current()) {
+        ::testing::ScopedTrace trace(at.file_name(), int(at.line()), "ExpectOneFrame");
+        EXPECT_EQ(sent, kFrame);
+        EXPECT_EQ(lPgReady, rt::Value(true));
+    }
     bool Exists(PgOid oid) {
         return Scalar("select count(*) from pg_largeobject_metadata where oid=" +
                       std::to_string(oid)) == "1";
@@ -59,20 +66,17 @@ TEST_F(LargeObjectTest, NewWriteReadEmptyDelete) {
     Fresh();
     PgOid oid = relata::PGBLOBNEW(nullptr);  // the default connection
     ASSERT_GT(oid, 0u);
-    EXPECT_EQ(sent, kFrame);
-    EXPECT_EQ(lPgReady, rt::Value(true));
+    ExpectOneFrame();
     EXPECT_TRUE(Exists(oid));
 
     Fresh();
     EXPECT_EQ(relata::PGBLOBREAD(conn, oid), "");
-    EXPECT_EQ(sent, kFrame);
-    EXPECT_EQ(lPgReady, rt::Value(true));
+    ExpectOneFrame();
 
     const std::string bytes = AllBytes();
     Fresh();
     EXPECT_TRUE(relata::PGBLOBWRITE(nullptr, oid, bytes));
-    EXPECT_EQ(sent, kFrame);
-    EXPECT_EQ(lPgReady, rt::Value(true));
+    ExpectOneFrame();
     EXPECT_EQ(relata::PGBLOBREAD(nullptr, oid), bytes);
 
     // An empty write changes nothing.
@@ -98,8 +102,7 @@ TEST_F(LargeObjectTest, NewWriteReadEmptyDelete) {
 
     Fresh();
     EXPECT_TRUE(relata::PGBLOBDELETE(nullptr, oid));
-    EXPECT_EQ(sent, kFrame);
-    EXPECT_EQ(lPgReady, rt::Value(true));
+    ExpectOneFrame();
     EXPECT_FALSE(Exists(oid));
     EXPECT_TRUE(boxes.Messages().empty());
 }
@@ -108,25 +111,21 @@ TEST_F(LargeObjectTest, MissingObjectFailsInsideItsFrame) {
     const PgOid oid = Missing();
     Fresh();
     EXPECT_FALSE(relata::PGBLOBDELETE(conn, oid));
-    EXPECT_EQ(sent, kFrame);
-    EXPECT_EQ(lPgReady, rt::Value(true));
+    ExpectOneFrame();
 
     Fresh();
     EXPECT_FALSE(relata::PGBLOBEMPTY(conn, oid));
-    EXPECT_EQ(sent, kFrame);  // only the removal's frame
-    EXPECT_EQ(lPgReady, rt::Value(true));
+    ExpectOneFrame();  // only the removal's frame
     EXPECT_FALSE(Exists(oid));
 
     Fresh();
     EXPECT_FALSE(relata::PGBLOBWRITE(conn, oid, "abc"));
-    EXPECT_EQ(sent, kFrame);
-    EXPECT_EQ(lPgReady, rt::Value(true));
+    ExpectOneFrame();
     EXPECT_FALSE(Exists(oid));
 
     Fresh();
     EXPECT_EQ(relata::PGBLOBREAD(conn, oid), "");
-    EXPECT_EQ(sent, kFrame);
-    EXPECT_EQ(lPgReady, rt::Value(true));
+    ExpectOneFrame();
 
     // The failed transactions were ended: the connection works on.
     EXPECT_EQ(relata::PGGET(conn, "select 1").Int(), 1);

@@ -28,12 +28,15 @@ void TArListBox::Destroy() {
     deleteLater();
 }
 
-void TArListBox::SetData(const rt::Value& key, bool fill) {
+void TArListBox::Fill() {
+    clear();
     const std::size_t n = Data.IsArray() ? Data.Size() : 0;
-    if (fill) {
-        clear();
-        for (std::size_t i = 1; i <= n; ++i) addItem(QString::fromStdString(EntryPart(Data[i], 1).ToText()));
-    }
+    for (std::size_t i = 1; i <= n; ++i) addItem(QString::fromStdString(EntryPart(Data[i], 1).ToText()));
+}
+
+void TArListBox::SetData(const rt::Value& key, bool fill) {
+    if (fill) Fill();
+    const std::size_t n = Data.IsArray() ? Data.Size() : 0;
     Item = 0;
     if (!key.IsNil()) {
         for (std::size_t i = 1; i <= n; ++i)

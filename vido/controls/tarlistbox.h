@@ -1,7 +1,7 @@
 #pragma once
 // Drop-down list over an array of entries {text, key}: screens select and read keys, the
 // user sees the texts. ItemSelected runs only on a choice made by the user, after Item
-// (and so GetData) already holds it.
+// (and so GetData) already holds it. Lists filled another way derive and override Fill.
 
 #include <QComboBox>
 
@@ -29,6 +29,10 @@ public:
     void SetData(const rt::Value& key = {}, bool fill = true);
     rt::Value GetData() const;
     long GetMaxLength() const;
+
+protected:
+    // Shows the entries of Data.
+    virtual void Fill();
 };
 
 }  // namespace vido

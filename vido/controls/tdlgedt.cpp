@@ -89,27 +89,23 @@ bool TDlgEdt::AddCtrl(const std::string& name, const rt::Value& value, const rt:
     row.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row.label->resize(100, 20);
 
+    // Both entry fields take the picture and the checks alike.
+    auto entry = [&](auto* f) {
+        f->resize(100, 20);
+        if (!picture.empty()) f->Picture = picture;
+        if (when) f->When = when;
+        if (valid) f->Valid = valid;
+        return f;
+    };
     QWidget* ed = nullptr;
     switch (row.kind) {
         case Kind::Text: {
-            auto* f = new TEditString(Panel);
-            f->resize(100, 20);
-            if (!picture.empty()) f->Picture = picture;
-            if (when) f->When = when;
-            if (valid) f->Valid = valid;
+            auto* f = entry(new TEditString(Panel));
             f->Length = long(rt::Len(value.Text()));
             ed = f;
             break;
         }
-        case Kind::Number: {
-            auto* f = new TEditNumber(Panel);
-            f->resize(100, 20);
-            if (!picture.empty()) f->Picture = picture;
-            if (when) f->When = when;
-            if (valid) f->Valid = valid;
-            ed = f;
-            break;
-        }
+        case Kind::Number: ed = entry(new TEditNumber(Panel)); break;
         case Kind::Date: {
             auto* f = new TDatePicker(Panel);
             f->resize(80, 20);
@@ -157,52 +153,40 @@ TDlgEdt* TDlgEdt::Create() {
     for (const Row& row : Items) {
         QWidget* ed = row.editor;
         w = QFontMetrics(ed->font()).averageCharWidth();
-        long L = 1;
-        QSize s;
+        long L = 1;   // width in characters
+        int pad = 0;  // pixels beside the text
         switch (row.kind) {
-            case Kind::Logical: s = ed->size(); L = 1; break;
-            case Kind::Date: {
-                auto* f = static_cast<TDatePicker*>(ed);
-                f->Create();
+            case Kind::Logical: break;
+            case Kind::Date:
+                static_cast<TDatePicker*>(ed)->Create();
                 L = 10;
-                s = QSize(int(L) * w + 24, 20);
-                f->SetData(row.value);
+                pad = 24;
                 break;
-            }
-            case Kind::ArrayList: {
-                auto* f = static_cast<TArListBox*>(ed);
-                L = f->GetMaxLength();
-                s = QSize(int(L) * w + 24, 20);
-                f->SetData(row.value);
-                break;
-            }
+            case Kind::ArrayList:
             case Kind::QueryList: {
-                auto* f = static_cast<TDsListBox*>(ed);
-                f->SetData();
+                auto* f = static_cast<TArListBox*>(ed);
+                f->SetData();  // filled first: the width follows the longest entry
                 L = f->GetMaxLength();
-                s = QSize(int(L) * w + 24, 20);
-                f->SetData(row.value, false);
+                pad = 24;
                 break;
             }
             case Kind::Text: {
                 auto* f = static_cast<TEditString*>(ed);
                 f->Create();
                 L = f->Length;
-                s = QSize(int(L) * w + 8, 20);
-                f->SetData(row.value);
+                pad = 8;
                 break;
             }
             case Kind::Number: {
                 auto* f = static_cast<TEditNumber*>(ed);
                 f->Create();
                 L = long(rt::Len(f->Picture));
-                s = QSize(int(L) * w + 8, 20);
-                f->SetData(row.value);
+                pad = 8;
                 break;
             }
         }
-        if (row.kind == Kind::Logical) static_cast<QCheckBox*>(ed)->setChecked(row.value.Bool());
-        sizes.push_back(s);
+        sizes.push_back(row.kind == Kind::Logical ? ed->size() : QSize(int(L) * w + pad, 20));
+        SetEditorValue(row);
         M = std::max(M, L);
     }
     M = std::max(M, 30L);
@@ -245,10 +229,21 @@ rt::Value TDlgEdt::EditorValue(const Row& row) const {
         case Kind::Number: return rt::Value(static_cast<TEditNumber*>(row.editor)->GetData());
         case Kind::Date: return static_cast<TDatePicker*>(row.editor)->GetData();
         case Kind::Logical: return rt::Value(static_cast<QCheckBox*>(row.editor)->isChecked());
-        case Kind::ArrayList: return static_cast<TArListBox*>(row.editor)->GetData();
-        case Kind::QueryList: return static_cast<TDsListBox*>(row.editor)->GetData();
+        case Kind::ArrayList:
+        case Kind::QueryList: return static_cast<TArListBox*>(row.editor)->GetData();
     }
     return {};
+}
+
+void TDlgEdt::SetEditorValue(const Row& row) {
+    switch (row.kind) {
+        case Kind::Text: static_cast<TEditString*>(row.editor)->SetData(row.value); break;
+        case Kind::Number: static_cast<TEditNumber*>(row.editor)->SetData(row.value); break;
+        case Kind::Date: static_cast<TDatePicker*>(row.editor)->SetData(row.value); break;
+        case Kind::Logical: static_cast<QCheckBox*>(row.editor)->setChecked(row.value.Bool()); break;
+        case Kind::ArrayList:
+        case Kind::QueryList: static_cast<TArListBox*>(row.editor)->SetData(row.value, false); break;
+    }
 }
 
 bool TDlgEdt::ShowModal(int focusRow) {

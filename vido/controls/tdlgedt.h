@@ -76,6 +76,7 @@ protected:
 
 private:
     rt::Value EditorValue(const Row& row) const;
+    void SetEditorValue(const Row& row);  // the row's starting value, after sizing
     QPoint pos_;
     QSize windowSize_;
     int charWidth_ = 0;

@@ -2,31 +2,21 @@
 
 #include <QString>
 
-#include "platform/gui/geometry.h"
 #include "relata/pgquery.h"
 #include "relata/text.h"
 #include "relata/tresult.h"
 
 namespace vido {
 
-TDsListBox::TDsListBox(QWidget* parent, QPoint pos, QSize size) : QComboBox(parent) {
+TDsListBox::TDsListBox(QWidget* parent, QPoint pos, QSize size) : TArListBox(parent, pos, size) {
     setEditable(true);  // typed text is no value of the list
     setInsertPolicy(QComboBox::NoInsert);
-    setFocusPolicy(Qt::StrongFocus);
-    setMaxVisibleItems(10);
-    if (!size.isEmpty()) platform::SetPosAndSize(this, pos, size);
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        Item = index >= 0 ? index + 1 : 0;
-        if (ItemSelected) ItemSelected(this);
-    });
 }
 
 void TDsListBox::Destroy() {
     Qry.reset();
-    Data = rt::Value::NewArray();
-    Item = 0;
     ItemSelected = nullptr;
-    deleteLater();
+    TArListBox::Destroy();
 }
 
 rt::Value TDsListBox::GetNoIVar(std::string_view name) const {
@@ -60,38 +50,11 @@ void TDsListBox::Fill() {
     relata::PGCLOSE(res);
 }
 
-void TDsListBox::SetData(const rt::Value& key, bool fill) {
-    if (fill) Fill();
-    const std::size_t n = Data.Size();
-    Item = 0;
-    if (!key.IsNil()) {
-        for (std::size_t i = 1; i <= n; ++i)
-            if (Data[i][2] == key) {
-                Item = int(i);
-                break;
-            }
-    } else if (n > 0) {
-        Item = 1;
-    }
-    if (Item > 0 && Item <= count()) setCurrentIndex(Item - 1);
-}
-
-rt::Value TDsListBox::GetData() const {
-    if (Item <= 0 || std::size_t(Item) > Data.Size()) return {};
-    return Data[std::size_t(Item)][2];
-}
-
 rt::Value TDsListBox::GetExtra(long n) const {
     if (Item <= 0 || n <= 0 || std::size_t(Item) > Data.Size()) return {};
     const rt::Value extras = Data[std::size_t(Item)][3];
     if (!extras.IsArray() || std::size_t(n) > extras.Size()) return {};
     return extras[std::size_t(n)];
-}
-
-long TDsListBox::GetMaxLength() const {
-    long m = 0;
-    for (std::size_t i = 1; i <= Data.Size(); ++i) m = std::max(m, long(rt::Len(Data[i][1].Text())));
-    return m;
 }
 
 }  // namespace vido

@@ -14,29 +14,24 @@
 
 namespace vido {
 
-class TDsListBox : public QComboBox {
+// Data holds {text, key, extras} entries; choosing and reading keys is TArListBox's.
+class TDsListBox : public TArListBox {
     Q_OBJECT
 public:
     explicit TDsListBox(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {});
 
     std::shared_ptr<TQuery> Qry = TQuery::New();
-    rt::Value Data = rt::Value::NewArray();  // {text, key, extras} entries
-    int Item = 0;
-    ListSelected ItemSelected = [](QComboBox*) {};
 
     TDsListBox* Create() { return this; }
     void Destroy();
     rt::Value GetNoIVar(std::string_view name) const;
     void SetNoIVar(std::string_view name, const rt::Value& value);
-    // With fill, runs the query anew first (a failing query leaves the list empty).
-    void SetData(const rt::Value& key = {}, bool fill = true);
-    rt::Value GetData() const;
     // The n-th extra (column n + 2) of the chosen entry; NIL when there is none.
     rt::Value GetExtra(long n) const;
-    long GetMaxLength() const;
 
-private:
-    void Fill();
+protected:
+    // Runs the query anew (a failing query leaves the list empty).
+    void Fill() override;
 };
 
 }  // namespace vido

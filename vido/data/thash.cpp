@@ -1,6 +1,5 @@
 #include "vido/data/thash.h"
 
-#include "relata/text.h"
 #include "relata/ui.h"
 
 namespace vido {
@@ -36,14 +35,7 @@ std::shared_ptr<THash> THash::New(const rt::Value& aStruct, const rt::Value& aDa
     return h;
 }
 
-std::string THash::FoldName(std::string_view name) const {
-    std::string out(name);
-    for (char& c : out) {
-        if ((unsigned char)c >= 0x80) return rt::Upper(name);
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    }
-    return out;
-}
+std::string THash::FoldName(std::string_view name) const { return FoldCase(name, true); }
 
 THash& THash::Create(const rt::Value& aStruct, const rt::Value& aData) {
     const rt::Value structure = DeepCopy(aStruct.IsArray() ? aStruct : Struct_);
@@ -97,7 +89,9 @@ bool THash::Matches(const rt::Value& xaField, const rt::Value& xaValue,
 }
 
 bool THash::Append(const rt::Value& xaField, const rt::Value& xaValue) {
-    if (!xaField.IsArray()) return false;
+    // Before Create there is no blank row to copy, and the rows given to New are not yet
+    // the table's: appending would drop them.
+    if (!created_ || !xaField.IsArray()) return false;
     std::vector<std::pair<long, rt::Value>> cells;
     if (!Matches(xaField, xaValue, cells)) return false;
     auto row = std::make_shared<rt::Array>(*Blank_);
@@ -125,14 +119,7 @@ bool THash::Update(const rt::Value& xaField, const rt::Value& xaValue) {
 
 bool THash::Delete() {
     if (rows_ == 0 || curTuple_ < 1 || curTuple_ > rows_) return false;
-    if (rows_ == 1) {
-        MakeEmpty();
-    } else {
-        rows().erase(rows().begin() + (curTuple_ - 1));
-        --rows_;
-        if (curTuple_ > rows_) curTuple_ = rows_;
-        GoTo(curTuple_);
-    }
+    RemoveCurrent();
     SendEvent(relata::kOpDelete);
     return true;
 }

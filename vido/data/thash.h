@@ -28,7 +28,7 @@ public:
 
     // xaField: column names, xaValue: values at the same positions. A value is taken only
     // when its kind letter is the column's type letter ("C" also fills "M" columns);
-    // otherwise "Pogresna struktura podataka !" and nothing changes.
+    // otherwise "Pogresna struktura podataka !" and nothing changes. False before Create.
     bool Append(const rt::Value& xaField, const rt::Value& xaValue = {}) override;
     // All or nothing, on the current row; refused on an empty table.
     bool Update(const rt::Value& xaField, const rt::Value& xaValue = {}) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "platform/registry/registry.h"
@@ -14,11 +15,8 @@ namespace reg = platform::registry;
 
 namespace {
 
-constexpr std::uint32_t kQueryValue = 1;
-constexpr std::uint32_t kCreateSubKey = 4;
-constexpr std::uint32_t kRead = 131097;
-constexpr std::uint32_t kWrite = 131079;
-constexpr std::uint32_t kAll = 2031679;
+// Writing opens with query rights too.
+constexpr std::uint32_t kWrite = reg::KEY_WRITE | reg::KEY_QUERY_VALUE;
 
 // A variable whose value names itself would expand for ever.
 constexpr int kMaxExpansions = 100;
@@ -29,16 +27,10 @@ struct RootEntry {
 };
 // In the order the roots are looked for in a path.
 constexpr RootEntry kRootTable[] = {
-    {"HKEY_LOCAL_MACHINE", 2147483650u}, {"HKEY_CLASSES_ROOT", 2147483648u},
-    {"HKEY_USERS", 2147483651u},         {"HKEY_CURRENT_USER", 2147483649u},
-    {"HKEY_CURRENT_CONFIG", 2147483653u}, {"HKEY_DYN_DATA", 2147483654u},
+    {"HKEY_LOCAL_MACHINE", reg::kLocalMachine}, {"HKEY_CLASSES_ROOT", reg::kClassesRoot},
+    {"HKEY_USERS", reg::kUsers},                {"HKEY_CURRENT_USER", reg::kCurrentUser},
+    {"HKEY_CURRENT_CONFIG", reg::kCurrentConfig}, {"HKEY_DYN_DATA", reg::kDynData},
 };
-
-std::string RootNameOf(std::uint32_t handle) {
-    for (const auto& r : kRootTable)
-        if (r.handle == handle) return r.name;
-    return "";
-}
 
 // Four bytes as a signed 32-bit little-endian integer; missing bytes read as zero.
 long long Int32Le(std::string_view data) {
@@ -67,6 +59,24 @@ std::string Expand(std::string text) {
 }
 
 std::string SortKey(const rt::Value& v) { return rt::Upper(v.Text()); }
+
+// The entries as an array, in a stable order of sortKey's text.
+template <class SortKeyOf>
+rt::Value SortedArray(std::vector<rt::Value> entries, SortKeyOf sortKey) {
+    std::stable_sort(entries.begin(), entries.end(), [&](const rt::Value& a, const rt::Value& b) {
+        return sortKey(a) < sortKey(b);
+    });
+    rt::Value out = rt::Value::NewArray();
+    for (auto& e : entries) out.Push(std::move(e));
+    return out;
+}
+
+// A Windows file time both as its eight raw bytes and as a number.
+void PutFileTime(std::uint64_t time, std::string& bytes, double& number) {
+    bytes.clear();
+    for (int i = 0; i < 8; ++i) bytes.push_back(char((time >> (8 * i)) & 0xFF));
+    number = double(time & 0xFFFFFFFFu) + double(time >> 32) * 4294967296.0;
+}
 
 }  // namespace
 
@@ -118,18 +128,30 @@ TRegistry& TRegistry::Init(std::string_view path, bool create, bool keepTypes) {
     if (nHKey_ == 0) return *this;
     std::size_t slash = path.find('\\');
     cKey_ = slash == std::string_view::npos ? std::string() : std::string(path.substr(slash + 1));
-    if (RegOpenKeyEx(cKey_, kQueryValue) == reg::kSuccess) lStatus_ = true;
-    else if (create && RegCreateKeyEx(cKey_) == reg::kSuccess) lStatus_ = true;
-    RegCloseKey();
+    OpenOrCreate(reg::KEY_QUERY_VALUE, create);
     return *this;
 }
 
 TRegistry& TRegistry::Create() {
     if (lStatus_ || nHKey_ == 0) return *this;
-    if (RegOpenKeyEx(cKey_, kCreateSubKey) == reg::kSuccess) lStatus_ = true;
-    else if (RegCreateKeyEx(cKey_) == reg::kSuccess) lStatus_ = true;
-    RegCloseKey();
+    OpenOrCreate(reg::KEY_CREATE_SUB_KEY, true);
     return *this;
+}
+
+void TRegistry::OpenOrCreate(std::uint32_t access, bool create) {
+    if (RegOpenKeyEx(cKey_, access) == reg::kSuccess) lStatus_ = true;
+    else if (create && RegCreateKeyEx(cKey_) == reg::kSuccess) lStatus_ = true;
+    RegCloseKey();
+}
+
+bool TRegistry::WithKey(std::uint32_t access, const std::function<long()>& call) {
+    bool ok = false;
+    if (RegOpenKeyEx(cKey_, access) == reg::kSuccess) {
+        nCallSuccess_ = call();
+        ok = nCallSuccess_ == reg::kSuccess;
+    }
+    RegCloseKey();
+    return ok;
 }
 
 void TRegistry::Destroy() { dllLoaded_ = false; }
@@ -149,7 +171,7 @@ long TRegistry::RegOpenKeyEx(std::string_view subPath, std::uint32_t access) {
 long TRegistry::RegCreateKeyEx(std::string_view subPath) {
     if (!dllLoaded_) return nCallSuccess_ = reg::kInvalidHandle;
     reg::HKey key = 0;
-    nCallSuccess_ = reg::RegCreateKeyEx(nHKey_, subPath, kAll, &key);
+    nCallSuccess_ = reg::RegCreateKeyEx(nHKey_, subPath, reg::KEY_ALL_ACCESS, &key);
     if (nCallSuccess_ == reg::kSuccess) {
         nKeyHandle_ = key;
         RegQueryInfoKey();
@@ -173,10 +195,7 @@ long TRegistry::RegQueryInfoKey() {
         nMaxValueNameLen_ = info.maxValueNameLen;
         nMaxValueLen_ = info.maxValueLen;
         nSecurityDescriptor_ = info.securityDescriptor;
-        cLastWriteTime_.clear();
-        for (int i = 0; i < 8; ++i) cLastWriteTime_.push_back(char((info.lastWriteTime >> (8 * i)) & 0xFF));
-        nLastWriteTime_ = double(info.lastWriteTime & 0xFFFFFFFFu) +
-                          double(info.lastWriteTime >> 32) * 4294967296.0;
+        PutFileTime(info.lastWriteTime, cLastWriteTime_, nLastWriteTime_);
     }
     return nCallSuccess_;
 }
@@ -193,9 +212,7 @@ std::string TRegistry::RegEnumKeyEx(std::uint32_t index) {
     std::uint64_t written = 0;
     nCallSuccess_ = reg::RegEnumKeyEx(nKeyHandle_, index, nMaxSubKeyLen_ + 1, &name, &written);
     if (nCallSuccess_ != reg::kSuccess) return "";
-    cLastWriteTime_.clear();
-    for (int i = 0; i < 8; ++i) cLastWriteTime_.push_back(char((written >> (8 * i)) & 0xFF));
-    nLastWriteTime_ = double(written & 0xFFFFFFFFu) + double(written >> 32) * 4294967296.0;
+    PutFileTime(written, cLastWriteTime_, nLastWriteTime_);
     return name;
 }
 
@@ -240,13 +257,13 @@ rt::Value TRegistry::Convert(std::uint32_t type, const std::string& data) const 
 
 rt::Value TRegistry::GetValue(std::string_view name) {
     xValue_ = rt::Value();
-    if (RegOpenKeyEx(cKey_, kRead) == reg::kSuccess) {
+    WithKey(reg::KEY_READ, [&] {
         std::uint32_t type = 0;
         std::string data;
-        nCallSuccess_ = reg::RegQueryValueEx(nKeyHandle_, name, &type, &data, nMaxValueLen_);
-        if (nCallSuccess_ == reg::kSuccess) xValue_ = Convert(type, data);
-    }
-    RegCloseKey();
+        long rc = reg::RegQueryValueEx(nKeyHandle_, name, &type, &data, nMaxValueLen_);
+        if (rc == reg::kSuccess) xValue_ = Convert(type, data);
+        return rc;
+    });
     return xValue_;
 }
 
@@ -283,70 +300,43 @@ bool TRegistry::SetValue(std::string_view name, const rt::Value& value) {
     default:
         break;
     }
-    bool ok = false;
-    if (RegOpenKeyEx(cKey_, kWrite) == reg::kSuccess) {
-        nCallSuccess_ = reg::RegSetValueEx(nKeyHandle_, name, type, data);
-        ok = nCallSuccess_ == reg::kSuccess;
-    }
-    RegCloseKey();
-    return ok;
+    return WithKey(kWrite, [&] { return reg::RegSetValueEx(nKeyHandle_, name, type, data); });
 }
 
 bool TRegistry::DelValue(std::string_view name) {
-    bool ok = false;
-    if (RegOpenKeyEx(cKey_, kWrite) == reg::kSuccess) {
-        nCallSuccess_ = reg::RegDeleteValue(nKeyHandle_, name);
-        ok = nCallSuccess_ == reg::kSuccess;
-    }
-    RegCloseKey();
-    return ok;
+    return WithKey(kWrite, [&] { return reg::RegDeleteValue(nKeyHandle_, name); });
 }
 
 bool TRegistry::DelKey(std::string_view name) {
-    bool ok = false;
-    if (RegOpenKeyEx(cKey_, kAll) == reg::kSuccess) {
-        nCallSuccess_ = reg::RegDeleteKey(nKeyHandle_, name);
-        ok = nCallSuccess_ == reg::kSuccess;
-    }
-    RegCloseKey();
-    return ok;
+    return WithKey(reg::KEY_ALL_ACCESS, [&] { return reg::RegDeleteKey(nKeyHandle_, name); });
 }
 
 rt::Value TRegistry::KeyList() {
     std::vector<rt::Value> names;
-    if (RegOpenKeyEx(cKey_, kRead) == reg::kSuccess) {
+    WithKey(reg::KEY_READ, [&] {
         for (std::uint32_t i = 0; i < nSubKeys_; ++i) {
             std::string name = RegEnumKeyEx(i);
             if (!name.empty()) names.emplace_back(std::move(name));
         }
-    }
-    RegCloseKey();
-    std::stable_sort(names.begin(), names.end(),
-                     [](const rt::Value& a, const rt::Value& b) { return SortKey(a) < SortKey(b); });
-    rt::Value out = rt::Value::NewArray();
-    for (auto& n : names) out.Push(std::move(n));
-    return out;
+        return long(reg::kSuccess);
+    });
+    return SortedArray(std::move(names), SortKey);
 }
 
 rt::Value TRegistry::ValueList(bool withData) {
     std::vector<rt::Value> entries;
-    if (RegOpenKeyEx(cKey_, kRead) == reg::kSuccess) {
+    WithKey(reg::KEY_READ, [&] {
         for (std::uint32_t i = 0; i < nValues_; ++i) {
             rt::Value e = RegEnumValue(i, withData);
             if (e.Size() > 0) entries.push_back(std::move(e));
         }
-    }
-    RegCloseKey();
-    std::stable_sort(entries.begin(), entries.end(), [](const rt::Value& a, const rt::Value& b) {
-        return SortKey(a[1]) < SortKey(b[1]);
+        return long(reg::kSuccess);
     });
-    rt::Value out = rt::Value::NewArray();
-    for (auto& e : entries) out.Push(std::move(e));
-    return out;
+    return SortedArray(std::move(entries), [](const rt::Value& e) { return SortKey(e[1]); });
 }
 
 std::string TRegistry::KeyName() const {
-    std::string name = "\\" + RootNameOf(nHKey_);
+    std::string name = "\\" + reg::RootName(nHKey_);
     if (!cKey_.empty()) name += "\\" + cKey_;
     return name;
 }
@@ -359,27 +349,17 @@ bool TRegistry::MoveUp() {
     return lStatus_;
 }
 
-bool TRegistry::MoveDown(std::string_view name) {
-    if (name.empty()) return false;
-    std::string kept = KeyName();
-    Init(kept + "\\" + std::string(name), false, true);
-    if (!lStatus_) {
-        Init(kept, false, true);
-        return false;
-    }
-    return true;
-}
+bool TRegistry::MoveDown(std::string_view name) { return EnterSubKey(name, false, false); }
 
-bool TRegistry::NewKey(std::string_view name, bool stay) {
+bool TRegistry::NewKey(std::string_view name, bool stay) { return EnterSubKey(name, true, stay); }
+
+bool TRegistry::EnterSubKey(std::string_view name, bool create, bool stay) {
     if (name.empty()) return false;
     std::string kept = KeyName();
-    Init(kept + "\\" + std::string(name), true, true);
-    if (!lStatus_) {
-        Init(kept, false, true);
-        return false;
-    }
-    if (stay) Init(kept, false, true);
-    return true;
+    Init(kept + "\\" + std::string(name), create, true);
+    bool ok = lStatus_;
+    if (!ok || stay) Init(kept, false, true);
+    return ok;
 }
 
 rt::Value TRegistry::Standard() { return GetValue(""); }

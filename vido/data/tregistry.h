@@ -5,6 +5,7 @@
 // Failures come back as results (NIL, false, an empty list) or as Status; nothing is shown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,12 @@ private:
 
     rt::Value Convert(std::uint32_t type, const std::string& data) const;
     void ResetKeyInfo();
+    // Sets Status when the key opens (or, with create, can be made).
+    void OpenOrCreate(std::uint32_t access, bool create);
+    // Opens the key, runs call on the open handle, closes it: true when open and call succeed.
+    bool WithKey(std::uint32_t access, const std::function<long()>& call);
+    // Moves onto the subkey (made first with create); back again when that fails or with stay.
+    bool EnterSubKey(std::string_view name, bool create, bool stay);
 
     std::uint32_t nHKey_ = 0;
     std::string cKey_;

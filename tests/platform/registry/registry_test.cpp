@@ -6,15 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "platform/registry/varbin.h"
+#include "tests/support/registryfile.h"
 
 namespace reg = platform::registry;
 using namespace std::string_literals;
@@ -23,12 +22,7 @@ namespace {
 
 class RegistryStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        file_ = dir_.filePath("registry.ini").toStdString();
-        reg::SetRegistryFile(file_);
-    }
-    void TearDown() override { reg::SetRegistryFile(""); }
+    void SetUp() override { ASSERT_TRUE(registry_.IsValid()); }
 
     reg::HKey Create(reg::HKey root, const std::string& path) {
         reg::HKey k = 0;
@@ -42,24 +36,11 @@ protected:
         reg::RegCloseKey(k);
         return rc;
     }
-    // {rc, type, data} of a value read through a fresh handle.
-    std::tuple<long, std::uint32_t, std::string> Get(reg::HKey root, const std::string& path,
-                                                     const std::string& name) {
-        reg::HKey k = 0;
-        long rc = reg::RegOpenKeyEx(root, path, reg::KEY_READ, &k);
-        if (rc != reg::kSuccess) return {rc, 0, ""};
-        std::uint32_t type = 0;
-        std::string data;
-        rc = reg::RegQueryValueEx(k, name, &type, &data, 1 << 20);
-        reg::RegCloseKey(k);
-        return {rc, type, data};
-    }
-    void WriteFile(const std::string& text) {
-        std::ofstream(file_) << text;
+    static auto Get(reg::HKey root, const std::string& path, const std::string& name) {
+        return vt::ReadRegistryValue(root, path, name);
     }
 
-    QTemporaryDir dir_;
-    std::string file_;
+    vt::RegistryFile registry_;
 };
 
 TEST_F(RegistryStore, KeysExistOnlyOnceCreatedWithEveryKeyAbove) {
@@ -109,7 +90,7 @@ TEST_F(RegistryStore, ValuesKeepTypeAndBytesAndTheirNamesCase) {
     };
     for (const auto& c : cases)
         ASSERT_EQ(Set(reg::kCurrentUser, "Software\\Test", c.name, c.type, c.data), reg::kSuccess);
-    reg::SetRegistryFile(file_);  // forget the cached tree: read the file again
+    registry_.Reload();  // forget the cached tree: read the file again
     for (const auto& c : cases) {
         auto [rc, type, data] = Get(reg::kCurrentUser, "Software\\Test", c.name);
         EXPECT_EQ(rc, reg::kSuccess) << c.name;
@@ -189,7 +170,7 @@ TEST_F(RegistryStore, DeletingValuesAndKeys) {
 }
 
 TEST_F(RegistryStore, ReadOnlyRootRefusesEveryWriteButReads) {
-    WriteFile(
+    registry_.Write(
         "[General]\n"
         "readonly=HKEY_LOCAL_MACHINE, HKEY_USERS\n"
         "[k1]\n"
@@ -198,7 +179,7 @@ TEST_F(RegistryStore, ReadOnlyRootRefusesEveryWriteButReads) {
         "values\\1\\name=@ByteArray(Path)\n"
         "values\\1\\type=1\n"
         "values\\1\\data=433a5c504700\n");
-    reg::SetRegistryFile(file_);
+    registry_.Reload();
     auto [rc, type, data] = Get(reg::kLocalMachine, "SOFTWARE\\QVZ\\Server", "path");
     EXPECT_EQ(rc, reg::kSuccess);
     EXPECT_EQ(data, "C:\\PG\0"s);
@@ -214,7 +195,7 @@ TEST_F(RegistryStore, ReadOnlyRootRefusesEveryWriteButReads) {
     EXPECT_EQ(reg::RegDeleteKey(reg::kLocalMachine, "SOFTWARE\\QVZ\\Server"), reg::kAccessDenied);
     // The mark survives writes under another root.
     EXPECT_EQ(Set(reg::kCurrentUser, "X", "v", reg::REG_SZ, "1\0"s), reg::kSuccess);
-    reg::SetRegistryFile(file_);
+    registry_.Reload();
     EXPECT_EQ(reg::RegCreateKeyEx(reg::kLocalMachine, "SOFTWARE\\New", reg::KEY_ALL_ACCESS, &k),
               reg::kAccessDenied);
     EXPECT_EQ(reg::RegCreateKeyEx(reg::kUsers, "X", reg::KEY_ALL_ACCESS, &k), reg::kAccessDenied);
@@ -222,20 +203,20 @@ TEST_F(RegistryStore, ReadOnlyRootRefusesEveryWriteButReads) {
 
 TEST_F(RegistryStore, WritesReplaceTheFileWhole) {
     Set(reg::kCurrentUser, "A", "v", reg::REG_SZ, "1\0"s);
-    auto inode = std::filesystem::status(file_).type();
+    auto inode = std::filesystem::status(registry_.Path()).type();
     EXPECT_EQ(inode, std::filesystem::file_type::regular);
     struct stat before {};
-    ::stat(file_.c_str(), &before);
+    ::stat(registry_.Path().c_str(), &before);
     Set(reg::kCurrentUser, "A", "w", reg::REG_SZ, "2\0"s);
     struct stat after {};
-    ::stat(file_.c_str(), &after);
+    ::stat(registry_.Path().c_str(), &after);
     EXPECT_NE(before.st_ino, after.st_ino);  // a new file renamed over the old one
     // Nothing but the file is left in its folder.
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(registry_.Folder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"registry.ini"});
     // A second writer's change made while this process holds the old tree is read back
     // before the next change, so neither is lost.
-    WriteFile("[k1]\npath=@ByteArray(HKEY_USERS\\\\Other)\n");
+    registry_.Write("[k1]\npath=@ByteArray(HKEY_USERS\\\\Other)\n");
     EXPECT_EQ(Set(reg::kCurrentUser, "A", "x", reg::REG_SZ, "3\0"s), reg::kSuccess);
     reg::HKey k = 0;
     EXPECT_EQ(reg::RegOpenKeyEx(reg::kUsers, "Other", reg::KEY_READ, &k), reg::kSuccess);
@@ -261,7 +242,7 @@ TEST_F(RegistryStore, PersistsAcrossProcesses) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::setenv("VIDO_REGISTRY_CHILD_FILE", file_.c_str(), 1);
+        ::setenv("VIDO_REGISTRY_CHILD_FILE", registry_.Path().c_str(), 1);
         ::execl("/proc/self/exe", "test_registry", "--gtest_filter=RegistryChild.WritesValue",
                 static_cast<char*>(nullptr));
         ::_exit(127);

@@ -12,7 +12,7 @@
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
 #include "relata/date.h"
-#include "tests/relata/relata_fixture.h"
+#include "tests/support/relatatest.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "vido/controls/tarlistbox.h"
@@ -185,7 +185,7 @@ TEST(TDlgEdt, OkFillsResultAndEnterDoesNotConfirm) {
     EXPECT_EQ(d.Result->Size(), 6u);
 }
 
-class TDlgEdtDb : public RelataTest {};
+class TDlgEdtDb : public vt::RelataTest {};
 
 TEST_F(TDlgEdtDb, QueryRowAndScreenshot) {
     Exec("create table kasir (ime char(20), sifra int4)");

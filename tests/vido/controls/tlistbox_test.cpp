@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/keys.h"
-#include "tests/relata/relata_fixture.h"
+#include "tests/support/relatatest.h"
 #include "tests/vido/controls/controls_host.h"
 #include "vido/controls/tarlistbox.h"
 #include "vido/controls/tdslistbox.h"
@@ -73,10 +73,10 @@ TEST(TArListBox, UserChoiceRunsItemSelectedAfterTheKeyIsSet) {
     EXPECT_EQ(l->Item, 2);
 }
 
-class TDsListBoxTest : public RelataTest {
+class TDsListBoxTest : public vt::RelataTest {
 protected:
     void SetUp() override {
-        RelataTest::SetUp();
+        vt::RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         Exec("create table uredjaj (naziv char(12), sifra int4, klasa text, tip text, brzina int4, "
              "port text, ip text, fajl text)");

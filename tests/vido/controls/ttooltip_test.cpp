@@ -17,7 +17,6 @@
 
 using platform::xbeM_Motion;
 using platform::xbeP_Paint;
-using vido::TToolTip;
 
 namespace {
 
@@ -43,18 +42,35 @@ struct Parts {
 struct FakeClock {
     long tenths = 10000;
     void Add(double seconds) { tenths += std::lround(seconds * 10); }
-    TToolTip::Clock fn() {
+    vido::TToolTip::Clock fn() {
         return [this] { return tenths / 10.0; };
     }
 };
 
-// Passes every 0.1 s over one event, as the timer does while the pointer rests.
-void Rest(TToolTip& t, FakeClock& clk, QWidget* part, QPoint pos, double seconds) {
-    for (int i = 0; i < int(seconds * 10 + 0.5); ++i) {
-        clk.Add(0.1);
+// The parts and a tooltip on a fake clock.
+struct Scene {
+    Parts p;
+    FakeClock clk;
+    vido::TToolTip t{clk.fn()};
+
+    // One motion over part, after the given wait.
+    void Move(QWidget* part, QPoint pos, double after = 0) {
+        clk.Add(after);
         t.Pass(xbeM_Motion, pos, part, {});
     }
-}
+    // Passes every 0.1 s over one event, as the timer does while the pointer rests.
+    void Rest(QWidget* part, QPoint pos, double seconds) {
+        for (int i = 0; i < int(seconds * 10 + 0.5); ++i) Move(part, pos, 0.1);
+    }
+    // Arrives on part at (5, 5) and rests there.
+    void Hover(QWidget* part, double seconds) {
+        Move(part, {5, 5});
+        Rest(part, {5, 5}, seconds);
+    }
+};
+
+// Test names stay TToolTip.*: the fixture carries the class's name.
+class TToolTip : public ::testing::Test, protected Scene {};
 
 void RunEvents(int ms) {
     QEventLoop loop;
@@ -70,81 +86,57 @@ void MoveMouse(QWidget* w, QPoint local) {
 
 }  // namespace
 
-TEST(TToolTip, ShowsAfterMoreThanOneSecondAtRest) {
-    Parts p;
-    FakeClock clk;
-    TToolTip t(clk.fn());
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});  // first seen here: the rest timer starts
-    clk.Add(1.0);
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
+TEST_F(TToolTip, ShowsAfterMoreThanOneSecondAtRest) {
+    Move(&p.a, {5, 5});  // first seen here: the rest timer starts
+    Move(&p.a, {5, 5}, 1.0);
     EXPECT_FALSE(t.lTipIsShown());  // exactly one second: not yet
-    clk.Add(0.1);
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
+    Move(&p.a, {5, 5}, 0.1);
     EXPECT_TRUE(t.lTipIsShown());
     EXPECT_EQ(t.oLastTipXBP(), &p.a);
     EXPECT_EQ(t.TipText(), "Brzo placanje gotovinom");
 }
 
-TEST(TToolTip, MovingWithinThePartRestartsTheWaitAndKeepsATip) {
-    Parts p;
-    FakeClock clk;
-    TToolTip t(clk.fn());
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-    Rest(t, clk, &p.a, {5, 5}, 0.8);
-    t.Pass(xbeM_Motion, {6, 5}, &p.a, {});  // moved: wait again
-    Rest(t, clk, &p.a, {6, 5}, 1.0);
+TEST_F(TToolTip, MovingWithinThePartRestartsTheWaitAndKeepsATip) {
+    Hover(&p.a, 0.8);
+    Move(&p.a, {6, 5});  // moved: wait again
+    Rest(&p.a, {6, 5}, 1.0);
     EXPECT_FALSE(t.lTipIsShown());
-    Rest(t, clk, &p.a, {6, 5}, 0.1);
+    Rest(&p.a, {6, 5}, 0.1);
     EXPECT_TRUE(t.lTipIsShown());
-    t.Pass(xbeM_Motion, {9, 9}, &p.a, {});
+    Move(&p.a, {9, 9});
     EXPECT_TRUE(t.lTipIsShown());
 }
 
-TEST(TToolTip, SiblingShowsAtOnceOtherParentWaits) {
-    Parts p;
-    FakeClock clk;
-    TToolTip t(clk.fn());
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-    Rest(t, clk, &p.a, {5, 5}, 1.1);
+TEST_F(TToolTip, SiblingShowsAtOnceOtherParentWaits) {
+    Hover(&p.a, 1.1);
     ASSERT_TRUE(t.lTipIsShown());
 
-    clk.Add(0.1);
-    t.Pass(xbeM_Motion, {3, 3}, &p.b, {});  // sibling
+    Move(&p.b, {3, 3}, 0.1);  // sibling
     EXPECT_TRUE(t.lTipIsShown());
     EXPECT_EQ(t.oLastTipXBP(), &p.b);
     EXPECT_EQ(t.TipText(), "Brzo placanje cekom");
 
-    clk.Add(0.1);
-    t.Pass(xbeM_Motion, {3, 3}, &p.c, {});  // another parent
+    Move(&p.c, {3, 3}, 0.1);  // another parent
     EXPECT_FALSE(t.lTipIsShown());
-    Rest(t, clk, &p.c, {3, 3}, 1.0);
+    Rest(&p.c, {3, 3}, 1.0);
     EXPECT_FALSE(t.lTipIsShown());
-    Rest(t, clk, &p.c, {3, 3}, 0.1);
+    Rest(&p.c, {3, 3}, 0.1);
     EXPECT_TRUE(t.lTipIsShown());
 }
 
-TEST(TToolTip, SiblingWithinHalfASecondOfHidingShowsAtOnce) {
+TEST_F(TToolTip, SiblingWithinHalfASecondOfHidingShowsAtOnce) {
     for (double gap : {0.4, 0.7}) {
-        Parts p;
-        FakeClock clk;
-        TToolTip t(clk.fn());
-        t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-        Rest(t, clk, &p.a, {5, 5}, 1.1);
-        clk.Add(0.1);
-        t.Pass(xbeM_Motion, {1, 1}, &p.window, {});  // leaves for the window: hidden
-        ASSERT_FALSE(t.lTipIsShown());
-        clk.Add(gap);
-        t.Pass(xbeM_Motion, {2, 2}, &p.b, {});
-        EXPECT_EQ(t.lTipIsShown(), gap <= 0.5) << gap;
+        Scene s;
+        s.Hover(&s.p.a, 1.1);
+        s.Move(&s.p.window, {1, 1}, 0.1);  // leaves for the window: hidden
+        ASSERT_FALSE(s.t.lTipIsShown());
+        s.Move(&s.p.b, {2, 2}, gap);
+        EXPECT_EQ(s.t.lTipIsShown(), gap <= 0.5) << gap;
     }
 }
 
-TEST(TToolTip, ClickBlocksThePartUntilThePointerVisitsAnother) {
-    Parts p;
-    FakeClock clk;
-    TToolTip t(clk.fn());
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-    Rest(t, clk, &p.a, {5, 5}, 1.1);
+TEST_F(TToolTip, ClickBlocksThePartUntilThePointerVisitsAnother) {
+    Hover(&p.a, 1.1);
     ASSERT_TRUE(t.lTipIsShown());
 
     clk.Add(0.1);
@@ -152,31 +144,24 @@ TEST(TToolTip, ClickBlocksThePartUntilThePointerVisitsAnother) {
     EXPECT_FALSE(t.lTipIsShown());
     EXPECT_EQ(t.oBlockedXBP(), &p.a);
     EXPECT_EQ(t.oLastMotionXBP(), nullptr);
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-    Rest(t, clk, &p.a, {5, 5}, 2.0);
+    Hover(&p.a, 2.0);
     EXPECT_FALSE(t.lTipIsShown());
 
-    clk.Add(1);  // long after the hide, so no instant tip
-    t.Pass(xbeM_Motion, {1, 1}, &p.window, {});
+    Move(&p.window, {1, 1}, 1);  // long after the hide, so no instant tip
     EXPECT_EQ(t.oBlockedXBP(), nullptr);
-    clk.Add(0.1);
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-    Rest(t, clk, &p.a, {5, 5}, 1.1);
+    Move(&p.a, {5, 5}, 0.1);
+    Rest(&p.a, {5, 5}, 1.1);
     EXPECT_TRUE(t.lTipIsShown());
 }
 
-TEST(TToolTip, PaintChangesNothing) {
-    Parts p;
-    FakeClock clk;
-    TToolTip t(clk.fn());
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-    Rest(t, clk, &p.a, {5, 5}, 1.1);
+TEST_F(TToolTip, PaintChangesNothing) {
+    Hover(&p.a, 1.1);
     ASSERT_TRUE(t.lTipIsShown());
     t.Pass(xbeP_Paint, {}, &p.c, {});
     EXPECT_TRUE(t.lTipIsShown());
     EXPECT_EQ(t.oLastMotionXBP(), &p.a);
 
-    TToolTip u(clk.fn());
+    vido::TToolTip u(clk.fn());
     u.Pass(xbeM_Motion, {5, 5}, &p.a, {});
     clk.Add(2);
     u.Pass(xbeP_Paint, {}, &p.a, {});
@@ -185,37 +170,26 @@ TEST(TToolTip, PaintChangesNothing) {
     EXPECT_TRUE(u.lTipIsShown());
 }
 
-TEST(TToolTip, PartWithoutTextGetsAnEmptyTipThatCountsAsShown) {
-    Parts p;
+TEST_F(TToolTip, PartWithoutTextGetsAnEmptyTipThatCountsAsShown) {
     platform::SetToolTipText(&p.a, "");
-    FakeClock clk;
-    TToolTip t(clk.fn());
-    t.Pass(xbeM_Motion, {5, 5}, &p.a, {});
-    Rest(t, clk, &p.a, {5, 5}, 1.1);
+    Hover(&p.a, 1.1);
     EXPECT_TRUE(t.lTipIsShown());
     ASSERT_NE(t.oTip(), nullptr);
     EXPECT_EQ(t.oTip()->size(), QSize(0, 0));
-    clk.Add(0.1);
-    t.Pass(xbeM_Motion, {5, 5}, &p.b, {});
+    Move(&p.b, {5, 5}, 0.1);
     EXPECT_TRUE(t.lTipIsShown());
     EXPECT_EQ(t.TipText(), "Brzo placanje cekom");
 }
 
-TEST(TToolTip, ScrollAreaViewportStandsForTheArea) {
+TEST_F(TToolTip, ScrollAreaViewportStandsForTheArea) {
     QScrollArea area;
     platform::SetToolTipText(&area, "Lista");
-    FakeClock clk;
-    TToolTip t(clk.fn());
-    t.Pass(xbeM_Motion, {5, 5}, area.viewport(), {});
-    Rest(t, clk, area.viewport(), {5, 5}, 1.1);
+    Hover(area.viewport(), 1.1);
     EXPECT_EQ(t.oLastTipXBP(), &area);
     EXPECT_EQ(t.TipText(), "Lista");
 }
 
-TEST(TToolTip, TipLiesRightOfAndBelowThePointerEvenPastTheEdge) {
-    Parts p;
-    FakeClock clk;
-    TToolTip t(clk.fn());
+TEST_F(TToolTip, TipLiesRightOfAndBelowThePointerEvenPastTheEdge) {
     const QSize d = platform::DesktopSize();
     QPoint global(d.width() - 3, d.height() - 2);  // near the lower-right corner
     t.Pass(xbeM_Motion, {5, 5}, &p.a, global);
@@ -229,51 +203,47 @@ TEST(TToolTip, TipLiesRightOfAndBelowThePointerEvenPastTheEdge) {
     EXPECT_GT(tip->x() + tip->width(), d.width());
 }
 
-TEST(TToolTip, DestroyedPartsAreForgotten) {
-    FakeClock clk;
-    TToolTip t(clk.fn());
-    auto* p = new Parts;
-    t.Pass(xbeM_Motion, {5, 5}, &p->a, {});
-    Rest(t, clk, &p->a, {5, 5}, 0.5);
-    delete p;  // destroyed while its tip is pending
+TEST_F(TToolTip, DestroyedPartsAreForgotten) {
+    auto* gone = new Parts;
+    Hover(&gone->a, 0.5);
+    delete gone;  // destroyed while its tip is pending
     EXPECT_EQ(t.oLastMotionXBP(), nullptr);
     t.showTip();
     EXPECT_FALSE(t.lTipIsShown());
     t.Poll();
 }
 
-TEST(TToolTip, OffscreenRunAcrossTwoButtons) {
-    Parts p;
+TEST_F(TToolTip, OffscreenRunAcrossTwoButtons) {
     p.window.show();
     RunEvents(50);  // activation and focus settle before the pointer moves
     p.group.setGeometry(0, 0, 300, 100);
     p.a.setGeometry(10, 10, 80, 30);
     p.b.setGeometry(100, 10, 80, 30);
-    TToolTip t;
-    t.Start();
+    vido::TToolTip live;  // on the real clock
+    live.Start();
 
     MoveMouse(&p.a, {20, 10});
     RunEvents(600);
-    EXPECT_FALSE(t.lTipIsShown());
+    EXPECT_FALSE(live.lTipIsShown());
     RunEvents(900);  // 1.5 s at rest
-    ASSERT_TRUE(t.lTipIsShown());
-    ASSERT_NE(t.oTip(), nullptr);
-    EXPECT_TRUE(t.oTip()->isVisible());
-    EXPECT_EQ(t.TipText(), "Brzo placanje gotovinom");
-    vt::SaveScreenshot(t.oTip(), "tooltip");
+    ASSERT_TRUE(live.lTipIsShown());
+    ASSERT_NE(live.oTip(), nullptr);
+    EXPECT_TRUE(live.oTip()->isVisible());
+    EXPECT_EQ(live.TipText(), "Brzo placanje gotovinom");
+    vt::SaveScreenshot(live.oTip(), "tooltip");
 
     MoveMouse(&p.b, {20, 10});
     RunEvents(250);
-    EXPECT_TRUE(t.lTipIsShown());
-    EXPECT_EQ(t.oLastTipXBP(), &p.b);
-    EXPECT_EQ(t.TipText(), "Brzo placanje cekom");
+    EXPECT_TRUE(live.lTipIsShown());
+    EXPECT_EQ(live.oLastTipXBP(), &p.b);
+    EXPECT_EQ(live.TipText(), "Brzo placanje cekom");
 
     // A click hides it.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 10), QPointF(p.b.mapToGlobal(QPoint(20, 10))),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&p.b, &press);
     RunEvents(250);
-    EXPECT_FALSE(t.lTipIsShown());
+    EXPECT_FALSE(live.lTipIsShown());
 
     // A part destroyed while its tip is pending (more than 0.5 s after the last tip, so
     // the sibling waits the full second).
@@ -286,7 +256,7 @@ TEST(TToolTip, OffscreenRunAcrossTwoButtons) {
     RunEvents(500);
     delete temp;
     RunEvents(800);
-    EXPECT_FALSE(t.lTipIsShown());
-    t.Stop();
-    EXPECT_FALSE(t.Running());
+    EXPECT_FALSE(live.lTipIsShown());
+    live.Stop();
+    EXPECT_FALSE(live.Running());
 }

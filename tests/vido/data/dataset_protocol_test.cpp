@@ -9,18 +9,10 @@
 #include <vector>
 
 #include "relata/dataset.h"
-#include "relata/globals.h"
-#include "relata/pgquery.h"
 #include "relata/tpgtable.h"
-#include "relata/trelata.h"
-#include "tests/support/dbtest.h"
-#include "tests/support/messagerecorder.h"
+#include "tests/support/relatatest.h"
 #include "vido/data/thash.h"
 #include "vido/data/tquery.h"
-
-namespace rt {
-inline void PrintTo(const Value& v, std::ostream* os) { *os << v.Kind() << ":" << v.ToText(); }
-}  // namespace rt
 
 namespace {
 
@@ -47,29 +39,20 @@ private:
     relata::DataSet* ds_;
 };
 
-class DataSetProtocol : public vt::DbTest, public ::testing::WithParamInterface<bool> {
+class DataSetProtocol : public vt::RelataTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool Pg() const { return GetParam(); }
 
     void SetUp() override {
         if (!Pg()) return;  // the in-memory table needs no database
-        vt::DbTest::SetUp();
+        vt::RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        conn = relata::TRelata::New();
-        ASSERT_TRUE(conn->Connect(ConnInfo())) << conn->ErrorMessage();
-        ASSERT_TRUE(conn->Exec("set search_path to public, root, funkcije;"));
-        ASSERT_TRUE(conn->Exec("set datestyle to sql, dmy;"));
-        ASSERT_TRUE(relata::PGTYPES(conn));
-        oPg = conn;
         Exec("create table ds_t (oid oid not null default nextval('public.row_oid_seq')::oid"
              " unique, sifra int4, naziv text, cena numeric(10,2), stt bool)");
     }
     void TearDown() override {
         ds.reset();
-        oPg.reset();
-        if (conn) conn->DisConnect();
-        conn.reset();
-        if (Pg()) vt::DbTest::TearDown();
+        if (Pg()) vt::RelataTest::TearDown();
     }
 
     // A data set of n rows: sifra 1..n, naziv from kNames, cena sifra * 1.5, stt sifra even.
@@ -111,9 +94,7 @@ protected:
     }
     static Value Fields() { return Value::List({"sifra", "naziv", "cena", "stt"}); }
 
-    std::shared_ptr<relata::TRelata> conn;
     std::shared_ptr<relata::DataSet> ds;
-    vt::MessageRecorder boxes;
 };
 
 TEST_P(DataSetProtocol, CursorMovesAsTheTableSays) {

@@ -152,6 +152,29 @@ TEST_F(THashTest, CreateCopiesAndRebuilds) {
     EXPECT_EQ(t->RowCount(), 0);
 }
 
+// Rows are appended only after Create: before it there is no blank row to copy, and
+// the rows handed to New must survive until Create takes them.
+TEST_F(THashTest, AppendBeforeCreateIsRefused) {
+    auto t = THash::New(structure, Value::List({Value::List({7, "A", 1, 10, true})}));
+    Ops seen;
+    t->RegisterEvent.push_back(&seen);
+    EXPECT_FALSE(t->Append(Fields(), Value::List({1, "B", 2, 120})));
+    EXPECT_TRUE(seen.seen.empty());
+    EXPECT_TRUE(boxes.Messages().empty());
+
+    t->Create();
+    EXPECT_EQ(t->RowCount(), 1);
+    EXPECT_EQ(t->Get("naziv"), Value("A"));
+    ASSERT_TRUE(t->Append(Fields(), Value::List({1, "B", 2, 120})));
+    EXPECT_EQ(t->Get("naziv"), Value("B"));
+    EXPECT_EQ(t->Get("stt"), Value(false));
+    EXPECT_EQ(seen.seen, (std::vector<long long>{1}));
+
+    t->Destroy();  // not created again
+    EXPECT_FALSE(t->Append(Fields(), Value::List({2, "C", 2, 120})));
+    EXPECT_EQ(t->RowCount(), 0);
+}
+
 TEST_F(THashTest, RefreshOnlyNotifiesAndZapEmpties) {
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(h->Append(Fields(), Value::List({i, "A", 1, i})));

@@ -7,6 +7,7 @@
 #include "relata/trelata.h"
 #include "tests/support/dbtest.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/relatatest.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 
@@ -18,10 +19,8 @@ class TPgTableTType : public vt::DbTest {};
 
 TEST_F(TPgTableTType, RecordMembersWriteTheirColumns) {
     vt::MessageRecorder boxes;
-    auto conn = relata::TRelata::New();
-    ASSERT_TRUE(conn->Connect(ConnInfo())) << conn->ErrorMessage();
-    ASSERT_TRUE(conn->Exec("set datestyle to sql, dmy;"));
-    ASSERT_TRUE(relata::PGTYPES(conn));
+    auto conn = vt::OpenRelata(ConnInfo());
+    ASSERT_TRUE(conn);
     Exec("create table st (oid oid not null default nextval('public.row_oid_seq')::oid unique,"
          " kol numeric(10,3), cena numeric(10,2))");
     auto q = vido::TQuery::New();

@@ -10,6 +10,7 @@
 #include "relata/trelata.h"
 #include "tests/support/dbtest.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/relatatest.h"
 #include "vido/data/ttype.h"
 
 namespace {
@@ -270,10 +271,8 @@ TEST_F(TQueryDb, DatesNumbersAndPreEscapedBytea) {
 // The library runs the template itself, reading its Result.
 TEST_F(TQueryDb, RelataRunsTheTemplate) {
     vt::MessageRecorder boxes;
-    auto conn = relata::TRelata::New();
-    ASSERT_TRUE(conn->Connect(ConnInfo())) << conn->ErrorMessage();
-    ASSERT_TRUE(conn->Exec("set datestyle to sql, dmy;"));
-    ASSERT_TRUE(relata::PGTYPES(conn));
+    auto conn = vt::OpenRelata(ConnInfo());
+    ASSERT_TRUE(conn);
     ASSERT_TRUE(relata::PGEXEC(conn, Value("create table t (naziv text)")));
 
     auto ins = TQuery::New();

@@ -1,14 +1,12 @@
 #include "vido/data/tregistry.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "platform/registry/registry.h"
+#include "tests/support/registryfile.h"
 #include "vido/data/regentry.h"
 
 namespace reg = platform::registry;
@@ -19,21 +17,11 @@ namespace {
 
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        file_ = dir_.filePath("registry.ini").toStdString();
-        reg::SetRegistryFile(file_);
-    }
-    void TearDown() override { reg::SetRegistryFile(""); }
+    void SetUp() override { ASSERT_TRUE(registry_.IsValid()); }
 
     // Raw value as the store holds it: {type, bytes}, type -1 when missing.
     std::pair<long, std::string> Raw(reg::HKey root, const std::string& path, const std::string& name) {
-        reg::HKey k = 0;
-        if (reg::RegOpenKeyEx(root, path, reg::KEY_READ, &k) != reg::kSuccess) return {-1, ""};
-        std::uint32_t type = 0;
-        std::string data;
-        long rc = reg::RegQueryValueEx(k, name, &type, &data, 1 << 20);
-        reg::RegCloseKey(k);
+        auto [rc, type, data] = vt::ReadRegistryValue(root, path, name);
         return {rc == reg::kSuccess ? long(type) : -1, data};
     }
     void PutRaw(const std::string& path, const std::string& name, std::uint32_t type,
@@ -50,8 +38,7 @@ protected:
         return true;
     }
 
-    QTemporaryDir dir_;
-    std::string file_;
+    vt::RegistryFile registry_;
 };
 
 TEST_F(Registry, PathFormsAndTheRootContainmentRule) {
@@ -306,11 +293,11 @@ TEST_F(Registry, MovingAndMakingKeys) {
 }
 
 TEST_F(Registry, ReadOnlyRootRefusesWrites) {
-    std::ofstream(file_) << "[General]\nreadonly=HKEY_LOCAL_MACHINE\n"
-                            "[k1]\npath=@ByteArray(HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\QVZ\\\\Server)\n"
-                            "values\\size=1\nvalues\\1\\name=@ByteArray(Path)\n"
-                            "values\\1\\type=1\nvalues\\1\\data=433a5c504700\n";
-    reg::SetRegistryFile(file_);
+    registry_.Write("[General]\nreadonly=HKEY_LOCAL_MACHINE\n"
+                    "[k1]\npath=@ByteArray(HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\QVZ\\\\Server)\n"
+                    "values\\size=1\nvalues\\1\\name=@ByteArray(Path)\n"
+                    "values\\1\\type=1\nvalues\\1\\data=433a5c504700\n");
+    registry_.Reload();
     auto r = TRegistry::New("HKEY_LOCAL_MACHINE\\SOFTWARE\\QVZ\\Server");
     EXPECT_TRUE(r->Status());
     EXPECT_EQ(r->GetValue("Path").Text(), "C:\\PG");
