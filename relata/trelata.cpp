@@ -49,15 +49,8 @@ bool TRelata::SetDbLogin(const std::string& host, const std::string& port,
                          const std::string& dbName, const std::string& user,
                          const std::string& password) {
     ReleaseConn();
-    conn_ = PQSETDBLOGIN(lib(), host.c_str(), port.c_str(), options.c_str(), tty.c_str(),
-                         dbName.c_str(), user.c_str(), password.c_str());
-    if (PQSTATUS(lib(), conn_) != 0) {
-        lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
-        ReleaseConn();
-        return false;
-    }
-    lastError_.clear();
-    return true;
+    return Adopt(PQSETDBLOGIN(lib(), host.c_str(), port.c_str(), options.c_str(), tty.c_str(),
+                              dbName.c_str(), user.c_str(), password.c_str()));
 }
 
 void TRelata::DisConnect() {
@@ -220,8 +213,13 @@ int TRelata::ServerVersion() const { return PQSERVERVERSION(lib(), conn_); }
 
 bool TRelata::ConnectStart(const std::string& conninfo) {
     ReleaseConn();
-    conn_ = PQCONNECTDB(lib(), conninfo.c_str());
+    return Adopt(PQCONNECTDB(lib(), conninfo.c_str()));
+}
+
+bool TRelata::Adopt(PgConn* conn) {
+    conn_ = conn;
     if (PQSTATUS(lib(), conn_) != 0) {
+        // keep the reason: the failed handle is released right away
         lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
         ReleaseConn();
         return false;

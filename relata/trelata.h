@@ -142,6 +142,8 @@ private:
     std::shared_ptr<TResult> MakeResult(PgResult* res);
     rt::Value SingleValue(const std::string& sql);
     void ReleaseConn();
+    // Takes a freshly opened handle: keeps it when it is good, else records why and drops it.
+    bool Adopt(PgConn* conn);
     const PqLib* lib() const { return handle_.get(); }
 
     std::shared_ptr<const PqLib> handle_;
