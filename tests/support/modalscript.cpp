@@ -26,6 +26,15 @@ std::vector<QAbstractButton*> Buttons(QWidget* dialog) {
     return out;
 }
 
+// Where a key typed into the dialog goes: the application's focus when it is inside the
+// dialog, else the part the dialog gave its focus to (set even before the window is active).
+QWidget* FocusIn(QWidget* dialog) {
+    QWidget* target = QApplication::focusWidget();
+    if (target && dialog->isAncestorOf(target)) return target;
+    target = dialog->focusWidget();
+    return target ? target : dialog;
+}
+
 }  // namespace
 
 ModalScript::ModalScript() {
@@ -76,8 +85,7 @@ ModalScript& ModalScript::Press(const QString& caption) {
 
 ModalScript& ModalScript::Key(int key, Qt::KeyboardModifiers mods) {
     steps_.push_back({[key, mods](QWidget* w) {
-                          QWidget* target = QApplication::focusWidget();
-                          if (!target || !w->isAncestorOf(target)) target = w;
+                          QWidget* target = FocusIn(w);
                           QKeyEvent press(QEvent::KeyPress, key, mods);
                           QApplication::sendEvent(target, &press);
                           QKeyEvent release(QEvent::KeyRelease, key, mods);
@@ -92,8 +100,7 @@ ModalScript& ModalScript::Type(const QString& chars) {
                           QPointer<QWidget> dialog(w);
                           for (QChar ch : chars) {
                               if (!dialog || !dialog->isVisible()) return;
-                              QWidget* target = QApplication::focusWidget();
-                              if (!target || !dialog->isAncestorOf(target)) target = dialog;
+                              QWidget* target = FocusIn(dialog);
                               int key = ch.toUpper().unicode();  // Qt's letter keys are the capitals' codes
                               Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
                               QKeyEvent press(QEvent::KeyPress, key, mods, QString(ch));
@@ -129,13 +136,26 @@ void ModalScript::Tick() {
         shown_.push_back(Describe(top));
         lastSeen_ = top;
     }
+    if (pending_) return;  // the last step has not run yet
     if (steps_.empty()) {
+        // Give the last step's effect (a queued close, say) time to show before calling the
+        // dialog unanswered.
+        if (++idleTicks_ < 20) return;
+        idleTicks_ = 0;
         ++unanswered_;
         waitingOn_ = top;
         top->close();
         return;
     }
-    if (pending_) return;
+    idleTicks_ = 0;
+    // Act only once the dialog is the active window (activation is asynchronous and slow
+    // on a loaded machine), but never wait forever for it.
+    if (!top->isActiveWindow() && activationWaits_ < 100) {
+        ++activationWaits_;
+        top->activateWindow();
+        return;
+    }
+    activationWaits_ = 0;
     Step step = std::move(steps_.front());
     steps_.pop_front();
     if (step.waitsForClose) waitingOn_ = top;

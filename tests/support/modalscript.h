@@ -61,6 +61,8 @@ private:
     QPointer<QWidget> waitingOn_;
     int unanswered_ = 0;
     bool pending_ = false;
+    int activationWaits_ = 0;
+    int idleTicks_ = 0;
 };
 
 }  // namespace vt
