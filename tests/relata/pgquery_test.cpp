@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "relata/pgquery.h"
 #include "relata/sqlsource.h"
@@ -150,9 +151,19 @@ TEST_F(RelataTest, TypeTable) {
 
     // Loaded again: cleared first, not doubled; an array held elsewhere sees it.
     Value held = conn->Types;
+    std::vector<std::string> sent;
+    conn->SetObserver([&sent](const std::string& sql) { sent.push_back(sql); });
     EXPECT_TRUE(PGTYPES(conn));
+    conn->SetObserver(nullptr);
     EXPECT_EQ(conn->Types.Size(), 15u);
     EXPECT_EQ(held.Size(), 15u);
+    EXPECT_EQ(sent, std::vector<std::string>{
+                        "select typelem::integer as id, typname::text as naziv\r\n"
+                        "from pg_type\r\n"
+                        "where typname in ('_numeric','_int2','_int4','_int8','_float4',"
+                        "'_float8','_oid','_date','_bool','_bpchar','_char','_text','_name',"
+                        "'_time','_timestamp')\r\n"
+                        "order by id;\r\n"});
 
     // Results made before the table keep plain text.
     auto plain = relata::TRelata::New();

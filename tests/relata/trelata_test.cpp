@@ -68,9 +68,15 @@ TEST_F(RelataTest, ConnectDescribesTheConnection) {
 TEST_F(RelataTest, IpOverTcp) {
     const std::string host = Env("VIDO_PG_TCP_HOST", "127.0.0.1");
     auto tcp = TRelata::New();
+    std::vector<std::string> seen;
+    tcp->SetObserver([&](const std::string& sql) { seen.push_back(sql); });
     ASSERT_TRUE(tcp->Connect("host=" + host + " port=" + Env("PGPORT") +
                              " user=postgres password=postgres dbname=" + DbName()))
         << tcp->ErrorMessage();
+    tcp->SetObserver(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "select host(client_addr)::bpchar from pg_stat_activity where "
+                        "pid=pg_backend_pid();"}));
     EXPECT_EQ(tcp->Ip().Text(), host);
     EXPECT_EQ(tcp->Host(), host);
     tcp->DisConnect();

@@ -122,7 +122,8 @@ TEST_F(LoadFromUrl, GetGivesTheBodyAndBothHeaderLists) {
     EXPECT_TRUE(Contains(req, "X-Two: 2"));
     auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].Header("User-Agent"), vido::kUserAgent);
+    EXPECT_EQ(seen[0].Header("User-Agent"),
+              "Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; rv:11.0) like Gecko");
     EXPECT_EQ(seen[0].Header("X-Two"), "2");
 }
 

@@ -129,7 +129,7 @@ TEST_F(AppInit, WrongBordersOnNewerWindows) {
     EXPECT_EQ(script.Shown()[0].text, kBorderText);
     EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Da", "Ne"}));
     EXPECT_EQ(script.Shown()[1].title, "Pažnja");
-    EXPECT_TRUE(script.Shown()[1].text.contains("Aplikacija će Vas odjaviti sa sistema."));
+    EXPECT_EQ(script.Shown()[1].text, "Aplikacija će Vas odjaviti sa sistema.");
     EXPECT_EQ(Get(kMetrics, "BorderWidth").Text(), "0");
     EXPECT_EQ(Get(kMetrics, "PaddedBorderWidth").Text(), "0");
 }
