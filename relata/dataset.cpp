@@ -95,14 +95,7 @@ void DataSet::RemoveCurrent() {
 }
 
 std::string DataSet::FoldCase(std::string_view name, bool upper) {
-    std::string out(name);
-    const char from = upper ? 'a' : 'A';
-    const char to = upper ? 'A' : 'a';
-    for (char& c : out) {
-        if ((unsigned char)c >= 0x80) return upper ? rt::Upper(name) : rt::Lower(name);
-        if (c >= from && c <= from + 25) c = char(c - from + to);
-    }
-    return out;
+    return upper ? rt::Upper(name) : rt::Lower(name);
 }
 
 std::string DataSet::ClassOf(long n) const {
@@ -196,8 +189,7 @@ long DataSet::Lookup(std::string_view name) const {
 
 long DataSet::ColPos(std::string_view name) const {
     // Exact spelling first: no folding for the common case.
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        if (names_[i] == name) return long(i) + 1;
+    if (const long pos = Lookup(name)) return pos;
     return Lookup(FoldName(name));
 }
 

@@ -131,7 +131,7 @@ protected:
     // Drops the current row from memory (cursor keeps its number or goes to the new last
     // row; the only row gone leaves the empty state). The caller checks there is one.
     void RemoveCurrent();
-    // ASCII names fold in place; others take the full (Serbian-aware) fold.
+    // The full (Serbian-aware) fold; plain ASCII names take its fast path.
     static std::string FoldCase(std::string_view name, bool upper);
     // The class letter of column n (1-based), "" when unknown.
     std::string ClassOf(long n) const;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "relata/globals.h"
 #include "relata/number.h"
 #include "relata/text.h"
 
@@ -75,7 +76,7 @@ std::vector<std::string> Each(const rt::Value& values, F convert) {
 
 std::string SetLiteral(const rt::Value& v) {
     switch (v.Kind()) {
-        case 'C': return "'" + rt::StrTran(rt::AllTrim(v.Text()), "'", "''") + "'";
+        case 'C': return rt::QUOTELITERAL(rt::AllTrim(v.Text()));
         case 'N': return rt::NTRIM(v.Num());
         case 'D': return v.AsDate().IsEmpty() ? "null" : "'" + v.AsDate().ToIso() + "'";
         case 'L': return v.Bool() ? "true" : "false";

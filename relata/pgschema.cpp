@@ -31,12 +31,6 @@ bool IsIdentifier(const std::string& name) {
     return true;
 }
 
-std::string AsciiLower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 }  // namespace
 
 bool PGSCHEMAADD(const std::shared_ptr<TRelata>& conn, const std::string& schema) {
@@ -86,7 +80,7 @@ bool PGSCHEMA(const std::shared_ptr<TRelata>& conn, const rt::Value& schema) {
         rt::MsgBox("Sema nije kreirana !", "Paznja");
         return false;
     }
-    name = AsciiLower(name);
+    name = rt::Lower(name);
     std::shared_ptr<TResult> res = PGUSE(c, WithName(
                                                 "select nspname::bpchar as naziv\r\n"
                                                 "from pg_namespace\r\n"

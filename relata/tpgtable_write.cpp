@@ -145,16 +145,16 @@ bool TPgTable::Delete() {
 
 bool TPgTable::Zap() {
     if (!Writable()) return false;
+    GoTop();
+    if (rows_ == 0) return false;  // nothing held, nothing sent
     std::string sql = "delete from " + Table + " where oid in (";
     const long oidCol = ColPos("oid");
-    GoTop();
     for (long r = 1; r <= rows_; ++r) {
         const rt::Value& v = Cell(r, oidCol);
         sql += std::to_string(v.IsNumber() ? v.Int() : 0);
         if (r < rows_) sql += ",";
     }
     sql += ");";
-    if (rows_ == 0) return false;
     if (!PGEXEC(db_, sql)) return false;
     MakeEmpty();
     SendEvent(kOpZap);

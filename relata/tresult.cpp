@@ -16,16 +16,6 @@ bool IsAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
-// Lower case as the column names are kept; plain ASCII (every real column name) without
-// the Unicode tables.
-std::string LowerName(std::string_view s) {
-    if (!IsAscii(s)) return rt::Lower(s);
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
-
 bool EqualsLowered(std::string_view lowered, std::string_view arg) {
     if (lowered.size() != arg.size()) return false;
     if (arg == lowered) return true;
@@ -99,7 +89,7 @@ TResult::TResult(const std::shared_ptr<TRelata>& conn, PgResult* res, const rt::
 TResult::~TResult() { Destroy(); }
 
 rt::Value TResult::GetNoIVar(std::string_view name) {
-    const std::string n = LowerName(name);
+    const std::string n = rt::Lower(name);
     if (n == "rows") return rows;
     if (n == "cols") return cols;
     if (n == "curtuple") return cur_;
@@ -345,7 +335,7 @@ rt::Value TResult::FieldBlock(const std::string& name) {
 std::vector<std::string> TResult::GetFieldNames() const {
     std::vector<std::string> names;
     names.reserve(std::size_t(nfields_));
-    for (int i = 0; i < nfields_; ++i) names.push_back(LowerName(FName(i)));
+    for (int i = 0; i < nfields_; ++i) names.push_back(rt::Lower(FName(i)));
     return names;
 }
 

@@ -132,9 +132,9 @@ private:
     long cur_ = 0;
     bool eof_ = true;
     bool bof_ = true;
-    std::vector<Group> groups_;
+    std::vector<Group> groups_;      // per column; Untyped when there is no type table
     mutable std::size_t hint_ = 0;   // column after the last one found by name
-    std::vector<bool> hintUnique_;   // per column: no other column has its name  // per column; Untyped when there is no type table
+    std::vector<bool> hintUnique_;   // per column: no other column has its name
 };
 
 }  // namespace relata

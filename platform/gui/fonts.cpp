@@ -52,13 +52,14 @@ QString FallbackFamily(const QString& face) {
 QFont FontOf(const QString& compound) {
     if (compound.trimmed().isEmpty()) return QApplication::font();
     FontName n = ParseFontName(compound);
-    QFont font(FallbackFamily(n.face));
+    const QString family = FallbackFamily(n.face);  // asks the font database: once
+    QFont font(family);
     font.setPointSizeF(n.points);
     font.setBold(n.bold);
     font.setItalic(n.italic);
     font.setUnderline(n.underline);
     font.setStrikeOut(n.strikeOut);
-    if (FallbackFamily(n.face).contains("Mono")) font.setStyleHint(QFont::TypeWriter);
+    if (family.contains("Mono")) font.setStyleHint(QFont::TypeWriter);
     return font;
 }
 

@@ -150,6 +150,10 @@ public:
         std::string stamp = Stamp(file);
         if (file == loadedFile_ && stamp == loadedStamp_ && loaded_) return;
         Load(file, !stamp.empty());
+        // Qt keeps a parsed file cached and reports its errors on the first read only.
+        std::string version = file + "|" + stamp;
+        if (unreadable_) badVersion_ = version;
+        else unreadable_ = !stamp.empty() && version == badVersion_;
         Remember(file, stamp);
     }
 
@@ -157,6 +161,11 @@ public:
 
     // Writes the whole tree to a temporary file and renames it over the file.
     bool Save() {
+        // Rewriting a file that was not read in full would drop what could not be read.
+        if (unreadable_) {
+            Invalidate();  // the tree holds the refused change
+            return false;
+        }
         std::string file = File();
         QString qfile = QString::fromStdString(file);
         QDir().mkpath(QFileInfo(qfile).absolutePath());
@@ -191,6 +200,8 @@ private:
     std::string loadedFile_;
     std::string loadedStamp_;
     bool loaded_ = false;
+    bool unreadable_ = false;  // the file as last read had errors: writes are refused
+    std::string badVersion_;   // file and stamp of the last file read with errors
 
     // The file version the tree matches, so Refresh skips an unchanged file.
     void Remember(const std::string& file, const std::string& stamp) {
@@ -228,8 +239,10 @@ private:
         for (auto& r : roots) r = Key{};
         for (int i = 0; i < kRootCount; ++i) roots[i].name = kRoots[i].name;
         readOnly.clear();
+        unreadable_ = false;
         if (!exists) return;
         QSettings s(QString::fromStdString(file), QSettings::IniFormat);
+        unreadable_ = s.status() != QSettings::NoError;
         // "readonly" lists root names separated by commas.
         for (const auto& item : s.value("readonly").toStringList())
             for (const auto& r : item.split(','))
@@ -257,6 +270,8 @@ private:
                     else k->values.push_back(std::move(v));
                 }
                 s.endArray();
+            } else {
+                unreadable_ = true;  // a section of no known root would be dropped
             }
             s.endGroup();
         }

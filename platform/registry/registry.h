@@ -4,7 +4,8 @@
 // to case (case kept), and the Windows result codes. The whole tree lives in one INI file
 // per machine; every change rewrites a temporary file and renames it over the old one.
 // A root listed under "readonly" in the file refuses every write, as a root the user has
-// no rights to.
+// no rights to. A file with errors in it is read as far as it goes but never rewritten:
+// every write then fails with kWriteFault, so what could not be read is not lost.
 
 #include <cstdint>
 #include <string>

@@ -44,11 +44,6 @@ QRect DsHeader::StripRect(int column) const {
     return QRect(sectionViewportPosition(column), height() - kStrip, sectionSize(column), kStrip);
 }
 
-QRect DsHeader::MarkerRect(int column) const {
-    const int x2 = sectionViewportPosition(column) + sectionSize(column);
-    return QRect(x2 - kMarker, 0, kMarker, kMarker);
-}
-
 void DsHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const {
     if (logicalIndex < 0 || logicalIndex >= int(columns_.size())) return;
     const DsColumn& c = columns_[std::size_t(logicalIndex)];

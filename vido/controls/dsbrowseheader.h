@@ -30,9 +30,8 @@ public:
     std::function<void(int column, Qt::KeyboardModifiers mods)> onSort;
     std::function<void(int column)> onFilter;
 
-    // The strip of a column in header coordinates, and the marker's rectangle.
+    // The strip of a column in header coordinates.
     QRect StripRect(int column) const;
-    QRect MarkerRect(int column) const;
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;

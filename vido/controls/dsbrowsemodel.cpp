@@ -98,6 +98,4 @@ void DsModel::HeadersChanged() {
     if (!columns_.empty()) emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
 }
 
-void DsModel::ColumnsChanged() { RefreshAll(); }
-
 }  // namespace vido

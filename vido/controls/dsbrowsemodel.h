@@ -40,8 +40,6 @@ public:
     void RefreshAll();
     // Headings or footers changed.
     void HeadersChanged();
-    // Columns were rebuilt.
-    void ColumnsChanged();
 
     // The text a cell shows (picture or plain text; "" for a logical column).
     QString CellText(long row, int column) const;

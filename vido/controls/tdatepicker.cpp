@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QTextCharFormat>
 
-#include <cstdio>
-
 #include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/geometry.h"
@@ -33,12 +31,6 @@ int LeadingNumber(const std::string& s) {
 }
 
 std::string Part2(const std::string& s, std::size_t from) { return from < s.size() ? s.substr(from, 2) : std::string(); }
-
-std::string Pad(long n, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*ld", width, n);
-    return buf;
-}
 
 }  // namespace
 
@@ -213,7 +205,7 @@ rt::Value TDatePicker::SetData(const rt::Value& v) {
         SetMinute(rt::Value(0));
         SetSecond(rt::Value(0));
     } else if (Type == "time") {
-        const std::string t = v.IsNil() ? QTime::currentTime().toString("HH:mm:ss").toStdString() : v.ToText();
+        const std::string t = v.IsNil() ? rt::TimeText() : v.ToText();
         SetProperty("Value", rt::Value(rt::Date::Today()));
         SetHour(rt::Value(LeadingNumber(Part2(t, 0))));
         SetMinute(rt::Value(LeadingNumber(Part2(t, 3))));
@@ -228,10 +220,10 @@ rt::Value TDatePicker::GetData() const {
     if (Type == "date") {
         return rt::Value(rt::Date::FromYmd(int(n("Year")), int(n("Month")), int(n("Day"))));
     }
-    if (Type == "time") return rt::Value(Pad(n("Hour"), 2) + ":" + Pad(n("Minute"), 2) + ":" + Pad(n("Second"), 2));
+    const auto time = [&] { return rt::SecondsToTime(int(n("Hour") * 3600 + n("Minute") * 60 + n("Second"))); };
+    if (Type == "time") return rt::Value(time());
     if (Type == "datetime")
-        return rt::Value(Pad(n("Day"), 2) + "." + Pad(n("Month"), 2) + "." + Pad(n("Year"), 4) + " " +
-                         Pad(n("Hour"), 2) + ":" + Pad(n("Minute"), 2) + ":" + Pad(n("Second"), 2));
+        return rt::Value(rt::Date::FromYmd(int(n("Year")), int(n("Month")), int(n("Day"))).ToString() + " " + time());
     return {};
 }
 

@@ -194,8 +194,7 @@ void TDsBrowse::CreateColumn() {
             settings_.push_back(std::move(s));
         }
     }
-    model_->SetDataSet(DataSet.get());
-    model_->ColumnsChanged();
+    model_->SetDataSet(DataSet.get());  // a model reset: the new columns come with it
 
     int rowHeight = fontMetrics().height();
     for (std::size_t i = 0; i < columns_.size(); ++i) {

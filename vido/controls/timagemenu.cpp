@@ -15,6 +15,7 @@
 #include "platform/gui/geometry.h"
 #include "platform/gui/resources.h"
 #include "relata/text.h"
+#include "vido/controls/talert.h"
 
 namespace vido {
 
@@ -56,17 +57,6 @@ private:
 };
 
 namespace {
-
-// "~" marks the mnemonic; Qt writes it "&" (a literal "&" doubled).
-QString QtMnemonic(const std::string& text) {
-    QString out;
-    for (QChar c : QString::fromStdString(text)) {
-        if (c == u'~') out += u'&';
-        else if (c == u'&') out += QStringLiteral("&&");
-        else out += c;
-    }
-    return out;
-}
 
 std::string WithoutMarks(std::string s) {
     s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '~' || c == '\t'; }),
@@ -159,7 +149,7 @@ int TImageMenu::AddItem(const ImageMenuItem& item, std::optional<int> bitmapId) 
     } else {
         std::string command = text.value_or("");
         if (auto tab = command.find('\t'); tab != std::string::npos) command.resize(tab);
-        a = addAction(QtMnemonic(command));
+        a = addAction(TAlert::QtCaption(command));
     }
     if (item.action && !item.submenu) connect(a, &QAction::triggered, this, [this, n] {
             if (n <= int(items_.size()) && items_[std::size_t(n - 1)].action)
@@ -271,7 +261,7 @@ void TImageMenu::DrawItem(QPainter& ps, DrawInfo& info) {
         }
         ps.drawText(QRect(tx1 + ItemSpace, top, tx2 - (tx1 + ItemSpace), height),
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                    QtMnemonic(command));
+                    TAlert::QtCaption(command));
     } else {
         const int m = ty1 + (ty2 - ty1) / 2;
         ps.setPen(QPen(platform::ColorOf(FsColor, true), 1));

@@ -2,13 +2,12 @@
 
 #include <vector>
 
+#include "relata/pgdata.h"
 #include "relata/text.h"
 
 namespace vido {
 
 namespace {
-
-constexpr std::string_view kBlobMark = "*BLOB_DATA*";
 
 // A pair of the list: an array whose first element is a non-empty text (an empty name
 // would match at every mark).
@@ -87,7 +86,7 @@ std::string TQuery::ConvertData(const rt::Value& value) const {
             std::string text = value.Text();
             // Pre-escaped bytea counts only when PGENCODE made it, never for typed text.
             if (value.Tag() == rt::TextTag::Blob) {
-                if (text.starts_with(kBlobMark)) text.erase(0, kBlobMark.size());
+                if (text.starts_with(relata::kBlobData)) text.erase(0, relata::kBlobData.size());
                 if (Trimmed) text = rt::AllTrim(text);
                 return ToSql ? "'" + text + "'" : text;
             }

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <QDir>
@@ -223,6 +225,39 @@ TEST_F(RegistryStore, WritesReplaceTheFileWhole) {
     reg::RegCloseKey(k);
     EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "v")), reg::kFileNotFound);
     EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "x")), reg::kSuccess);
+}
+
+TEST_F(RegistryStore, FileWithErrorsIsReadButNeverRewritten) {
+    const std::string good =
+        "[k1]\n"
+        "path=@ByteArray(HKEY_CURRENT_USER\\\\A)\n"
+        "values\\size=1\n"
+        "values\\1\\name=@ByteArray(v)\n"
+        "values\\1\\type=1\n"
+        "values\\1\\data=3100\n";
+    const std::string bad[] = {
+        "[k2\npath=@ByteArray(HKEY_CURRENT_USER\\\\B)\n",  // broken section header
+        "[k2]\npath=@ByteArray(HKEY_LOCAL_MACHIN\\\\B)\n",  // no known root
+    };
+    for (const std::string& tail : bad) {
+        const std::string text = good + tail;
+        registry_.Write(text);
+        registry_.Reload();
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s) << tail;
+        reg::HKey k = 0;
+        EXPECT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, "C", reg::KEY_ALL_ACCESS, &k),
+                  reg::kWriteFault) << tail;
+        ASSERT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "A", reg::KEY_ALL_ACCESS, &k), reg::kSuccess);
+        EXPECT_EQ(reg::RegSetValueEx(k, "w", reg::REG_SZ, "2\0"s), reg::kWriteFault) << tail;
+        EXPECT_EQ(reg::RegDeleteValue(k, "v"), reg::kWriteFault) << tail;
+        reg::RegCloseKey(k);
+        // The refused changes are neither in the file nor in the tree.
+        EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "w")), reg::kFileNotFound) << tail;
+        EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "v")), reg::kSuccess) << tail;
+        EXPECT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "C", reg::KEY_READ, &k), reg::kFileNotFound);
+        std::ifstream in(registry_.Path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << tail;
+    }
 }
 
 // The other half of PersistsAcrossProcesses: runs only in the child that test starts.
