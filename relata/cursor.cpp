@@ -3,7 +3,7 @@
 #include <atomic>
 #include <charconv>
 
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 namespace relata {
 

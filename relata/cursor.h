@@ -4,7 +4,7 @@
 // (32512 arrow, 32514 wait, 32650 arrow with hourglass), and setting one of the wait
 // cursors turns the program's wait pointer on, any other cursor turns it off.
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace relata {
 

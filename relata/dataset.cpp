@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "relata/text.h"
-#include "relata/ui.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
 
 namespace relata {
 

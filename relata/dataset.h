@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "relata/object.h"
+#include "runtime/object.h"
 #include "relata/pairsource.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace relata {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "relata/dataset.h"
-#include "relata/number.h"
-#include "relata/ui.h"
+#include "runtime/number.h"
+#include "runtime/ui.h"
 
 namespace relata {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace relata {
 

@@ -1,6 +1,6 @@
 #include "relata/globals.h"
 
-#include "relata/text.h"
+#include "runtime/text.h"
 
 rt::Value lPgReady;
 

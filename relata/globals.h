@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 // Busy flag: NIL until the library first sets it, false while a statement runs
 // (message boxes included), true after it. The library only writes it.

@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "relata/globals.h"
-#include "relata/number.h"
+#include "runtime/number.h"
 #include "relata/pgdata.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 namespace relata {
 

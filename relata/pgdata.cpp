@@ -1,7 +1,7 @@
 #include "relata/pgdata.h"
 
 #include "relata/globals.h"
-#include "relata/number.h"
+#include "runtime/number.h"
 #include "relata/sqlsource.h"
 #include "relata/trelata.h"
 

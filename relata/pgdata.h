@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace relata {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "relata/globals.h"
-#include "relata/number.h"
-#include "relata/text.h"
+#include "runtime/number.h"
+#include "runtime/text.h"
 
 namespace relata {
 

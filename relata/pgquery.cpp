@@ -1,9 +1,9 @@
 #include "relata/pgquery.h"
 
-#include "relata/number.h"
+#include "runtime/number.h"
 #include "relata/sqlsource.h"
-#include "relata/text.h"
-#include "relata/ui.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
 
 namespace relata {
 

@@ -9,7 +9,7 @@
 
 #include "relata/trelata.h"
 #include "relata/tresult.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace relata {
 

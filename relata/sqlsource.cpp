@@ -1,6 +1,6 @@
 #include "relata/sqlsource.h"
 
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace relata {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "relata/object.h"
+#include "runtime/object.h"
 
 namespace relata {
 

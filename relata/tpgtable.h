@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "relata/dataset.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace relata {
 

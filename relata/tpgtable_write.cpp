@@ -5,11 +5,11 @@
 #include "relata/pgbuild.h"
 #include "relata/pgquery.h"
 #include "relata/sqlsource.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "relata/tpgtable.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 namespace relata {
 

@@ -2,7 +2,7 @@
 
 #include "relata/globals.h"
 #include "relata/tresult.h"
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 std::shared_ptr<relata::TRelata> oPg;
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "relata/globals.h"
-#include "relata/object.h"
+#include "runtime/object.h"
 #include "relata/pqlib.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace relata {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "relata/number.h"
-#include "relata/text.h"
+#include "runtime/number.h"
+#include "runtime/text.h"
 #include "relata/trelata.h"
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 namespace relata {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "relata/object.h"
+#include "runtime/object.h"
 #include "relata/pqlib.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace relata {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 class QWidget;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "relata/number.h"
-#include "relata/text.h"
+#include "runtime/number.h"
+#include "runtime/text.h"
 
 namespace platform {
 

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace platform {
 

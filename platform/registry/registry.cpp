@@ -22,7 +22,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace platform::registry {
 namespace {

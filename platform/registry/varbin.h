@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "relata/globals.h"
-#include "relata/number.h"
+#include "runtime/number.h"
 
 using rt::Number;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "relata/object.h"
+#include "runtime/object.h"
 #include "relata/pgplace.h"
 
 using rt::Value;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "relata/date.h"
-#include "relata/number.h"
+#include "runtime/date.h"
+#include "runtime/number.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"

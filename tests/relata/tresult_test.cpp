@@ -1,7 +1,7 @@
 #include <cctype>
 #include <string>
 
-#include "relata/number.h"
+#include "runtime/number.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"

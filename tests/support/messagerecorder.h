@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 namespace vt {
 

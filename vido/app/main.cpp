@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "platform/gui/msgbox.h"
-#include "relata/date.h"
+#include "runtime/date.h"
 #include "relata/globals.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
-#include "relata/ui.h"
+#include "runtime/ui.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/settings.h"
 

@@ -8,7 +8,7 @@
 #include "platform/gui/fonts.h"
 #include "relata/globals.h"
 #include "relata/pgquery.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "relata/tresult.h"
 #include "vido/data/tquery.h"
 

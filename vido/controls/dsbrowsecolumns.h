@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace vido {
 

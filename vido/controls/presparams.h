@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 class QWidget;
 

@@ -8,12 +8,12 @@
 
 #include "platform/gui/app.h"
 #include "platform/gui/geometry.h"
-#include "relata/number.h"
-#include "relata/text.h"
-#include "relata/ui.h"
+#include "runtime/number.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
 #include "vido/controls/tbrwselect.h"
 #include "vido/data/regentry.h"
-#include "vido/shell/appsys.h"
+#include "vido/data/sysrecords.h"
 
 namespace vido {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "relata/tresult.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 #include "vido/data/ttype.h"
 
 class QWidget;

@@ -3,7 +3,7 @@
 #include <QColor>
 
 #include "platform/gui/colors.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace vido {
 

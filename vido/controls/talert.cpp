@@ -17,7 +17,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

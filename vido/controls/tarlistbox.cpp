@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "platform/gui/geometry.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace vido {
 

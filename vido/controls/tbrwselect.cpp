@@ -12,7 +12,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/picture.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

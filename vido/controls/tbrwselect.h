@@ -14,7 +14,7 @@
 
 #include "platform/gui/dialog.h"
 #include "relata/tresult.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 #include "vido/controls/presparams.h"
 
 class QTableView;

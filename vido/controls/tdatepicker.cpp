@@ -9,7 +9,7 @@
 #include "platform/gui/colors.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
-#include "relata/date.h"
+#include "runtime/date.h"
 
 namespace vido {
 

@@ -13,7 +13,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "vido/controls/tarlistbox.h"
 #include "vido/controls/tboxrecessed.h"
 #include "vido/controls/tdatepicker.h"

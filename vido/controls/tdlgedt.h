@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/gui/dialog.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 #include "vido/controls/presparams.h"
 #include "vido/controls/teditfield.h"
 #include "vido/data/ttype.h"

@@ -14,7 +14,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/picture.h"
 #include "platform/gui/resources.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "relata/tpgtable.h"
 #include "vido/controls/dsbrowseheader.h"
 #include "vido/controls/dsbrowsemodel.h"

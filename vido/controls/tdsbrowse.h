@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "relata/dataset.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 #include "vido/controls/dsbrowsecolumns.h"
 #include "vido/controls/presparams.h"
 

@@ -14,12 +14,12 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/picture.h"
-#include "relata/text.h"
-#include "relata/ui.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
 #include "vido/controls/dsbrowseheader.h"
 #include "vido/controls/dsbrowsemodel.h"
 #include "vido/controls/tdsbrowse.h"
-#include "vido/shell/export.h"
+#include "vido/data/export.h"
 
 namespace vido {
 

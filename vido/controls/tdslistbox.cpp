@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "relata/pgquery.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "relata/tresult.h"
 
 namespace vido {

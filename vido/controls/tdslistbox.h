@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 #include "vido/controls/tarlistbox.h"
 #include "vido/data/tquery.h"
 

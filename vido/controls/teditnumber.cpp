@@ -2,7 +2,7 @@
 
 #include "platform/gui/keys.h"
 #include "platform/gui/picture.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

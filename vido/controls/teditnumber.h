@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "relata/number.h"
+#include "runtime/number.h"
 #include "vido/controls/teditfield.h"
 
 namespace vido {

@@ -14,7 +14,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/resources.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "vido/controls/talert.h"
 
 namespace vido {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "relata/number.h"
-#include "relata/text.h"
+#include "runtime/number.h"
+#include "runtime/text.h"
 #include "vido/data/tregexp.h"
 
 namespace vido {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace vido {
 

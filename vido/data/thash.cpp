@@ -1,6 +1,6 @@
 #include "vido/data/thash.h"
 
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 namespace vido {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "relata/dataset.h"
-#include "relata/value.h"
+#include "runtime/value.h"
 
 namespace vido {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "relata/pgdata.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

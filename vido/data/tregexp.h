@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "relata/object.h"
+#include "runtime/object.h"
 
 struct pcre2_real_code_8;
 

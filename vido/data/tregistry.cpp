@@ -8,7 +8,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/registry/varbin.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 namespace reg = platform::registry;

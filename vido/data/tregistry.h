@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "relata/object.h"
+#include "runtime/object.h"
 
 namespace vido {
 

@@ -1,6 +1,6 @@
 #include "vido/data/ttype.h"
 
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "relata/object.h"
+#include "runtime/object.h"
 #include "relata/pairsource.h"
 
 namespace vido {

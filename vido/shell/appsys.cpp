@@ -10,11 +10,6 @@
 #include "relata/trelata.h"
 #include "vido/shell/settings.h"
 
-std::shared_ptr<vido::TType> SysApp;
-std::shared_ptr<vido::TType> SysPos;
-std::shared_ptr<vido::TType> SysUsr;
-int nResult = 0;
-
 namespace vido {
 
 namespace {

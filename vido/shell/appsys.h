@@ -5,19 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "relata/date.h"
+#include "runtime/date.h"
 #include "relata/globals.h"
+#include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
-
-// The application record (identity, working folder and year, colours, change limits),
-// the register's settings row and the logged-in user's row. Created by APPSYS.
-extern std::shared_ptr<vido::TType> SysApp;
-extern std::shared_ptr<vido::TType> SysPos;
-extern std::shared_ptr<vido::TType> SysUsr;
-
-// The sale window's last result: 0 (log in again) or -1 (an update was installed: end,
-// then run the update).
-extern int nResult;
 
 namespace vido {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "vido/shell/settings.h"
 
 namespace vido {

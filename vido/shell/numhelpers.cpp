@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "vido/shell/texthelpers.h"
 
 namespace vido {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

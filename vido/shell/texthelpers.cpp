@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "relata/globals.h"
-#include "relata/number.h"
-#include "relata/value.h"
+#include "runtime/number.h"
+#include "runtime/value.h"
 
 namespace vido {
 

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/gui/geometry.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace vido {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "relata/value.h"
+#include "runtime/value.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/picture.h"
-#include "relata/number.h"
+#include "runtime/number.h"
 
 using platform::PictureKey;
 using platform::Transform;

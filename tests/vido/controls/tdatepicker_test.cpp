@@ -6,7 +6,7 @@
 
 #include "platform/gui/colors.h"
 #include "platform/gui/keys.h"
-#include "relata/date.h"
+#include "runtime/date.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/controls/controls_host.h"
 #include "vido/controls/tdatepicker.h"

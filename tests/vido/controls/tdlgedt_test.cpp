@@ -11,7 +11,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
-#include "relata/date.h"
+#include "runtime/date.h"
 #include "tests/support/relatatest.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"

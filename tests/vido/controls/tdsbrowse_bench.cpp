@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "relata/date.h"
+#include "runtime/date.h"
 #include "vido/controls/dsbrowsemodel.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/data/thash.h"

@@ -13,8 +13,8 @@
 
 #include "platform/gui/app.h"
 #include "platform/gui/colors.h"
-#include "relata/date.h"
-#include "relata/text.h"
+#include "runtime/date.h"
+#include "runtime/text.h"
 #include "relata/tpgtable.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gui/keys.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "tests/vido/controls/controls_host.h"
 #include "vido/controls/teditnumber.h"
 

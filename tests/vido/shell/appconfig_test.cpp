@@ -6,7 +6,7 @@
 
 #include "relata/globals.h"
 #include "relata/pgquery.h"
-#include "relata/text.h"
+#include "runtime/text.h"
 #include "relata/trelata.h"
 #include "tests/support/dbtest.h"
 #include "tests/support/messagerecorder.h"

@@ -5,8 +5,8 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 
-#include "relata/text.h"
-#include "vido/shell/export.h"
+#include "runtime/text.h"
+#include "vido/data/export.h"
 #include "vido/shell/mycrypt.h"
 #include "vido/shell/settings.h"
 

@@ -1,4 +1,4 @@
-#include "relata/text.h"
+#include "runtime/text.h"
 
 #include <algorithm>
 

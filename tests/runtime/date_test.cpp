@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "relata/date.h"
+#include "runtime/date.h"
 
 using rt::Date;
 

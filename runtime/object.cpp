@@ -1,6 +1,6 @@
-#include "relata/object.h"
+#include "runtime/object.h"
 
-#include "relata/text.h"
+#include "runtime/text.h"
 
 namespace rt {
 

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "relata/date.h"
-#include "relata/number.h"
+#include "runtime/date.h"
+#include "runtime/number.h"
 
 namespace rt {
 

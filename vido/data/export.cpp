@@ -1,25 +1,28 @@
-#include "vido/shell/export.h"
+#include "vido/data/export.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "relata/text.h"
-#include "vido/shell/texthelpers.h"
+#include "runtime/text.h"
 
 namespace vido {
+
+namespace {
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+}  // namespace
 
 std::string EXPORTDATATYPE(const rt::Value& value) {
     switch (value.Kind()) {
         case 'C':
         case 'M':
-            return QUOTEDOUBLE(rt::StrTran(rt::StrTran(value.Text(), "\"", ""), "'", ""));
+            return Quoted(rt::StrTran(rt::StrTran(value.Text(), "\"", ""), "'", ""));
         case 'N':
             return NTRIM(value.Num());
         case 'L':
-            return QUOTEDOUBLE(value.Bool() ? "true" : "false");
+            return Quoted(value.Bool() ? "true" : "false");
         case 'D': {
             rt::Date d = value.AsDate();
-            return QUOTEDOUBLE(d.IsEmpty() ? "    -  -  " : d.ToIso());
+            return Quoted(d.IsEmpty() ? "    -  -  " : d.ToIso());
         }
         default:
             return "NIL";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "relata/object.h"
-#include "relata/value.h"
+#include "runtime/object.h"
+#include "runtime/value.h"
 
 using rt::Value;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "relata/text.h"
+#include "runtime/text.h"
 
 TEST(Text, CountsCharactersNotBytes) {
     EXPECT_EQ(rt::Len("čaša"), 4u);

@@ -1,4 +1,4 @@
-#include "relata/number.h"
+#include "runtime/number.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "relata/value.h"
+#include "runtime/value.h"
 
-#include "relata/object.h"
-#include "relata/text.h"
+#include "runtime/object.h"
+#include "runtime/text.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "relata/date.h"
+#include "runtime/date.h"
 
 #include <chrono>
 #include <cstdio>

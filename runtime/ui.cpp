@@ -1,4 +1,4 @@
-#include "relata/ui.h"
+#include "runtime/ui.h"
 
 #include <atomic>
 #include <cstdio>

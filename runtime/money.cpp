@@ -1,0 +1,88 @@
+#include "runtime/money.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/value.h"
+
+namespace rt {
+
+Money Money::FromNumber(double v) {
+    if (!std::isfinite(v)) return Money();
+    return Money(Hundredths(v));
+}
+
+Money Money::FromValue(const Value& v) {
+    if (v.IsNumber()) return FromNumber(v.Double());
+    if (v.IsText()) return Parse(v.Text()).value_or(FromNumber(ParseNumber(v.Text()).value()));
+    return Money();
+}
+
+Money Money::Times(double quantity, Money price) {
+    if (!std::isfinite(quantity) || quantity == 0.0 || price.IsZero()) return Money();
+    // The shortest decimal text that reads back as the quantity gives its exact digits.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(quantity), std::chars_format::fixed);
+    std::string_view text(buf, std::size_t(res.ptr - buf));
+    __int128 digits = 0;
+    int scale = 0;
+    bool afterPoint = false;
+    for (char c : text) {
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (scale >= 18) break;  // beyond any quantity a receipt holds
+        digits = digits * 10 + (c - '0');
+        if (afterPoint) ++scale;
+    }
+    __int128 product = digits * __int128(price.para_ < 0 ? -price.para_ : price.para_);
+    __int128 unit = 1;
+    for (int i = 0; i < scale; ++i) unit *= 10;
+    __int128 para = (product + unit / 2) / unit;  // half away from zero on the magnitude
+    bool negative = (quantity < 0) != (price.para_ < 0);
+    return Money(std::int64_t(negative ? -para : para));
+}
+
+std::optional<Money> Money::Parse(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    std::int64_t whole = 0;
+    int decimals = -1;
+    std::int64_t frac = 0;
+    for (char c : text) {
+        if (c == '.' || c == ',') {
+            if (decimals >= 0) return std::nullopt;
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        if (decimals >= 0) {
+            if (++decimals > 2) return std::nullopt;
+            frac = frac * 10 + (c - '0');
+        } else {
+            if (whole > (INT64_MAX - 9) / 1000) return std::nullopt;
+            whole = whole * 10 + (c - '0');
+        }
+    }
+    if (decimals == 1) frac *= 10;
+    std::int64_t para = whole * 100 + frac;
+    return Money(negative ? -para : para);
+}
+
+std::string Money::Text() const {
+    std::uint64_t mag = para_ < 0 ? 0 - std::uint64_t(para_) : std::uint64_t(para_);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%llu.%02llu", para_ < 0 ? "-" : "",
+                  (unsigned long long)(mag / 100), (unsigned long long)(mag % 100));
+    return buf;
+}
+
+}  // namespace rt

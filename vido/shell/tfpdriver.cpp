@@ -1,0 +1,106 @@
+#include "vido/shell/tfpdriver.h"
+
+#include <map>
+
+#include "platform/gui/msgbox.h"
+#include "runtime/text.h"
+
+namespace vido {
+
+namespace {
+
+std::map<std::string, std::pair<std::string, FpFactory>>& Registry() {
+    static std::map<std::string, std::pair<std::string, FpFactory>> registry;
+    return registry;
+}
+
+std::string Key(const std::string& name) { return rt::Upper(rt::AllTrim(name)); }
+
+}  // namespace
+
+void TFpDriver::Unsupported(const std::string& operation) const {
+    platform::MsgBox("Uredjaj " + ClassName() + " ne podrzava operaciju " + operation + ".", "Paznja");
+}
+
+std::pair<bool, rt::Money> TFpDriver::RacunInfo() { return {false, rt::Money()}; }
+
+bool TFpDriver::RacunPlati(rt::Money) {
+    Unsupported("RacunPlati");
+    return false;
+}
+
+bool TFpDriver::Poruka(const std::string&, const std::string&) { return true; }
+
+void TFpDriver::Tekst(const std::vector<std::string>& lines) {
+    if (!lines.empty()) Unsupported("Tekst");
+}
+
+bool TFpDriver::Izvestaj(QWidget*, const std::string&, const rt::Date&, const rt::Date&) {
+    Unsupported("Izvestaj");
+    return false;
+}
+
+bool TFpDriver::Letnje() {
+    Unsupported("Letnje");
+    return false;
+}
+
+bool TFpDriver::Zimsko() {
+    Unsupported("Zimsko");
+    return false;
+}
+
+bool TFpDriver::Fioka() {
+    Unsupported("Fioka");
+    return false;
+}
+
+bool TFpDriver::Papir(int) {
+    Unsupported("Papir");
+    return false;
+}
+
+rt::Value TFpDriver::Depozit(rt::Money) {
+    Unsupported("Depozit");
+    return false;
+}
+
+bool TFpDriver::Status(const rt::Value&) {
+    Unsupported("Status");
+    return false;
+}
+
+bool TFpDriver::ArtikalTest() {
+    Unsupported("ArtikalTest");
+    return false;
+}
+
+bool TFpDriver::ArtikalBrisi(int, const std::string&) {
+    Unsupported("ArtikalBrisi");
+    return false;
+}
+
+void TFpDriver::ArtikleCitaj(FpArticleScreen&) { Unsupported("ArtikleCitaj"); }
+
+rt::Value TFpDriver::ArtikleBrisi() {
+    Unsupported("ArtikleBrisi");
+    return false;
+}
+
+void RegisterFpDriver(const std::string& className, FpFactory factory) {
+    Registry()[Key(className)] = {rt::AllTrim(className), std::move(factory)};
+}
+
+std::unique_ptr<TFpDriver> NewFpDriver(const std::string& className) {
+    auto it = Registry().find(Key(className));
+    if (it == Registry().end() || !it->second.second) return nullptr;
+    return it->second.second();
+}
+
+std::vector<std::string> FpDriverNames() {
+    std::vector<std::string> names;
+    for (const auto& [key, entry] : Registry()) names.push_back(entry.first);
+    return names;
+}
+
+}  // namespace vido

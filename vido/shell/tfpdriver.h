@@ -1,0 +1,114 @@
+#pragma once
+// The operations through which the start-up routine, the sale window, the main loop and
+// the login dialog drive any fiscal device. Every driver family derives from TFpDriver
+// and overrides what its device can do; an operation a device lacks answers with its
+// failure value and tells the cashier so. The start-up routine creates drivers by class
+// name ("T" + Pos_Driver) through the registry below, which the program fills at start.
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/date.h"
+#include "runtime/money.h"
+#include "runtime/value.h"
+
+namespace vido {
+
+class TType;
+class THash;
+class TProgBar;
+
+// The five construction arguments, filled from the settings row; NIL = the driver's own
+// default (and, for Create, "keep what Init stored").
+struct FpArgs {
+    rt::Value file;   // cFile: device file or exchange folder
+    rt::Value ip;     // cIp: network address
+    rt::Value port;   // nPort: serial port number or TCP port
+    rt::Value speed;  // nSpeed: baud rate
+    rt::Value cyr;    // lCyr: true = the device prints in its Cyrillic table
+};
+
+// What a driver's ArtikleCitaj fills: the device-articles screen's list (SIFRA, NAZIV,
+// TARIFA, CENA, STT) and its progress bar (may be null).
+class FpArticleScreen {
+public:
+    virtual ~FpArticleScreen() = default;
+    virtual THash& Hs() = 0;
+    virtual TProgBar* ProgBar() = 0;
+};
+
+// Name of the extra logical pair Racun adds to the payment record it returns: true when
+// the device confirmed the fiscal receipt as completed.
+inline constexpr const char* kFpCompleted = "ZAVRSEN";
+
+class TFpDriver {
+public:
+    virtual ~TFpDriver() = default;
+
+    // Lamps: evaluated with true right before a write (Tx) or a wait for a reply (Rx) and
+    // with false right after. Default: do nothing.
+    std::function<void(bool)> SetRx = [](bool) {};
+    std::function<void(bool)> SetTx = [](bool) {};
+    // True while the port or connection is held open.
+    bool lConnected = false;
+
+    // The class name the registry knows the driver by ("TFpTest").
+    virtual std::string ClassName() const = 0;
+
+    // New runs Init with the five arguments; Create replaces what a given argument names
+    // and sets the device's application limits (SysApp:MaxKusurCek, SysApp:MaxLength).
+    virtual void Init(const FpArgs& args) = 0;
+    virtual void Create(const FpArgs& given = {}) = 0;
+    virtual bool Open() = 0;
+    virtual bool Close() = 0;
+    virtual void Destroy() {}
+
+    // The device's date and time ("HH:MM:SS"); a driver without a readable clock returns
+    // its arguments, a failure the empty date with "__:__:__".
+    virtual std::pair<rt::Date, std::string> Vreme(const rt::Date& date, const std::string& time) = 0;
+    // Whether a fiscal receipt is open on the device and what is still unpaid on it.
+    virtual std::pair<bool, rt::Money> RacunInfo();
+    virtual bool RacunPlati(rt::Money amount);
+
+    // Two lines on the customer display; both empty clears it.
+    virtual bool Poruka(const std::string& line1 = "", const std::string& line2 = "");
+    // Prints the fiscal receipt of the document's stored lines and settles the payment.
+    // Returns the payment record's {name, value} pairs as settled, plus kFpCompleted.
+    virtual rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) = 0;
+    // A non-fiscal printout, one printed line per element; nothing for an empty list.
+    virtual void Tekst(const std::vector<std::string>& lines);
+    // "D" daily (Z), "P" interim (X), "R" periodic from od to to, "A" articles.
+    virtual bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                          const rt::Date& to = {});
+    virtual bool Letnje();
+    virtual bool Zimsko();
+    virtual bool Fioka();
+    virtual bool Papir(int lines = 1);
+    virtual rt::Value Depozit(rt::Money amount);
+    virtual bool Status(const rt::Value& arg = {});
+    virtual bool ArtikalTest();
+    virtual bool ArtikalBrisi(int plu, const std::string& naziv);
+    virtual void ArtikleCitaj(FpArticleScreen& screen);
+    virtual rt::Value ArtikleBrisi();
+
+protected:
+    // Shows that this device has no such operation; the caller returns its failure value.
+    void Unsupported(const std::string& operation) const;
+};
+
+using FpFactory = std::function<std::unique_ptr<TFpDriver>()>;
+
+// Registers a driver class under its class name ("TFpGaleb"); the program does this once
+// at start for every family it is built with.
+void RegisterFpDriver(const std::string& className, FpFactory factory);
+// A new driver of that class (names compared without case, blanks trimmed), or null.
+std::unique_ptr<TFpDriver> NewFpDriver(const std::string& className);
+// The registered class names, for the settings dialog and the messages.
+std::vector<std::string> FpDriverNames();
+
+}  // namespace vido
