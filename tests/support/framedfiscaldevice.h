@@ -19,9 +19,9 @@
 namespace vt {
 
 class FramedFiscalDevice {
-public:
+  public:
     struct Article {
-        std::string tax;   // one tax letter byte
+        std::string tax;  // one tax letter byte
         rt::Money price;
         std::string name;  // as programmed, in the device's table
         double sold = 0;
@@ -68,7 +68,7 @@ public:
     // Every command number received, in order.
     std::vector<int> Commands() const;
 
-private:
+  private:
     enum Error { kNone, kBadCommand, kNotAllowed, kTooLarge };
 
     std::string Dispatch(int command, std::string_view data);
@@ -83,7 +83,10 @@ private:
     std::string StatusBytes() const;
     std::pair<rt::Date, std::string> DeviceClock() const;
     void Print(std::string line) { journal_.push_back(std::move(line)); }
-    std::string Fail(Error e) { error_ = e; return ""; }
+    std::string Fail(Error e) {
+        error_ = e;
+        return "";
+    }
     rt::Money Total() const;
     rt::Money Paid() const;
 

@@ -74,8 +74,8 @@ std::vector<FramedDeviceLink::Output> FramedDeviceLink::Answer(const std::string
     int seq = static_cast<unsigned char>(frame[2]);
     int command = static_cast<unsigned char>(frame[3]);
     std::string status;
-    std::string data = device_.Handle(command, std::string_view(frame).substr(4, frame.size() - 10),
-                                      &status);
+    std::string data =
+        device_.Handle(command, std::string_view(frame).substr(4, frame.size() - 10), &status);
     if (faults.dropReply) return {};
     std::string reply = fp::PackReply(seq, command, data, status);
     if (faults.corruptChecksum) reply[reply.size() - 2] ^= 0x01;

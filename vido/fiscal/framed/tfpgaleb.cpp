@@ -148,7 +148,9 @@ std::string TFpGaleb::Pack(const std::string& command, const std::string& data) 
     return framed::PackRequest(nSEQ, std::stoi(command), data);
 }
 
-std::string TFpGaleb::CalcBCC(const std::string& span) { return framed::CalcBcc(span); }
+std::string TFpGaleb::CalcBCC(const std::string& span) {
+    return framed::CalcBcc(span);
+}
 
 void TFpGaleb::Send(const std::string& frame) {
     LedSend(true);
@@ -195,7 +197,9 @@ void TFpGaleb::Capture() {
     }
 }
 
-void TFpGaleb::Check() { nError = framed::CheckReply(cBuffer, &cRet, &cReg); }
+void TFpGaleb::Check() {
+    nError = framed::CheckReply(cBuffer, &cRet, &cReg);
+}
 
 void TFpGaleb::LedSend(bool on) {
     if (SetTx) SetTx(on);
@@ -205,7 +209,9 @@ void TFpGaleb::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
-std::string TFpGaleb::ErrMsg() { return framed::DeviceErrorText(nErrSub); }
+std::string TFpGaleb::ErrMsg() {
+    return framed::DeviceErrorText(nErrSub);
+}
 
 void TFpGaleb::ErrDisplay(const std::string& command) {
     if (nError <= 0) return;

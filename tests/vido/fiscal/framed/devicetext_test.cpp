@@ -58,7 +58,9 @@ TEST(DeviceText, WorkedExamples) {
          {105, 110, 106, 101, 107, 99, 105, 106, 97},
          {232, 156, 229, 234, 246, 232, 188, 224},
          "injekcija"},
-        {"Ljiljana", {76, 106, 105, 108, 106, 97, 110, 97}, {138, 232, 154, 224, 237, 224},
+        {"Ljiljana",
+         {76, 106, 105, 108, 106, 97, 110, 97},
+         {138, 232, 154, 224, 237, 224},
          "LJiljana"},
     };
     for (const auto& c : cases) {
@@ -75,7 +77,8 @@ TEST(DeviceText, EdgesOfTheTables) {
     EXPECT_EQ(Codes(njegos), (std::vector<int>{140, 197, 195, 206, 216}));
     EXPECT_EQ(Back(njegos), "NJEGOŠ");
     // Letters outside the table, digits, blanks and punctuation pass unchanged.
-    EXPECT_EQ(Codes(ToCyr("Quick 12,5")), (std::vector<int>{'Q', 243, 232, 246, 234, ' ', '1', '2', ',', '5'}));
+    EXPECT_EQ(Codes(ToCyr("Quick 12,5")),
+              (std::vector<int>{'Q', 243, 232, 246, 234, ' ', '1', '2', ',', '5'}));
     EXPECT_EQ(ToLat("Quick 12,5"), "Quick 12,5");
     EXPECT_EQ(Back("Quick 12,5"), "Quick 12,5");
     // Both device tables read back into the same Latin letters.

@@ -126,8 +126,10 @@ TEST(FramedProtocol, WaitBytesInsideAReplyAreDropped) {
 TEST(FramedProtocol, StatusBitTable) {
     auto with = [](int byte, int bit, bool set) {
         std::string s = kGood;
-        if (set) s[std::size_t(byte - 1)] |= char(1 << bit);
-        else s[std::size_t(byte - 1)] &= char(~(1 << bit));
+        if (set)
+            s[std::size_t(byte - 1)] |= char(1 << bit);
+        else
+            s[std::size_t(byte - 1)] &= char(~(1 << bit));
         return s;
     };
     EXPECT_EQ(fp::StatusError(kGood), 0);
@@ -136,13 +138,31 @@ TEST(FramedProtocol, StatusBitTable) {
         bool set;
         int code;
     } cases[] = {
-        {1, 1, true, 11}, {1, 2, true, 12}, {1, 3, true, 13}, {1, 4, true, 14},
-        {2, 0, true, 20}, {2, 1, true, 21}, {2, 4, true, 24}, {2, 5, true, 25},
-        {3, 0, true, 30}, {3, 2, true, 32}, {5, 0, true, 50}, {5, 2, true, 52},
-        {5, 4, true, 54}, {6, 0, true, 60}, {6, 1, false, 61}, {6, 2, true, 62},
-        {6, 3, false, 63}, {6, 4, false, 64}, {6, 5, false, 65},
+        {1, 1, true, 11},
+        {1, 2, true, 12},
+        {1, 3, true, 13},
+        {1, 4, true, 14},
+        {2, 0, true, 20},
+        {2, 1, true, 21},
+        {2, 4, true, 24},
+        {2, 5, true, 25},
+        {3, 0, true, 30},
+        {3, 2, true, 32},
+        {5, 0, true, 50},
+        {5, 2, true, 52},
+        {5, 4, true, 54},
+        {6, 0, true, 60},
+        {6, 1, false, 61},
+        {6, 2, true, 62},
+        {6, 3, false, 63},
+        {6, 4, false, 64},
+        {6, 5, false, 65},
         // never looked at
-        {4, 0, true, 0}, {1, 0, true, 0}, {1, 6, true, 0}, {3, 7, false, 0}, {6, 7, false, 0},
+        {4, 0, true, 0},
+        {1, 0, true, 0},
+        {1, 6, true, 0},
+        {3, 7, false, 0},
+        {6, 7, false, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fp::StatusError(with(c.byte, c.bit, c.set)), c.code)

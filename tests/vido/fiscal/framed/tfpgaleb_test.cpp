@@ -23,7 +23,7 @@ constexpr int kPort = 7;
 
 // The driver with its exchange layer in reach.
 class Galeb : public vido::TFpGaleb {
-public:
+  public:
     using TFpGaleb::cBuffer;
     using TFpGaleb::CpCyr;
     using TFpGaleb::cReg;
@@ -39,7 +39,7 @@ public:
 };
 
 class GalebTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(sim.IsValid());
         ASSERT_TRUE(platform::serial::SetComPortPath(kPort, sim.Path()));
@@ -54,7 +54,8 @@ protected:
 
     // Title and text of the one box shown since the last Clear.
     std::string Box() {
-        if (messages.Messages().size() != 1) return "boxes: " + std::to_string(messages.Messages().size());
+        if (messages.Messages().size() != 1)
+            return "boxes: " + std::to_string(messages.Messages().size());
         auto m = messages.Messages()[0];
         messages.Clear();
         return m.title + " | " + m.text;
@@ -123,7 +124,8 @@ TEST_F(GalebTest, OpenAndCloseErrors) {
 
 TEST_F(GalebTest, PortThatCannotBeOpenedOrSetUp) {
     Galeb missing;
-    ASSERT_TRUE(platform::serial::SetComPortPath(kPort + 1, registry.Folder().toStdString() + "/none"));
+    ASSERT_TRUE(
+        platform::serial::SetComPortPath(kPort + 1, registry.Folder().toStdString() + "/none"));
     missing.Init({{}, {}, kPort + 1, {}, {}});
     missing.Create();
     EXPECT_FALSE(missing.Open());
@@ -202,7 +204,7 @@ TEST_F(GalebTest, SilentDeviceTimesOutAndUsesUpItsNumber) {
     sim.SetFaults({});
     ASSERT_TRUE(fp.Message("74", "X"));
     auto requests = sim.Requests();
-    ASSERT_EQ(requests.size(), 2u);  // the silent device heard nothing
+    ASSERT_EQ(requests.size(), 2u);   // the silent device heard nothing
     EXPECT_EQ(requests[1][2], 0x22);  // the failed exchange had 0x21
 }
 
@@ -259,7 +261,10 @@ TEST_F(GalebTest, LateReplyIsNotTakenForTheNextOne) {
 TEST_F(GalebTest, DeviceTextThroughTheDriver) {
     std::string name = fp.FormatTxt("Čokolada", vido::framed::kCp852, vido::framed::kCpFprLat, "*");
     ASSERT_TRUE(fp.Open());
-    ASSERT_TRUE(fp.Message("107", "P\xC0" "12,149.90," + name));
+    ASSERT_TRUE(fp.Message("107",
+                           "P\xC0"
+                           "12,149.90," +
+                               name));
     ASSERT_TRUE(fp.Message("107", "R12"));
     rt::Array rec = fp.Extract("LNCNNC");
     ASSERT_EQ(rec.size(), 6u);
