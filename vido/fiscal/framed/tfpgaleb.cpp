@@ -1,6 +1,7 @@
 #include "vido/fiscal/framed/tfpgaleb.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/serial/serial.h"
 #include "runtime/ui.h"
@@ -145,7 +146,7 @@ bool TFpGaleb::Message(const std::string& command, const std::string& data) {
 }
 
 std::string TFpGaleb::Pack(const std::string& command, const std::string& data) {
-    return framed::PackRequest(nSEQ, std::stoi(command), data);
+    return framed::PackRequest(nSEQ, int(std::strtol(command.c_str(), nullptr, 10)), data);
 }
 
 std::string TFpGaleb::CalcBCC(const std::string& span) {
