@@ -19,7 +19,7 @@
 namespace vt {
 
 class FramedFiscalDevice {
-  public:
+public:
     struct Article {
         std::string tax;  // one tax letter byte
         rt::Money price;
@@ -68,7 +68,7 @@ class FramedFiscalDevice {
     // Every command number received, in order.
     std::vector<int> Commands() const;
 
-  private:
+private:
     enum Error { kNone, kBadCommand, kNotAllowed, kTooLarge };
 
     std::string Dispatch(int command, std::string_view data);

@@ -24,7 +24,7 @@ struct FramedFaults {
 };
 
 class FramedDeviceLink {
-  public:
+public:
     struct Output {
         int waitMs;
         std::string bytes;
@@ -39,7 +39,7 @@ class FramedDeviceLink {
     // The sound request frames received, in order.
     std::vector<std::string> Requests() const;
 
-  private:
+private:
     std::vector<Output> Answer(const std::string& frame, const FramedFaults& faults);
 
     FramedFiscalDevice& device_;

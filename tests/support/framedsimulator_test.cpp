@@ -13,7 +13,7 @@ namespace fp = vido::framed;
 namespace {
 
 class SimTest : public ::testing::Test {
-  protected:
+protected:
     // One request through the line; the reply's data, its device error in *error.
     std::string Ask(int command, const std::string& data, int* error = nullptr) {
         auto out = link.Feed(fp::PackRequest(seq = fp::NextSeq(seq), command, data));

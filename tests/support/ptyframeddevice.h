@@ -12,7 +12,7 @@
 namespace vt {
 
 class PtyFramedDevice {
-  public:
+public:
     PtyFramedDevice();
     ~PtyFramedDevice();
     PtyFramedDevice(const PtyFramedDevice&) = delete;
@@ -25,7 +25,7 @@ class PtyFramedDevice {
     void SetFaults(const FramedFaults& faults) { link_.SetFaults(faults); }
     std::vector<std::string> Requests() const { return link_.Requests(); }
 
-  private:
+private:
     void Run();
     // Sleeps up to ms; false when the simulator is stopping.
     bool Pause(int ms);

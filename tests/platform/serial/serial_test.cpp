@@ -25,7 +25,7 @@ namespace {
 
 // A terminal pair; the test plays the device on the master side.
 class Pty {
-  public:
+public:
     Pty() {
         char name[256] = {};
         if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
@@ -59,7 +59,7 @@ std::string AllBytes() {
 }
 
 class SerialTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_FALSE(pty.path.empty());
         ASSERT_TRUE(SetComPortPath(3, pty.path));

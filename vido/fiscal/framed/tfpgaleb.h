@@ -14,7 +14,7 @@
 namespace vido {
 
 class TFpGaleb : public TFpDriver {
-  public:
+public:
     TFpGaleb() = default;
     ~TFpGaleb() override;
     TFpGaleb(const TFpGaleb&) = delete;
@@ -34,7 +34,7 @@ class TFpGaleb : public TFpDriver {
     static constexpr long kReplyTime = 10000;
     void SetReplyTime(long hundredths) { nReplyTime = hundredths; }
 
-  protected:
+protected:
     // The device clock: its date and "HH:MM:SS"; the empty date and "__:__:__" when the
     // exchange fails.
     virtual std::pair<rt::Date, std::string> GetClk();
@@ -80,7 +80,7 @@ class TFpGaleb : public TFpDriver {
     bool CpCyr = false;
     long nReplyTime = kReplyTime;
 
-  private:
+private:
     void ResetMembers();
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;

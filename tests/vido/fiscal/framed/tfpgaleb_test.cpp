@@ -23,7 +23,7 @@ constexpr int kPort = 7;
 
 // The driver with its exchange layer in reach.
 class Galeb : public vido::TFpGaleb {
-  public:
+public:
     using TFpGaleb::cBuffer;
     using TFpGaleb::CpCyr;
     using TFpGaleb::cReg;
@@ -39,7 +39,7 @@ class Galeb : public vido::TFpGaleb {
 };
 
 class GalebTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(sim.IsValid());
         ASSERT_TRUE(platform::serial::SetComPortPath(kPort, sim.Path()));
