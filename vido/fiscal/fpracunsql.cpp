@@ -55,17 +55,20 @@ std::string Joined(const char* select, const char* where) {
 
 std::string TextOf(FpRacunSql which) {
     switch (which) {
-        case FpRacunSql::NoviArtikli: return Text(kNoviArtikli);
+        case FpRacunSql::NoviArtikli:
+            return Text(kNoviArtikli);
         case FpRacunSql::BezPlu:
-            return Joined("select distinct f.naziv, f.sifra, f.plu, f.tarifa, f.jm, f.cena, "
-                          "s.cena as ncena, f.stt, f.oid",
-                          "where f.plu is null #OID;");
+            return Joined(
+                "select distinct f.naziv, f.sifra, f.plu, f.tarifa, f.jm, f.cena, "
+                "s.cena as ncena, f.stt, f.oid",
+                "where f.plu is null #OID;");
         case FpRacunSql::BezPluStavke:
             return Joined("select f.*, s.cena as ncena", "where f.plu is null #OID;");
         case FpRacunSql::Cene:
             return Joined("select f.*, s.cena as ncena",
                           "where f.plu is not null and f.cena<>s.cena #OID;");
-        case FpRacunSql::Stavke: break;
+        case FpRacunSql::Stavke:
+            break;
     }
     return Text(kStavke);
 }
@@ -81,7 +84,8 @@ std::shared_ptr<TQuery> FpRacunQuery(FpRacunSql which, const std::string& dokId)
 }
 
 long long FpNextPlu() {
-    return relata::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Int() + 1;
+    return relata::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Int() +
+           1;
 }
 
 }  // namespace vido

@@ -12,11 +12,11 @@ namespace vido {
 class TQuery;
 
 enum class FpRacunSql {
-    NoviArtikli,  // insert: the receipt's article names the mirror lacks
-    BezPlu,       // the receipt's mirror rows without a device number, once per price
-    BezPluStavke, // the same, once per receipt line (the simulated device numbers these)
-    Cene,         // numbered rows whose mirror price differs from a line's price
-    Stavke,       // the lines with their device numbers, in entry order (read only)
+    NoviArtikli,   // insert: the receipt's article names the mirror lacks
+    BezPlu,        // the receipt's mirror rows without a device number, once per price
+    BezPluStavke,  // the same, once per receipt line (the simulated device numbers these)
+    Cene,          // numbered rows whose mirror price differs from a line's price
+    Stavke,        // the lines with their device numbers, in entry order (read only)
 };
 
 // A new template of that statement with Klijent = the firm code of the settings row and

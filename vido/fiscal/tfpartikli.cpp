@@ -12,11 +12,11 @@
 #include "runtime/ui.h"
 #include "vido/controls/talert.h"
 #include "vido/controls/tboxraised.h"
-#include "vido/controls/tdlgedt.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
 #include "vido/data/tquery.h"
+#include "vido/fiscal/fpdialog.h"
 #include "vido/fiscal/tfpprodaja.h"
 
 namespace vido {
@@ -41,10 +41,10 @@ const char* const kTestArticle = "TEST ARTIKAL";
 
 rt::Value ListStructure() {
     using rt::Value;
-    return Value::List({Value::List({"SIFRA", "N", 5, 0, 0}), Value::List({"NAZIV", "C", 30, 0, ""}),
-                        Value::List({"TARIFA", "N", 1, 0, 0}),
-                        Value::List({"CENA", "N", 10, 2, Value::Num(0, 2)}),
-                        Value::List({"STT", "L", 1, 0, false})});
+    return Value::List(
+        {Value::List({"SIFRA", "N", 5, 0, 0}), Value::List({"NAZIV", "C", 30, 0, ""}),
+         Value::List({"TARIFA", "N", 1, 0, 0}), Value::List({"CENA", "N", 10, 2, Value::Num(0, 2)}),
+         Value::List({"STT", "L", 1, 0, false})});
 }
 
 std::shared_ptr<TQuery> Template(const char* text) {
@@ -65,14 +65,8 @@ std::string NextSifra() {
 }  // namespace
 
 TFpArtikli::TFpArtikli(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
-    : platform::Dialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                  Qt::WindowCloseButtonHint),
-      hs_(THash::New(ListStructure())) {
-    setWindowTitle("FP Artikli");
-    pp.push_back({XBP_PP_COMPOUNDNAME, rt::Value("8.Arial")});
-    ApplyPresParams(this, pp);
-    SetDrawingAreaSize(size - TDlgEdt::kFrame);
-    platform::SetPos(this, pos);
+    : platform::Dialog(owner, kFpDialogFlags), hs_(THash::New(ListStructure())) {
+    SetFpDialogLook(this, "FP Artikli", pos, size, std::move(pp));
     hs_->Create();
     if (visible) show();
 }
@@ -169,10 +163,11 @@ void TFpArtikli::BrisiSve() {
         relata::PGEXEC(nullptr, kDeleteMirror);
         rt::MsgBox("Svi artikli iz FP-a su obrisani.", "Obavestenje");
     } else {
-        rt::MsgBox("Operacija brisanja artikala nije uspela.\r\n"
-                   "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
-                   "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije.",
-                   "Upozorenje");
+        rt::MsgBox(
+            "Operacija brisanja artikala nije uspela.\r\n"
+            "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
+            "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije.",
+            "Upozorenje");
     }
     if (self) Ucitaj();
 }
@@ -218,8 +213,7 @@ int ShowFpArtikli(QWidget* owner, TFpDriver* fp) {
     QPointer<TFpArtikli> dlg = new TFpArtikli(owner);
     dlg->Create();
     dlg->Fp = fp;
-    // Its parent is the desktop, the owner only keeps it on top: centre on the screen.
-    dlg->move(platform::CenterPos(dlg->size(), platform::DesktopSize()));
+    CenterOnScreen(dlg);
     const int result = dlg->ShowModal(dlg->Brw);
     delete dlg.data();
     return result;

@@ -1,29 +1,27 @@
 #include "vido/fiscal/tfpprodaja.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QWindow>
 
 #include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
-#include "vido/controls/tdlgedt.h"
 #include "vido/controls/tprogbar.h"
+#include "vido/fiscal/fpdialog.h"
 
 namespace vido {
 
 namespace {
 const QSize kCtrl{200, 20};
+constexpr qint64 kExposeMs = 500;
 }  // namespace
 
 TFpProdaja::TFpProdaja(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
-    : platform::Dialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                  Qt::WindowCloseButtonHint) {
-    setWindowTitle("Prodaja");
-    pp.push_back({XBP_PP_COMPOUNDNAME, rt::Value("8.Arial")});
-    ApplyPresParams(this, pp);
-    // Children are placed from the bottom edge: the size comes first.
-    SetDrawingAreaSize(size - TDlgEdt::kFrame);
-    platform::SetPos(this, pos);
+    : platform::Dialog(owner, kFpDialogFlags) {
+    SetFpDialogLook(this, "Prodaja", pos, size, std::move(pp));
 
     LblArt = Label("Otvaranje artikala u FP-u", {8, 136});
     PBarArt = Bar({8, 112});
@@ -71,11 +69,17 @@ void TFpProdaja::Advance(TProgBar* bar, long row) {
 QPointer<TFpProdaja> TFpProdaja::Open(QWidget* owner) {
     QPointer<TFpProdaja> w = new TFpProdaja(owner);
     w->Create();
-    // Its parent is the desktop, its owner only keeps it on top: centre on the screen.
-    w->move(platform::CenterPos(w->size(), platform::DesktopSize()));
+    CenterOnScreen(w);
     w->show();
     platform::SetAppFocus(w);
-    w->repaint();
+    // Bars paint only on a window the window system has exposed; the driver dispatches no
+    // events from here on, so wait for that once, taking no input meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (w && !(w->windowHandle() && w->windowHandle()->isExposed()) &&
+           waited.elapsed() < kExposeMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    if (w) w->repaint();
     return w;
 }
 

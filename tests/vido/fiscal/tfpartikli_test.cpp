@@ -35,7 +35,7 @@ struct DeviceArticle {
 
 // A device holding a list of articles; ArtikalBrisi refuses the PLUs in `refuse`.
 class FakeDevice : public vido::TFpDriver {
-public:
+  public:
     std::vector<DeviceArticle> articles;
     std::set<int> refuse;
     std::vector<std::string> deleted;  // "plu:naziv" as asked
@@ -48,7 +48,9 @@ public:
     void Create(const vido::FpArgs&) override {}
     bool Open() override { return true; }
     bool Close() override { return true; }
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override { return {d, t}; }
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
+        return {d, t};
+    }
     rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
 
     void ArtikleCitaj(vido::FpArticleScreen& screen) override {
@@ -57,8 +59,9 @@ public:
         screen.ProgBar()->show();
         barShown.push_back(screen.ProgBar()->isVisible());
         for (const auto& a : articles)
-            screen.Hs().Append(Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
-                               Value::List({a.plu, rt::PadR(a.naziv, 30), a.tarifa, Value::Num(a.cena, 2)}));
+            screen.Hs().Append(
+                Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
+                Value::List({a.plu, rt::PadR(a.naziv, 30), a.tarifa, Value::Num(a.cena, 2)}));
         screen.Hs().GoTop();
         screen.ProgBar()->hide();
     }
@@ -72,12 +75,14 @@ public:
 };
 
 class TFpArtikliDb : public FiscalDbTest {
-protected:
+  protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        device.articles = {{3, "Mleko", 2, 120}, {65000, "**** TEST ARTIKAL ****", 0, 1},
-                           {7, "Jaja", 3, 310.5}, {9, "Čokolada", -1, 99.9}};
+        device.articles = {{3, "Mleko", 2, 120},
+                           {65000, "**** TEST ARTIKAL ****", 0, 1},
+                           {7, "Jaja", 3, 310.5},
+                           {9, "Čokolada", -1, 99.9}};
         dlg = new vido::TFpArtikli();
         dlg->Create();
         dlg->Fp = &device;
@@ -88,9 +93,12 @@ protected:
         FiscalDbTest::TearDown();
     }
     void Mirror3() {
-        Exec("insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
-             "('Mleko', '000001', 'KOM', 2, 3, 120, true), ('Jaja', '000003', 'KOM', 3, 7, 310.5, true),"
-             "('Čokolada', '000004', 'KOM', 2, 9, 99.9, true), ('Hleb', '000002', 'KOM', 4, null, 0, false)");
+        Exec(
+            "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+            "('Mleko', '000001', 'KOM', 2, 3, 120, true), ('Jaja', '000003', 'KOM', 3, 7, 310.5, "
+            "true),"
+            "('Čokolada', '000004', 'KOM', 2, 9, 99.9, true), ('Hleb', '000002', 'KOM', 4, null, "
+            "0, false)");
     }
     std::string ListNames() {
         std::string s;
@@ -99,7 +107,8 @@ protected:
         return s;
     }
     std::string Names(const std::string& table) {
-        return Scalar("select coalesce(string_agg(trim(naziv), ';' order by naziv), '') from " + table);
+        return Scalar("select coalesce(string_agg(trim(naziv), ';' order by naziv), '') from " +
+                      table);
     }
     void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
@@ -110,10 +119,11 @@ protected:
 TEST_F(TFpArtikliDb, LooksAndReads) {
     EXPECT_EQ(dlg->windowTitle(), "FP Artikli");
     std::vector<QString> captions;
-    for (QPushButton* b : {dlg->BtnUcitaj, dlg->BtnBrisi, dlg->BtnBrisiSve, dlg->BtnTest, dlg->BtnIzvezi})
+    for (QPushButton* b :
+         {dlg->BtnUcitaj, dlg->BtnBrisi, dlg->BtnBrisiSve, dlg->BtnTest, dlg->BtnIzvezi})
         captions.push_back(b->text());
-    EXPECT_EQ(captions, (std::vector<QString>{"Učitaj", "Obriši", "Obriši sve", "Dodaj test artikal",
-                                              "Kopiraj u bazu"}));
+    EXPECT_EQ(captions, (std::vector<QString>{"Učitaj", "Obriši", "Obriši sve",
+                                              "Dodaj test artikal", "Kopiraj u bazu"}));
     EXPECT_TRUE(dlg->Hs().Empty());  // nothing is read on opening
     EXPECT_FALSE(dlg->ProgBar()->isVisible());
 
@@ -175,8 +185,9 @@ TEST_F(TFpArtikliDb, DeleteAllKeepsTheTestArticle) {
     Click(dlg->BtnBrisiSve);
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].text, "Obrisati sve artikle ?");
-    EXPECT_EQ(device.deleted, (std::vector<std::string>{"3:" + rt::PadR("Mleko", 30), "7:" + rt::PadR("Jaja", 30),
-                                                        "9:" + rt::PadR("Čokolada", 30)}));
+    EXPECT_EQ(device.deleted,
+              (std::vector<std::string>{"3:" + rt::PadR("Mleko", 30), "7:" + rt::PadR("Jaja", 30),
+                                        "9:" + rt::PadR("Čokolada", 30)}));
     EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "0");
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].title, "Obavestenje");
@@ -213,26 +224,29 @@ TEST_F(TFpArtikliDb, CopiesTheListIntoTheArticles) {
     script.Press("Da");
     Click(dlg->BtnIzvezi);
     ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_EQ(script.Shown()[0].text, "Kopirati sve procitane artikle iz FP-a u lokalnu bazu artikala ?");
+    EXPECT_EQ(script.Shown()[0].text,
+              "Kopirati sve procitane artikle iz FP-a u lokalnu bazu artikala ?");
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].title, "Paznja");
     EXPECT_EQ(boxes.Messages()[0].text, "Operacija uspesno izvedena.");
 
     // Codes from 1 in list order, the article code from the PLU, the tax rate the first
     // one mapped to the device group (none for -1), unit "Kom".
-    EXPECT_EQ(Rows("select sifra, orgsifra, trim(naziv), jm, coalesce(tarifa::text, '-'), cena::text, "
-                   "status::text from artikli order by sifra"),
-              (std::vector<std::vector<std::string>>{
-                  {"000001", "000003", "Mleko", "Kom", "1", "120.00", "true"},
-                  {"000002", "065000", "**** TEST ARTIKAL ****", "Kom", "-", "1.00", "true"},
-                  {"000003", "000007", "Jaja", "Kom", "2", "310.50", "true"},
-                  {"000004", "000009", "Čokolada", "Kom", "-", "99.90", "true"}}));
-    EXPECT_EQ(Rows("select sifra, plu::text, coalesce(tarifa::text, '-'), stt::text from fp_artikli "
-                   "order by sifra"),
-              (std::vector<std::vector<std::string>>{{"000001", "3", "2", "true"},
-                                                     {"000002", "65000", "0", "true"},
-                                                     {"000003", "7", "3", "true"},
-                                                     {"000004", "9", "-1", "true"}}));
+    EXPECT_EQ(
+        Rows("select sifra, orgsifra, trim(naziv), jm, coalesce(tarifa::text, '-'), cena::text, "
+             "status::text from artikli order by sifra"),
+        (std::vector<std::vector<std::string>>{
+            {"000001", "000003", "Mleko", "Kom", "1", "120.00", "true"},
+            {"000002", "065000", "**** TEST ARTIKAL ****", "Kom", "-", "1.00", "true"},
+            {"000003", "000007", "Jaja", "Kom", "2", "310.50", "true"},
+            {"000004", "000009", "Čokolada", "Kom", "-", "99.90", "true"}}));
+    EXPECT_EQ(
+        Rows("select sifra, plu::text, coalesce(tarifa::text, '-'), stt::text from fp_artikli "
+             "order by sifra"),
+        (std::vector<std::vector<std::string>>{{"000001", "3", "2", "true"},
+                                               {"000002", "65000", "0", "true"},
+                                               {"000003", "7", "3", "true"},
+                                               {"000004", "9", "-1", "true"}}));
     EXPECT_EQ(Scalar("select count(*) from artikli_barkod"), "0");
     EXPECT_EQ(dlg->Hs().RecNo(), 1);
     EXPECT_FALSE(dlg->ProgBar()->isVisible());
@@ -241,9 +255,12 @@ TEST_F(TFpArtikliDb, CopiesTheListIntoTheArticles) {
 TEST_F(TFpArtikliDb, ACopyFailingMidwayChangesNothing) {
     Mirror3();
     Article("000777", "Staro", 1, "5");
-    Exec("create function fail_plu() returns trigger language plpgsql as $$ begin "
-         "if new.plu = 7 then raise exception 'plu 7'; end if; return new; end $$");
-    Exec("create trigger fail_plu before insert on fp_artikli for each row execute function fail_plu()");
+    Exec(
+        "create function fail_plu() returns trigger language plpgsql as $$ begin "
+        "if new.plu = 7 then raise exception 'plu 7'; end if; return new; end $$");
+    Exec(
+        "create trigger fail_plu before insert on fp_artikli for each row execute function "
+        "fail_plu()");
     Click(dlg->BtnUcitaj);
     vt::ModalScript script;
     script.Press("Da");
@@ -266,7 +283,8 @@ TEST_F(TFpArtikliDb, TestArticleReportsTheDriversAnswer) {
         Click(dlg->BtnTest);
         ASSERT_EQ(boxes.Messages().size(), 1u);
         EXPECT_EQ(boxes.Messages()[0].title, "Paznja");
-        EXPECT_EQ(boxes.Messages()[0].text, ok ? "Test artikal uspesno unesen." : "Neuspesan unos test artikla.");
+        EXPECT_EQ(boxes.Messages()[0].text,
+                  ok ? "Test artikal uspesno unesen." : "Neuspesan unos test artikla.");
     }
     EXPECT_TRUE(dlg->Hs().Empty());  // not read again
 }

@@ -20,14 +20,16 @@ using vido::TFpDriver;
 
 // A driver with only what every class must answer; it remembers its Init arguments.
 class Bare : public TFpDriver {
-public:
+  public:
     vido::FpArgs args;
     std::string ClassName() const override { return "TFpBare"; }
     void Init(const vido::FpArgs& a) override { args = a; }
     void Create(const vido::FpArgs&) override {}
     bool Open() override { return true; }
     bool Close() override { return true; }
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override { return {d, t}; }
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
+        return {d, t};
+    }
     Value Racun(QWidget*, const std::string&, vido::TType& pay) override {
         return vido::FpRacunResult(pay, false);
     }
@@ -71,7 +73,12 @@ TEST(TFpDriver, LackingOperationsSaySoAndFail) {
         {"ArtikalTest", [&] { return Value(d.ArtikalTest()); }, false},
         {"ArtikalBrisi", [&] { return Value(d.ArtikalBrisi(1, "A")); }, false},
         {"ArtikleBrisi", [&] { return d.ArtikleBrisi(); }, false},
-        {"Tekst", [&] { d.Tekst({"a"}); return Value(); }, Value()},
+        {"Tekst",
+         [&] {
+             d.Tekst({"a"});
+             return Value();
+         },
+         Value()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);

@@ -74,7 +74,7 @@ std::string Bars() {
 }
 
 class TFpTestDb : public FiscalDbTest {
-protected:
+  protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -94,7 +94,8 @@ TEST_F(TFpTestDb, StartUpOrderSaleAndShutDown) {
     SysApp->SetNoIVar("MaxLength", 17);
 
     // New by the settings' driver name, then Create without arguments.
-    auto driver = vido::NewFpDriver("T" + rt::AllTrim(" FpTest "), {"x", "10.0.0.1", 4, 9600, true});
+    auto driver =
+        vido::NewFpDriver("T" + rt::AllTrim(" FpTest "), {"x", "10.0.0.1", 4, 9600, true});
     ASSERT_TRUE(driver);
     EXPECT_EQ(driver->ClassName(), "TFpTest");
     driver->Create();
@@ -129,8 +130,10 @@ TEST_F(TFpTestDb, StartUpOrderSaleAndShutDown) {
 
     auto mirror = Mirror();
     ASSERT_EQ(mirror.size(), 2u);
-    EXPECT_EQ(mirror[0], (std::vector<std::string>{"Hleb", "000002", "-", mirror[0][3], "45.00", "false"}));
-    EXPECT_EQ(mirror[1], (std::vector<std::string>{"Mleko", "000001", "2", mirror[1][3], "120.00", "false"}));
+    EXPECT_EQ(mirror[0],
+              (std::vector<std::string>{"Hleb", "000002", "-", mirror[0][3], "45.00", "false"}));
+    EXPECT_EQ(mirror[1],
+              (std::vector<std::string>{"Mleko", "000001", "2", mirror[1][3], "120.00", "false"}));
     EXPECT_EQ(mirror[0][3] + mirror[1][3] == "12" || mirror[0][3] + mirror[1][3] == "21", true);
 
     EXPECT_TRUE(driver->Close());
@@ -144,9 +147,10 @@ TEST_F(TFpTestDb, StartUpOrderSaleAndShutDown) {
 }
 
 TEST_F(TFpTestDb, RepricesAndNumbersEveryLineOfANewArticle) {
-    Exec("insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
-         "('Jaja', '000003', 'KOM', 3, 7, 300, true), ('Mleko', '000001', 'KOM', 2, 3, 120, true),"
-         "('', '000009', 'KOM', 2, null, 0, false)");
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "('Jaja', '000003', 'KOM', 3, 7, 300, true), ('Mleko', '000001', 'KOM', 2, 3, 120, true),"
+        "('', '000009', 'KOM', 2, null, 0, false)");
     const std::string dok = "001255000002";
     Line(dok, "000003", "1", "310");
     Line(dok, "000002", "1", "45");
@@ -190,8 +194,9 @@ TEST_F(TFpTestDb, RepricesAndNumbersEveryLineOfANewArticle) {
 }
 
 TEST_F(TFpTestDb, ArticlesAtTheirPricesOnlySendTheLines) {
-    Exec("insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
-         "('Jaja', '000003', 'KOM', 3, 7, 310, true), ('Mleko', '000001', 'KOM', 2, 3, 120, true)");
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "('Jaja', '000003', 'KOM', 3, 7, 310, true), ('Mleko', '000001', 'KOM', 2, 3, 120, true)");
     const auto before = Mirror();
     Line("001255000003", "000003", "1", "310");
     Line("001255000003", "000001", "1.5", "120");
@@ -209,33 +214,64 @@ struct Operation {
 
 TEST_F(TFpTestDb, OperationsBlinkOnceAndNameTheirAction) {
     const std::vector<Operation> cases = {
-        {"uplata", [](TFpDriver& f) { return f.Depozit(Money::FromPara(150000)); }, 1,
+        {"uplata",
+         [](TFpDriver& f) { return f.Depozit(Money::FromPara(150000)); },
+         1,
          {"Info|Sluzbena uplata od 1500 dinara."}},
-        {"uplata s parama", [](TFpDriver& f) { return f.Depozit(Money::FromPara(1250)); }, 1,
+        {"uplata s parama",
+         [](TFpDriver& f) { return f.Depozit(Money::FromPara(1250)); },
+         1,
          {"Info|Sluzbena uplata od 12.5 dinara."}},
-        {"isplata 0", [](TFpDriver& f) { return f.Depozit(Money()); }, 1, {"Info|Sluzbena isplata od 0 dinara."}},
-        {"isplata", [](TFpDriver& f) { return f.Depozit(Money::FromPara(-2000)); }, 1,
+        {"isplata 0",
+         [](TFpDriver& f) { return f.Depozit(Money()); },
+         1,
+         {"Info|Sluzbena isplata od 0 dinara."}},
+        {"isplata",
+         [](TFpDriver& f) { return f.Depozit(Money::FromPara(-2000)); },
+         1,
          {"Info|Sluzbena isplata od -20 dinara."}},
         {"letnje", [](TFpDriver& f) { return f.Letnje(); }, 1, {"Paznja|Setovano letnje vreme."}},
         {"zimsko", [](TFpDriver& f) { return f.Zimsko(); }, 1, {"Paznja|Setovano zimsko vreme."}},
         {"fioka", [](TFpDriver& f) { return f.Fioka(); }, 1, {"Paznja|Fioka otvorena."}},
-        {"status", [](TFpDriver& f) { return f.Status(5); }, 1, {"Paznja|Prikaz statusnih registara."}},
-        {"presek", [](TFpDriver& f) { return f.Izvestaj(nullptr, "P"); }, 1, {"Paznja|Presek stanja."}},
+        {"status",
+         [](TFpDriver& f) { return f.Status(5); },
+         1,
+         {"Paznja|Prikaz statusnih registara."}},
+        {"presek",
+         [](TFpDriver& f) { return f.Izvestaj(nullptr, "P"); },
+         1,
+         {"Paznja|Presek stanja."}},
         {"period",
          [](TFpDriver& f) {
-             return f.Izvestaj(nullptr, "R", rt::Date::FromYmd(2026, 3, 1), rt::Date::FromYmd(2026, 3, 31));
+             return f.Izvestaj(nullptr, "R", rt::Date::FromYmd(2026, 3, 1),
+                               rt::Date::FromYmd(2026, 3, 31));
          },
-         1, {"Paznja|Periodicni izvestaj od 01.03.2026 do 31.03.2026"}},
-        {"artikli", [](TFpDriver& f) { return f.Izvestaj(nullptr, "A"); }, 1, {"Paznja|Izvestaj artikala."}},
+         1,
+         {"Paznja|Periodicni izvestaj od 01.03.2026 do 31.03.2026"}},
+        {"artikli",
+         [](TFpDriver& f) { return f.Izvestaj(nullptr, "A"); },
+         1,
+         {"Paznja|Izvestaj artikala."}},
         {"nepoznat", [](TFpDriver& f) { return f.Izvestaj(nullptr, "d"); }, 1, {}},
         {"papir", [](TFpDriver& f) { return f.Papir(3); }, 1, {}},
         {"poruka", [](TFpDriver& f) { return f.Poruka("Mleko", "120.00"); }, 1, {}},
         {"test artikal", [](TFpDriver& f) { return f.ArtikalTest(); }, 1, {}},
         {"brisi artikal", [](TFpDriver& f) { return f.ArtikalBrisi(5, "Mleko"); }, 1, {}},
         {"plati", [](TFpDriver& f) { return f.RacunPlati(Money::FromPara(100)); }, 1, {}},
-        {"tekst", [](TFpDriver& f) { f.Tekst({"Storno", "racuna 12"}); return Value(true); }, 0,
+        {"tekst",
+         [](TFpDriver& f) {
+             f.Tekst({"Storno", "racuna 12"});
+             return Value(true);
+         },
+         0,
          {"Paznja|Storno\r\nracuna 12\r\n"}},
-        {"prazan tekst", [](TFpDriver& f) { f.Tekst(); return Value(true); }, 0, {}},
+        {"prazan tekst",
+         [](TFpDriver& f) {
+             f.Tekst();
+             return Value(true);
+         },
+         0,
+         {}},
     };
     for (const Operation& c : cases) {
         SCOPED_TRACE(c.name);
