@@ -131,9 +131,7 @@ std::pair<rt::Date, std::string> TFpGaleb::GetClk() {
 
 rt::Value TFpGaleb::Racun(QWidget*, const std::string&, TType& pay) {
     Unsupported("Racun");
-    rt::Value pairs = pay.GetData();
-    pairs.Push(rt::Value::List({kFpCompleted, false}));
-    return pairs;
+    return FpRacunResult(pay, false);
 }
 
 bool TFpGaleb::Message(const std::string& command, const std::string& data) {

@@ -20,14 +20,17 @@ public:
     TFpGaleb(const TFpGaleb&) = delete;
     TFpGaleb& operator=(const TFpGaleb&) = delete;
 
-    std::string ClassName() const override { return "TFpGaleb"; }
+    static constexpr const char* kClassName = "TFpGaleb";
+    std::string ClassName() const override { return kClassName; }
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;
     void Destroy() override;
     bool Open() override;
     bool Close() override;
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& date, const std::string& time) override;
+    // The device clock, whatever the arguments (GetClk).
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
+                                           const std::string& time = {}) override;
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
 
     // How long an exchange waits for its reply, in hundredths of a second.

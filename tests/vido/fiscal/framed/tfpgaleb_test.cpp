@@ -12,6 +12,7 @@
 #include "tests/support/ptyframeddevice.h"
 #include "tests/support/registryfile.h"
 #include "vido/data/sysrecords.h"
+#include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 
@@ -275,3 +276,11 @@ TEST_F(GalebTest, DeviceTextThroughTheDriver) {
 }
 
 }  // namespace
+
+TEST(FramedDrivers, RegisteredByClassName) {
+    vido::RegisterFramedDrivers();
+    auto driver = vido::NewFpDriver(" tfpgaleb ");
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->ClassName(), "TFpGaleb");
+    EXPECT_TRUE(dynamic_cast<vido::TFpGaleb*>(driver.get()));
+}
