@@ -214,7 +214,7 @@ std::string FormatReportValue(const rt::Value& value, const std::string& picture
     if (value.IsLogical()) return value.Bool() ? "Da" : "Ne";
     if (value.IsNumber()) return rt::NTRIM(value.Num());
     std::string text = rt::RTrim(value.ToText());
-    if (!picture.empty()) text = rt::RTrim(platform::TransformText(text, picture));
+    if (!picture.empty() && !text.empty()) text = rt::RTrim(platform::TransformText(text, picture));
     return text;
 }
 
