@@ -14,9 +14,9 @@ relata::TRelata& ConnectionFor(const ReportDataSet& ds, const ReportConnections&
     for (const auto& [name, conn] : connections)
         if ((ds.connection.empty() || rt::Upper(name) == rt::Upper(ds.connection)) && conn)
             return *conn;
-    throw ReportError("Skup " + ds.name + ": konekcija " +
-                      (ds.connection.empty() ? std::string("nije zadata") : ds.connection + " ne postoji") +
-                      ".");
+    throw ReportError(
+        "Skup " + ds.name + ": konekcija " +
+        (ds.connection.empty() ? std::string("nije zadata") : ds.connection + " ne postoji") + ".");
 }
 }  // namespace
 
@@ -26,8 +26,7 @@ int ReportTable::Column(const std::string& name) const {
     return -1;
 }
 
-ReportTable FetchReportTable(relata::TRelata& conn, const std::string& name,
-                             const BoundSql& sql) {
+ReportTable FetchReportTable(relata::TRelata& conn, const std::string& name, const BoundSql& sql) {
     if (!conn.Connected()) throw ReportError("Skup " + name + ": baza nije povezana.");
     bool sent = conn.ExecParams(sql.text, int(sql.values.size()), {}, sql.values, {}, {}, 0);
     std::shared_ptr<relata::TResult> res = conn.Result;

@@ -27,8 +27,7 @@ using ReportData = std::map<std::string, ReportTable>;
 using ReportConnections = std::vector<std::pair<std::string, std::shared_ptr<relata::TRelata>>>;
 
 // One statement on the connection; throws ReportError with the server's message.
-ReportTable FetchReportTable(relata::TRelata& conn, const std::string& name,
-                             const BoundSql& sql);
+ReportTable FetchReportTable(relata::TRelata& conn, const std::string& name, const BoundSql& sql);
 // Every data set of the definition; a data set names its connection, else the first one.
 ReportData LoadReportData(const ReportDef& def, const ReportParams& params,
                           const ReportConnections& connections);

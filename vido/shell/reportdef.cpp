@@ -16,8 +16,7 @@ const char* const kBandKinds[] = {"pageheader", "title",       "header",  "group
                                   "detail",     "groupfooter", "summary", "pagefooter"};
 
 [[noreturn]] void Fail(const QDomElement& e, const std::string& what) {
-    throw ReportError("Definicija izvestaja, red " + std::to_string(e.lineNumber()) + ": " +
-                      what);
+    throw ReportError("Definicija izvestaja, red " + std::to_string(e.lineNumber()) + ": " + what);
 }
 
 double Measure(const QDomElement& e, const char* name, double fallback) {

@@ -40,15 +40,15 @@ struct ReportElement {
     double x = 0, y = 0, w = 0, h = 0;  // line: x, y to x + w, y + h
     std::string text;                   // text; prefix of a field
     std::string suffix;
-    std::string data;                   // "set.column"
+    std::string data;  // "set.column"
     std::string param;
     std::string sys;
     std::string agg;
     std::string picture;
-    std::string align = "left";         // left, right, center
+    std::string align = "left";  // left, right, center
     ReportFont font;
     double lineWidth = 0.2;
-    std::string fill;                   // box fill colour ("" none)
+    std::string fill;  // box fill colour ("" none)
 };
 
 struct ReportBand {
@@ -70,7 +70,7 @@ struct ReportDef {
     double left = 15, top = 12, right = 15, bottom = 12;
     double pageWidth = 210, pageHeight = 297;
     ReportFont font{"DejaVu Sans", 9, false, false};
-    std::string dataset;                          // the data set the detail band walks
+    std::string dataset;                            // the data set the detail band walks
     std::map<std::string, std::string> paramKinds;  // upper-case name -> kind
     std::vector<ReportDataSet> datasets;
     std::vector<ReportBand> bands;

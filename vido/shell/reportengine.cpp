@@ -11,7 +11,9 @@ ReportEngineFactory& Factory() {
 }
 }  // namespace
 
-void SetReportEngineFactory(ReportEngineFactory factory) { Factory() = std::move(factory); }
+void SetReportEngineFactory(ReportEngineFactory factory) {
+    Factory() = std::move(factory);
+}
 
 std::unique_ptr<TReportEngine> NewReportEngine() {
     std::unique_ptr<TReportEngine> engine =

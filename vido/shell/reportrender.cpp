@@ -26,7 +26,9 @@ QFont MakeFont(const ReportFont& f) {
 }
 
 int AlignFlags(const std::string& align) {
-    int h = align == "right" ? Qt::AlignRight : align == "center" ? Qt::AlignHCenter : Qt::AlignLeft;
+    int h = align == "right"    ? Qt::AlignRight
+            : align == "center" ? Qt::AlignHCenter
+                                : Qt::AlignLeft;
     return h | Qt::AlignVCenter | Qt::TextSingleLine;
 }
 
@@ -56,23 +58,24 @@ void PaintReportPage(QPainter& painter, const std::vector<ReportItem>& items) {
         QPen pen(Qt::black);
         pen.setWidthF(item.lineWidth * sx);
         switch (item.kind) {
-        case ReportItem::Kind::Line:
-            painter.setPen(pen);
-            painter.drawLine(rect.topLeft(), rect.bottomRight());
-            break;
-        case ReportItem::Kind::Box:
-            painter.setPen(item.lineWidth > 0 ? pen : QPen(Qt::NoPen));
-            painter.setBrush(item.fill.empty() ? QBrush(Qt::NoBrush)
-                                               : QBrush(QColor(QString::fromStdString(item.fill))));
-            painter.drawRect(rect);
-            painter.setBrush(Qt::NoBrush);
-            break;
-        case ReportItem::Kind::Text:
-            if (item.text.empty()) break;
-            painter.setPen(Qt::black);
-            painter.setFont(MakeFont(item.font));
-            painter.drawText(rect, AlignFlags(item.align), QString::fromStdString(item.text));
-            break;
+            case ReportItem::Kind::Line:
+                painter.setPen(pen);
+                painter.drawLine(rect.topLeft(), rect.bottomRight());
+                break;
+            case ReportItem::Kind::Box:
+                painter.setPen(item.lineWidth > 0 ? pen : QPen(Qt::NoPen));
+                painter.setBrush(item.fill.empty()
+                                     ? QBrush(Qt::NoBrush)
+                                     : QBrush(QColor(QString::fromStdString(item.fill))));
+                painter.drawRect(rect);
+                painter.setBrush(Qt::NoBrush);
+                break;
+            case ReportItem::Kind::Text:
+                if (item.text.empty()) break;
+                painter.setPen(Qt::black);
+                painter.setFont(MakeFont(item.font));
+                painter.drawText(rect, AlignFlags(item.align), QString::fromStdString(item.text));
+                break;
         }
     }
 }

@@ -10,8 +10,12 @@ namespace vido {
 
 namespace {
 
-bool NameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool NameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool NameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Copies a quoted run ('...' or "...", doubled quotes inside) and returns the index after it.
 std::size_t CopyQuoted(std::string_view sql, std::size_t i, std::string& out) {

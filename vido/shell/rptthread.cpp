@@ -10,7 +10,9 @@ namespace vido {
 
 TRptThread::TRptThread() : context_(std::make_unique<QObject>()) {}
 
-TRptThread::~TRptThread() { StopTimer(); }
+TRptThread::~TRptThread() {
+    StopTimer();
+}
 
 void TRptThread::StopTimer() {
     if (timer_) platform::StopTimerEvent(timer_);
@@ -26,7 +28,8 @@ void TRptThread::SetInterval(std::optional<int> hundredths) {
     }
     if (timer_) {
         StopTimer();
-        timer_ = platform::SetTimerEvent(*hundredths, [this] { Pass(); }, context_.get());
+        timer_ = platform::SetTimerEvent(
+            *hundredths, [this] { Pass(); }, context_.get());
     }
 }
 
@@ -41,7 +44,8 @@ void TRptThread::Start(const std::string& className, const std::string& caption)
         firstPending_ = false;
         Pass();
     });
-    timer_ = platform::SetTimerEvent(*interval_, [this] { Pass(); }, context_.get());
+    timer_ = platform::SetTimerEvent(
+        *interval_, [this] { Pass(); }, context_.get());
 }
 
 void TRptThread::Pass() {

@@ -34,7 +34,7 @@ struct Definition {
 
 // Gives the input focus back to the window that had it, on every way out.
 class FocusKeeper {
-public:
+  public:
     FocusKeeper() : focus_(platform::SetAppFocus()) {}
     ~FocusKeeper() {
         if (focus_) platform::SetAppFocus(focus_);
@@ -42,7 +42,7 @@ public:
     FocusKeeper(const FocusKeeper&) = delete;
     FocusKeeper& operator=(const FocusKeeper&) = delete;
 
-private:
+  private:
     QPointer<QWidget> focus_;
 };
 
@@ -104,7 +104,8 @@ void RunEngine(const std::string& fileName, const std::string& title, const rt::
         operation = "SetDatabaseConnection";
         engine->SetDatabaseConnection("KONEKTOR", oPg);
         operation = "SetParamValue";
-        for (const auto& [name, value] : ReportParameters(aParams)) engine->SetParamValue(name, value);
+        for (const auto& [name, value] : ReportParameters(aParams))
+            engine->SetParamValue(name, value);
         if (lShowParams) {
             operation = "ShowParams";
             engine->ShowParams();
@@ -140,11 +141,14 @@ void VIEWREPORT(const std::string& cSifra, const std::string& cTip, const rt::Va
     }
     // A private file of our own for each run: nobody else can read or swap the definition.
     QTemporaryFile file(QDir::tempPath() + "/reportXXXXXX.rep");
-    if (!file.open() || file.write(def->content.data(), qint64(def->content.size())) !=
-                            qint64(def->content.size()) || !file.flush()) {
-        rt::MsgBox("Greska pri izvrsavanju reporta !\r\nFileName\r\n"
-                   "Privremena datoteka izvestaja ne moze da se upise.",
-                   kTitle);
+    if (!file.open() ||
+        file.write(def->content.data(), qint64(def->content.size())) !=
+            qint64(def->content.size()) ||
+        !file.flush()) {
+        rt::MsgBox(
+            "Greska pri izvrsavanju reporta !\r\nFileName\r\n"
+            "Privremena datoteka izvestaja ne moze da se upise.",
+            kTitle);
         return;
     }
     file.close();

@@ -15,6 +15,7 @@ void VIEWREPORT(const std::string& cSifra, const std::string& cTip = "",
                 const rt::Value& aParams = {}, bool lShowParams = false);
 
 // The statement that reads the definition.
-constexpr const char* kViewReportQuery = "select * from izvestaji\twhere sifra=$SIFRA and tip=$TIP;\r\n";
+constexpr const char* kViewReportQuery =
+    "select * from izvestaji\twhere sifra=$SIFRA and tip=$TIP;\r\n";
 
 }  // namespace vido

@@ -56,14 +56,23 @@ std::string SeedInvoice(int lines) {
     relata::PGEXEC(nullptr, "set datestyle to sql, dmy;");
     relata::PGTYPES(nullptr);
     const std::string schema = "posl" + SysApp->Get("Godina").ToText();
-    relata::PGEXEC(nullptr, "insert into postavka (kli_sifra, kli_naziv, pos_sifra) values ('001', 'Prodavnica', '001');"
-                            "insert into artikli (sifra, orgsifra, naziv) select lpad(g::text, 6, '0'), g::text, "
-                            "'Artikal broj ' || g from generate_series(1, 200) g;");
-    relata::PGEXEC(nullptr, "insert into " + schema + ".vido_stav (kid, dokid, sifra, stopa, kol, cena, iznos) "
-                            "select '001', '001255000001', lpad(g::text, 6, '0'), 20, 2, 10.25, 20.50 "
-                            "from generate_series(1, " + std::to_string(lines) + ") g;"
-                            "insert into " + schema + ".vido_dok (kid, objekat, vd, broj, tip, iznos, pl_ost) "
-                            "values ('001', '001', '255', '000001', 'V', 4100, 4100);");
+    relata::PGEXEC(
+        nullptr,
+        "insert into postavka (kli_sifra, kli_naziv, pos_sifra) values ('001', 'Prodavnica', "
+        "'001');"
+        "insert into artikli (sifra, orgsifra, naziv) select lpad(g::text, 6, '0'), g::text, "
+        "'Artikal broj ' || g from generate_series(1, 200) g;");
+    relata::PGEXEC(nullptr,
+                   "insert into " + schema +
+                       ".vido_stav (kid, dokid, sifra, stopa, kol, cena, iznos) "
+                       "select '001', '001255000001', lpad(g::text, 6, '0'), 20, 2, 10.25, 20.50 "
+                       "from generate_series(1, " +
+                       std::to_string(lines) +
+                       ") g;"
+                       "insert into " +
+                       schema +
+                       ".vido_dok (kid, objekat, vd, broj, tip, iznos, pl_ost) "
+                       "values ('001', '001', '255', '000001', 'V', 4100, 4100);");
     return db;
 }
 
@@ -75,7 +84,8 @@ void BM_Invoice200LinesToPdf(benchmark::State& state) {
         return;
     }
     QByteArray def = QByteArray::fromStdString(
-        relata::PGGET(nullptr, "select sadrzaj from izvestaji where sifra='RACUN' and tip='V'").ToText());
+        relata::PGGET(nullptr, "select sadrzaj from izvestaji where sifra='RACUN' and tip='V'")
+            .ToText());
     ReportParams params;
     params.Set("KLIJENT", "001");
     params.Set("POSLSHEMA", rt::Value("posl" + SysApp->Get("Godina").ToText()));

@@ -42,7 +42,8 @@ TEST(ReportSql, ParametersAreBoundAsValuesArraysAndQuotedIdentifiers) {
         std::vector<std::optional<std::string>> values;
     } cases[] = {
         {"select * from :POSLSHEMA.vido_dok where kid=:KLIJENT and dokid=:dokid",
-         "select * from \"posl2026\".vido_dok where kid=$1 and dokid=$2", {"001", "001255000001"}},
+         "select * from \"posl2026\".vido_dok where kid=$1 and dokid=$2",
+         {"001", "001255000001"}},
         {"select 1 where dokid = any(:DOKLISTA) and kid=:KLIJENT or kid=:KLIJENT",
          "select 1 where dokid = any($1::text[]) and kid=$2 or kid=$2",
          {"{\"001255000001\",\"x');drop table t;--\"}", "001"}},
@@ -67,7 +68,8 @@ TEST(ReportSql, UnsetParameterAndEmptyIdentifierAreErrors) {
 
 TEST(ReportSql, IdentifiersListsAndArraysQuoteTheirContent) {
     EXPECT_EQ(QuoteIdentifier("posl\"; drop"), "\"posl\"\"; drop\"");
-    EXPECT_EQ(ListItems(rt::Value("'a','it''s', 'c'")), (std::vector<std::string>{"a", "it's", "c"}));
+    EXPECT_EQ(ListItems(rt::Value("'a','it''s', 'c'")),
+              (std::vector<std::string>{"a", "it's", "c"}));
     EXPECT_EQ(ListItems(rt::Value("")), std::vector<std::string>{});
     EXPECT_EQ(ArrayLiteral({"a\"b", "c\\d", ""}), "{\"a\\\"b\",\"c\\\\d\",\"\"}");
 }
@@ -175,7 +177,8 @@ TEST(ReportFormat, ValuesAsTheReportShowsThem) {
     EXPECT_EQ(FormatReportValue(rt::Value("1234.5"), "999,999.99"), "1,234.50");
     EXPECT_EQ(FormatReportValue(rt::Value::Num(-3.1, 3), ""), "-3.100");
     EXPECT_EQ(FormatReportValue(rt::Value(rt::Date::FromYmd(2026, 2, 3)), ""), "03.02.2026");
-    EXPECT_EQ(FormatReportValue(rt::Value("001255000042  "), "@R XXX-XXX-XXXXXX"), "001-255-000042");
+    EXPECT_EQ(FormatReportValue(rt::Value("001255000042  "), "@R XXX-XXX-XXXXXX"),
+              "001-255-000042");
     EXPECT_EQ(FormatReportValue(rt::Value("   "), "@R XXX-XXX-XXXXXX"), "");
     EXPECT_EQ(FormatReportValue(rt::Value(true), ""), "Da");
     EXPECT_EQ(FormatReportValue(rt::Value(), "999.99"), "");
@@ -192,7 +195,8 @@ TEST(RptThread, FindsThePreviewOnceAndStops) {
     EXPECT_TRUE(watcher.Active());
     QElapsedTimer t;
     t.start();
-    while (watcher.Active() && t.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (watcher.Active() && t.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(watcher.Active());
     EXPECT_EQ(watcher.Passes(), 1);
 }
@@ -203,7 +207,8 @@ TEST(RptThread, KeepsLookingUntilStopped) {
     watcher.Start("TFRpVPreview", "Nema prozora");
     QElapsedTimer t;
     t.start();
-    while (watcher.Passes() < 3 && t.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (watcher.Passes() < 3 && t.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GE(watcher.Passes(), 3);
     EXPECT_TRUE(watcher.Active());
     watcher.SetInterval(std::nullopt);

@@ -23,7 +23,9 @@ namespace {
 
 using namespace vido;
 
-QString BuildDir() { return qEnvironmentVariable("VIDO_BUILD_DIR", QDir::currentPath()); }
+QString BuildDir() {
+    return qEnvironmentVariable("VIDO_BUILD_DIR", QDir::currentPath());
+}
 
 // Runs a poppler tool; its standard output.
 QString RunTool(const QString& program, const QStringList& args) {
@@ -34,7 +36,7 @@ QString RunTool(const QString& program, const QStringList& args) {
 }
 
 class ReportEngine : public vt::ReportDbTest {
-protected:
+  protected:
     void SetUp() override {
         vt::ReportDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -43,8 +45,8 @@ protected:
     }
 
     QByteArray Definition(const std::string& sifra, const std::string& tip) {
-        return QByteArray::fromStdString(
-            Scalar("select sadrzaj from izvestaji where sifra='" + sifra + "' and tip='" + tip + "'"));
+        return QByteArray::fromStdString(Scalar("select sadrzaj from izvestaji where sifra='" +
+                                                sifra + "' and tip='" + tip + "'"));
     }
 
     ReportParams Params(std::initializer_list<std::pair<std::string, rt::Value>> extra) {
@@ -74,8 +76,8 @@ protected:
 TEST_F(ReportEngine, InvoiceOverSeededDocumentHoldsItsIdLinesAndTotals) {
     std::string dokid = SeedDocument(1, "V", 3, "P0001");
     SeedDocument(2, "V", 5);  // another document's lines stay out
-    QString text = RenderText(Definition("RACUN", "V"), Params({{"DOKID", rt::Value(dokid)}}),
-                              "racun_v");
+    QString text =
+        RenderText(Definition("RACUN", "V"), Params({{"DOKID", rt::Value(dokid)}}), "racun_v");
     EXPECT_TRUE(text.contains("RAČUN - VIRMANSKO PLAĆANJE")) << text.toStdString();
     EXPECT_TRUE(text.contains("broj: 001-255-000001"));
     EXPECT_TRUE(text.contains("Hleb beli 500g"));
@@ -101,9 +103,13 @@ TEST_F(ReportEngine, InvoiceOverSeededDocumentHoldsItsIdLinesAndTotals) {
 TEST_F(ReportEngine, CashInvoiceTakesTheBuyerFromTheParameters) {
     std::string dokid = SeedDocument(3, "S", 2);
     QString text = RenderText(Definition("RACUN", "S"),
-                              Params({{"DOKID", rt::Value(dokid)}, {"PIB", "111222333"},
-                                      {"NAZIV", "Kafana Ćuprija"}, {"VLASNIK", ""},
-                                      {"ADRESA", "Glavna 1"}, {"MESTO", "Niš"}, {"ISECAK", "77"}}),
+                              Params({{"DOKID", rt::Value(dokid)},
+                                      {"PIB", "111222333"},
+                                      {"NAZIV", "Kafana Ćuprija"},
+                                      {"VLASNIK", ""},
+                                      {"ADRESA", "Glavna 1"},
+                                      {"MESTO", "Niš"},
+                                      {"ISECAK", "77"}}),
                               "racun_s");
     EXPECT_TRUE(text.contains("Kafana Ćuprija")) << text.toStdString();
     EXPECT_TRUE(text.contains("PIB: 111222333"));
@@ -137,9 +143,9 @@ TEST_F(ReportEngine, LongStockCountRunsOverPagesWithGroupTotals) {
     std::string a = SeedDocument(1, "P", 60);
     std::string b = SeedDocument(2, "P", 2);
     int pages = 0;
-    QString text = RenderText(Definition("RACUN", "P"),
-                              Params({{"DOKLISTA", rt::Value("'" + a + "','" + b + "'")}}),
-                              "popis", &pages);
+    QString text =
+        RenderText(Definition("RACUN", "P"),
+                   Params({{"DOKLISTA", rt::Value("'" + a + "','" + b + "'")}}), "popis", &pages);
     EXPECT_EQ(pages, 2);
     EXPECT_TRUE(text.contains("Dokument 001-255-000001")) << text.toStdString();
     EXPECT_TRUE(text.contains("Dokument 001-255-000002"));
@@ -169,7 +175,8 @@ TEST_F(ReportEngine, BrokenDefinitionsGiveTheErrorMessage) {
         boxes.Clear();
         VIEWREPORT("LOS", tip);
         ASSERT_EQ(boxes.Messages().size(), 1u) << c.sadrzaj;
-        EXPECT_EQ(boxes.Messages()[0].text.rfind("Greska pri izvrsavanju reporta !\r\nExecute\r\n" + c.says, 0),
+        EXPECT_EQ(boxes.Messages()[0].text.rfind(
+                      "Greska pri izvrsavanju reporta !\r\nExecute\r\n" + c.says, 0),
                   0u)
             << boxes.Messages()[0].text;
     }
@@ -180,12 +187,15 @@ TEST_F(ReportEngine, PreviewShowsUnderItsClassAndTitleAndIsRaised) {
     vt::ModalScript script;
     QString windowClass;
     long found = 0;
-    script.Do([&](QWidget* w) {
-        windowClass = QString::fromStdString(WindowClass(w));
-        found = APIFINDWINDOW(std::string("TFRpVPreview"), std::string("Racun - virmansko placanje"));
-        vt::SaveScreenshot(w, "report_preview");
-        w->close();
-    }, true);
+    script.Do(
+        [&](QWidget* w) {
+            windowClass = QString::fromStdString(WindowClass(w));
+            found = APIFINDWINDOW(std::string("TFRpVPreview"),
+                                  std::string("Racun - virmansko placanje"));
+            vt::SaveScreenshot(w, "report_preview");
+            w->close();
+        },
+        true);
     VIEWREPORT("RACUN", "V", rt::Value::List({rt::Value::List({"DOKID", rt::Value(dokid)})}));
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].title, "Racun - virmansko placanje");

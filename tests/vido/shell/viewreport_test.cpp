@@ -36,13 +36,15 @@ struct EngineLog {
 };
 
 class RecordingEngine : public TReportEngine {
-public:
+  public:
     explicit RecordingEngine(EngineLog& log) : log_(log) { ++log_.made; }
     ~RecordingEngine() override { ++log_.released; }
 
     void SetVisible(bool on) override { Call("Visible", "Visible=" + Bool(on)); }
     void SetPreView(bool on) override { Call("PreView", "PreView=" + Bool(on)); }
-    void SetAsyncExecution(bool on) override { Call("AsyncExecution", "AsyncExecution=" + Bool(on)); }
+    void SetAsyncExecution(bool on) override {
+        Call("AsyncExecution", "AsyncExecution=" + Bool(on));
+    }
     void SetShowProgress(bool on) override { Call("ShowProgress", "ShowProgress=" + Bool(on)); }
     void SetFileName(const std::string& f) override {
         log_.fileName = f;
@@ -55,7 +57,8 @@ public:
         Call("SetDatabaseConnection", "Connection=" + name);
     }
     void SetParamValue(const std::string& name, const rt::Value& value) override {
-        Call("SetParamValue", "Param " + name + "=" + std::string(1, value.Kind()) + ":" + value.ToText());
+        Call("SetParamValue",
+             "Param " + name + "=" + std::string(1, value.Kind()) + ":" + value.ToText());
     }
     void ShowParams() override { Call("ShowParams", "ShowParams"); }
     void Execute() override {
@@ -67,7 +70,7 @@ public:
     }
     void Destroy() override { Call("Destroy", "Destroy"); }
 
-private:
+  private:
     static std::string Bool(bool on) { return on ? "true" : "false"; }
     void Call(const std::string& op, const std::string& entry) {
         log_.calls.push_back(entry);
@@ -77,7 +80,7 @@ private:
 };
 
 class ViewReport : public vt::ReportDbTest {
-protected:
+  protected:
     void SetUp() override {
         vt::ReportDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -85,9 +88,10 @@ protected:
             if (log.throwAt == "CreateObject") throw ReportError("nije registrovan");
             return std::make_unique<RecordingEngine>(log);
         });
-        Exec("insert into izvestaji (sifra, tip, naziv, sadrzaj) values "
-             "('TEST', 'X', '  Račun test  ', '<report>iks</report>'), "
-             "('TEST', '', 'Prazan tip', '<report>prazan</report>')");
+        Exec(
+            "insert into izvestaji (sifra, tip, naziv, sadrzaj) values "
+            "('TEST', 'X', '  Račun test  ', '<report>iks</report>'), "
+            "('TEST', '', 'Prazan tip', '<report>prazan</report>')");
     }
     void TearDown() override {
         SetReportEngineFactory(nullptr);
@@ -101,11 +105,21 @@ TEST_F(ViewReport, TellsTheEngineEverythingInOrder) {
                                        rt::Value::List({"OD", rt::Date::FromYmd(2026, 3, 4)}),
                                        rt::Value::List({"IZNOS", rt::Value::Num(12.5, 2)})});
     VIEWREPORT("TEST", "X", pairs);
-    std::vector<std::string> expected = {
-        "Visible=true", "PreView=true", "AsyncExecution=true", "ShowProgress=true", "FileName",
-        "Title=Račun test", "Connection=KONEKTOR", "Param KLIJENT=C:001",
-        "Param POSLSHEMA=C:" + Schema(), "Param KORISNIK=C:07", "Param DOKID=C:001255000001",
-        "Param OD=C:2026-03-04", "Param IZNOS=N:12.50", "Execute", "Destroy"};
+    std::vector<std::string> expected = {"Visible=true",
+                                         "PreView=true",
+                                         "AsyncExecution=true",
+                                         "ShowProgress=true",
+                                         "FileName",
+                                         "Title=Račun test",
+                                         "Connection=KONEKTOR",
+                                         "Param KLIJENT=C:001",
+                                         "Param POSLSHEMA=C:" + Schema(),
+                                         "Param KORISNIK=C:07",
+                                         "Param DOKID=C:001255000001",
+                                         "Param OD=C:2026-03-04",
+                                         "Param IZNOS=N:12.50",
+                                         "Execute",
+                                         "Destroy"};
     EXPECT_EQ(log.calls, expected);
     EXPECT_EQ(log.connection, oPg.get());
     EXPECT_EQ(log.contentAtExecute, "<report>iks</report>");
@@ -157,7 +171,8 @@ TEST_F(ViewReport, AFailingCallShowsTheOperationReleasesTheEngineAndLeavesNoFile
         VIEWREPORT("TEST", "X");
         std::string why = op == "CreateObject" ? "nije registrovan" : "odbijeno u " + op;
         ASSERT_EQ(boxes.Messages().size(), 1u) << op;
-        EXPECT_EQ(boxes.Messages()[0].text, "Greska pri izvrsavanju reporta !\r\n" + op + "\r\n" + why);
+        EXPECT_EQ(boxes.Messages()[0].text,
+                  "Greska pri izvrsavanju reporta !\r\n" + op + "\r\n" + why);
         EXPECT_EQ(boxes.Messages()[0].title, "Greska");
         EXPECT_EQ(log.made, log.released) << op;
         if (!log.fileName.empty()) {
