@@ -263,3 +263,57 @@ $x$ || pg_temp.izv_zaglavlje() || $x$
 $x$ || pg_temp.izv_podnozje() || $x$
 </report>
 $x$);
+
+-- A stored daily (Z) report: the figures the fiscal device gave for the day.
+call pg_temp.izv_save('RACUN', 'D', 'Dnevni izvestaj', $x$<?xml version="1.0" encoding="UTF-8"?>
+<report font="DejaVu Sans" size="9">
+  <page size="A4" left="15" top="12" right="15" bottom="12"/>
+  <param name="POSLSHEMA" kind="identifier"/>
+$x$ || pg_temp.izv_firma() || $x$
+  <dataset name="izv">select r.dokid, r.datum, r.vreme, r.broj, r.iznos, r.gotovina, r.cek, r.kartica,
+    r.t0, r.t1, r.t2, r.t3, r.t4, r.t5, r.t6, r.t7, r.t8, r.t9
+    from :POSLSHEMA.vido_report r where r.kid = :KLIJENT and r.dokid = :DOKID</dataset>
+  <band kind="title" height="60">
+$x$ || pg_temp.izv_zaglavlje() || $x$
+    <text x="0" y="34" w="180" h="9" size="16" bold="true">DNEVNI IZVEŠTAJ</text>
+    <field x="0" y="43" w="90" h="5" data="izv.dokid" picture="@R XXX-XXX-XXXXXX" prefix="Dokument: "/>
+    <field x="0" y="48" w="90" h="5" data="izv.broj" prefix="Broj izveštaja uređaja: "/>
+    <field x="90" y="43" w="45" h="5" data="izv.datum" prefix="Datum: "/>
+    <field x="135" y="43" w="45" h="5" data="izv.vreme" prefix="Vreme: "/>
+  </band>
+  <band kind="summary" height="110">
+    <text x="0" y="0" w="85" h="7" bold="true">Rekapitulacija plaćanja</text>
+    <text x="0" y="8" w="50" h="5">Gotovina</text>
+    <field x="50" y="8" w="35" h="5" data="izv.gotovina" picture="999,999,999.99" align="right"/>
+    <text x="0" y="13" w="50" h="5">Ček</text>
+    <field x="50" y="13" w="35" h="5" data="izv.cek" picture="999,999,999.99" align="right"/>
+    <text x="0" y="18" w="50" h="5">Kartica</text>
+    <field x="50" y="18" w="35" h="5" data="izv.kartica" picture="999,999,999.99" align="right"/>
+    <line x1="0" y1="23.5" x2="85" y2="23.5" width="0.3"/>
+    <text x="0" y="24" w="50" h="6" bold="true">UKUPNO</text>
+    <field x="50" y="24" w="35" h="6" data="izv.iznos" picture="999,999,999.99" align="right" bold="true"/>
+    <text x="95" y="0" w="85" h="7" bold="true">Promet po tarifama</text>
+    <text x="95" y="8" w="50" h="5">Tarifa 0</text>
+    <field x="145" y="8" w="35" h="5" data="izv.t0" picture="999,999,999.99" align="right"/>
+    <text x="95" y="13" w="50" h="5">Tarifa 1</text>
+    <field x="145" y="13" w="35" h="5" data="izv.t1" picture="999,999,999.99" align="right"/>
+    <text x="95" y="18" w="50" h="5">Tarifa 2</text>
+    <field x="145" y="18" w="35" h="5" data="izv.t2" picture="999,999,999.99" align="right"/>
+    <text x="95" y="23" w="50" h="5">Tarifa 3</text>
+    <field x="145" y="23" w="35" h="5" data="izv.t3" picture="999,999,999.99" align="right"/>
+    <text x="95" y="28" w="50" h="5">Tarifa 4</text>
+    <field x="145" y="28" w="35" h="5" data="izv.t4" picture="999,999,999.99" align="right"/>
+    <text x="95" y="33" w="50" h="5">Tarifa 5</text>
+    <field x="145" y="33" w="35" h="5" data="izv.t5" picture="999,999,999.99" align="right"/>
+    <text x="95" y="38" w="50" h="5">Tarifa 6</text>
+    <field x="145" y="38" w="35" h="5" data="izv.t6" picture="999,999,999.99" align="right"/>
+    <text x="95" y="43" w="50" h="5">Tarifa 7</text>
+    <field x="145" y="43" w="35" h="5" data="izv.t7" picture="999,999,999.99" align="right"/>
+    <text x="95" y="48" w="50" h="5">Tarifa 8</text>
+    <field x="145" y="48" w="35" h="5" data="izv.t8" picture="999,999,999.99" align="right"/>
+    <text x="95" y="53" w="50" h="5">Tarifa 9</text>
+    <field x="145" y="53" w="35" h="5" data="izv.t9" picture="999,999,999.99" align="right"/>
+  </band>
+$x$ || pg_temp.izv_podnozje() || $x$
+</report>
+$x$);

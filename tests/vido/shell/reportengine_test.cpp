@@ -136,7 +136,7 @@ TEST_F(ReportEngine, TakingsSummaryCoversTheListedDocumentsOnly) {
     EXPECT_TRUE(text.contains("55.53"));  // 18.51 + 37.02
     EXPECT_TRUE(text.contains("Broj dokumenata: 2"));
     EXPECT_TRUE(text.contains("Period od: 2026-12-12 00:00:00"));
-    EXPECT_EQ(Scalar("select count(*) from izvestaji"), "8");
+    EXPECT_EQ(Scalar("select count(*) from izvestaji"), "9");
 }
 
 TEST_F(ReportEngine, LongStockCountRunsOverPagesWithGroupTotals) {
@@ -153,6 +153,19 @@ TEST_F(ReportEngine, LongStockCountRunsOverPagesWithGroupTotals) {
     EXPECT_TRUE(text.contains("37.02"));
     EXPECT_TRUE(text.contains("1,147.62"));
     EXPECT_TRUE(text.contains("Strana 2"));
+}
+
+TEST_F(ReportEngine, DailyReportShowsTheStoredFigures) {
+    Exec("insert into " + Schema() + ".vido_report (kid, dokid, datum, vreme, broj, iznos, gotovina, "
+         "kartica, t1) values ('001', '001250000004', '2026-12-11', '21:05:00', 17, 1500.5, 1000.5, "
+         "500, 1500.5)");
+    QString text = RenderText(Definition("RACUN", "D"),
+                              Params({{"DOKID", rt::Value("001250000004")}}), "dnevni");
+    EXPECT_TRUE(text.contains("DNEVNI IZVEŠTAJ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("001-250-000004"));
+    EXPECT_TRUE(text.contains("Datum: 11.12.2026"));
+    EXPECT_TRUE(text.contains("1,000.50"));
+    EXPECT_EQ(text.count("1,500.50"), 2);
 }
 
 TEST_F(ReportEngine, BrokenDefinitionsGiveTheErrorMessage) {
