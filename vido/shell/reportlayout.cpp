@@ -5,6 +5,7 @@
 #include "runtime/money.h"
 #include "runtime/number.h"
 #include "runtime/text.h"
+#include "vido/shell/appsys.h"
 #include "vido/shell/reportengine.h"
 
 namespace vido {
@@ -151,7 +152,7 @@ class Layouter {
         if (!el.sys.empty()) {
             if (el.sys == "page") return el.text + "\x01" + el.suffix;
             if (el.sys == "pages") return el.text + "\x02" + el.suffix;
-            value = el.sys == "date" ? rt::Value(rt::Date::Today()) : rt::Value(rt::TimeText());
+            value = el.sys == "date" ? rt::Value(Today()) : rt::Value(rt::TimeText());
         } else if (!el.param.empty()) {
             const rt::Value* p = params_.Find(el.param);
             if (p) value = *p;

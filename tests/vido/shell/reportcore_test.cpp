@@ -4,15 +4,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <algorithm>
 #include <string>
 
 #include "runtime/date.h"
+#include "tests/support/modalscript.h"
 #include "vido/shell/reportdef.h"
 #include "vido/shell/reportengine.h"
 #include "vido/shell/reportlayout.h"
+#include "vido/shell/reportparamsdialog.h"
 #include "vido/shell/reportsql.h"
 #include "vido/shell/rptthread.h"
 #include "vido/shell/winapi.h"
@@ -217,6 +220,28 @@ TEST(RptThread, KeepsLookingUntilStopped) {
     t.restart();
     while (t.elapsed() < 150) QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(watcher.Passes(), passes);
+}
+
+TEST(ReportParamsForm, OkTakesTheEditedTextsCancelKeepsTheValues) {
+    ReportParams params;
+    params.Set("DOKID", "001255000001");
+    params.Set("OD", rt::Date::FromYmd(2026, 5, 6));
+    auto editFirst = [](QWidget* dialog) {
+        dialog->findChildren<QLineEdit*>().first()->setText("001255000009");
+    };
+    {
+        vt::ModalScript script;
+        script.Do(editFirst).Press("Odustani");
+        EditReportParams(params, "Racun");
+    }
+    EXPECT_EQ(params.Find("DOKID")->Text(), "001255000001");
+    vt::ModalScript script;
+    script.Do(editFirst).Press("U redu");
+    EditReportParams(params, "Racun");
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].title, "Racun");
+    EXPECT_EQ(params.Find("DOKID")->Text(), "001255000009");
+    EXPECT_EQ(params.Find("OD")->Text(), "2026-05-06");
 }
 
 }  // namespace
