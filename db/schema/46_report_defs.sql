@@ -32,7 +32,7 @@ create or replace function pg_temp.izv_podnozje() returns text language sql as $
   <band kind="pagefooter" height="8" size="7.5">
     <line x1="0" y1="1" x2="180" y2="1" width="0.2"/>
     <text x="0" y="2" w="90" h="5">Izveštaj je izrađen programom vido</text>
-    <field x="90" y="2" w="90" h="5" sys="page" prefix="Strana " align="right"/>
+    <text x="90" y="2" w="90" h="5" align="right">Strana {PAGE} od {PAGES}</text>
   </band>
 $x$ $$;
 

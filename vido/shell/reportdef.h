@@ -15,7 +15,8 @@
 // Band kinds: pageheader and pagefooter on every page, title once at the start, header
 // after the page header on every page, groupheader/groupfooter around each run of detail
 // rows with the same value of group="column", detail once per row of the report's data
-// set, summary once at the end. Elements: text (its own text), field (data="set.column",
+// set, summary once at the end. Elements: text (its own text; "{PAGE}" and "{PAGES}" in
+// it become the page number and count), field (data="set.column",
 // param="NAME" or sys="page|pages|date|time"; agg="sum|count" totals the column over the
 // group in a group footer, over all rows elsewhere), line (x1 y1 x2 y2) and box.
 

@@ -1,5 +1,8 @@
 #include "vido/shell/reportlayout.h"
 
+#include <string_view>
+#include <utility>
+
 #include "platform/gui/picture.h"
 #include "runtime/date.h"
 #include "runtime/money.h"
@@ -129,7 +132,7 @@ class Layouter {
             item.fill = el.fill;
             switch (el.kind) {
                 case ReportElement::Kind::Text:
-                    item.text = el.text;
+                    item.text = PageMarks(el.text);
                     break;
                 case ReportElement::Kind::Field:
                     item.text = FieldText(el, band, from, to);
@@ -186,6 +189,16 @@ class Layouter {
         std::size_t r = walked ? row_ : 0;
         if (r >= table.rows.size()) return {};
         return table.rows[r][std::size_t(c)];
+    }
+
+    // "{PAGES}" and "{PAGE}" in a text stand for the page count and the page number.
+    static std::string PageMarks(std::string text) {
+        for (auto [mark, code] : {std::pair{"{PAGES}", '\x02'}, std::pair{"{PAGE}", '\x01'}}) {
+            std::size_t at;
+            while ((at = text.find(mark)) != std::string::npos)
+                text.replace(at, std::string_view(mark).size(), 1, code);
+        }
+        return text;
     }
 
     void ResolvePageCounts() {

@@ -112,7 +112,7 @@ const char* kListDef = R"(<report dataset="s" size="9">
   <band kind="detail" height="10"><field data="s.iznos" picture="999,999.99"/></band>
   <band kind="groupfooter" group="g" height="5"><field data="s.iznos" agg="sum" picture="999,999.99"/></band>
   <band kind="summary" height="5"><field data="s.iznos" agg="sum"/><field data="s.g" agg="count"/></band>
-  <band kind="pagefooter" height="7"><field sys="page" prefix="Strana "/><field sys="pages" prefix="od "/></band>
+  <band kind="pagefooter" height="7"><field sys="page" prefix="Strana "/><field sys="pages" prefix="od "/><text>{PAGE}/{PAGES}</text></band>
 </report>)";
 
 std::vector<std::string> Texts(const std::vector<ReportItem>& page) {
@@ -143,6 +143,7 @@ TEST(ReportLayout, BandsFlowOverPagesWithGroupsTotalsAndPageNumbers) {
     EXPECT_EQ(std::count(first.begin(), first.end(), "Strana 1"), 1);
     EXPECT_EQ(std::count(first.begin(), first.end(), "od 2"), 1);
     EXPECT_EQ(std::count(last.begin(), last.end(), "Strana 2"), 1);
+    EXPECT_EQ(std::count(last.begin(), last.end(), "2/2"), 1);
     // three group totals of 1.00 (exact, not 0.99999) and the grand total 3 over 30 rows
     int groupTotals = 0;
     for (const auto& page : pages.pages)
@@ -153,7 +154,8 @@ TEST(ReportLayout, BandsFlowOverPagesWithGroupsTotalsAndPageNumbers) {
     // nothing runs into the page footer
     for (const auto& page : pages.pages)
         for (const auto& i : page)
-            if (i.text.rfind("Strana", 0) != 0 && i.text.rfind("od ", 0) != 0) {
+            if (i.text.rfind("Strana", 0) != 0 && i.text.rfind("od ", 0) != 0 &&
+                i.text.find('/') == std::string::npos) {
                 EXPECT_LE(i.y + i.h, 297 - 10 - 7 + 1e-6) << i.text;
             }
 }

@@ -92,7 +92,7 @@ TEST_F(ReportEngine, InvoiceOverSeededDocumentHoldsItsIdLinesAndTotals) {
     EXPECT_TRUE(text.contains("55.53"));   // 3 × 18.51
     EXPECT_TRUE(text.contains("9.27"));    // 20 % tax inside each 18.51 is 3.09
     EXPECT_FALSE(text.contains("92.55"));  // the other document's total
-    EXPECT_TRUE(text.contains("Strana 1"));
+    EXPECT_TRUE(text.contains("Strana 1 od 1"));
     // the page as a picture, for review
     QString png = BuildDir() + "/screenshots/report_invoice";
     QDir().mkpath(BuildDir() + "/screenshots");
@@ -152,13 +152,15 @@ TEST_F(ReportEngine, LongStockCountRunsOverPagesWithGroupTotals) {
     EXPECT_TRUE(text.contains("1,110.60"));  // 60 × 18.51
     EXPECT_TRUE(text.contains("37.02"));
     EXPECT_TRUE(text.contains("1,147.62"));
-    EXPECT_TRUE(text.contains("Strana 2"));
+    EXPECT_TRUE(text.contains("Strana 2 od 2"));
 }
 
 TEST_F(ReportEngine, DailyReportShowsTheStoredFigures) {
-    Exec("insert into " + Schema() + ".vido_report (kid, dokid, datum, vreme, broj, iznos, gotovina, "
-         "kartica, t1) values ('001', '001250000004', '2026-12-11', '21:05:00', 17, 1500.5, 1000.5, "
-         "500, 1500.5)");
+    Exec(
+        "insert into " + Schema() +
+        ".vido_report (kid, dokid, datum, vreme, broj, iznos, gotovina, "
+        "kartica, t1) values ('001', '001250000004', '2026-12-11', '21:05:00', 17, 1500.5, 1000.5, "
+        "500, 1500.5)");
     QString text = RenderText(Definition("RACUN", "D"),
                               Params({{"DOKID", rt::Value("001250000004")}}), "dnevni");
     EXPECT_TRUE(text.contains("DNEVNI IZVEŠTAJ")) << text.toStdString();
