@@ -11,6 +11,7 @@ namespace vido {
 void SetControlValue(QWidget* control, const rt::Value& value) {
     if (auto* e = qobject_cast<TEditString*>(control)) {
         e->SetData(value.IsText() ? value : rt::Value());
+        e->setCursorPosition(0);  // padded texts show from their start
     } else if (auto* c = qobject_cast<QCheckBox*>(control)) {
         c->setChecked(value.Bool());
     } else if (auto* s = qobject_cast<QSpinBox*>(control)) {

@@ -118,7 +118,7 @@ QCheckBox* TPostavka::StateBox(TBoxGroup* group, const char* name, const char* t
 
 void TPostavka::MakeOpste() {
     GrpOpste = Group(this, "GrpOpste", "Opšte", {4, 2, 176, 122});
-    Stack s{GrpOpste, 70};
+    Stack s{GrpOpste, 80};
     s.Row(EdtPosKli = Edit(GrpOpste, "EdtPosKli", 3, "@N"), "Klijent ID", 40);
     s.Row(EdtPosId = Edit(GrpOpste, "EdtPosId", 3, "@N"), "POS ID", 40);
     s.Row(ChkPosMb = Named(new QCheckBox(GrpOpste), "ChkPosMb"), "Matična baza");
