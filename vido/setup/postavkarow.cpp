@@ -15,7 +15,8 @@ const char* const kReadSql = "select * from postavka;";
 const char* const kSaveSql =
     "update postavka\r\n"
     "set kli_sifra=$KLISIFRA, kli_naziv=$KLINAZIV, kli_adresa=$KLIADRESA, kli_mesto=$KLIMESTO, "
-    "kli_pib=$KLIPIB, kli_mb=$KLIMB, kli_sd=$KLISD, kli_obveznik=$KLIPDV, kli_tekuci=$KLITEKUCI,\r\n"
+    "kli_pib=$KLIPIB, kli_mb=$KLIMB, kli_sd=$KLISD, kli_obveznik=$KLIPDV, "
+    "kli_tekuci=$KLITEKUCI,\r\n"
     "obj_sifra=$OBJSIFRA, obj_naziv=$OBJNAZIV, obj_adresa=$OBJADRESA, obj_mesto=$OBJMESTO, "
     "obj_maska=$OBJMASKA,\r\n"
     "pos_sifra=$POSSIFRA, pos_ibfm=$POSIBFM, pos_cp_latin=$POSCP,\r\n"
@@ -29,7 +30,9 @@ const char* const kSaveSql =
 
 const char* const kPlaceholder = "***";
 
-bool Blank(const rt::Value& v) { return rt::AllTrim(v.IsText() ? v.Text() : std::string()).empty(); }
+bool Blank(const rt::Value& v) {
+    return rt::AllTrim(v.IsText() ? v.Text() : std::string()).empty();
+}
 
 }  // namespace
 

@@ -33,6 +33,8 @@ bool RunLogin() {
     return result == platform::MRESULT_OK;
 }
 
-std::unique_ptr<PostavkaDialog> NewPostavkaDialog() { return std::make_unique<FirstRunPostavka>(); }
+std::unique_ptr<PostavkaDialog> NewPostavkaDialog() {
+    return std::make_unique<FirstRunPostavka>();
+}
 
 }  // namespace vido

@@ -121,9 +121,11 @@ TLogIn::TLogIn(QWidget* parent)
         Opcije->popup(icon->mapToGlobal(platform::ToQtPoint(pos, icon->height())));
     };
     connect(BtnOk, &QPushButton::clicked, this, [this] { Provera(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(platform::MRESULT_CANCEL); });
+    connect(BtnCancel, &QPushButton::clicked, this,
+            [this] { SetModalResult(platform::MRESULT_CANCEL); });
     // Back in this window (shown, or a box over it closed): the user name takes the input.
-    connect(this, &platform::Dialog::displayFocus, this, [this] { EdtUserName->setFocus(Qt::ActiveWindowFocusReason); });
+    connect(this, &platform::Dialog::displayFocus, this,
+            [this] { EdtUserName->setFocus(Qt::ActiveWindowFocusReason); });
 }
 
 TLogIn* TLogIn::Create() {
@@ -142,12 +144,9 @@ void TLogIn::FillMenu() {
         const char* text;
         const char* tip;
     };
-    const Entry entries[] = {{"Dnevni izvestaj", "DNEVNI"},
-                             {"Presek stanja", "PRESEK"},
-                             {"Periodicni izvestaj", "PERIODICNI"},
-                             {nullptr, nullptr},
-                             {"Letnje vreme +1h", "LETNJE"},
-                             {"Zimsko vreme -1h", "ZIMSKO"}};
+    const Entry entries[] = {{"Dnevni izvestaj", "DNEVNI"},         {"Presek stanja", "PRESEK"},
+                             {"Periodicni izvestaj", "PERIODICNI"}, {nullptr, nullptr},
+                             {"Letnje vreme +1h", "LETNJE"},        {"Zimsko vreme -1h", "ZIMSKO"}};
     Opcije->clear();
     for (const Entry& e : entries) {
         if (!e.text) {

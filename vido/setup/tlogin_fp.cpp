@@ -50,7 +50,8 @@ void TLogIn::Periodicni(TFpDriver& fp) {
     platform::CenterControl(&dates);
     // The dates go to the device as chosen, in whatever order.
     if (dates.ShowModal(1))
-        fp.Izvestaj(&dates, "R", dates.Result->Get("DatumOd").AsDate(), dates.Result->Get("DatumDo").AsDate());
+        fp.Izvestaj(&dates, "R", dates.Result->Get("DatumOd").AsDate(),
+                    dates.Result->Get("DatumDo").AsDate());
 }
 
 }  // namespace vido

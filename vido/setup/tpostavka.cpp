@@ -82,8 +82,9 @@ PostavkaParams TPostavka::Params() const {
     PostavkaParams params;
     for (const auto& f : fields_) {
         // The device file is kept as typed, only without blanks around it.
-        rt::Value v = f.control == EdtFpFile ? rt::Value(rt::AllTrim(EdtFpFile->text().toStdString()))
-                                             : ControlValue(f.control);
+        rt::Value v = f.control == EdtFpFile
+                          ? rt::Value(rt::AllTrim(EdtFpFile->text().toStdString()))
+                          : ControlValue(f.control);
         params.emplace_back(f.param, v);
     }
     return params;
@@ -91,9 +92,15 @@ PostavkaParams TPostavka::Params() const {
 
 void TPostavka::Kraj() {
     switch (SavePostavka(Params())) {
-        case PostavkaSaved::Failed: rt::MsgBox("Postavka neuspesno upisana.", "Paznja"); break;
-        case PostavkaSaved::Incomplete: rt::MsgBox("Konfiguracioni podaci nisu kompletni !", "Paznja"); break;
-        case PostavkaSaved::Complete: Ok = true; break;
+        case PostavkaSaved::Failed:
+            rt::MsgBox("Postavka neuspesno upisana.", "Paznja");
+            break;
+        case PostavkaSaved::Incomplete:
+            rt::MsgBox("Konfiguracioni podaci nisu kompletni !", "Paznja");
+            break;
+        case PostavkaSaved::Complete:
+            Ok = true;
+            break;
     }
 }
 

@@ -23,7 +23,8 @@ const char* const kFpModelsSql =
     "order by sifra;\r\n";
 const char* const kNfModelsSql = "select naziv, klasa from moduli where tip='NF' order by sifra;";
 const char* const kTypesSql = "select naziv, naziv as sifra from comm_type order by sifra;";
-const char* const kSpeedsSql = "select brzina::bpchar, brzina as sifra from comm_speed order by sifra;";
+const char* const kSpeedsSql =
+    "select brzina::bpchar, brzina as sifra from comm_speed order by sifra;";
 
 // Master versions: shown text and the stored value, padded as the row keeps it.
 const char* const kVersions[][2] = {{"0.000 Glavna vido", "0.000"},
@@ -109,7 +110,8 @@ void TPostavka::Bind(const char* column, const char* param, QWidget* control) {
     fields_.push_back({column, param, control});
 }
 
-QCheckBox* TPostavka::StateBox(TBoxGroup* group, const char* name, const char* ticked, const char* clear) {
+QCheckBox* TPostavka::StateBox(TBoxGroup* group, const char* name, const char* ticked,
+                               const char* clear) {
     auto* c = Named(new QCheckBox(group), name);
     captions_.push_back({c, ticked, clear});
     connect(c, &QCheckBox::clicked, this, [this, c] { ApplyCaption(c); });
@@ -214,7 +216,8 @@ void TPostavka::MakeFpComm() {
     Put(EdtFpFile = Edit(GrpFpComm, "EdtFpFile", 100), "Fajl", 182, 40, kTop, 240);
     Put(EdtFpIp = Edit(GrpFpComm, "EdtFpIp", 15), "Tcp/Ip", 4, 50, kTop + kPitch + 4, 120);
     Put(EdtFpPort = Spin(GrpFpComm, "EdtFpPort"), "Port", 182, 40, kTop + kPitch + 4, 70);
-    Put(LstFpSpeed = DsList(GrpFpComm, "LstFpSpeed", kSpeedsSql), "Brzina", 300, 50, kTop + kPitch + 4, 110);
+    Put(LstFpSpeed = DsList(GrpFpComm, "LstFpSpeed", kSpeedsSql), "Brzina", 300, 50,
+        kTop + kPitch + 4, 110);
     Bind("pos_type", "FPTYPE", LstFpType);
     Bind("pos_file", "FPFILE", EdtFpFile);
     Bind("pos_ip", "FPIP", EdtFpIp);
@@ -227,7 +230,8 @@ void TPostavka::MakeNf() {
     Put(LstNfDriver = DsList(GrpNf, "LstNfDriver", kNfModelsSql), "Model", 4, 44, kTop, 120);
     Put(LstNfType = DsList(GrpNf, "LstNfType", kTypesSql), "Tip", 172, 34, kTop, 88);
     Put(EdtNfPort = Spin(GrpNf, "EdtNfPort"), "Port", 4, 44, kTop + kPitch + 4, 70);
-    Put(LstNfSpeed = DsList(GrpNf, "LstNfSpeed", kSpeedsSql), "Brzina", 128, 78, kTop + kPitch + 4, 88);
+    Put(LstNfSpeed = DsList(GrpNf, "LstNfSpeed", kSpeedsSql), "Brzina", 128, 78, kTop + kPitch + 4,
+        88);
     Bind("nfp_driver", "NFDRIVER", LstNfDriver);
     Bind("nfp_type", "NFTYPE", LstNfType);
     Bind("nfp_port", "NFPORT", EdtNfPort);

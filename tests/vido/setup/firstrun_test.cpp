@@ -21,8 +21,9 @@ protected:
     void SetUp() override {
         vt::SetupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Exec("insert into moduli (sifra, tip, naziv, klasa, \"CommType\") values "
-             "('001', 'FP', 'Simulacija', 'FpTest', 'Test')");
+        Exec(
+            "insert into moduli (sifra, tip, naziv, klasa, \"CommType\") values "
+            "('001', 'FP', 'Simulacija', 'FpTest', 'Test')");
         Exec("insert into korisnik (sifra, username, password) values ('01', 'KASIR', '1234')");
         vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
         vido::SetLoginDialog(vido::RunLogin);
@@ -68,7 +69,8 @@ TEST_F(FirstRun, EmptyTableToSettingsToLogin) {
             },
             true);
     ASSERT_TRUE(vido::APPCONFIG());
-    EXPECT_EQ(Scalar("select kli_sifra || obj_sifra || pos_sifra || pos_driver || pos_type || pos_ibfm from postavka"),
+    EXPECT_EQ(Scalar("select kli_sifra || obj_sifra || pos_sifra || pos_driver || pos_type || "
+                     "pos_ibfm from postavka"),
               "001002003FpTestTestAB123456");
     EXPECT_EQ(SysPos->Get("Pos_Driver").Text(), "FpTest");
     EXPECT_EQ(Shown(), "");
@@ -87,8 +89,9 @@ TEST_F(FirstRun, ClosingUntouchedEndsTheProgramAndAsksAgainNextTime) {
         script.Close();
         EXPECT_FALSE(vido::APPCONFIG()) << start;
         EXPECT_EQ(Shown(), "Paznja|Konfiguracioni podaci nisu kompletni !") << start;
-        EXPECT_EQ(Scalar("select count(*) || min(kli_sifra || obj_sifra || pos_sifra) from postavka"),
-                  "1*********");
+        EXPECT_EQ(
+            Scalar("select count(*) || min(kli_sifra || obj_sifra || pos_sifra) from postavka"),
+            "1*********");
         EXPECT_EQ(SysPos->Size(), 0u);
         boxes.Clear();
     }
@@ -96,12 +99,14 @@ TEST_F(FirstRun, ClosingUntouchedEndsTheProgramAndAsksAgainNextTime) {
 
 TEST_F(FirstRun, CodesWithoutADeviceAreStoredButLoadedOnlyAtTheNextStart) {
     vt::ModalScript script;
-    script.Do([](QWidget* w) {
-        auto* d = qobject_cast<vido::TPostavka*>(w);
-        d->EdtPosKli->setText("001");
-        d->EdtPosId->setText("003");
-        d->EdtObjId->setText("002");
-    }).Close();
+    script
+        .Do([](QWidget* w) {
+            auto* d = qobject_cast<vido::TPostavka*>(w);
+            d->EdtPosKli->setText("001");
+            d->EdtPosId->setText("003");
+            d->EdtObjId->setText("002");
+        })
+        .Close();
     EXPECT_FALSE(vido::APPCONFIG());
     EXPECT_EQ(Shown(), "Paznja|Konfiguracioni podaci nisu kompletni !");
     // The next start finds codes and loads the incomplete row without the dialog.

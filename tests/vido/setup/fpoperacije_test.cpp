@@ -49,7 +49,8 @@ public:
     }
     bool RacunPlati(rt::Money) override { return Note("RacunPlati"); }
     rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
-    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od, const rt::Date& to) override {
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od,
+                  const rt::Date& to) override {
         Device().reportOwner = owner;
         Device().od = od;
         Device().to = to;
@@ -88,7 +89,8 @@ protected:
         ASSERT_TRUE(login.Opcije->isVisible());
         for (QAction* a : login.Opcije->actions())
             if (a->text() == entry) {
-                QTest::mouseClick(login.Opcije, Qt::LeftButton, {}, login.Opcije->actionGeometry(a).center());
+                QTest::mouseClick(login.Opcije, Qt::LeftButton, {},
+                                  login.Opcije->actionGeometry(a).center());
                 return;
             }
         FAIL() << "no entry " << entry.toStdString();
@@ -97,8 +99,8 @@ protected:
     static std::string Questions(const vt::ModalScript& s) {
         std::string out;
         for (const auto& d : s.Shown())
-            out += (out.empty() ? "" : "\n") + d.title.toStdString() + "|" + d.text.toStdString() + "|" +
-                   d.buttons.join(",").toStdString();
+            out += (out.empty() ? "" : "\n") + d.title.toStdString() + "|" + d.text.toStdString() +
+                   "|" + d.buttons.join(",").toStdString();
         return out;
     }
 
@@ -120,12 +122,12 @@ TEST_F(FpOperacije, QuestionThenOperationOnTheOpenDevice) {
         {"Presek stanja", "Ne", true, "Paznja|Uraditi presek stanja ?", "", ""},
         {"Letnje vreme +1h", "Da", true, "Paznja !|Postaviti FP na letnje vreme (+1 h) ?", "Letnje",
          "Paznja|Letnje vreme uspesno postavljeno !"},
-        {"Letnje vreme +1h", "Da", false, "Paznja !|Postaviti FP na letnje vreme (+1 h) ?", "Letnje",
-         "Paznja|Neuspesno prebacivanje na letnje vreme !"},
+        {"Letnje vreme +1h", "Da", false, "Paznja !|Postaviti FP na letnje vreme (+1 h) ?",
+         "Letnje", "Paznja|Neuspesno prebacivanje na letnje vreme !"},
         {"Zimsko vreme -1h", "Da", true, "Paznja !|Postaviti FP na zimsko vreme (-1 h) ?", "Zimsko",
          "Paznja|Zimsko vreme uspesno postavljeno !"},
-        {"Zimsko vreme -1h", "Da", false, "Paznja !|Postaviti FP na zimsko vreme (-1 h) ?", "Zimsko",
-         "Paznja|Neuspesno prebacivanje na zimsko vreme !"},
+        {"Zimsko vreme -1h", "Da", false, "Paznja !|Postaviti FP na zimsko vreme (-1 h) ?",
+         "Zimsko", "Paznja|Neuspesno prebacivanje na zimsko vreme !"},
         {"Zimsko vreme -1h", "Ne", true, "Paznja !|Postaviti FP na zimsko vreme (-1 h) ?", "", ""},
     };
     for (const Case& c : cases) {
@@ -184,7 +186,9 @@ TEST_F(FpOperacije, ReceiptLeftOpenIsSettledFirst) {
     Choose("Presek stanja");
     EXPECT_EQ(decline.Shown().size(), 1u);  // no question of the operation
     EXPECT_EQ(Device().calls, std::string(kOpened) + "," + kClosed);
-    EXPECT_EQ(Shown(), "Paznja !|Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !");
+    EXPECT_EQ(
+        Shown(),
+        "Paznja !|Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !");
 }
 
 TEST_F(FpOperacije, UnknownDriverShowsOnlyTheStartFailure) {

@@ -50,7 +50,8 @@ protected:
     // Messages shown so far, "title|text" each, joined by "\n".
     std::string Shown() const {
         std::string out;
-        for (const auto& m : boxes.Messages()) out += (out.empty() ? "" : "\n") + m.title + "|" + m.text;
+        for (const auto& m : boxes.Messages())
+            out += (out.empty() ? "" : "\n") + m.title + "|" + m.text;
         return out;
     }
 

@@ -31,8 +31,9 @@ protected:
     void SetUp() override {
         vt::SetupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Exec("insert into korisnik (sifra, username, password, ime, prezime) values "
-             "('000000', 'ADMIN', 'x', 'Admin', ''), ('07', 'PERA', 'x', 'Pera', 'Perić')");
+        Exec(
+            "insert into korisnik (sifra, username, password, ime, prezime) values "
+            "('000000', 'ADMIN', 'x', 'Admin', ''), ('07', 'PERA', 'x', 'Pera', 'Perić')");
         SysPos->SetNoIVar("Master_Verzija", std::string(10, ' '));
         SysUsr->SetData(rt::Value::List({rt::Value::List({"SIFRA", "prev"})}));
     }
@@ -76,13 +77,24 @@ TEST_F(Login, PasswordDecisionByMasterVersion) {
             for (int k = PlainUpperPadded; k <= Null; ++k) {
                 std::string stored;
                 switch (k) {
-                    case PlainUpperPadded: stored = "'TAJNA     '"; break;
-                    case PlainLower: stored = "'tajna'"; break;
-                    case Scrambled: stored = relata::SqlTextLiteral(vido::MYCRYPT("TAJNA", user)); break;
-                    case Empty: stored = "''"; break;
-                    case Null: stored = "null"; break;
+                    case PlainUpperPadded:
+                        stored = "'TAJNA     '";
+                        break;
+                    case PlainLower:
+                        stored = "'tajna'";
+                        break;
+                    case Scrambled:
+                        stored = relata::SqlTextLiteral(vido::MYCRYPT("TAJNA", user));
+                        break;
+                    case Empty:
+                        stored = "''";
+                        break;
+                    case Null:
+                        stored = "null";
+                        break;
                 }
-                Exec("update korisnik set password = " + stored + " where username = '" + user + "'");
+                Exec("update korisnik set password = " + stored + " where username = '" + user +
+                     "'");
                 const std::string typed = k == Empty || k == Null ? "" : "tajna";
                 const bool expected = (user == "ADMIN" ? c.admin : c.other)[k] == '1';
                 SysUsr->SetData(rt::Value::List({rt::Value::List({"SIFRA", "prev"})}));
@@ -91,7 +103,8 @@ TEST_F(Login, PasswordDecisionByMasterVersion) {
 
                 Attempt(d, rt::Lower(user), typed);
 
-                const std::string where = std::string("version '") + c.version + "' " + user + " " + kinds[k];
+                const std::string where =
+                    std::string("version '") + c.version + "' " + user + " " + kinds[k];
                 EXPECT_EQ(d.ModalResult() == 1, expected) << where;
                 if (expected) {
                     EXPECT_EQ(Shown(), "") << where;
@@ -106,8 +119,10 @@ TEST_F(Login, PasswordDecisionByMasterVersion) {
 }
 
 TEST_F(Login, WholeLoginFromTheKeyboardFillsSysUsrWithTheRow) {
-    Exec("insert into korisnik (sifra, username, password, uid, ime, prezime, jmbg, lkbr, status) values "
-         "('01', 'KASIR', '1234', 55, 'Petar', 'Petrović', '0101990710001', 'L1', false)");
+    Exec(
+        "insert into korisnik (sifra, username, password, uid, ime, prezime, jmbg, lkbr, status) "
+        "values "
+        "('01', 'KASIR', '1234', 55, 'Petar', 'Petrović', '0101990710001', 'L1', false)");
     vido::SetLoginDialog(vido::RunLogin);
     vt::ModalScript script;
     script.Do(
@@ -130,8 +145,9 @@ TEST_F(Login, WholeLoginFromTheKeyboardFillsSysUsrWithTheRow) {
     EXPECT_EQ(rt::AllTrim(SysUsr->Get("Prezime").Text()), "Petrović");
     EXPECT_EQ(SysUsr->Get("Uid").Int(), 55);
     EXPECT_FALSE(SysUsr->Get("Status").Bool());  // the status does not keep anybody out
-    EXPECT_EQ(SysUsr->Size(), size_t(std::stoi(Scalar(
-        "select count(*) from information_schema.columns where table_name = 'korisnik' and table_schema = 'public'"))));
+    EXPECT_EQ(SysUsr->Size(),
+              size_t(std::stoi(Scalar("select count(*) from information_schema.columns where "
+                                      "table_name = 'korisnik' and table_schema = 'public'"))));
     EXPECT_EQ(SysUsr->NameAt(2), "USERNAME");
     vido::SetLoginDialog(nullptr);
 }
@@ -176,8 +192,9 @@ TEST_F(Login, QuotesInTheUserNameAreOnlyText) {
 TEST_F(Login, LostConnectionRefusesWithoutACrash) {
     TLogIn d;
     Show(d);
-    Exec("select pg_terminate_backend(pid) from pg_stat_activity "
-         "where datname = current_database() and pid <> pg_backend_pid()");
+    Exec(
+        "select pg_terminate_backend(pid) from pg_stat_activity "
+        "where datname = current_database() and pid <> pg_backend_pid()");
     Attempt(d, "pera", "x");
     EXPECT_NE(d.ModalResult(), 1);
     EXPECT_EQ(CurrentUser(), "prev");
@@ -219,15 +236,18 @@ TEST_F(Login, TheDialogAsShown) {
     EXPECT_EQ(d.EdtUserName->text(), "ŠEF");
     QStringList entries;
     for (QAction* a : d.Opcije->actions()) entries << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(entries.join("|"),
-              "Dnevni izvestaj|Presek stanja|Periodicni izvestaj|-|Letnje vreme +1h|Zimsko vreme -1h");
+    EXPECT_EQ(
+        entries.join("|"),
+        "Dnevni izvestaj|Presek stanja|Periodicni izvestaj|-|Letnje vreme +1h|Zimsko vreme -1h");
     // The tab stops: year list, user name, password, the two buttons.
     d.LstGodina->setFocus();
     QStringList order;
     for (QWidget* w = d.LstGodina; order.size() < 6; w = w->nextInFocusChain())
-        if (w->focusPolicy() & Qt::TabFocus && w->isVisible()) order << w->metaObject()->className();
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisible())
+            order << w->metaObject()->className();
     EXPECT_EQ(order.join(",").toStdString(),
-              "vido::TArListBox,vido::TEditString,vido::TEditString,QPushButton,QPushButton,vido::TArListBox");
+              "vido::TArListBox,vido::TEditString,vido::TEditString,QPushButton,QPushButton,vido::"
+              "TArListBox");
     EXPECT_FALSE(vt::SaveScreenshot(&d, "setup_login").isEmpty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "runtime/text.h"
@@ -29,7 +30,8 @@ using vido::TPostavka;
 
 const char* const kRowColumns =
     "kli_sifra, kli_naziv, kli_pib, kli_obveznik, kli_tekuci, obj_sifra, obj_naziv, obj_maska, "
-    "pos_sifra, pos_ibfm, pos_cp_latin, pos_driver, pos_type, pos_file, pos_ip, pos_port, pos_speed, "
+    "pos_sifra, pos_ibfm, pos_cp_latin, pos_driver, pos_type, pos_file, pos_ip, pos_port, "
+    "pos_speed, "
     "nfp_driver, nfp_type, nfp_port, nfp_speed, master_present, master_search, master_persist, "
     "master_host, master_db, master_user, master_pass, master_verzija";
 
@@ -38,25 +40,34 @@ protected:
     void SetUp() override {
         vt::SetupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Exec("insert into moduli (sifra, tip, naziv, klasa, \"CommType\", \"CommSpeed\", \"CommPort\", "
-             "\"CommIp\", \"CommFile\") values "
-             "('001', 'FP', 'Simulacija', 'FpTest', 'Test', 0, 0, '', ''), "
-             "('002', 'FP', 'Galeb', 'FpGaleb', 'COM', 19200, 1, '', ''), "
-             "('003', 'FP', 'Gen200 mreža', 'FpGen200n', 'TCP', 0, 20, '192.168.0.100', 'C:\\FP'), "
-             "('004', 'FP', 'Čudni', 'FpCudni', 'Golub', 9600, 2, '', '')");
-        Exec("insert into moduli (sifra, tip, naziv, klasa) values "
-             "('001', 'NF', 'Bez štampača', 'NfNoPrinter'), ('002', 'NF', 'Epson', 'NfEpson')");
+        Exec(
+            "insert into moduli (sifra, tip, naziv, klasa, \"CommType\", \"CommSpeed\", "
+            "\"CommPort\", "
+            "\"CommIp\", \"CommFile\") values "
+            "('001', 'FP', 'Simulacija', 'FpTest', 'Test', 0, 0, '', ''), "
+            "('002', 'FP', 'Galeb', 'FpGaleb', 'COM', 19200, 1, '', ''), "
+            "('003', 'FP', 'Gen200 mreža', 'FpGen200n', 'TCP', 0, 20, '192.168.0.100', 'C:\\FP'), "
+            "('004', 'FP', 'Čudni', 'FpCudni', 'Golub', 9600, 2, '', '')");
+        Exec(
+            "insert into moduli (sifra, tip, naziv, klasa) values "
+            "('001', 'NF', 'Bez štampača', 'NfNoPrinter'), ('002', 'NF', 'Epson', 'NfEpson')");
     }
 
     // A complete row on the Galeb with hand-set communication values.
     void CompleteRow() {
-        Exec("insert into postavka (kli_sifra, kli_naziv, kli_pib, kli_obveznik, obj_sifra, obj_naziv, "
-             "pos_sifra, pos_ibfm, pos_cp_latin, pos_driver, pos_type, pos_file, pos_ip, pos_port, pos_speed, "
-             "nfp_driver, nfp_type, nfp_port, nfp_speed, master_present, master_search, master_persist, "
-             "master_host, master_verzija) values "
-             "('001', 'Firma Šabac', '101', false, '002', 'Objekat', '003', 'AB123456', false, 'FpGaleb', "
-             "'COM', '/dev/ttyS9', '10.0.0.7', 7, 9600, 'NfEpson', 'LPT', 2, 4800, false, true, true, "
-             "'master', '1.500')");
+        Exec(
+            "insert into postavka (kli_sifra, kli_naziv, kli_pib, kli_obveznik, obj_sifra, "
+            "obj_naziv, "
+            "pos_sifra, pos_ibfm, pos_cp_latin, pos_driver, pos_type, pos_file, pos_ip, pos_port, "
+            "pos_speed, "
+            "nfp_driver, nfp_type, nfp_port, nfp_speed, master_present, master_search, "
+            "master_persist, "
+            "master_host, master_verzija) values "
+            "('001', 'Firma Šabac', '101', false, '002', 'Objekat', '003', 'AB123456', false, "
+            "'FpGaleb', "
+            "'COM', '/dev/ttyS9', '10.0.0.7', 7, 9600, 'NfEpson', 'LPT', 2, 4800, false, true, "
+            "true, "
+            "'master', '1.500')");
     }
 
     // The one row's cells as the server gives them, each followed by "|".
@@ -115,9 +126,11 @@ TEST_F(Postavka, LoadShowsTheRowMarksAndCaptions) {
 }
 
 TEST_F(Postavka, OtherMarksAndValuesWithoutAListRow) {
-    Exec("insert into postavka (kli_sifra, obj_sifra, pos_sifra, kli_obveznik, pos_cp_latin, master_search, "
-         "master_present, pos_driver, pos_speed, master_verzija) values "
-         "('1', '2', '3', true, true, false, true, 'FpNema', 12345, '1.5')");
+    Exec(
+        "insert into postavka (kli_sifra, obj_sifra, pos_sifra, kli_obveznik, pos_cp_latin, "
+        "master_search, "
+        "master_present, pos_driver, pos_speed, master_verzija) values "
+        "('1', '2', '3', true, true, false, true, 'FpNema', 12345, '1.5')");
     TPostavka d;
     Show(d);
     EXPECT_EQ(d.ChkFrmPdv->text(), "Obveznik PDV-a");
@@ -194,7 +207,8 @@ TEST_F(Postavka, MasterRuleFollowsTheClick) {
     TPostavka d;
     Show(d);
     d.ChkPosPers->setChecked(true);
-    QTest::mouseClick(d.ChkPosMb, Qt::LeftButton, {}, QPoint(8, 9));  // on the box: it has no caption
+    QTest::mouseClick(d.ChkPosMb, Qt::LeftButton, {},
+                      QPoint(8, 9));  // on the box: it has no caption
     EXPECT_TRUE(d.ChkPosMb->isChecked());
     EXPECT_TRUE(d.GrpMb->isEnabled());
     EXPECT_TRUE(d.ChkPosPers->isEnabled());
@@ -202,7 +216,8 @@ TEST_F(Postavka, MasterRuleFollowsTheClick) {
     EXPECT_FALSE(d.GrpObjekat->isEnabled());
     EXPECT_FALSE(d.BtnObjLogo->isEnabled());
     EXPECT_FALSE(d.ChkFrmPdv->isEnabled());
-    QTest::mouseClick(d.ChkPosMb, Qt::LeftButton, {}, QPoint(8, 9));  // on the box: it has no caption
+    QTest::mouseClick(d.ChkPosMb, Qt::LeftButton, {},
+                      QPoint(8, 9));  // on the box: it has no caption
     EXPECT_FALSE(d.GrpMb->isEnabled());
     EXPECT_FALSE(d.BtnMbSinhro->isEnabled());
     EXPECT_TRUE(d.GrpFirma->isEnabled());
@@ -212,7 +227,8 @@ TEST_F(Postavka, MasterRuleFollowsTheClick) {
     QTest::mouseClick(d.ChkFrmPdv, Qt::LeftButton);
     EXPECT_EQ(d.ChkFrmPdv->text(), "Obveznik PDV-a");
     d.close();
-    EXPECT_EQ(Scalar("select master_present::text || master_persist::text || kli_obveznik::text from postavka"),
+    EXPECT_EQ(Scalar("select master_present::text || master_persist::text || kli_obveznik::text "
+                     "from postavka"),
               "falsetruetrue");
 }
 
@@ -234,11 +250,12 @@ TEST_F(Postavka, CloseWritesExactlyWhatTheControlsShow) {
     EXPECT_TRUE(d.Ok);
     EXPECT_EQ(Shown(), "");
     auto pad = [](const char* text, long width) { return rt::PadR(text, width); };
-    EXPECT_EQ(Joined(), "001|" + pad("Firma Šabac", 40) + "|" + pad("1234", 20) + "|f|" + pad("", 20) +
-                            "|002|" + pad("Objekat", 40) + "|" + pad("", 6) +
+    EXPECT_EQ(Joined(), "001|" + pad("Firma Šabac", 40) + "|" + pad("1234", 20) + "|f|" +
+                            pad("", 20) + "|002|" + pad("Objekat", 40) + "|" + pad("", 6) +
                             "|003|AB123456|f|FpGaleb|COM|/dev/ttyS9|" + pad("10.0.0.7", 15) +
-                            "|4|9600|NfEpson|LPT|2|9600|f|t|t|" + pad("master", 40) + "|" + pad("", 40) + "|" +
-                            pad("", 10) + "|" + pad("tajna", 10) + "|" + pad("1.500", 10) + "|");
+                            "|4|9600|NfEpson|LPT|2|9600|f|t|t|" + pad("master", 40) + "|" +
+                            pad("", 40) + "|" + pad("", 10) + "|" + pad("tajna", 10) + "|" +
+                            pad("1.500", 10) + "|");
     // SysPos holds the stored row, every column by name.
     EXPECT_EQ(SysPos->Get("Kli_Pib").Text(), rt::PadR("1234", 20));
     EXPECT_EQ(SysPos->Get("Pos_Port").Int(), 4);
@@ -252,11 +269,12 @@ TEST_F(Postavka, CloseWritesExactlyWhatTheControlsShow) {
 
 TEST_F(Postavka, SaveStatementText) {
     vido::PostavkaParams p;
-    for (const char* name : {"KLISIFRA", "KLINAZIV", "KLIADRESA", "KLIMESTO", "KLIPIB", "KLIMB", "KLISD", "KLIPDV",
-                             "KLITEKUCI", "OBJSIFRA", "OBJNAZIV", "OBJADRESA", "OBJMESTO", "OBJMASKA", "POSSIFRA",
-                             "POSIBFM", "POSCP", "FPDRIVER", "FPTYPE", "FPFILE", "FPIP", "FPPORT", "FPSPEED",
-                             "NFDRIVER", "NFTYPE", "NFPORT", "NFSPEED", "PRESENT", "PRETRAGA", "PERSIST", "HOST",
-                             "DB", "USER", "PASS", "VERZIJA"})
+    for (const char* name :
+         {"KLISIFRA", "KLINAZIV",  "KLIADRESA", "KLIMESTO", "KLIPIB",    "KLIMB",    "KLISD",
+          "KLIPDV",   "KLITEKUCI", "OBJSIFRA",  "OBJNAZIV", "OBJADRESA", "OBJMESTO", "OBJMASKA",
+          "POSSIFRA", "POSIBFM",   "POSCP",     "FPDRIVER", "FPTYPE",    "FPFILE",   "FPIP",
+          "FPPORT",   "FPSPEED",   "NFDRIVER",  "NFTYPE",   "NFPORT",    "NFSPEED",  "PRESENT",
+          "PRETRAGA", "PERSIST",   "HOST",      "DB",       "USER",      "PASS",     "VERZIJA"})
         p.emplace_back(name, rt::Value());
     auto set = [&p](const char* name, rt::Value v) {
         for (auto& [n, value] : p)
@@ -272,13 +290,16 @@ TEST_F(Postavka, SaveStatementText) {
     set("VERZIJA", "1.500     ");
     EXPECT_EQ(vido::PostavkaSaveStatement(p),
               "update postavka\r\n"
-              "set kli_sifra='001', kli_naziv='O''Brien Đ', kli_adresa=null, kli_mesto=null, kli_pib=null, "
+              "set kli_sifra='001', kli_naziv='O''Brien Đ', kli_adresa=null, kli_mesto=null, "
+              "kli_pib=null, "
               "kli_mb=null, kli_sd=null, kli_obveznik=true, kli_tekuci=null,\r\n"
               "obj_sifra=null, obj_naziv=null, obj_adresa=null, obj_mesto=null, obj_maska=null,\r\n"
               "pos_sifra=null, pos_ibfm=null, pos_cp_latin=false,\r\n"
-              "pos_driver=null, pos_type=null, pos_file=E'C:\\\\x', pos_ip=null, pos_port=3, pos_speed=19200, \r\n"
+              "pos_driver=null, pos_type=null, pos_file=E'C:\\\\x', pos_ip=null, pos_port=3, "
+              "pos_speed=19200, \r\n"
               "nfp_driver=null, nfp_type=null, nfp_port=null, nfp_speed=null,\r\n"
-              "master_present=null, master_search=null, master_persist=null, master_host=null, master_db=null, "
+              "master_present=null, master_search=null, master_persist=null, master_host=null, "
+              "master_db=null, "
               "master_user=null, master_pass=null, master_verzija='1.500     ',\r\n"
               "stamp=now();\r\n");
 }
@@ -287,6 +308,8 @@ TEST_F(Postavka, BackslashesAndQuotesReadBackSaveAfterSave) {
     CompleteRow();
     const std::string file = "C:\\Fiskal\\ulaz 'A'\\";
     const std::string name = "Radnja \"Kod Đoke\" O'Brien \\ Ž";
+    std::string first;
+    std::map<std::string, std::string> typed;  // every other text field: as it was set
     for (int round = 1; round <= 3; ++round) {
         TPostavka d;
         Show(d);
@@ -295,19 +318,38 @@ TEST_F(Postavka, BackslashesAndQuotesReadBackSaveAfterSave) {
             vt::TypeText(d.EdtFpFile, QString::fromStdString("  " + file + " "));
             d.EdtFrmNaziv->clear();
             vt::TypeText(d.EdtFrmNaziv, QString::fromStdString(name));
+            for (auto* e : d.findChildren<vido::TEditString*>()) {
+                if (e == d.EdtFpFile || e == d.EdtFrmNaziv) continue;
+                const std::string v =
+                    rt::Left("'\\Šđ\"" + e->objectName().toStdString(), e->Length);
+                e->setText(QString::fromStdString(v));
+                typed[e->objectName().toStdString()] = v;
+            }
+        } else {
+            for (auto* e : d.findChildren<vido::TEditString*>()) {
+                const std::string n = e->objectName().toStdString();
+                if (typed.count(n)) {
+                    EXPECT_EQ(rt::RTrim(e->text().toStdString()), typed[n]) << round << " " << n;
+                }
+            }
         }
         d.close();
         EXPECT_TRUE(d.Ok) << round;
         EXPECT_EQ(Scalar("select pos_file from postavka"), file) << round;
         EXPECT_EQ(Scalar("select rtrim(kli_naziv) from postavka"), name) << round;
         EXPECT_EQ(SysPos->Get("Pos_File").Text(), file) << round;
+        if (round == 1) first = Joined();
+        EXPECT_EQ(Joined(), first) << round;
     }
+    EXPECT_EQ(typed.size(), 19u);
 }
 
 TEST_F(Postavka, FailedSaveKeepsTheRowAndSysPos) {
     CompleteRow();
-    Exec("do $$ begin if not exists (select from pg_roles where rolname = 'vido_setup_readonly') then "
-         "create role vido_setup_readonly login; end if; end $$");
+    Exec(
+        "do $$ begin if not exists (select from pg_roles where rolname = 'vido_setup_readonly') "
+        "then "
+        "create role vido_setup_readonly login; end if; end $$");
     Exec("grant usage on schema root, funkcije to vido_setup_readonly");
     Exec("grant select on all tables in schema public to vido_setup_readonly");
     Exec("revoke update on postavka from vido_setup_readonly");
@@ -324,7 +366,8 @@ TEST_F(Postavka, FailedSaveKeepsTheRowAndSysPos) {
     EXPECT_FALSE(d.Ok);
     ASSERT_EQ(boxes.Messages().size(), 2u);  // the server's refusal, then ours
     EXPECT_NE(boxes.Messages()[0].text.find("postavka"), std::string::npos);
-    EXPECT_EQ(boxes.Messages()[1].title + "|" + boxes.Messages()[1].text, "Paznja|Postavka neuspesno upisana.");
+    EXPECT_EQ(boxes.Messages()[1].title + "|" + boxes.Messages()[1].text,
+              "Paznja|Postavka neuspesno upisana.");
     EXPECT_EQ(Joined(), before);
     EXPECT_EQ(SysPos->Size(), 1u);
     EXPECT_EQ(SysPos->Get("Kli_Sifra").Text(), "old");
@@ -338,17 +381,19 @@ TEST_F(Postavka, CompletenessRule) {
         const char* ibfm;
         bool complete;
     } cases[] = {
-        {"001", "FpTest", "Test", "AB1", true}, {"   ", "FpTest", "Test", "AB1", true},
-        {"***", "FpTest", "Test", "AB1", false}, {"001", "   ", "Test", "AB1", false},
-        {"001", "FpTest", "", "AB1", false},    {"001", "FpTest", rt::Value(), "AB1", false},
+        {"001", "FpTest", "Test", "AB1", true},       {"   ", "FpTest", "Test", "AB1", true},
+        {"***", "FpTest", "Test", "AB1", false},      {"001", "   ", "Test", "AB1", false},
+        {"001", "FpTest", "", "AB1", false},          {"001", "FpTest", rt::Value(), "AB1", false},
         {"001", "FpTest", "Test", "        ", false},
     };
     for (const Case& c : cases) {
         vido::TType row;
-        row.SetData(rt::Value::List({rt::Value::List({"KLI_SIFRA", c.kli}), rt::Value::List({"OBJ_SIFRA", "002"}),
-                                     rt::Value::List({"POS_SIFRA", "003"}), rt::Value::List({"POS_DRIVER", c.driver}),
-                                     rt::Value::List({"POS_TYPE", c.type}), rt::Value::List({"POS_IBFM", c.ibfm})}));
-        EXPECT_EQ(vido::PostavkaComplete(row), c.complete) << c.kli << "/" << c.driver << "/" << c.ibfm;
+        row.SetData(rt::Value::List(
+            {rt::Value::List({"KLI_SIFRA", c.kli}), rt::Value::List({"OBJ_SIFRA", "002"}),
+             rt::Value::List({"POS_SIFRA", "003"}), rt::Value::List({"POS_DRIVER", c.driver}),
+             rt::Value::List({"POS_TYPE", c.type}), rt::Value::List({"POS_IBFM", c.ibfm})}));
+        EXPECT_EQ(vido::PostavkaComplete(row), c.complete)
+            << c.kli << "/" << c.driver << "/" << c.ibfm;
     }
 }
 
