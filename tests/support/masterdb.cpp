@@ -15,7 +15,8 @@ namespace {
 // First cell of the first row of a statement on a database, or "ERROR: " + the error.
 std::string Run(const std::string& dbname, const std::string& sql) {
     PGconn* c = PQconnectdb(ConnInfo(dbname).c_str());
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
     std::string out;
     if (PQstatus(c) != CONNECTION_OK) {
         out = std::string("ERROR: ") + PQerrorMessage(c);
@@ -38,7 +39,9 @@ std::string Literal(const std::string& text) {
     return out + "'";
 }
 
-bool Failed(const std::string& result) { return result.rfind("ERROR: ", 0) == 0; }
+bool Failed(const std::string& result) {
+    return result.rfind("ERROR: ", 0) == 0;
+}
 
 }  // namespace
 
@@ -50,9 +53,10 @@ MasterDb::MasterDb() {
     std::string r = Run("postgres", "drop database if exists " + db_ + " with (force)");
     if (!Failed(r)) r = Run("postgres", "create database " + db_ + " template " + TemplateDb());
     // The role may be left from a test of this process that did not finish.
-    if (!Failed(r)) r = Run("postgres", "do $$ begin if not exists (select from pg_roles where rolname = " +
-                                            Literal(role_) + ") then create role " + role_ +
-                                            " login; end if; end $$");
+    if (!Failed(r))
+        r = Run("postgres", "do $$ begin if not exists (select from pg_roles where rolname = " +
+                                Literal(role_) + ") then create role " + role_ +
+                                " login; end if; end $$");
     if (!Failed(r)) r = Run("postgres", "alter role " + role_ + " password " + Literal(password_));
     if (Failed(r)) error_ = r;
 }
@@ -72,11 +76,13 @@ int MasterDb::Port() const {
     return p && *p ? std::atoi(p) : 5432;
 }
 
-std::string MasterDb::Scalar(const std::string& sql) const { return Run(db_, sql); }
+std::string MasterDb::Scalar(const std::string& sql) const {
+    return Run(db_, sql);
+}
 
 int MasterDb::Sessions() const {
-    return std::atoi(Run("postgres", "select count(*) from pg_stat_activity where datname = " + Literal(db_) +
-                                         " and usename = " + Literal(role_))
+    return std::atoi(Run("postgres", "select count(*) from pg_stat_activity where datname = " +
+                                         Literal(db_) + " and usename = " + Literal(role_))
                          .c_str());
 }
 

@@ -19,9 +19,9 @@ namespace vt {
 struct FpScript {
     std::string log;
     bool openOk = true;
-    bool clockFails = false;   // Vreme answers the empty date and "__:__:__"
-    int dayOffset = 0;         // the device's date against the one asked with
-    int secondOffset = 0;      // the device's clock against the time asked with
+    bool clockFails = false;               // Vreme answers the empty date and "__:__:__"
+    int dayOffset = 0;                     // the device's date against the one asked with
+    int secondOffset = 0;                  // the device's clock against the time asked with
     std::optional<std::string> fixedTime;  // the device's clock, when set
     bool receiptOpen = false;
     rt::Money unpaid;
@@ -31,7 +31,7 @@ struct FpScript {
 };
 
 class ScriptedFpDriver : public vido::TFpDriver {
-public:
+  public:
     explicit ScriptedFpDriver(FpScript& s) : s_(s) {}
 
     static void Register(FpScript& s) {
@@ -59,8 +59,11 @@ public:
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date, const std::string& time) override {
         s_.log += "Vreme;";
         if (s_.clockFails) return {rt::Date(), "__:__:__"};
-        std::string t = s_.fixedTime.value_or(
-            QTime::fromString(QString::fromStdString(time), "HH:mm:ss").addSecs(s_.secondOffset).toString("HH:mm:ss").toStdString());
+        std::string t =
+            s_.fixedTime.value_or(QTime::fromString(QString::fromStdString(time), "HH:mm:ss")
+                                      .addSecs(s_.secondOffset)
+                                      .toString("HH:mm:ss")
+                                      .toStdString());
         return {date + s_.dayOffset, t};
     }
     std::pair<bool, rt::Money> RacunInfo() override {
@@ -78,7 +81,7 @@ public:
     }
     rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
 
-private:
+  private:
     FpScript& s_;
 };
 

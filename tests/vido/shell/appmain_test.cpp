@@ -29,14 +29,14 @@ namespace {
 // Sets an environment variable for the life of the object (nullopt: unset), then puts
 // the old value back.
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
     }
     ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -56,7 +56,7 @@ std::string Literal(const std::string& text) {
 }
 
 class AppMain : public vt::DbTest {
-protected:
+  protected:
     void SetUp() override {
         vt::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -71,10 +71,13 @@ protected:
         nResult = 0;
         year = SysApp->Get("Godina").Text();
         Exec("create table posl" + year + ".probe (oid oid)");
-        Exec("insert into postavka (kli_sifra, obj_sifra, pos_sifra, pos_driver, master_present, "
-             "master_persist, master_host, master_db, master_user, master_pass) values ('001', '002', "
-             "'003', 'FpScript', true, true, " + Literal(master.Host()) + ", " + Literal(master.Db()) + ", " +
-             Literal(master.Role()) + ", " + Literal(master.Password()) + ")");
+        Exec(
+            "insert into postavka (kli_sifra, obj_sifra, pos_sifra, pos_driver, master_present, "
+            "master_persist, master_host, master_db, master_user, master_pass) values ('001', "
+            "'002', "
+            "'003', 'FpScript', true, true, " +
+            Literal(master.Host()) + ", " + Literal(master.Db()) + ", " + Literal(master.Role()) +
+            ", " + Literal(master.Password()) + ")");
 
         vt::ScriptedFpDriver::Register(fp);
         fp.onOpen = [this] { turns.push_back("open:" + Links()); };
@@ -104,7 +107,9 @@ protected:
     }
     // The master links the local server holds, as "mpersist" or "".
     static std::string Links() {
-        return relata::PGGET(nullptr, "select coalesce(array_to_string(dblink_get_connections(), ','), '')").Text();
+        return relata::PGGET(nullptr,
+                             "select coalesce(array_to_string(dblink_get_connections(), ','), '')")
+            .Text();
     }
     std::string Joined() const {
         std::string all;
@@ -133,11 +138,14 @@ TEST_F(AppMain, LoginLoopWithThePersistentMasterLink) {
     EXPECT_EQ(logins, 3);
     // The link is open for each turn only; the master password with a blank, a quote and
     // a backslash is accepted (no box).
-    EXPECT_EQ(Joined(), "login: open:mpersist sale:mpersist:1 login: open:mpersist sale:mpersist:1 login: ");
+    EXPECT_EQ(Joined(),
+              "login: open:mpersist sale:mpersist:1 login: open:mpersist sale:mpersist:1 login: ");
     EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages()[0].text;
     EXPECT_EQ(master.Sessions(), 0);
     EXPECT_EQ(sale.ops, "Create();SetFrameState(2);Destroy();Create();SetFrameState(2);Destroy();");
-    EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;Close;Destroy;New;Create;Open;Vreme;RacunInfo;Close;Destroy;");
+    EXPECT_EQ(fp.log,
+              "New;Create;Open;Vreme;RacunInfo;Close;Destroy;New;Create;Open;Vreme;RacunInfo;Close;"
+              "Destroy;");
 
     EXPECT_EQ(seenPath, "public, root, funkcije, posl" + year);
     EXPECT_NE(seenTables.find("root.qbrwcolor "), std::string::npos) << seenTables;

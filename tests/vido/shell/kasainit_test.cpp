@@ -20,7 +20,7 @@ namespace {
 const rt::Date kToday = rt::Date::FromYmd(2026, 3, 14);
 
 class KasaInit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         vido::SetClock([] { return kToday; });
         vido::APPSYS();
@@ -62,7 +62,8 @@ const std::string kDateStop = "New;Create;Open;Vreme;Close;Destroy;";
 
 std::string DateBox(const std::string& fpDate, const std::string& fpTime, const std::string& now) {
     return "[Paznja !]Sistemski datum Vaseg fiskalnog uredjaja i racunara se ne uklapaju !\r\n\r\n"
-           "Datum u Vasem FP-u " + fpDate + " " + fpTime + "\r\nDatum u Vasem PC-u 14.03.2026 " + now +
+           "Datum u Vasem FP-u " +
+           fpDate + " " + fpTime + "\r\nDatum u Vasem PC-u 14.03.2026 " + now +
            "\r\n\r\nProgram obustavlja dalji rad dok se ne u usaglase vremena.|";
 }
 
@@ -82,14 +83,16 @@ TEST_F(KasaInit, Scenarios) {
         {"device in step", [](vt::FpScript&) {}, QTime(12, 0, 0), kAll, ""},
         {"failed open: no close", [](vt::FpScript& s) { s.openOk = false; }, QTime(12, 0, 0),
          "New;Create;Open;Destroy;", "[Paznja !]Komunikacija sa uredjajem nije moguca !|"},
-        {"600 s behind passes", [](vt::FpScript& s) { s.secondOffset = -600; }, QTime(12, 0, 0), kAll, ""},
-        {"600 s ahead passes", [](vt::FpScript& s) { s.secondOffset = 600; }, QTime(12, 0, 0), kAll, ""},
-        {"601 s behind warns and goes on", [](vt::FpScript& s) { s.secondOffset = -601; }, QTime(12, 0, 0),
-         kAll, clockBox},
+        {"600 s behind passes", [](vt::FpScript& s) { s.secondOffset = -600; }, QTime(12, 0, 0),
+         kAll, ""},
+        {"600 s ahead passes", [](vt::FpScript& s) { s.secondOffset = 600; }, QTime(12, 0, 0), kAll,
+         ""},
+        {"601 s behind warns and goes on", [](vt::FpScript& s) { s.secondOffset = -601; },
+         QTime(12, 0, 0), kAll, clockBox},
         {"another date stops", [](vt::FpScript& s) { s.dayOffset = 1; }, QTime(12, 0, 0), kDateStop,
          DateBox("15.03.2026", "12:00:00", "12:00:00")},
-        {"unreadable clock stops", [](vt::FpScript& s) { s.clockFails = true; }, QTime(12, 0, 0), kDateStop,
-         DateBox("  .  .    ", "__:__:__", "12:00:00")},
+        {"unreadable clock stops", [](vt::FpScript& s) { s.clockFails = true; }, QTime(12, 0, 0),
+         kDateStop, DateBox("  .  .    ", "__:__:__", "12:00:00")},
         {"device still in yesterday",
          [](vt::FpScript& s) {
              s.dayOffset = -1;
@@ -128,7 +131,8 @@ TEST_F(KasaInit, SettingsReachNewAndTheDriverIsLookedUpByName) {
         Run();
         const std::string cls = std::string("TFp") + (*name ? "Nema" : "");
         EXPECT_EQ(fp.log, "") << name;
-        EXPECT_EQ(Texts(), std::string("[]Nepoznata klasa drajvera: T") + name + "\r\nT" + name + "():New()|")
+        EXPECT_EQ(Texts(), std::string("[]Nepoznata klasa drajvera: T") + name + "\r\nT" + name +
+                               "():New()|")
             << name;
     }
 }
@@ -137,7 +141,9 @@ TEST_F(KasaInit, FailureWhileBuildingNamesTheOperation) {
     vido::RegisterFpDriver("TFpBroken", [] {
         struct Broken : vt::ScriptedFpDriver {
             using ScriptedFpDriver::ScriptedFpDriver;
-            void Create(const vido::FpArgs&) override { throw std::runtime_error("Port nije podesen"); }
+            void Create(const vido::FpArgs&) override {
+                throw std::runtime_error("Port nije podesen");
+            }
         };
         static vt::FpScript unused;
         return std::make_unique<Broken>(unused);
@@ -156,7 +162,8 @@ TEST_F(KasaInit, OpenReceiptPaidOnYes) {
     Run();
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].title, "Paznja !");
-    EXPECT_EQ(script.Shown()[0].text, "Postoji otvoren fiskalni isečak !\nNEZATVOREN IZNOS 1234.50\nIZVRŠITI ZATVARANJE ?");
+    EXPECT_EQ(script.Shown()[0].text,
+              "Postoji otvoren fiskalni isečak !\nNEZATVOREN IZNOS 1234.50\nIZVRŠITI ZATVARANJE ?");
     EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Ne", "Da"}));
     EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;RacunPlati;Action;Close;Destroy;");
     EXPECT_EQ(fp.paid, fp.unpaid);
@@ -177,7 +184,9 @@ TEST_F(KasaInit, OpenReceiptRefusedOrClosedStops) {
         Run();
         EXPECT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;Close;Destroy;");
-        EXPECT_EQ(Texts(), "[Paznja !]Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !|");
+        EXPECT_EQ(Texts(),
+                  "[Paznja !]Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se "
+                  "obustavlja !|");
     }
 }
 

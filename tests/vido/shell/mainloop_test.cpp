@@ -23,7 +23,7 @@ namespace {
 using vt::SaleDouble;
 
 class MainLoop : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         vido::APPSYS();
         nResult = 0;
@@ -115,7 +115,8 @@ TEST_F(MainLoop, EveryHotkeyReachesItsOperation) {
             EXPECT_EQ(w.Grid()->currentRow(), r.row) << r.name;
             if (r.focus) {
                 ASSERT_TRUE(QApplication::focusWidget()) << r.name;
-                EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), r.focus) << r.name;
+                EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), r.focus)
+                    << r.name;
             }
         }
     });
@@ -130,7 +131,8 @@ TEST_F(MainLoop, CharactersOfTheSearchSetGoIntoTheSearchFieldOnce) {
         EXPECT_TRUE(w.Search()->hasFocus());
         QTest::keyClicks(w.Search(), "l 7");  // in the field: typed once
         w.Grid()->setFocus();
-        QTest::sendKeyEvent(QTest::Click, w.Grid(), Qt::Key(0x10D), QStringLiteral("č"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, w.Grid(), Qt::Key(0x10D), QStringLiteral("č"),
+                            Qt::NoModifier);
         w.Grid()->setFocus();
         QTest::keyClicks(w.Grid(), " ");
         EXPECT_EQ(w.Search()->text().toStdString(), "ml 7č ");
@@ -190,7 +192,8 @@ TEST_F(MainLoop, ClockTicksAndHotkeysStayOutWhileAModalDialogIsOpen) {
         QTimer::singleShot(0, [&] {
             vido::SetTimeOfDay([] { return QTime(13, 14, 15); });
             QTest::qWait(1300);
-            seen = window->LblVreme()->text().toStdString() + " " + window->LblDatum()->text().toStdString();
+            seen = window->LblVreme()->text().toStdString() + " " +
+                   window->LblDatum()->text().toStdString();
             QTest::keyClick(&dialog, Qt::Key_F5);
             QTest::keyClick(window->Search(), Qt::Key_F6);
             dialog.accept();

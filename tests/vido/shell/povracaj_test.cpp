@@ -15,7 +15,8 @@ namespace {
 using vido::TType;
 
 constexpr const char* kMix = "Nekorektno zadata placanja !";
-constexpr const char* kTooMuch = "Povracaj novca preveliki !\r\nPovracaj novca mora biti < od 5000 dinara.";
+constexpr const char* kTooMuch =
+    "Povracaj novca preveliki !\r\nPovracaj novca mora biti < od 5000 dinara.";
 
 struct Case {
     const char* name;
@@ -26,14 +27,19 @@ struct Case {
 };
 
 std::string Short(double izn) {
-    return "Nedovoljno novca !\r\nSuma placanja mora biti >= od " + rt::NTRIM(rt::Number(izn, 2)) + " dinara.";
+    return "Nedovoljno novca !\r\nSuma placanja mora biti >= od " + rt::NTRIM(rt::Number(izn, 2)) +
+           " dinara.";
 }
 
 // The record as the callers make it: Izn, Got, Cek, Kre, Rac, Upl, two decimals each.
 std::shared_ptr<TType> Record(const Case& c) {
     auto pay = TType::New();
-    for (auto [name, v] : std::vector<std::pair<const char*, double>>{
-             {"Izn", c.izn}, {"Got", c.got}, {"Cek", c.cek}, {"Kre", c.kre}, {"Rac", c.rac}, {"Upl", 0}})
+    for (auto [name, v] : std::vector<std::pair<const char*, double>>{{"Izn", c.izn},
+                                                                      {"Got", c.got},
+                                                                      {"Cek", c.cek},
+                                                                      {"Kre", c.kre},
+                                                                      {"Rac", c.rac},
+                                                                      {"Upl", 0}})
         pay->SetNoIVar(name, rt::Value::Num(v, 2));
     return pay;
 }

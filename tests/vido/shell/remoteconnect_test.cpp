@@ -23,9 +23,10 @@
 namespace {
 
 class RemoteConnect : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!std::getenv("PGHOST") && !std::getenv("VIDO_REQUIRE_DB")) GTEST_SKIP() << "no test cluster";
+        if (!std::getenv("PGHOST") && !std::getenv("VIDO_REQUIRE_DB"))
+            GTEST_SKIP() << "no test cluster";
         ASSERT_EQ(master.Error(), "");
         old = std::getenv("VIDO_SETTINGS") ? std::getenv("VIDO_SETTINGS") : "";
         ::setenv("VIDO_SETTINGS", dir.filePath("vido.ini").toUtf8().constData(), 1);
@@ -63,13 +64,15 @@ TEST_F(RemoteConnect, PreparedLikeTheProgramsOwnConnection) {
     EXPECT_TRUE(conn->Connected());
     EXPECT_EQ(conn->Db(), master.Db());
     EXPECT_EQ(conn->User(), master.Role());
-    EXPECT_EQ(relata::PGGET(conn, "show search_path").Text(), "public, root, funkcije, posl" + year);
+    EXPECT_EQ(relata::PGGET(conn, "show search_path").Text(),
+              "public, root, funkcije, posl" + year);
     EXPECT_EQ(relata::PGGET(conn, "show datestyle").Text(), "SQL, DMY");
     EXPECT_GT(conn->Types.Size(), 0u);
     std::string tables;
     for (std::size_t i = 1; i <= conn->Tables.Size(); ++i)
         tables += conn->Tables[i][1].Text() + "." + conn->Tables[i][2].Text() + " ";
-    for (const std::string& t : std::vector<std::string>{"public.postavka ", "root.qbrwcolor ", "posl" + year + ".probe "})
+    for (const std::string& t :
+         std::vector<std::string>{"public.postavka ", "root.qbrwcolor ", "posl" + year + ".probe "})
         EXPECT_NE(tables.find(t), std::string::npos) << t << " in " << tables;
     EXPECT_EQ(SessionsSettled(1), 1);
     EXPECT_TRUE(boxes.Messages().empty());
@@ -93,7 +96,8 @@ TEST_F(RemoteConnect, RefusedSilently) {
 TEST_F(RemoteConnect, ConnectionTextQuotesEveryValue) {
     EXPECT_EQ(vido::ConnParam("password", "a b'c\\d"), "password='a b\\'c\\\\d'");
     SysPos->SetNoIVar("Master_Db", "x dbname=postgres");
-    EXPECT_EQ(vido::MasterConnInfo(), "host='" + master.Host() + "' port='" + std::to_string(master.Port()) +
+    EXPECT_EQ(vido::MasterConnInfo(), "host='" + master.Host() + "' port='" +
+                                          std::to_string(master.Port()) +
                                           "' dbname='x dbname=postgres' user='" + master.Role() +
                                           "' password='a b\\'c\\\\d'");
     // The default port when the program's settings name none.

@@ -26,7 +26,7 @@ struct SaleLog {
 };
 
 class SaleDouble : public vido::TSaleWindow {
-public:
+  public:
     explicit SaleDouble(SaleLog& log) : log_(log), widget_(std::make_unique<QWidget>()) {
         widget_->setObjectName("sale");
         auto* box = new QVBoxLayout(widget_.get());
@@ -37,7 +37,8 @@ public:
         for (const char* line : {"Hleb", "Mleko", "Jaja", "Sir", "So"}) brw_->addItem(line);
         datum_ = new QLabel(widget_.get());
         vreme_ = new QLabel(widget_.get());
-        for (QWidget* w : std::initializer_list<QWidget*>{edt_, brw_, datum_, vreme_}) box->addWidget(w);
+        for (QWidget* w : std::initializer_list<QWidget*>{edt_, brw_, datum_, vreme_})
+            box->addWidget(w);
     }
 
     QWidget* Widget() override { return widget_.get(); }
@@ -75,7 +76,7 @@ public:
     QLineEdit* Search() { return edt_; }
     QListWidget* Grid() { return brw_; }
 
-private:
+  private:
     void Op(const std::string& name, const std::string& arg) {
         log_.ops += name + "(" + arg + ");";
         if (log_.onOperation) log_.onOperation(name);
