@@ -183,6 +183,11 @@ TEST_F(MainLoop, AnotherWindowClosingDoesNotEndTheLoopButResultMinusOneDoes) {
     EXPECT_EQ(nResult, -1);
 }
 
+// The clock ticks once a second; a loaded machine may be late by a few seconds.
+void WaitForClock(SaleDouble& w, const QString& time) {
+    for (int i = 0; i < 100 && w.LblVreme()->text() != time; ++i) QTest::qWait(50);
+}
+
 TEST_F(MainLoop, ClockTicksAndHotkeysStayOutWhileAModalDialogIsOpen) {
     vido::SetTimeOfDay([] { return QTime(9, 8, 7); });
     std::string seen;
@@ -191,7 +196,7 @@ TEST_F(MainLoop, ClockTicksAndHotkeysStayOutWhileAModalDialogIsOpen) {
         QDialog dialog(window->Widget());
         QTimer::singleShot(0, [&] {
             vido::SetTimeOfDay([] { return QTime(13, 14, 15); });
-            QTest::qWait(1300);
+            WaitForClock(*window, "13:14:15");
             seen = window->LblVreme()->text().toStdString() + " " +
                    window->LblDatum()->text().toStdString();
             QTest::keyClick(&dialog, Qt::Key_F5);
@@ -201,7 +206,7 @@ TEST_F(MainLoop, ClockTicksAndHotkeysStayOutWhileAModalDialogIsOpen) {
         dialog.exec();
     };
     RunSale([&](SaleDouble& w) {
-        QTest::qWait(1200);
+        WaitForClock(w, "09:08:07");
         EXPECT_EQ(w.LblVreme()->text().toStdString(), "09:08:07");
         QTest::keyClick(w.Search(), Qt::Key_A, Qt::ControlModifier);
     });
