@@ -162,6 +162,34 @@ TEST_F(AppMain, LoginLoopWithThePersistentMasterLink) {
     EXPECT_EQ(logins, 4);
 }
 
+TEST_F(AppMain, StatementsAsWrittenAndThePasswordNeverInOne) {
+    std::vector<std::string> sent;
+    oPg->SetObserver([&](const std::string& sql) { sent.push_back(sql); });
+    answers = {true, false};
+    vido::MAIN();
+    const std::string y = year;
+    const std::vector<std::string> expected = {
+        "set search_path to public, root, funkcije;",
+        "set datestyle to sql, dmy;",
+        "select sifra from godina where sifra='" + y + "';",
+        "insert into godina (sifra) values ('" + y + "');",
+        "set search_path to public, root, funkcije, posl" + y + ";",
+        "select dblink_connect('mpersist', $1);",
+        "select dblink_exec('mpersist','set search_path to public, root, funkcije, posl" + y +
+            ";');",
+        "select dblink_exec('mpersist','set datestyle to sql, dmy;');",
+        "select dblink_disconnect('mpersist');",
+    };
+    // In this order among the others (type table, settings row, table list, probes).
+    std::size_t at = 0;
+    for (const std::string& sql : sent) {
+        if (at < expected.size() && sql == expected[at]) ++at;
+        EXPECT_EQ(sql.find(master.Password()), std::string::npos) << sql;
+    }
+    EXPECT_EQ(at, expected.size()) << "missing: " << (at < expected.size() ? expected[at] : "");
+    EXPECT_TRUE(boxes.Messages().empty());
+}
+
 TEST_F(AppMain, LinkIsClosedAlsoWhenTheDeviceCannotBeOpened) {
     fp.openOk = false;
     answers = {true, false};
