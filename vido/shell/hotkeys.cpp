@@ -15,7 +15,9 @@ namespace {
 
 using namespace platform;
 
-void Racun(TSaleWindow& w, const char* mode) { w.Racun(mode); }
+void Racun(TSaleWindow& w, const char* mode) {
+    w.Racun(mode);
+}
 
 std::vector<HotKey> MakeTable() {
     using W = TSaleWindow;
@@ -34,7 +36,8 @@ std::vector<HotKey> MakeTable() {
         {K_F8, false, [](W& w) { Racun(w, "V"); }, false},
         {K_F9, false, [](W& w) { Racun(w, "U"); }, false},
         {K_F10, false, [](W& w) { w.KolEdit(); }, false},
-        {K_F12, false, [](W& w) { OpenCalculator(w.Widget(), QApplication::focusWidget()); }, false},
+        {K_F12, false, [](W& w) { OpenCalculator(w.Widget(), QApplication::focusWidget()); },
+         false},
         {K_CTRL_LETTER('A'), true, [](W& w) { w.Stanje(); }, false},
         {K_CTRL_LETTER('S'), true, [](W& w) { Racun(w, "S"); }, false},
         {K_CTRL_LETTER('B'), true, [](W& w) { w.Blagajna(); }, false},
@@ -43,7 +46,11 @@ std::vector<HotKey> MakeTable() {
         {K_CTRL_LETTER('D'), true, [](W& w) { w.Operacije("IZV_DNEVNI"); }, false},
         {K_CTRL_LETTER('T'), true, [](W& w) { w.Operacije("IZV_PERIOD"); }, false},
         {K_TAB, true, [](W& w) { w.Operacije("IZV_IZVESTAJI"); }, false},  // also Ctrl+I
-        {K_CTRL_LETTER('F'), true, [](W& w) { if (w.Fp) w.Fp->Fioka(); }, false},
+        {K_CTRL_LETTER('F'), true,
+         [](W& w) {
+             if (w.Fp) w.Fp->Fioka();
+         },
+         false},
         {K_CTRL_LETTER('E'), true, [](W& w) { Racun(w, "E"); }, false},
         {K_CTRL_LETTER('N'), true, [](W& w) { Racun(w, "N"); }, false},
         {K_CTRL_LETTER('O'), true, [](W& w) { w.Popust(); }, false},
@@ -67,7 +74,8 @@ const HotKey* FindHotKey(int code, bool isChar) {
 }
 
 bool IsSearchChar(int code) {
-    static const std::u32string_view kSet = U" @*.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZŠĐŽČĆabcdefghijklmnopqrstuvwxyzšđžčć";
+    static const std::u32string_view kSet =
+        U" @*.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZŠĐŽČĆabcdefghijklmnopqrstuvwxyzšđžčć";
     return code > 0 && kSet.find(char32_t(code)) != std::u32string_view::npos;
 }
 

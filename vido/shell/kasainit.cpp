@@ -53,16 +53,16 @@ std::unique_ptr<TFpDriver> BuildDriver() {
 
 std::string DateMessage(const rt::Date& fpDate, const std::string& fpTime, const rt::Date& today,
                         const std::string& now) {
-    return std::string("Sistemski datum Vaseg fiskalnog uredjaja i racunara se ne uklapaju !") + kCrLf +
-           kCrLf + "Datum u Vasem FP-u " + fpDate.ToString() + " " + fpTime + kCrLf +
+    return std::string("Sistemski datum Vaseg fiskalnog uredjaja i racunara se ne uklapaju !") +
+           kCrLf + kCrLf + "Datum u Vasem FP-u " + fpDate.ToString() + " " + fpTime + kCrLf +
            "Datum u Vasem PC-u " + today.ToString() + " " + now + kCrLf + kCrLf +
            "Program obustavlja dalji rad dok se ne u usaglase vremena.";
 }
 
 std::string TimeMessage(const std::string& fpTime, const std::string& now) {
-    return std::string("Sistemsko vreme Vaseg fiskalnog uredjaja i racunara se ne uklapaju !") + kCrLf +
-           "Vreme u Vasem FP-u " + fpTime + kCrLf + "Vreme u Vasem PC-u " + now + kCrLf + kCrLf +
-           "Program nastalja rad na Vasu odgovornost.";
+    return std::string("Sistemsko vreme Vaseg fiskalnog uredjaja i racunara se ne uklapaju !") +
+           kCrLf + "Vreme u Vasem FP-u " + fpTime + kCrLf + "Vreme u Vasem PC-u " + now + kCrLf +
+           kCrLf + "Program nastalja rad na Vasu odgovornost.";
 }
 
 // False when the device's date is not today's: work must not start.
@@ -91,13 +91,14 @@ bool OpenReceiptSettled(TFpDriver& fp) {
         fp.RacunPlati(amount);  // the driver reports its own failure
         return true;
     }
-    rt::MsgBox("Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !", kTitle);
+    rt::MsgBox("Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !",
+               kTitle);
     return false;
 }
 
 // Closes an opened device and discards the driver, also when the action throws.
 class DriverTurn {
-public:
+  public:
     explicit DriverTurn(std::unique_ptr<TFpDriver> fp) : fp_(std::move(fp)) {}
     ~DriverTurn() {
         if (open_) fp_->Close();
@@ -109,7 +110,7 @@ public:
     TFpDriver& Fp() { return *fp_; }
     void Opened() { open_ = true; }
 
-private:
+  private:
     std::unique_ptr<TFpDriver> fp_;
     bool open_ = false;
 };

@@ -19,26 +19,31 @@ namespace {
 
 constexpr const char* kOpenLink = "select dblink_connect('mpersist', $1);";
 constexpr const char* kCloseLink = "select dblink_disconnect('mpersist');";
-constexpr const char* kLinkDateStyle = "select dblink_exec('mpersist','set datestyle to sql, dmy;');";
+constexpr const char* kLinkDateStyle =
+    "select dblink_exec('mpersist','set datestyle to sql, dmy;');";
 
 std::string LinkSearchPath() {
     return "select dblink_exec('mpersist','" + YearSearchPath() + "');";
 }
 
-std::string Setting(const char* name) { return rt::AllTrim(SysPos->Get(name).Text()); }
+std::string Setting(const char* name) {
+    return rt::AllTrim(SysPos->Get(name).Text());
+}
 
 // The connection text goes as a bound parameter: it never appears in the statement, so
 // neither the server's log nor an error message can repeat the password.
 bool ExecOpen(const std::string& connInfo) {
     lPgReady = false;
     rt::WaitPointer(true);
-    const bool sent = oPg->ExecParams(kOpenLink, 1, {}, {std::optional<std::string>(connInfo)}, {}, {}, 0);
+    const bool sent =
+        oPg->ExecParams(kOpenLink, 1, {}, {std::optional<std::string>(connInfo)}, {}, {}, 0);
     rt::WaitPointer(false);
     std::string error = !sent ? oPg->ErrorMessage()
                               : (oPg->Result ? oPg->Result->ResultErrorMessage() : std::string());
     lPgReady = true;
     if (sent && error.empty()) return true;
-    rt::MsgBox(error, sent && oPg->Result ? "Result:" + std::to_string(oPg->Result->ResultStatus()) : "Exec");
+    rt::MsgBox(error, sent && oPg->Result ? "Result:" + std::to_string(oPg->Result->ResultStatus())
+                                          : "Exec");
     return false;
 }
 
@@ -56,8 +61,9 @@ std::string ConnParam(const std::string& keyword, const std::string& value) {
 std::string MasterConnInfo() {
     return ConnParam("host", Setting("Master_Host")) + " " +
            ConnParam("port", std::to_string(Settings().MasterPort())) + " " +
-           ConnParam("dbname", Setting("Master_Db")) + " " + ConnParam("user", Setting("Master_User")) +
-           " " + ConnParam("password", Setting("Master_Pass"));
+           ConnParam("dbname", Setting("Master_Db")) + " " +
+           ConnParam("user", Setting("Master_User")) + " " +
+           ConnParam("password", Setting("Master_Pass"));
 }
 
 bool MasterPersist() {
@@ -71,6 +77,8 @@ bool MasterLinkOpen() {
     return true;
 }
 
-void MasterLinkClose() { relata::PGEXEC(nullptr, kCloseLink); }
+void MasterLinkClose() {
+    relata::PGEXEC(nullptr, kCloseLink);
+}
 
 }  // namespace vido

@@ -18,7 +18,9 @@ struct Parts {
     Money izn, got, cek, kre, rac;
 };
 
-Money Member(const TType& pay, const char* name) { return Money::FromValue(pay.Get(name)); }
+Money Member(const TType& pay, const char* name) {
+    return Money::FromValue(pay.Get(name));
+}
 
 // The mixes of cash, cheque, card and transfer a receipt may be paid with. A payment
 // without cash may exceed the amount due by at most maxCek; a transfer pays exactly.
@@ -27,13 +29,13 @@ bool AllowedMix(const Parts& p, Money maxCek) {
     if (p.got < zero || p.cek < zero || p.kre < zero || p.rac < zero) return false;
     const bool noCek = p.cek == zero, noKre = p.kre == zero, noRac = p.rac == zero,
                noGot = p.got == zero;
-    return (p.got >= p.izn && noCek && noRac && noKre) ||                     // cash
-           (noGot && p.cek - p.izn <= maxCek && noRac && noKre) ||            // cheque
-           (noGot && noCek && p.rac == p.izn && noKre) ||                     // transfer
-           (noGot && noCek && noRac && p.kre - p.izn <= maxCek) ||            // card
-           (p.got + p.cek >= p.izn && p.cek < p.izn && noRac && noKre) ||     // cash, cheque
-           (p.got + p.kre >= p.izn && noCek && noRac && p.kre < p.izn) ||     // cash, card
-           (noGot && p.cek + p.kre - p.izn <= maxCek && noRac) ||             // cheque, card
+    return (p.got >= p.izn && noCek && noRac && noKre) ||                       // cash
+           (noGot && p.cek - p.izn <= maxCek && noRac && noKre) ||              // cheque
+           (noGot && noCek && p.rac == p.izn && noKre) ||                       // transfer
+           (noGot && noCek && noRac && p.kre - p.izn <= maxCek) ||              // card
+           (p.got + p.cek >= p.izn && p.cek < p.izn && noRac && noKre) ||       // cash, cheque
+           (p.got + p.kre >= p.izn && noCek && noRac && p.kre < p.izn) ||       // cash, card
+           (noGot && p.cek + p.kre - p.izn <= maxCek && noRac) ||               // cheque, card
            (p.got + p.cek + p.kre >= p.izn && p.cek + p.kre < p.izn && noRac);  // all three
 }
 
@@ -53,14 +55,14 @@ bool POVRACAJ(TType& pay) {
         return false;
     }
     if (pov > Money::FromValue(maxKusur)) {
-        rt::MsgBox("Povracaj novca preveliki !\r\nPovracaj novca mora biti < od " + rt::NTRIM(maxKusur.Num()) +
-                       " dinara.",
+        rt::MsgBox("Povracaj novca preveliki !\r\nPovracaj novca mora biti < od " +
+                       rt::NTRIM(maxKusur.Num()) + " dinara.",
                    kTitle);
         return false;
     }
     if (pov < Money()) {
-        rt::MsgBox("Nedovoljno novca !\r\nSuma placanja mora biti >= od " + rt::NTRIM(pay.Get("Izn").Num()) +
-                       " dinara.",
+        rt::MsgBox("Nedovoljno novca !\r\nSuma placanja mora biti >= od " +
+                       rt::NTRIM(pay.Get("Izn").Num()) + " dinara.",
                    kTitle);
         return false;
     }

@@ -6,9 +6,13 @@
 
 namespace vido {
 
-std::string YearSchema() { return "posl" + SysApp->Get("Godina").Text(); }
+std::string YearSchema() {
+    return "posl" + SysApp->Get("Godina").Text();
+}
 
-std::string YearSearchPath() { return "set search_path to public, root, funkcije, " + YearSchema() + ";"; }
+std::string YearSearchPath() {
+    return "set search_path to public, root, funkcije, " + YearSchema() + ";";
+}
 
 bool SessionStatement(const std::shared_ptr<relata::TRelata>& conn, const std::string& sql) {
     return relata::PGEXEC(conn, sql);

@@ -1,0 +1,193 @@
+// The fiscal device start with a scripted driver: call order, date and clock checks, the
+// open receipt question and every message.
+#include <gtest/gtest.h>
+
+#include <QTime>
+
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/messagerecorder.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/scriptedfpdriver.h"
+#include "vido/data/sysrecords.h"
+#include "vido/shell/appsys.h"
+#include "vido/shell/kasainit.h"
+#include "vido/shell/timeofday.h"
+
+namespace {
+
+const rt::Date kToday = rt::Date::FromYmd(2026, 3, 14);
+
+class KasaInit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vido::SetClock([] { return kToday; });
+        vido::APPSYS();
+        SysPos->SetNoIVar("Pos_Driver", " FpScript ");
+        SysPos->SetNoIVar("Pos_File", "/dev/ttyS0");
+        SysPos->SetNoIVar("Pos_Ip", "10.0.0.7");
+        SysPos->SetNoIVar("Pos_Port", 3);
+        SysPos->SetNoIVar("Pos_Speed", 9600);
+        SysPos->SetNoIVar("Pos_Cp_Latin", true);
+        vt::ScriptedFpDriver::Register(fp);
+        Now(QTime(12, 0, 0));
+    }
+    void TearDown() override {
+        vido::SetClock({});
+        vido::SetTimeOfDay({});
+    }
+    static void Now(QTime t) {
+        vido::SetTimeOfDay([t] { return t; });
+    }
+    // Runs KASAINIT with an action that logs itself.
+    void Run() {
+        vido::KASAINIT([this](vido::TFpDriver& d) {
+            fp.log += "Action;";
+            EXPECT_TRUE(d.lConnected);
+        });
+    }
+    std::string Texts() const {
+        std::string all;
+        for (const auto& m : boxes.Messages()) all += "[" + m.title + "]" + m.text + "|";
+        return all;
+    }
+
+    vt::FpScript fp;
+    vt::MessageRecorder boxes;
+};
+
+const std::string kAll = "New;Create;Open;Vreme;RacunInfo;Action;Close;Destroy;";
+const std::string kDateStop = "New;Create;Open;Vreme;Close;Destroy;";
+
+std::string DateBox(const std::string& fpDate, const std::string& fpTime, const std::string& now) {
+    return "[Paznja !]Sistemski datum Vaseg fiskalnog uredjaja i racunara se ne uklapaju !\r\n\r\n"
+           "Datum u Vasem FP-u " +
+           fpDate + " " + fpTime + "\r\nDatum u Vasem PC-u 14.03.2026 " + now +
+           "\r\n\r\nProgram obustavlja dalji rad dok se ne u usaglase vremena.|";
+}
+
+TEST_F(KasaInit, Scenarios) {
+    struct Case {
+        const char* name;
+        std::function<void(vt::FpScript&)> script;
+        QTime now;
+        std::string log;
+        std::string boxes;
+    };
+    const std::string clockBox =
+        "[Paznja !]Sistemsko vreme Vaseg fiskalnog uredjaja i racunara se ne uklapaju !\r\n"
+        "Vreme u Vasem FP-u 11:49:59\r\nVreme u Vasem PC-u 12:00:00\r\n\r\n"
+        "Program nastalja rad na Vasu odgovornost.|";
+    const Case cases[] = {
+        {"device in step", [](vt::FpScript&) {}, QTime(12, 0, 0), kAll, ""},
+        {"failed open: no close", [](vt::FpScript& s) { s.openOk = false; }, QTime(12, 0, 0),
+         "New;Create;Open;Destroy;", "[Paznja !]Komunikacija sa uredjajem nije moguca !|"},
+        {"600 s behind passes", [](vt::FpScript& s) { s.secondOffset = -600; }, QTime(12, 0, 0),
+         kAll, ""},
+        {"600 s ahead passes", [](vt::FpScript& s) { s.secondOffset = 600; }, QTime(12, 0, 0), kAll,
+         ""},
+        {"601 s behind warns and goes on", [](vt::FpScript& s) { s.secondOffset = -601; },
+         QTime(12, 0, 0), kAll, clockBox},
+        {"another date stops", [](vt::FpScript& s) { s.dayOffset = 1; }, QTime(12, 0, 0), kDateStop,
+         DateBox("15.03.2026", "12:00:00", "12:00:00")},
+        {"unreadable clock stops", [](vt::FpScript& s) { s.clockFails = true; }, QTime(12, 0, 0),
+         kDateStop, DateBox("  .  .    ", "__:__:__", "12:00:00")},
+        {"device still in yesterday",
+         [](vt::FpScript& s) {
+             s.dayOffset = -1;
+             s.fixedTime = "23:59:50";
+         },
+         QTime(0, 0, 5), kDateStop, DateBox("13.03.2026", "23:59:50", "00:00:05")},
+        {"same day counts without wrapping", [](vt::FpScript& s) { s.fixedTime = "23:59:50"; },
+         QTime(0, 0, 5), kAll,
+         "[Paznja !]Sistemsko vreme Vaseg fiskalnog uredjaja i racunara se ne uklapaju !\r\n"
+         "Vreme u Vasem FP-u 23:59:50\r\nVreme u Vasem PC-u 00:00:05\r\n\r\n"
+         "Program nastalja rad na Vasu odgovornost.|"},
+    };
+    for (const Case& c : cases) {
+        fp = {};
+        c.script(fp);
+        Now(c.now);
+        boxes.Clear();
+        Run();
+        EXPECT_EQ(fp.log, c.log) << c.name;
+        EXPECT_EQ(Texts(), c.boxes) << c.name;
+    }
+}
+
+TEST_F(KasaInit, SettingsReachNewAndTheDriverIsLookedUpByName) {
+    Run();
+    EXPECT_EQ(fp.args.file.Text(), "/dev/ttyS0");
+    EXPECT_EQ(fp.args.ip.Text(), "10.0.0.7");
+    EXPECT_EQ(fp.args.port.Int(), 3);
+    EXPECT_EQ(fp.args.speed.Int(), 9600);
+    EXPECT_FALSE(fp.args.cyr.Bool());  // Latin table asked: no Cyrillic
+
+    for (const char* name : {"FpNema", ""}) {
+        fp = {};
+        boxes.Clear();
+        SysPos->SetNoIVar("Pos_Driver", name);
+        Run();
+        const std::string cls = std::string("TFp") + (*name ? "Nema" : "");
+        EXPECT_EQ(fp.log, "") << name;
+        EXPECT_EQ(Texts(), std::string("[]Nepoznata klasa drajvera: T") + name + "\r\nT" + name +
+                               "():New()|")
+            << name;
+    }
+}
+
+TEST_F(KasaInit, FailureWhileBuildingNamesTheOperation) {
+    vido::RegisterFpDriver("TFpBroken", [] {
+        struct Broken : vt::ScriptedFpDriver {
+            using ScriptedFpDriver::ScriptedFpDriver;
+            void Create(const vido::FpArgs&) override {
+                throw std::runtime_error("Port nije podesen");
+            }
+        };
+        static vt::FpScript unused;
+        return std::make_unique<Broken>(unused);
+    });
+    SysPos->SetNoIVar("Pos_Driver", "FpBroken");
+    Run();
+    EXPECT_EQ(Texts(), "[]Port nije podesen\r\nTFpBroken:Create()|");
+    EXPECT_EQ(fp.log, "");  // neither opened, the action not run
+}
+
+TEST_F(KasaInit, OpenReceiptPaidOnYes) {
+    fp.receiptOpen = true;
+    fp.unpaid = rt::Money::FromPara(123450);
+    vt::ModalScript script;
+    script.Press("Da");
+    Run();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].title, "Paznja !");
+    EXPECT_EQ(script.Shown()[0].text,
+              "Postoji otvoren fiskalni isečak !\nNEZATVOREN IZNOS 1234.50\nIZVRŠITI ZATVARANJE ?");
+    EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Ne", "Da"}));
+    EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;RacunPlati;Action;Close;Destroy;");
+    EXPECT_EQ(fp.paid, fp.unpaid);
+    EXPECT_EQ(Texts(), "");
+}
+
+TEST_F(KasaInit, OpenReceiptRefusedOrClosedStops) {
+    for (bool pressNe : {true, false}) {
+        fp = {};
+        fp.receiptOpen = true;
+        fp.unpaid = rt::Money::FromPara(500);
+        boxes.Clear();
+        vt::ModalScript script;
+        if (pressNe)
+            script.Press("Ne");
+        else
+            script.Key(Qt::Key_Escape);
+        Run();
+        EXPECT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;Close;Destroy;");
+        EXPECT_EQ(Texts(),
+                  "[Paznja !]Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se "
+                  "obustavlja !|");
+    }
+}
+
+}  // namespace
