@@ -2,8 +2,13 @@
 #include <QApplication>
 
 #include "platform/gui/msgbox.h"
+#include "vido/fiscal/fiscaldrivers.h"
+#include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/setup/setupdialogs.h"
+#include "vido/shell/appconfig.h"
 #include "vido/shell/appmain.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/login.h"
 
 namespace {
 
@@ -11,7 +16,12 @@ namespace {
 // driver classes (vido::RegisterFpDriver), the sale window (vido::SetSaleWindowFactory),
 // the login dialog (vido::SetLoginDialog), the settings dialog of the first run
 // (vido::SetPostavkaDialogFactory) and the calculator (vido::SetCalculator).
-void InstallScreens() {}
+void InstallScreens() {
+    vido::RegisterFiscalDrivers();
+    vido::RegisterFramedDrivers();
+    vido::SetLoginDialog(vido::RunLogin);
+    vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
+}
 
 }  // namespace
 
