@@ -142,6 +142,12 @@ std::string Settings::UpdateScript() const {
 
 bool Settings::SkipRegionalCheck() const { return ini_.value(kSkipRegionalCheck, true).toBool(); }
 
+int Settings::MasterPort() const {
+    bool ok = false;
+    int port = ini_.value(kMasterPort, 5432).toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : 5432;
+}
+
 void Settings::SetValue(const char* key, const QVariant& value) {
     ini_.setValue(key, value);
     ini_.sync();

@@ -25,6 +25,7 @@ public:
     static constexpr const char* kUpdateRunner = "update/runner";
     static constexpr const char* kUpdateScript = "update/script";
     static constexpr const char* kSkipRegionalCheck = "startup/skipRegionalCheck";
+    static constexpr const char* kMasterPort = "master/port";
 
     // Defaults of the scrambler's two 10-character texts.
     static constexpr const char* kDefaultCryptKey = "QVZBrevant";
@@ -61,6 +62,9 @@ public:
 
     // The Windows regional and window-border check has no meaning here: skipped by default.
     bool SkipRegionalCheck() const;
+
+    // Port of the master server (its host, database and role are in the settings row).
+    int MasterPort() const;
 
     void SetValue(const char* key, const QVariant& value);
 

@@ -1,0 +1,135 @@
+#include "vido/shell/kasainit.h"
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/controls/talert.h"
+#include "vido/data/sysrecords.h"
+#include "vido/shell/appsys.h"
+#include "vido/shell/texthelpers.h"
+#include "vido/shell/tfpdriver.h"
+#include "vido/shell/timeofday.h"
+
+namespace vido {
+
+namespace {
+
+constexpr const char* kTitle = "Paznja !";
+constexpr const char* kCrLf = "\r\n";
+// The largest difference of the two clocks that passes without a warning, in seconds.
+constexpr long kClockTolerance = 600;
+
+// Builds the driver the settings name; on failure shows what failed and where.
+std::unique_ptr<TFpDriver> BuildDriver() {
+    const std::string cls = "T" + rt::AllTrim(SysPos->Get("Pos_Driver").Text());
+    std::string operation = cls + "():New()";
+    try {
+        std::unique_ptr<TFpDriver> fp = NewFpDriver(cls);
+        if (!fp) {
+            rt::MsgBox("Nepoznata klasa drajvera: " + cls + kCrLf + operation, "");
+            return nullptr;
+        }
+        FpArgs args;
+        args.file = SysPos->Get("Pos_File");
+        args.ip = SysPos->Get("Pos_Ip");
+        args.port = SysPos->Get("Pos_Port");
+        args.speed = SysPos->Get("Pos_Speed");
+        args.cyr = !SysPos->Get("Pos_Cp_Latin").Bool();
+        fp->Init(args);
+        operation = cls + ":Create()";
+        fp->Create();
+        return fp;
+    } catch (const std::exception& e) {
+        rt::MsgBox(std::string(e.what()) + kCrLf + operation, "");
+    } catch (...) {
+        rt::MsgBox(std::string("Nepoznata greska") + kCrLf + operation, "");
+    }
+    return nullptr;
+}
+
+std::string DateMessage(const rt::Date& fpDate, const std::string& fpTime, const rt::Date& today,
+                        const std::string& now) {
+    return std::string("Sistemski datum Vaseg fiskalnog uredjaja i racunara se ne uklapaju !") + kCrLf +
+           kCrLf + "Datum u Vasem FP-u " + fpDate.ToString() + " " + fpTime + kCrLf +
+           "Datum u Vasem PC-u " + today.ToString() + " " + now + kCrLf + kCrLf +
+           "Program obustavlja dalji rad dok se ne u usaglase vremena.";
+}
+
+std::string TimeMessage(const std::string& fpTime, const std::string& now) {
+    return std::string("Sistemsko vreme Vaseg fiskalnog uredjaja i racunara se ne uklapaju !") + kCrLf +
+           "Vreme u Vasem FP-u " + fpTime + kCrLf + "Vreme u Vasem PC-u " + now + kCrLf + kCrLf +
+           "Program nastalja rad na Vasu odgovornost.";
+}
+
+// False when the device's date is not today's: work must not start.
+bool ClocksAgree(TFpDriver& fp) {
+    const rt::Date today = Today();
+    const QTime now = TimeOfDay();
+    const std::string nowText = TimeText(now);
+    auto [fpDate, fpTime] = fp.Vreme(today, nowText);
+    if (fpDate != today) {
+        rt::MsgBox(DateMessage(fpDate, fpTime, today, nowText), kTitle);
+        return false;
+    }
+    // Within the day, no wrap at midnight: the dates are equal.
+    if (std::labs(long(now.msecsSinceStartOfDay() / 1000) - STRTOSEC(fpTime)) > kClockTolerance)
+        rt::MsgBox(TimeMessage(fpTime, nowText), kTitle);
+    return true;
+}
+
+// False when a receipt left open on the device was not paid: work must not start.
+bool OpenReceiptSettled(TFpDriver& fp) {
+    auto [open, amount] = fp.RacunInfo();
+    if (!open) return true;
+    const std::string question = "Postoji otvoren fiskalni isečak !;NEZATVOREN IZNOS " +
+                                 NTRIM(amount.ToNumber()) + ";IZVRŠITI ZATVARANJE ?";
+    if (ALERTBOX(nullptr, kTitle, question, {"Ne", "Da"}) == 2) {
+        fp.RacunPlati(amount);  // the driver reports its own failure
+        return true;
+    }
+    rt::MsgBox("Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !", kTitle);
+    return false;
+}
+
+// Closes an opened device and discards the driver, also when the action throws.
+class DriverTurn {
+public:
+    explicit DriverTurn(std::unique_ptr<TFpDriver> fp) : fp_(std::move(fp)) {}
+    ~DriverTurn() {
+        if (open_) fp_->Close();
+        fp_->Destroy();
+    }
+    DriverTurn(const DriverTurn&) = delete;
+    DriverTurn& operator=(const DriverTurn&) = delete;
+
+    TFpDriver& Fp() { return *fp_; }
+    void Opened() { open_ = true; }
+
+private:
+    std::unique_ptr<TFpDriver> fp_;
+    bool open_ = false;
+};
+
+}  // namespace
+
+void KASAINIT(const KasaAction& action) {
+    std::unique_ptr<TFpDriver> built = BuildDriver();
+    if (!built) return;
+    DriverTurn turn(std::move(built));
+    TFpDriver& fp = turn.Fp();
+
+    if (!fp.Open()) {
+        rt::MsgBox("Komunikacija sa uredjajem nije moguca !", kTitle);
+        return;
+    }
+    turn.Opened();
+    if (!ClocksAgree(fp)) return;
+    if (!OpenReceiptSettled(fp)) return;
+    if (action) action(fp);
+}
+
+}  // namespace vido

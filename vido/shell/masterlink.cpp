@@ -1,0 +1,76 @@
+#include "vido/shell/masterlink.h"
+
+#include <optional>
+#include <vector>
+
+#include "relata/globals.h"
+#include "relata/pgquery.h"
+#include "relata/trelata.h"
+#include "relata/tresult.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/data/sysrecords.h"
+#include "vido/shell/session.h"
+#include "vido/shell/settings.h"
+
+namespace vido {
+
+namespace {
+
+constexpr const char* kOpenLink = "select dblink_connect('mpersist', $1);";
+constexpr const char* kCloseLink = "select dblink_disconnect('mpersist');";
+constexpr const char* kLinkDateStyle = "select dblink_exec('mpersist','set datestyle to sql, dmy;');";
+
+std::string LinkSearchPath() {
+    return "select dblink_exec('mpersist','" + YearSearchPath() + "');";
+}
+
+std::string Setting(const char* name) { return rt::AllTrim(SysPos->Get(name).Text()); }
+
+// The connection text goes as a bound parameter: it never appears in the statement, so
+// neither the server's log nor an error message can repeat the password.
+bool ExecOpen(const std::string& connInfo) {
+    lPgReady = false;
+    rt::WaitPointer(true);
+    const bool sent = oPg->ExecParams(kOpenLink, 1, {}, {std::optional<std::string>(connInfo)}, {}, {}, 0);
+    rt::WaitPointer(false);
+    std::string error = !sent ? oPg->ErrorMessage()
+                              : (oPg->Result ? oPg->Result->ResultErrorMessage() : std::string());
+    lPgReady = true;
+    if (sent && error.empty()) return true;
+    rt::MsgBox(error, sent && oPg->Result ? "Result:" + std::to_string(oPg->Result->ResultStatus()) : "Exec");
+    return false;
+}
+
+}  // namespace
+
+std::string ConnParam(const std::string& keyword, const std::string& value) {
+    std::string out = keyword + "='";
+    for (char c : value) {
+        if (c == '\'' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
+std::string MasterConnInfo() {
+    return ConnParam("host", Setting("Master_Host")) + " " +
+           ConnParam("port", std::to_string(Settings().MasterPort())) + " " +
+           ConnParam("dbname", Setting("Master_Db")) + " " + ConnParam("user", Setting("Master_User")) +
+           " " + ConnParam("password", Setting("Master_Pass"));
+}
+
+bool MasterPersist() {
+    return SysPos && SysPos->Get("Master_Present").Bool() && SysPos->Get("Master_Persist").Bool();
+}
+
+bool MasterLinkOpen() {
+    if (!ExecOpen(MasterConnInfo())) return false;
+    relata::PGEXEC(nullptr, LinkSearchPath());
+    relata::PGEXEC(nullptr, kLinkDateStyle);
+    return true;
+}
+
+void MasterLinkClose() { relata::PGEXEC(nullptr, kCloseLink); }
+
+}  // namespace vido
