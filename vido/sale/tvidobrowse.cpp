@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <cmath>
 
@@ -44,6 +45,7 @@ TVidoBrowse::TVidoBrowse(QWidget* parent, QPoint pos, QSize size) : QTableView(p
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     setShowGrid(true);
     setCornerButtonEnabled(false);
     verticalScrollBar()->setTracking(false);  // rows move when the thumb is released
@@ -120,8 +122,6 @@ void TVidoBrowse::CreateColumn(QSize size) {
         if (ColPictures.IsArray())
             for (const rt::Value& e : *ColPictures.Arr()) ColRows += EntryWidth(e);
         FntSize = FittedFontSize(size.width(), ColRows);
-        FntHa = platform::FontOf(QString::fromStdString(FontText(FntSize, "." + FntName + " Bold")));
-        FntDa = platform::FontOf(QString::fromStdString(FontText(FntSize, "." + FntName)));
         for (std::size_t i = 0; i < ColNames.size(); ++i) {
             ColumnSource src;
             src.name = ColNames[i];
@@ -152,14 +152,45 @@ void TVidoBrowse::CreateColumn(QSize size) {
         }
     }
     model_->SetDataSet(DataSet.get());
+    FitFonts(size);
+    const QFontMetricsF fm(FntDa);
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        DsColumn& c = columns_[std::size_t(i)];
+        c.font = FntDa;
+        c.headFont = FntHa;
+        if (c.width) setColumnWidth(i, int(std::ceil(*c.width * fm.horizontalAdvance('0'))) + CellPadding());
+    }
     horizontalHeader()->setFont(FntHa);
-    const QFontMetrics fm(FntDa);
-    const int charW = fm.horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < int(columns_.size()); ++i)
-        if (columns_[std::size_t(i)].width)
-            setColumnWidth(i, *columns_[std::size_t(i)].width * charW + 4);
-    verticalHeader()->setDefaultSectionSize(fm.height() + 2);
+    verticalHeader()->setDefaultSectionSize(int(std::ceil(fm.height())) + 2);
     horizontalHeader()->setFixedHeight(QFontMetrics(FntHa).height() + 4);
+}
+
+int TVidoBrowse::CellPadding() const {
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+}
+
+void TVidoBrowse::FitFonts(QSize size) {
+    // The fitted point size is realised as the face's font at that size, made smaller where
+    // this face is wider than the platform's, so the columns fit the width as designed.
+    QFont da = platform::FontOf(QString::fromStdString(FontText(FntSize, "." + FntName)));
+    QFont ha = platform::FontOf(QString::fromStdString(FontText(FntSize, "." + FntName + " Bold")));
+    int chars = 0, cols = 0;
+    for (const DsColumn& c : columns_)
+        if (c.width) {
+            chars += *c.width;
+            ++cols;
+        }
+    const double room = size.width() - 2 * frameWidth() -
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) -
+                        cols * CellPadding();
+    const double need = chars * QFontMetricsF(da).horizontalAdvance('0');
+    if (chars > 0 && need > room && room > 0) {
+        const double scale = room / need;
+        da.setPointSizeF(da.pointSizeF() * scale);
+        ha.setPointSizeF(ha.pointSizeF() * scale);
+    }
+    FntDa = da;
+    FntHa = ha;
 }
 
 void TVidoBrowse::OnResize(QSize newSize) {

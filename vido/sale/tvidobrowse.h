@@ -74,6 +74,8 @@ protected:
 
 private:
     void ShowCursorOn(long n);
+    void FitFonts(QSize size);
+    int CellPadding() const;
     void ApplyColors();
 
     std::vector<DsColumn> columns_;

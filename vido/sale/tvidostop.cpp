@@ -135,7 +135,10 @@ void KASASTOP(QWidget* owner) {
     qApp->removeEventFilter(&filter);
 
     alert.reset();
-    if (blocked) blocked->setEnabled(true);
+    if (blocked) {
+        blocked->setEnabled(true);
+        blocked->window()->activateWindow();
+    }
     if (focus) focus->setFocus();
 }
 
