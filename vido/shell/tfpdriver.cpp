@@ -2,8 +2,9 @@
 
 #include <map>
 
-#include "platform/gui/msgbox.h"
 #include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/data/ttype.h"
 
 namespace vido {
 
@@ -19,7 +20,7 @@ std::string Key(const std::string& name) { return rt::Upper(rt::AllTrim(name)); 
 }  // namespace
 
 void TFpDriver::Unsupported(const std::string& operation) const {
-    platform::MsgBox("Uredjaj " + ClassName() + " ne podrzava operaciju " + operation + ".", "Paznja");
+    rt::MsgBox("Uredjaj " + ClassName() + " ne podrzava operaciju " + operation + ".", "Paznja");
 }
 
 std::pair<bool, rt::Money> TFpDriver::RacunInfo() { return {false, rt::Money()}; }
@@ -95,6 +96,18 @@ std::unique_ptr<TFpDriver> NewFpDriver(const std::string& className) {
     auto it = Registry().find(Key(className));
     if (it == Registry().end() || !it->second.second) return nullptr;
     return it->second.second();
+}
+
+std::unique_ptr<TFpDriver> NewFpDriver(const std::string& className, const FpArgs& args) {
+    auto driver = NewFpDriver(className);
+    if (driver) driver->Init(args);
+    return driver;
+}
+
+rt::Value FpRacunResult(const TType& pay, bool completed) {
+    rt::Value pairs = pay.GetData();
+    pairs.Push(rt::Value::List({kFpCompleted, completed}));
+    return pairs;
 }
 
 std::vector<std::string> FpDriverNames() {

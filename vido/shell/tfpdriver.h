@@ -70,7 +70,9 @@ public:
 
     // The device's date and time ("HH:MM:SS"); a driver without a readable clock returns
     // its arguments, a failure the empty date with "__:__:__".
-    virtual std::pair<rt::Date, std::string> Vreme(const rt::Date& date, const std::string& time) = 0;
+    // An empty date or time stands for a missing argument.
+    virtual std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
+                                                   const std::string& time = {}) = 0;
     // Whether a fiscal receipt is open on the device and what is still unpaid on it.
     virtual std::pair<bool, rt::Money> RacunInfo();
     virtual bool RacunPlati(rt::Money amount);
@@ -81,7 +83,7 @@ public:
     // Returns the payment record's {name, value} pairs as settled, plus kFpCompleted.
     virtual rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) = 0;
     // A non-fiscal printout, one printed line per element; nothing for an empty list.
-    virtual void Tekst(const std::vector<std::string>& lines);
+    virtual void Tekst(const std::vector<std::string>& lines = {});
     // "D" daily (Z), "P" interim (X), "R" periodic from od to to, "A" articles.
     virtual bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
                           const rt::Date& to = {});
@@ -101,6 +103,10 @@ protected:
     void Unsupported(const std::string& operation) const;
 };
 
+// What Racun returns: the payment record's pairs as they stand, plus {kFpCompleted, completed}.
+// The record itself is left as it is.
+rt::Value FpRacunResult(const TType& pay, bool completed);
+
 using FpFactory = std::function<std::unique_ptr<TFpDriver>()>;
 
 // Registers a driver class under its class name ("TFpGaleb"); the program does this once
@@ -108,6 +114,8 @@ using FpFactory = std::function<std::unique_ptr<TFpDriver>()>;
 void RegisterFpDriver(const std::string& className, FpFactory factory);
 // A new driver of that class (names compared without case, blanks trimmed), or null.
 std::unique_ptr<TFpDriver> NewFpDriver(const std::string& className);
+// New with the five arguments: a new driver of that class with its Init run, or null.
+std::unique_ptr<TFpDriver> NewFpDriver(const std::string& className, const FpArgs& args);
 // The registered class names, for the settings dialog and the messages.
 std::vector<std::string> FpDriverNames();
 

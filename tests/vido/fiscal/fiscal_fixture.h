@@ -1,0 +1,66 @@
+#pragma once
+// A test database reached through the program's own default connection, prepared as the
+// program prepares it (year schema on the search path), with the firm code "001" and
+// helpers for articles, tax rates and receipt lines.
+
+#include <string>
+
+#include "relata/globals.h"
+#include "relata/pgquery.h"
+#include "relata/pgschema.h"
+#include "relata/trelata.h"
+#include "runtime/date.h"
+#include "tests/support/dbtest.h"
+#include "tests/support/messagerecorder.h"
+#include "vido/shell/appsys.h"
+
+class FiscalDbTest : public vt::DbTest {
+  protected:
+    void SetUp() override {
+        vt::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        vido::APPSYS();
+        vido::DBESYS();
+        ASSERT_TRUE(oPg->Connect(ConnInfo())) << oPg->ErrorMessage();
+        ASSERT_TRUE(
+            relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
+        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
+        ASSERT_TRUE(relata::PGTYPES(nullptr));
+        for (const std::string& schema : {std::string("public"), std::string("root"), Year()})
+            ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
+        SysPos->SetNoIVar("Kli_Sifra", "001");
+        Exec(
+            "insert into tarife (sifra, naziv, stopa, fp_tarifa) values "
+            "(1, 'Opsta', 20, 2), (2, 'Posebna', 10, 3), (3, 'Opsta 2', 20, 2), (4, 'Bez', 0, "
+            "null)");
+        boxes.Clear();
+    }
+    void TearDown() override {
+        if (oPg) oPg->DisConnect();
+        oPg.reset();
+        vt::DbTest::TearDown();
+    }
+
+    static std::string Year() { return "posl" + std::to_string(rt::Date::Today().Year()); }
+
+    void Article(const std::string& sifra, const std::string& naziv, int tarifa,
+                 const std::string& cena) {
+        Exec("insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values ('" + sifra +
+             "', '" + sifra + "', '" + naziv + "', " + std::to_string(tarifa) + ", " + cena + ")");
+    }
+    // One receipt line of the firm "001".
+    void Line(const std::string& dokId, const std::string& sifra, const std::string& kol,
+              const std::string& cena) {
+        Exec("insert into " + Year() +
+             ".vido_stav (kid, dokid, sifra, kol, cena) values ('001', '" + dokId + "', '" + sifra +
+             "', " + kol + ", " + cena + ")");
+    }
+    // The mirror as "naziv|sifra|tarifa|plu|cena|stt" rows, names trimmed, by name.
+    std::vector<std::vector<std::string>> Mirror() {
+        return Rows(
+            "select trim(naziv), sifra, coalesce(tarifa::text, '-'), coalesce(plu::text, '-'), "
+            "cena::text, stt::text from fp_artikli order by naziv, plu");
+    }
+
+    vt::MessageRecorder boxes;
+};

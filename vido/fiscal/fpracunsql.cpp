@@ -1,0 +1,91 @@
+#include "vido/fiscal/fpracunsql.h"
+
+#include <initializer_list>
+
+#include "relata/pgquery.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/tquery.h"
+
+namespace vido {
+
+namespace {
+
+using Lines = std::initializer_list<const char*>;
+
+// A mirror row whose name is NULL must not hide every other name from "not in".
+const Lines kNoviArtikli = {
+    "insert into fp_artikli (naziv,sifra,jm,tarifa)",
+    "select a.naziv, a.sifra, a.jm, t.fp_tarifa",
+    "from (select *",
+    "from artikli",
+    "where sifra in (select sifra from vido_stav where kid=$KLIJENT and dokid=$DOKID)",
+    "and naziv not in (select naziv from fp_artikli where naziv is not null) ) a",
+    "left outer join tarife t on t.sifra=a.tarifa;",
+};
+
+// The receipt's articles by name, with their mirror row and each line's price.
+const Lines kJoin = {
+    "from (select naziv",
+    "from artikli",
+    "where sifra in (select distinct sifra from vido_stav where kid=$KLIJENT and dokid=$DOKID) ) a",
+    "left outer join (select * from fp_artikli) f on f.naziv=a.naziv",
+    "left outer join (select sifra, cena",
+    "from vido_stav",
+    "where kid=$KLIJENT and dokid=$DOKID) s on s.sifra=f.sifra",
+};
+
+const Lines kStavke = {
+    "select f.plu, f.naziv, f.tarifa, f.jm, s.kol, f.cena",
+    "from (select * from vido_stav where kid=$KLIJENT and dokid=$DOKID) s",
+    "left outer join artikli a    on a.sifra=s.sifra",
+    "left outer join fp_artikli f on f.naziv=a.naziv",
+    "order by s.dokstav;",
+};
+
+std::string Text(Lines lines) {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    return text;
+}
+
+// A selection over kJoin: its first line, the join, its condition.
+std::string Joined(const char* select, const char* where) {
+    return Text({select}) + Text(kJoin) + Text({where});
+}
+
+std::string TextOf(FpRacunSql which) {
+    switch (which) {
+        case FpRacunSql::NoviArtikli:
+            return Text(kNoviArtikli);
+        case FpRacunSql::BezPlu:
+            return Joined(
+                "select distinct f.naziv, f.sifra, f.plu, f.tarifa, f.jm, f.cena, "
+                "s.cena as ncena, f.stt, f.oid",
+                "where f.plu is null #OID;");
+        case FpRacunSql::BezPluStavke:
+            return Joined("select f.*, s.cena as ncena", "where f.plu is null #OID;");
+        case FpRacunSql::Cene:
+            return Joined("select f.*, s.cena as ncena",
+                          "where f.plu is not null and f.cena<>s.cena #OID;");
+        case FpRacunSql::Stavke:
+            break;
+    }
+    return Text(kStavke);
+}
+
+}  // namespace
+
+std::shared_ptr<TQuery> FpRacunQuery(FpRacunSql which, const std::string& dokId) {
+    auto q = TQuery::New();
+    q->Query = TextOf(which);
+    q->SetNoIVar("Klijent", SysPos ? SysPos->Get("Kli_Sifra") : rt::Value(""));
+    q->SetNoIVar("DokId", rt::Value(dokId));
+    return q;
+}
+
+long long FpNextPlu() {
+    return relata::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Int() +
+           1;
+}
+
+}  // namespace vido

@@ -1,0 +1,29 @@
+#pragma once
+// The statements every driver's receipt flow runs over the device article mirror
+// fp_artikli for one stored receipt (the vido_stav lines of the firm and document id).
+// The mirror has a real oid column: the statements select it once, so that the row
+// re-read after an update ("#OID" -> "and oid=n") is not ambiguous.
+
+#include <memory>
+#include <string>
+
+namespace vido {
+
+class TQuery;
+
+enum class FpRacunSql {
+    NoviArtikli,   // insert: the receipt's article names the mirror lacks
+    BezPlu,        // the receipt's mirror rows without a device number, once per price
+    BezPluStavke,  // the same, once per receipt line (the simulated device numbers these)
+    Cene,          // numbered rows whose mirror price differs from a line's price
+    Stavke,        // the lines with their device numbers, in entry order (read only)
+};
+
+// A new template of that statement with Klijent = the firm code of the settings row and
+// DokId = dokId.
+std::shared_ptr<TQuery> FpRacunQuery(FpRacunSql which, const std::string& dokId);
+
+// The next device number: the highest in the mirror plus 1 (1 for an empty mirror).
+long long FpNextPlu();
+
+}  // namespace vido

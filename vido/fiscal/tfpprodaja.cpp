@@ -1,0 +1,91 @@
+#include "vido/fiscal/tfpprodaja.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QWindow>
+
+#include "platform/gui/app.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/geometry.h"
+#include "vido/controls/tprogbar.h"
+#include "vido/fiscal/fpdialog.h"
+
+namespace vido {
+
+namespace {
+const QSize kCtrl{200, 20};
+constexpr qint64 kExposeMs = 500;
+}  // namespace
+
+TFpProdaja::TFpProdaja(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
+    : platform::Dialog(owner, kFpDialogFlags) {
+    SetFpDialogLook(this, "Prodaja", pos, size, std::move(pp));
+
+    LblArt = Label("Otvaranje artikala u FP-u", {8, 136});
+    PBarArt = Bar({8, 112});
+    LblCene = Label("Sinhronizacija cena sa FP-om", {8, 84});
+    PBarCene = Bar({8, 60});
+    LblProd = Label("Prodaja", {8, 32});
+    PBarProd = Bar({8, 8});
+    if (visible) show();
+}
+
+QLabel* TFpProdaja::Label(const char* text, QPoint pos) {
+    auto* l = new QLabel(QString::fromUtf8(text), this);
+    platform::SetCompoundFont(l, "8.Times New Roman Bold");
+    platform::SetForeground(l, platform::CLR_DARKRED);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    platform::SetPosAndSize(l, pos, kCtrl);
+    return l;
+}
+
+TProgBar* TFpProdaja::Bar(QPoint pos) {
+    auto* b = new TProgBar(this, pos, kCtrl);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+TFpProdaja* TFpProdaja::Create() {
+    OnFormLoad();
+    return this;
+}
+
+void TFpProdaja::Stage(TProgBar* bar, long rows) {
+    if (!bar || rows <= 0) return;
+    bar->SetMin(0);
+    bar->SetMax(rows);
+    bar->repaint();
+}
+
+void TFpProdaja::Advance(TProgBar* bar, long row) {
+    if (!bar) return;
+    bar->SetData(row);
+    // No events are dispatched until the receipt is done: paint now.
+    bar->repaint();
+}
+
+QPointer<TFpProdaja> TFpProdaja::Open(QWidget* owner) {
+    QPointer<TFpProdaja> w = new TFpProdaja(owner);
+    w->Create();
+    CenterOnScreen(w);
+    w->show();
+    platform::SetAppFocus(w);
+    // Bars paint only on a window the window system has exposed; the driver dispatches no
+    // events from here on, so wait for that once, taking no input meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (w && !(w->windowHandle() && w->windowHandle()->isExposed()) &&
+           waited.elapsed() < kExposeMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    if (w) w->repaint();
+    return w;
+}
+
+void FpProgress::Close() {
+    if (w_) delete w_.data();
+    w_.clear();
+}
+
+}  // namespace vido

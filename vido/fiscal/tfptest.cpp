@@ -1,0 +1,224 @@
+#include "vido/fiscal/tfptest.h"
+
+#include <QPointer>
+#include <QThread>
+
+#include "platform/gui/app.h"
+#include "relata/pgquery.h"
+#include "relata/tpgtable.h"
+#include "runtime/number.h"
+#include "runtime/ui.h"
+#include "vido/controls/talert.h"
+#include "vido/data/tquery.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/fpracunsql.h"
+#include "vido/fiscal/tfpprodaja.h"
+
+namespace vido {
+
+namespace {
+
+// Half of a simulated exchange, in milliseconds.
+constexpr unsigned long kLampMs = 30;
+
+using Table = std::shared_ptr<relata::TPgTable>;
+
+Table OpenTable(FpRacunSql which, const std::string& dokId, const std::string& table) {
+    auto t = relata::TPgTable::New(nullptr, rt::Value(FpRacunQuery(which, dokId)), table);
+    t->Create();
+    return t;
+}
+
+// Runs step(row number) on every row of a stage, moving the stage's bar before each.
+template <class Step>
+void EachRow(relata::TPgTable& t, TProgBar* bar, Step step) {
+    if (t.Empty()) return;
+    TFpProdaja::Stage(bar, t.RowCount());
+    for (t.GoTop(); !t.Eof(); t.Skip()) {
+        TFpProdaja::Advance(bar, t.RecNo());
+        step();
+    }
+}
+
+bool HasMirrorRow(const relata::TPgTable& t) {
+    return t.Get("oid").Int() > 0;
+}
+
+}  // namespace
+
+void TFpTest::Create(const FpArgs&) {
+    SetRx = [](bool) {};
+    SetTx = [](bool) {};
+}
+
+void TFpTest::Destroy() {
+    SetRx = nullptr;
+    SetTx = nullptr;
+}
+
+bool TFpTest::Open() {
+    lConnected = true;
+    return true;
+}
+
+bool TFpTest::Close() {
+    lConnected = false;
+    return true;
+}
+
+void TFpTest::LedSend(bool on) {
+    if (SetTx) SetTx(on);
+}
+
+void TFpTest::LedReceive(bool on) {
+    if (SetRx) SetRx(on);
+}
+
+void TFpTest::Send() {
+    LedSend(true);
+    QThread::msleep(kLampMs);
+    LedSend(false);
+}
+
+void TFpTest::Receive() {
+    LedReceive(true);
+    QThread::msleep(kLampMs);
+    LedReceive(false);
+}
+
+void TFpTest::Message() {
+    Send();
+    Receive();
+}
+
+bool TFpTest::Announce(const std::string& text, const std::string& title) {
+    Message();
+    rt::MsgBox(text, title);
+    return true;
+}
+
+std::pair<rt::Date, std::string> TFpTest::Vreme(const rt::Date& date, const std::string& time) {
+    std::pair<rt::Date, std::string> now{date.IsEmpty() ? rt::Date::Today() : date,
+                                         time.empty() ? rt::TimeText() : time};
+    Message();
+    return now;
+}
+
+bool TFpTest::Papir(int) {
+    Message();
+    return true;
+}
+
+bool TFpTest::Poruka(const std::string&, const std::string&) {
+    Message();
+    return true;
+}
+
+rt::Value TFpTest::Depozit(rt::Money amount) {
+    const std::string text = rt::NTRIM(rt::Number(amount.ToDouble()));
+    Announce(std::string(amount > rt::Money() ? "Sluzbena uplata od " : "Sluzbena isplata od ") +
+                 text + " dinara.",
+             "Info");
+    return true;
+}
+
+bool TFpTest::Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od,
+                       const rt::Date& to) {
+    Message();
+    if (tip == "D") {
+        rt::MsgBox("Dnevni izvestaj.");
+        // The simulated device keeps its articles only in the mirror.
+        if (ALERTBOX(owner, "Paznja", "Obrisati artikle iz FP-a ?", {"Ne", "Da"}, 12) == 2)
+            ArtikleBrisi();
+    } else if (tip == "P") {
+        rt::MsgBox("Presek stanja.");
+    } else if (tip == "R") {
+        rt::MsgBox("Periodicni izvestaj od " + od.ToString() + " do " + to.ToString());
+    } else if (tip == "A") {
+        rt::MsgBox("Izvestaj artikala.");
+    }
+    return true;
+}
+
+bool TFpTest::Letnje() {
+    return Announce("Setovano letnje vreme.");
+}
+bool TFpTest::Zimsko() {
+    return Announce("Setovano zimsko vreme.");
+}
+bool TFpTest::Fioka() {
+    return Announce("Fioka otvorena.");
+}
+bool TFpTest::Status(const rt::Value&) {
+    return Announce("Prikaz statusnih registara.");
+}
+
+bool TFpTest::ArtikalTest() {
+    Message();
+    return true;
+}
+
+bool TFpTest::ArtikalBrisi(int, const std::string&) {
+    Message();
+    return true;
+}
+
+void TFpTest::ArtikleCitaj(FpArticleScreen&) {}
+
+rt::Value TFpTest::ArtikleBrisi() {
+    Message();
+    relata::PGEXEC(nullptr, "delete from fp_artikli;");
+    return true;
+}
+
+rt::Value TFpTest::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
+    QPointer<QWidget> focus = platform::SetAppFocus();
+    FpProgress progress(owner);
+
+    relata::PGEXEC(nullptr, rt::Value(FpRacunQuery(FpRacunSql::NoviArtikli, dokId)));
+
+    // Numbering: every line of an article without a number takes the next one.
+    Table t = OpenTable(FpRacunSql::BezPluStavke, dokId, "fp_artikli");
+    EachRow(*t, progress->PBarArt, [&] {
+        // A row that reaches no mirror row (its insert failed) gets no number.
+        if (!HasMirrorRow(*t)) return;
+        t->Update(rt::Value::List({"plu", "cena"}),
+                  rt::Value::List({FpNextPlu(), t->Get("ncena")}));
+        Message();
+    });
+    t->Destroy();
+
+    t = OpenTable(FpRacunSql::Cene, dokId, "fp_artikli");
+    EachRow(*t, progress->PBarCene, [&] {
+        t->Update(rt::Value::List({"cena"}), rt::Value::List({t->Get("ncena")}));
+        Message();
+    });
+    t->Destroy();
+
+    t = OpenTable(FpRacunSql::Stavke, dokId, "");
+    EachRow(*t, progress->PBarProd, [&] { Message(); });
+    t->Destroy();
+
+    progress.Close();
+    if (focus) platform::SetAppFocus(focus);
+    return FpRacunResult(pay, true);
+}
+
+std::pair<bool, rt::Money> TFpTest::RacunInfo() {
+    Message();
+    return {false, rt::Money()};
+}
+
+bool TFpTest::RacunPlati(rt::Money) {
+    Message();
+    return true;
+}
+
+void TFpTest::Tekst(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    rt::MsgBox(text);
+}
+
+}  // namespace vido
