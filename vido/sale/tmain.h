@@ -82,6 +82,10 @@ public:
     void OnFormLoad();
     rt::Money GetIznos() const { return iznos_; }
     rt::Money SetIznos(rt::Money value);
+    // The sum of the stored lines' amounts.
+    rt::Money LinesTotal() const;
+    // Documents left half closed by a crash: stored once the device has no open receipt.
+    void RecoverPending();
     void Popis();
     void Kraj();
     void PretragaKeyClick(int key);
@@ -155,7 +159,6 @@ private:
     void Anchored(QWidget* control, const char* x, const char* y, const char* w, const char* h);
 
     // Lines.
-    rt::Money LinesTotal() const;
     void ShowTransaction(const std::string& sifra, const std::string& naziv, const rt::Number& kol,
                          const rt::Value& cena, rt::Money iznos);
     void ShowCurrentLine();

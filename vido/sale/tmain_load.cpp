@@ -32,6 +32,7 @@ std::string Cashier() { return Usr("Ime") + " " + Usr("Prezime"); }
 void TMain::Create() {
     brw->Create();
     OnFormLoad();
+    RecoverPending();
 }
 
 void TMain::OnFormLoad() {
@@ -171,11 +172,6 @@ void TMain::SetFrameState(int state) {
         case 2: showMaximized(); break;
         default: showNormal(); break;
     }
-}
-
-void TMain::Racun(const std::string& /*mode*/) {
-    // Closing the receipt comes with the payment issue; the total is recomputed here.
-    SetIznos(LinesTotal());
 }
 
 void TMain::Display(const std::string& line1, const std::string& line2) {
