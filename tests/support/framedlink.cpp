@@ -1,0 +1,89 @@
+#include "tests/support/framedlink.h"
+
+#include "vido/fiscal/framed/framedprotocol.h"
+
+namespace vt {
+
+namespace fp = vido::framed;
+
+namespace {
+
+// Size of the request that starts at pending[0] (0x01), from its LEN byte; 0 while LEN
+// has not arrived, npos for a LEN no request can have.
+std::size_t FrameSize(const std::string& pending) {
+    if (pending.size() < 2) return 0;
+    auto len = static_cast<unsigned char>(pending[1]);
+    if (len < 0x24) return std::string::npos;
+    return std::size_t(len - 0x20) + 6;  // 01, LEN..05, BCC, 03
+}
+
+bool SoundRequest(const std::string& frame) {
+    std::size_t n = frame.size();
+    return frame[n - 1] == fp::kEtx && frame[n - 6] == fp::kEnq &&
+           frame.substr(n - 5, 4) == fp::CalcBcc(frame.substr(1, n - 6));
+}
+
+}  // namespace
+
+void FramedDeviceLink::SetFaults(const FramedFaults& faults) {
+    std::lock_guard lock(mu_);
+    faults_ = faults;
+}
+
+FramedFaults FramedDeviceLink::Faults() const {
+    std::lock_guard lock(mu_);
+    return faults_;
+}
+
+std::vector<std::string> FramedDeviceLink::Requests() const {
+    std::lock_guard lock(mu_);
+    return requests_;
+}
+
+std::vector<FramedDeviceLink::Output> FramedDeviceLink::Feed(std::string_view bytes) {
+    std::vector<Output> out;
+    FramedFaults faults = Faults();
+    if (faults.silent) return out;
+    std::lock_guard lock(mu_);
+    pending_ += bytes;
+    for (;;) {
+        auto start = pending_.find(fp::kSoh);
+        if (start == std::string::npos) {
+            pending_.clear();
+            break;
+        }
+        pending_.erase(0, start);
+        std::size_t size = FrameSize(pending_);
+        if (size == std::string::npos) {
+            pending_.erase(0, 1);
+            out.push_back({faults.delayMs, std::string(1, fp::kNak)});
+            continue;
+        }
+        if (size == 0 || pending_.size() < size) break;
+        std::string frame = pending_.substr(0, size);
+        pending_.erase(0, size);
+        for (auto& o : Answer(frame, faults)) out.push_back(std::move(o));
+    }
+    return out;
+}
+
+std::vector<FramedDeviceLink::Output> FramedDeviceLink::Answer(const std::string& frame,
+                                                               const FramedFaults& faults) {
+    if (faults.nak || !SoundRequest(frame)) return {{faults.delayMs, std::string(1, fp::kNak)}};
+    requests_.push_back(frame);
+    int seq = static_cast<unsigned char>(frame[2]);
+    int command = static_cast<unsigned char>(frame[3]);
+    std::string status;
+    std::string data =
+        device_.Handle(command, std::string_view(frame).substr(4, frame.size() - 10), &status);
+    if (faults.dropReply) return {};
+    std::string reply = fp::PackReply(seq, command, data, status);
+    if (faults.corruptChecksum) reply[reply.size() - 2] ^= 0x01;
+    std::vector<Output> out;
+    int step = faults.delayMs / (faults.synBytes + 1);
+    for (int i = 0; i < faults.synBytes; ++i) out.push_back({step, std::string(1, fp::kSyn)});
+    out.push_back({faults.delayMs - step * faults.synBytes, reply});
+    return out;
+}
+
+}  // namespace vt

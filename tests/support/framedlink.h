@@ -1,0 +1,52 @@
+#pragma once
+// The line side of a simulated framed-protocol device, apart from any transport: bytes
+// from the line go in, the bytes to send back come out, each after a wait. It cuts the
+// request frames out of the stream, refuses a damaged frame with NAK, lets the device
+// model answer a sound one, and applies the faults a test asks for. A pseudo-terminal
+// (PtyFramedDevice) or a socket carries the bytes.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/framedfiscaldevice.h"
+
+namespace vt {
+
+struct FramedFaults {
+    int delayMs = 0;               // wait before each answer
+    int synBytes = 0;              // SYN bytes sent, spread over the wait, before the reply
+    bool nak = false;              // refuse every request
+    bool corruptChecksum = false;  // reply with a wrong checksum
+    bool dropReply = false;        // carry the command out and answer nothing
+    bool silent = false;           // hear nothing, answer nothing (switched off)
+};
+
+class FramedDeviceLink {
+public:
+    struct Output {
+        int waitMs;
+        std::string bytes;
+    };
+
+    explicit FramedDeviceLink(FramedFiscalDevice& device) : device_(device) {}
+
+    std::vector<Output> Feed(std::string_view bytes);
+
+    void SetFaults(const FramedFaults& faults);
+    FramedFaults Faults() const;
+    // The sound request frames received, in order.
+    std::vector<std::string> Requests() const;
+
+private:
+    std::vector<Output> Answer(const std::string& frame, const FramedFaults& faults);
+
+    FramedFiscalDevice& device_;
+    mutable std::mutex mu_;
+    FramedFaults faults_;
+    std::string pending_;
+    std::vector<std::string> requests_;
+};
+
+}  // namespace vt

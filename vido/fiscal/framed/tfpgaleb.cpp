@@ -1,0 +1,230 @@
+#include "vido/fiscal/framed/tfpgaleb.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/serial/serial.h"
+#include "runtime/ui.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/framed/framedprotocol.h"
+
+namespace vido {
+
+namespace com = platform::serial;
+
+namespace {
+
+// The device's name in the title of the error box.
+constexpr const char* kLabel = "Fp550";
+
+long Hundredths(std::chrono::steady_clock::time_point since) {
+    using namespace std::chrono;
+    return long(duration_cast<milliseconds>(steady_clock::now() - since).count() / 10);
+}
+
+}  // namespace
+
+TFpGaleb::~TFpGaleb() {
+    if (heldPort_) com::COM_CLOSE(heldPort_);
+}
+
+void TFpGaleb::ResetMembers() {
+    SetRx = [](bool) {};
+    SetTx = [](bool) {};
+    lConnected = false;
+    cParity = "N";
+    nDataBits = 8;
+    nStop = 1;
+    lHs = true;
+    lSs = false;
+    lDtr = false;
+    lRts = false;
+    nError = 0;
+    nErrSub = 0;
+    cBuffer.clear();
+    cRet.clear();
+    cReg.clear();
+    nSEQ = 31;
+    aMap.clear();
+    aTar.clear();
+}
+
+void TFpGaleb::Init(const FpArgs& args) {
+    ResetMembers();
+    nCom = args.port.IsNil() ? 1 : int(args.port.Int());
+    nBaud = args.speed.IsNil() ? 19200 : int(args.speed.Int());
+    CpCyr = args.cyr.IsNil() ? false : args.cyr.Bool();
+}
+
+void TFpGaleb::Create(const FpArgs& given) {
+    if (!given.port.IsNil()) nCom = int(given.port.Int());
+    if (!given.speed.IsNil()) nBaud = int(given.speed.Int());
+    if (!given.cyr.IsNil()) CpCyr = given.cyr.Bool();
+    aMap = framed::DeviceLetters();
+    aTar = framed::TaxLetters();
+    if (SysApp) {
+        SysApp->SetNoIVar("MaxKusurCek", 500);
+        SysApp->SetNoIVar("MaxLength", 30);
+    }
+}
+
+void TFpGaleb::Destroy() {
+    ResetMembers();
+    nCom = 0;
+    nBaud = 0;
+    CpCyr = false;
+}
+
+bool TFpGaleb::Open() {
+    nError = 0;
+    if (lConnected) {
+        nError = 11;
+    } else if (!com::COM_OPEN(nCom)) {
+        nError = 12;
+    } else if (!com::COM_INIT(nCom, nBaud, cParity, nDataBits, nStop)) {
+        com::COM_CLOSE(nCom);
+        nError = 13;
+    } else {
+        // A device without modem lines (a pseudo-terminal) refuses DTR and RTS; the driver
+        // never relied on them.
+        com::COM_HARD(nCom, lHs);
+        com::COM_SOFT(nCom, lSs);
+        com::COM_DTR(nCom, lDtr);
+        com::COM_RTS(nCom, lRts);
+        com::COM_READMODE(nCom, 2, 100);
+        com::COM_SENDMODE(nCom, 1);
+        com::COM_FLUSH(nCom);
+        com::COM_SFLUSH(nCom);
+        lConnected = true;
+        heldPort_ = nCom;
+    }
+    if (nError > 0) ErrDisplay();
+    return nError == 0;
+}
+
+bool TFpGaleb::Close() {
+    nError = 0;
+    if (!lConnected) {
+        nError = 21;
+    } else if (com::COM_CLOSE(nCom)) {
+        lConnected = false;
+        if (heldPort_ == nCom) heldPort_ = 0;
+    } else {
+        nError = 22;
+    }
+    if (nError > 0) ErrDisplay();
+    return nError == 0;
+}
+
+std::pair<rt::Date, std::string> TFpGaleb::Vreme(const rt::Date&, const std::string&) {
+    return GetClk();
+}
+
+std::pair<rt::Date, std::string> TFpGaleb::GetClk() {
+    if (!Message("62")) return {rt::Date(), "__:__:__"};
+    rt::Array fields = Extract("DT", " ");
+    rt::Date date = fields.empty() ? rt::Date() : fields[0].AsDate();
+    std::string time = fields.size() > 1 ? fields[1].Text() : std::string("__:__:__");
+    return {date, time};
+}
+
+rt::Value TFpGaleb::Racun(QWidget*, const std::string&, TType& pay) {
+    Unsupported("Racun");
+    return FpRacunResult(pay, false);
+}
+
+bool TFpGaleb::Message(const std::string& command, const std::string& data) {
+    nSEQ = framed::NextSeq(nSEQ);
+    std::string frame = Pack(command, data);
+    // A reply that came after its own wait had ended must not answer this request.
+    com::COM_FLUSH(nCom);
+    Send(frame);
+    return Receive(command);
+}
+
+std::string TFpGaleb::Pack(const std::string& command, const std::string& data) {
+    return framed::PackRequest(nSEQ, int(std::strtol(command.c_str(), nullptr, 10)), data);
+}
+
+std::string TFpGaleb::CalcBCC(const std::string& span) {
+    return framed::CalcBcc(span);
+}
+
+void TFpGaleb::Send(const std::string& frame) {
+    LedSend(true);
+    com::COM_SEND(nCom, frame);
+    LedSend(false);
+}
+
+bool TFpGaleb::Receive(const std::string& command) {
+    LedReceive(true);
+    Capture();
+    LedReceive(false);
+    if (nError != 0) {
+        ErrDisplay(command);
+        return false;
+    }
+    Check();
+    if (nError != 0) {
+        ErrDisplay(command);
+        return false;
+    }
+    nErrSub = framed::StatusError(cReg);
+    if (nErrSub > 0) nError = 51;
+    ErrDisplay(command);
+    return nError == 0;
+}
+
+void TFpGaleb::Capture() {
+    nError = -1;
+    nErrSub = 0;
+    cBuffer.clear();
+    std::string collected;
+    auto start = std::chrono::steady_clock::now();
+    while (nError == -1) {
+        collected += com::COM_READ(nCom);
+        nError = framed::ReplyState(collected);
+        if (nError == -1 && Hundredths(start) > nReplyTime) nError = 31;
+    }
+    if (nError == 0) {
+        cBuffer = framed::DropSyn(collected);
+    } else {
+        // No caller may take the previous exchange's reply for this one's.
+        cRet.clear();
+        cReg.clear();
+    }
+}
+
+void TFpGaleb::Check() {
+    nError = framed::CheckReply(cBuffer, &cRet, &cReg);
+}
+
+void TFpGaleb::LedSend(bool on) {
+    if (SetTx) SetTx(on);
+}
+
+void TFpGaleb::LedReceive(bool on) {
+    if (SetRx) SetRx(on);
+}
+
+std::string TFpGaleb::ErrMsg() {
+    return framed::DeviceErrorText(nErrSub);
+}
+
+void TFpGaleb::ErrDisplay(const std::string& command) {
+    if (nError <= 0) return;
+    std::string message = nError == 51 ? ErrMsg() : framed::SerialErrorText(nError);
+    rt::MsgBox(framed::ErrorText(nError, nErrSub, message), framed::ErrorTitle(kLabel, command));
+}
+
+std::string TFpGaleb::FormatTxt(const std::string& text, const std::string& from,
+                                const std::string& to, const std::string& caseMode) {
+    return framed::FormatTxt(aMap, text, from, to, caseMode);
+}
+
+rt::Array TFpGaleb::Extract(const std::string& types, const std::string& separator) {
+    return framed::Extract(cRet, types, separator);
+}
+
+}  // namespace vido
