@@ -1,0 +1,29 @@
+-- A cashier (user KASIR, password 1234) and the device models of the settings dialog.
+insert into public.korisnik (sifra, username, password, ime, prezime)
+  select '01', 'KASIR', '1234', 'Petar', 'Petrović'
+  where not exists (select 1 from public.korisnik where username = 'KASIR');
+
+insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile")
+  select m.* from (values
+    ('001', 'FP', 'Simulacija (bez uređaja)', 'FpTest',     'Test', 0,     0,  '',              ''),
+    ('002', 'FP', 'Galeb',                    'FpGaleb',    'COM',  19200, 1,  '',              ''),
+    ('003', 'FP', 'Gen200',                   'FpGen200',   'COM',  19200, 1,  '',              ''),
+    ('004', 'FP', 'Gen200 mreža',             'FpGen200n',  'TCP',  0,     20, '192.168.0.100', ''),
+    ('005', 'FP', 'Galeb 550',                'GpGaleb550', 'COM',  19200, 1,  '',              ''),
+    ('006', 'FP', 'Galeb 350',                'GpGaleb350', 'COM',  19200, 1,  '',              ''),
+    ('007', 'FP', 'FP 600',                   'Fp600',      'COM',  19200, 1,  '',              ''),
+    ('008', 'FP', 'DP 25',                    'FpDp25',     'COM',  9600,  1,  '',              '')
+  ) m(sifra, tip, naziv, klasa, ct, cs, cp, ci, cf)
+  where not exists (select 1 from public.moduli x where x.tip = m.tip and x.sifra = m.sifra);
+
+insert into public.moduli (sifra, tip, naziv, klasa)
+  select m.* from (values
+    ('001', 'NF', 'Bez štampača',  'NfNoPrinter'),
+    ('002', 'NF', 'Prikaz na ekranu', 'NfTest'),
+    ('003', 'NF', 'Epson',          'NfEpson'),
+    ('004', 'NF', 'TM-U200',        'NfTmu200'),
+    ('005', 'NF', 'LP 50',          'NfLp50'),
+    ('006', 'NF', 'EP 50',          'NfEp50'),
+    ('007', 'NF', 'Partner',        'NfPartner')
+  ) m(sifra, tip, naziv, klasa)
+  where not exists (select 1 from public.moduli x where x.tip = m.tip and x.sifra = m.sifra);

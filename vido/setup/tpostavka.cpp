@@ -1,0 +1,126 @@
+#include "vido/setup/tpostavka.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSpinBox>
+
+#include "platform/gui/fonts.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/controls/tboxgroup.h"
+#include "vido/controls/tdslistbox.h"
+#include "vido/controls/teditstring.h"
+#include "vido/setup/controlvalue.h"
+
+namespace vido {
+
+namespace {
+
+// Hidden while its state changes, so the frame repaints.
+void Switch(TBoxGroup* group, bool enabled) {
+    group->hide();
+    group->setEnabled(enabled);
+    group->show();
+}
+
+}  // namespace
+
+TPostavka::TPostavka(QWidget* owner)
+    : platform::Dialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                  Qt::WindowCloseButtonHint) {
+    setWindowTitle("Postavka");
+    platform::SetCompoundFont(this, "8.Arial");
+    setFixedSize(kClientSize);
+    MakeOpste();
+    MakeFirma();
+    MakeObjekat();
+    MakeMb();
+    MakeFp();
+    MakeFpComm();
+    MakeNf();
+    for (const auto& c : captions_) ApplyCaption(c.box);
+    connect(ChkPosMb, &QCheckBox::clicked, this, [this] { SetPosMb(); });
+    LstFpDriver->ItemSelected = [this](QComboBox*) { FpModelChosen(); };
+}
+
+TPostavka* TPostavka::Create() {
+    OnFormLoad();
+    return this;
+}
+
+void TPostavka::OnFormLoad() {
+    if (auto row = ReadPostavka())
+        for (const auto& f : fields_) SetControlValue(f.control, row->Get(f.column));
+    for (const auto& c : captions_) ApplyCaption(c.box);
+    SetPosMb();
+}
+
+void TPostavka::SetPosMb() {
+    const bool master = ChkPosMb->isChecked();
+    ChkPosPers->setEnabled(master);
+    Switch(GrpMb, master);
+    Switch(GrpFirma, !master);
+    Switch(GrpObjekat, !master);
+}
+
+void TPostavka::ApplyCaption(QCheckBox* box) {
+    for (const auto& c : captions_)
+        if (c.box == box) box->setText(QString::fromUtf8(box->isChecked() ? c.ticked : c.clear));
+}
+
+void TPostavka::FpModelChosen() {
+    SetControlValue(LstFpType, LstFpDriver->GetExtra(1));
+    SetControlValue(LstFpSpeed, LstFpDriver->GetExtra(2));
+    SetControlValue(EdtFpPort, LstFpDriver->GetExtra(3));
+    SetControlValue(EdtFpIp, LstFpDriver->GetExtra(4));
+    SetControlValue(EdtFpFile, LstFpDriver->GetExtra(5));
+}
+
+PostavkaParams TPostavka::Params() const {
+    PostavkaParams params;
+    for (const auto& f : fields_) {
+        // The device file is kept as typed, only without blanks around it.
+        rt::Value v = f.control == EdtFpFile
+                          ? rt::Value(rt::AllTrim(EdtFpFile->text().toStdString()))
+                          : ControlValue(f.control);
+        params.emplace_back(f.param, v);
+    }
+    return params;
+}
+
+void TPostavka::Kraj() {
+    switch (SavePostavka(Params())) {
+        case PostavkaSaved::Failed:
+            rt::MsgBox("Postavka neuspesno upisana.", "Paznja");
+            break;
+        case PostavkaSaved::Incomplete:
+            rt::MsgBox("Konfiguracioni podaci nisu kompletni !", "Paznja");
+            break;
+        case PostavkaSaved::Complete:
+            Ok = true;
+            break;
+    }
+}
+
+void TPostavka::closeEvent(QCloseEvent* e) {
+    // Only the close of the shown window saves; a hidden dialog has already been saved.
+    if (isVisible()) {
+        QPointer<TPostavka> self(this);
+        Kraj();
+        if (!self) return;
+    }
+    platform::Dialog::closeEvent(e);
+}
+
+void TPostavka::keyPressEvent(QKeyEvent* e) {
+    // Esc does not close the dialog: only closing the window saves and leaves.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    platform::Dialog::keyPressEvent(e);
+}
+
+}  // namespace vido

@@ -1,0 +1,25 @@
+#include "vido/shell/reportengine.h"
+
+#include "vido/shell/reportmanengine.h"
+
+namespace vido {
+
+namespace {
+ReportEngineFactory& Factory() {
+    static ReportEngineFactory factory;
+    return factory;
+}
+}  // namespace
+
+void SetReportEngineFactory(ReportEngineFactory factory) {
+    Factory() = std::move(factory);
+}
+
+std::unique_ptr<TReportEngine> NewReportEngine() {
+    std::unique_ptr<TReportEngine> engine =
+        Factory() ? Factory()() : std::make_unique<TReportManEngine>();
+    if (!engine) throw ReportError("Report engine nije dostupan.");
+    return engine;
+}
+
+}  // namespace vido

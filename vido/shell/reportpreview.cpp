@@ -1,0 +1,33 @@
+#include "vido/shell/reportpreview.h"
+
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "platform/gui/app.h"
+#include "runtime/ui.h"
+#include "vido/shell/reportengine.h"
+#include "vido/shell/reportrender.h"
+#include "vido/shell/winapi.h"
+
+namespace vido {
+
+void ShowReportPreview(const ReportPages& pages, const std::string& title) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString(title));
+    QPrintPreviewDialog dialog(&printer, platform::AppWindow());
+    SetWindowClass(&dialog, kReportPreviewClass);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&pages](QPrinter* target) {
+                         try {
+                             PrintReportPages(pages, *target);
+                         } catch (const ReportError& e) {
+                             rt::MsgBox(e.what(), "Greska");
+                         }
+                     });
+    dialog.resize(900, 700);
+    dialog.exec();
+}
+
+}  // namespace vido
