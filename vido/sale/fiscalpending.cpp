@@ -11,15 +11,15 @@ namespace {
 
 constexpr const char* kSaveSql =
     "insert into vido_fiskal (kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,"
-    "lnk_dokid,zavrsen)\r\n"
-    "values ($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN)\r\n"
+    "lnk_dokid,zavrsen,stampa)\r\n"
+    "values ($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA)\r\n"
     "on conflict (kid,dokid) do update set tip=excluded.tip,iznos=excluded.iznos,"
     "pl_got=excluded.pl_got,pl_cek=excluded.pl_cek,pl_kre=excluded.pl_kre,pl_ost=excluded.pl_ost,"
     "isecak=excluded.isecak,partner=excluded.partner,lnk_dokid=excluded.lnk_dokid,"
-    "zavrsen=excluded.zavrsen,stamp=now();\r\n";
+    "zavrsen=excluded.zavrsen,stampa=excluded.stampa,stamp=now();\r\n";
 
 constexpr const char* kLoadSql =
-    "select kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen\r\n"
+    "select kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa\r\n"
     "from vido_fiskal\r\n";
 
 constexpr const char* kDropSql = "delete from vido_fiskal where kid=$KID and dokid=$DOKID;\r\n";
@@ -50,6 +50,7 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         p.partner = res->FieldGet("partner").ToText();
         p.lnkDokId = res->FieldGet("lnk_dokid").ToText();
         p.zavrsen = res->FieldGet("zavrsen").Bool();
+        p.stampa = res->FieldGet("stampa").Bool();
         out.push_back(std::move(p));
     }
     relata::PGCLOSE(res);
@@ -87,6 +88,7 @@ bool SavePending(const PendingReceipt& p) {
     q.SetNoIVar("PARTNER", p.partner);
     q.SetNoIVar("LNKDOKID", p.lnkDokId);
     q.SetNoIVar("ZAVRSEN", p.zavrsen);
+    q.SetNoIVar("STAMPA", p.stampa);
     return relata::PGEXEC(nullptr, q.Result());
 }
 

@@ -19,6 +19,7 @@ struct PendingReceipt {
     long long isecak = 0;
     std::string partner, lnkDokId;
     bool zavrsen = false;
+    bool stampa = false;  // print the invoice once stored
 };
 
 // The payment record's members (Izn, Got, Cek, Kre, Rac) into a note, and back.

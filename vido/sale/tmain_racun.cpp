@@ -22,6 +22,7 @@
 #include "vido/sale/tnaplata.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/tfpdriver.h"
+#include "vido/shell/viewreport.h"
 
 namespace vido {
 
@@ -164,6 +165,8 @@ static bool StoreFiscalised(TMain& w, const PendingReceipt& p) {
         rt::MsgBox(kStoreFailed, "Greska");
         return false;
     }
+    if (p.tip == "V" && p.stampa)
+        VIEWREPORT("RACUN", "V", rt::Value::List({rt::Value::List({"DOKID", p.dokid})}), false);
     NextDocument(w, true);
     return true;
 }
@@ -239,7 +242,7 @@ void TMain::Racun(const std::string& mode) {
         for (const char* name : {"Got", "Cek", "Kre"}) pay.SetNoIVar(name, 0);
         note.partner = buyer.Get("Sifra").ToText();
         note.isecak = buyer.Get("Isecak").Int();
-        // The invoice is printed once the document is stored.
+        note.stampa = buyer.Get("Stampa").Bool();  // the invoice, once the document is stored
         Fiscalise(*this, note, pay);
         return;
     }

@@ -8,6 +8,7 @@
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/reportengine.h"
 
 namespace {
 
@@ -73,6 +74,29 @@ protected:
     }
 
     RecordingFp device;
+};
+
+// Remembers the document a printed invoice was asked for.
+class InvoiceSpy : public vido::TReportEngine {
+public:
+    explicit InvoiceSpy(std::string* printed) : printed_(printed) {}
+    void SetVisible(bool) override {}
+    void SetPreView(bool) override {}
+    void SetAsyncExecution(bool) override {}
+    void SetShowProgress(bool) override {}
+    void SetFileName(const std::string&) override {}
+    void SetTitle(const std::string&) override {}
+    void SetDatabaseConnection(const std::string&, const std::shared_ptr<relata::TRelata>&) override {}
+    void SetParamValue(const std::string& name, const rt::Value& value) override {
+        if (name == "DOKID") dokId_ = value.ToText();
+    }
+    void ShowParams() override {}
+    void Execute() override { *printed_ += dokId_ + ";"; }
+    void Destroy() override {}
+
+private:
+    std::string* printed_;
+    std::string dokId_;
 };
 
 }  // namespace
@@ -199,9 +223,11 @@ TEST_F(RacunTest, WireTransferAndCreditThroughTheBuyerDialog) {
         askedFor += tip;
         out.SetNoIVar("Sifra", "00042");
         out.SetNoIVar("Isecak", 77);
-        out.SetNoIVar("Stampa", false);
+        out.SetNoIVar("Stampa", tip == "V");
         return 1;
     });
+    std::string printed;
+    vido::SetReportEngineFactory([&] { return std::make_unique<InvoiceSpy>(&printed); });
     auto& w = OpenWith(device);
     Search("123");
     std::string v = w.DokId;
@@ -216,5 +242,7 @@ TEST_F(RacunTest, WireTransferAndCreditThroughTheBuyerDialog) {
     EXPECT_EQ(Scalar("select bool_and(stt_ver)::text from posl" + year + ".vido_stav where dokid='" + e + "'"),
               "true");
     EXPECT_EQ(askedFor, "VE");
+    EXPECT_EQ(printed, v + ";") << "the wire-transfer invoice is printed once it is stored";
+    vido::SetReportEngineFactory(nullptr);
     EXPECT_EQ(device.racunCalls, 1) << "a credit sale is not printed";
 }
