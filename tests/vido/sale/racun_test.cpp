@@ -1,0 +1,248 @@
+// Closing a receipt in every sale mode, through the real payment dialog and the stored rows.
+#include <gtest/gtest.h>
+
+#include "relata/tpgtable.h"
+#include "tests/support/modalscript.h"
+#include "tests/vido/sale/sale_fixture.h"
+#include "vido/controls/teditnumber.h"
+#include "vido/sale/buyerdialog.h"
+#include "vido/sale/saledocs.h"
+#include "vido/sale/tnaplata.h"
+#include "vido/shell/reportengine.h"
+
+namespace {
+
+using vt::Pump;
+
+// A device that prints every receipt it is given (or none, when told so), corrects the
+// total when told so, and records each Racun call.
+class RecordingFp : public vt::FpDisplay {
+public:
+    int racunCalls = 0;
+    bool completes = true;
+    bool openReceipt = false;
+    std::string lastDokId;
+    rt::Value Racun(QWidget*, const std::string& dokId, vido::TType& pay) override {
+        ++racunCalls;
+        lastDokId = dokId;
+        return vido::FpRacunResult(pay, completes);
+    }
+    std::pair<bool, rt::Money> RacunInfo() override { return {openReceipt, rt::Money()}; }
+};
+
+class RacunTest : public vt::SaleTest {
+protected:
+    void SetUp() override {
+        vt::SaleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SysApp->SetNoIVar("MaxKusur", 5000);
+        SysApp->SetNoIVar("MaxKusurCek", 500);
+    }
+    void TearDown() override {
+        vido::SetBuyerDialog(nullptr);
+        vt::SaleTest::TearDown();
+    }
+
+    vido::TMain& OpenWith(RecordingFp& device) {
+        window = std::make_unique<vido::TMain>();
+        window->Fp = &device;
+        window->Create();
+        window->show();
+        Pump(5);
+        return *window;
+    }
+
+    // Confirms the payment dialog with End, after typing `cash` into the cash field.
+    static void PayWith(vt::ModalScript& script, const char* cash = nullptr) {
+        script.Do([cash](QWidget* w) {
+            auto* d = qobject_cast<vido::TNaplata*>(w);
+            ASSERT_TRUE(d);
+            if (cash) {
+                d->EdtGot->setFocus();
+                d->EdtGot->selectAll();
+                for (const char* c = cash; *c; ++c) platform::SendKey(d->EdtGot, *c, true);
+            }
+            platform::SendKey(QApplication::focusWidget(), platform::K_END);
+        });
+    }
+
+    std::vector<std::string> Header(const std::string& dokId) {
+        auto rows = Rows("select tip, rtrim(kasir), iznos, pl_got, pl_cek, pl_kre, pl_ost, "
+                         "coalesce(stt_fp::text,'null'), rtrim(partner), rtrim(lnk_dokid), isecak from posl" + year +
+                         ".vido_dok where dokid='" + dokId + "'");
+        return rows.empty() ? std::vector<std::string>() : rows[0];
+    }
+
+    RecordingFp device;
+};
+
+// Remembers the document a printed invoice was asked for.
+class InvoiceSpy : public vido::TReportEngine {
+public:
+    explicit InvoiceSpy(std::string* printed) : printed_(printed) {}
+    void SetVisible(bool) override {}
+    void SetPreView(bool) override {}
+    void SetAsyncExecution(bool) override {}
+    void SetShowProgress(bool) override {}
+    void SetFileName(const std::string&) override {}
+    void SetTitle(const std::string&) override {}
+    void SetDatabaseConnection(const std::string&, const std::shared_ptr<relata::TRelata>&) override {}
+    void SetParamValue(const std::string& name, const rt::Value& value) override {
+        if (name == "DOKID") dokId_ = value.ToText();
+    }
+    void ShowParams() override {}
+    void Execute() override { *printed_ += dokId_ + ";"; }
+    void Destroy() override {}
+
+private:
+    std::string* printed_;
+    std::string dokId_;
+};
+
+}  // namespace
+
+TEST_F(RacunTest, EachModeStoresItsHeader) {
+    struct Case {
+        const char* mode;
+        const char* key;  // the dialog's answer
+        std::vector<std::string> header;
+    } cases[] = {
+        {"G", "1000", {"S", "01", "419.70", "1000.00", "0.00", "0.00", "0.00", "true", "", "", "0"}},
+        {"C", nullptr, {"S", "01", "419.70", "0.00", "419.70", "0.00", "0.00", "true", "", "", "0"}},
+        {"K", nullptr, {"S", "01", "419.70", "0.00", "0.00", "419.70", "0.00", "true", "", "", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        window.reset();
+        auto& w = OpenWith(device);
+        Search("123");
+        Search("3*124");  // 120.00 + 3 × 99.90
+        const std::string dokId = w.DokId;
+        vt::ModalScript script;
+        PayWith(script, c.key);
+        w.Racun(c.mode);
+        EXPECT_EQ(Header(dokId), c.header);
+        EXPECT_NE(w.DokId, dokId) << "the next number is taken";
+        EXPECT_EQ(w.GetIznos().Text(), "0.00");
+        EXPECT_EQ(device.Last(), std::make_pair(std::string("Petar Petrović"), vido::DokIdPicture(w.DokId)));
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    }
+}
+
+TEST_F(RacunTest, CancelledPaymentKeepsTheReceipt) {
+    auto& w = OpenWith(device);
+    Search("123");
+    const std::string dokId = w.DokId;
+    vt::ModalScript script;
+    script.Key(Qt::Key_Escape);
+    w.Racun("G");
+    EXPECT_EQ(w.DokId, dokId);
+    EXPECT_EQ(device.racunCalls, 0);
+    EXPECT_EQ(device.Last(), std::make_pair(std::string("Prekid naplate:"), std::string("120.00 Din")));
+    EXPECT_TRUE(Header(dokId).empty());
+}
+
+TEST_F(RacunTest, EmptyOrZeroReceiptsAndStockCount) {
+    auto& w = OpenWith(device);
+    w.Racun("G");  // empty: nothing, no dialog
+    EXPECT_EQ(device.racunCalls, 0);
+    Search("123");
+    SysApp->SetNoIVar("Popis", true);
+    const std::string dokId = w.DokId;
+    w.Racun("S");  // stock count: any letter stores a P document, no dialog, no device
+    EXPECT_EQ(Header(dokId), (std::vector<std::string>{"P", "01", "120.00", "0.00", "0.00", "0.00",
+                                                       "120.00", "false", "", "", "0"}));
+    EXPECT_EQ(device.racunCalls, 0);
+}
+
+TEST_F(RacunTest, AFailedStoreIsRetriedWithoutPrintingAgain) {
+    auto& w = OpenWith(device);
+    Search("123");
+    const std::string dokId = w.DokId;
+    // Another row already holds this number: the header insert is refused.
+    Exec("insert into posl" + year + ".vido_dok (kid, objekat, vd, broj, tip) values ('001', '" +
+         dokId.substr(0, 3) + "', '255', '" + dokId.substr(6) + "', 'X')");
+    {
+        vt::ModalScript script;
+        PayWith(script);
+        w.Racun("G");
+    }
+    EXPECT_EQ(device.racunCalls, 1);
+    EXPECT_EQ(w.DokId, dokId) << "the receipt stays on screen";
+    EXPECT_EQ(w.GetIznos().Text(), "120.00");
+    EXPECT_EQ(Stored().size(), 1u);
+    bool told = false;
+    for (const auto& m : boxes.Messages()) told |= m.text.rfind("Racun je fiskalizovan", 0) == 0;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "true");
+
+    Exec("delete from posl" + year + ".vido_dok where tip='X'");
+    w.Racun("G");  // no dialog: the payment comes from the note
+    EXPECT_EQ(device.racunCalls, 1) << "never printed twice";
+    EXPECT_EQ(Header(dokId)[0], "S");
+    EXPECT_EQ(Header(dokId)[3], "120.00");
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    EXPECT_NE(w.DokId, dokId);
+}
+
+TEST_F(RacunTest, AReceiptTheDeviceDidNotCompleteStaysOpen) {
+    device.completes = false;
+    auto& w = OpenWith(device);
+    Search("123");
+    const std::string dokId = w.DokId;
+    vt::ModalScript script;
+    PayWith(script);
+    w.Racun("G");
+    EXPECT_TRUE(Header(dokId).empty());
+    EXPECT_EQ(w.DokId, dokId);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+}
+
+TEST_F(RacunTest, ANoteLeftByACrashIsStoredAtTheNextStart) {
+    auto& w = OpenWith(device);
+    Search("123");
+    const std::string dokId = w.DokId;
+    Exec("insert into vido_fiskal (kid, dokid, tip, iznos, pl_got, zavrsen) values ('001', '" + dokId +
+         "', 'S', 120, 120, false)");
+    window.reset();
+    device.openReceipt = true;  // a receipt still open on the device: wait
+    OpenWith(device);
+    EXPECT_TRUE(Header(dokId).empty());
+    window.reset();
+    device.openReceipt = false;
+    auto& again = OpenWith(device);
+    EXPECT_EQ(Header(dokId)[0], "S");
+    EXPECT_EQ(device.racunCalls, 0);
+    EXPECT_NE(again.DokId, dokId);
+    EXPECT_TRUE(again.Ds->Empty());
+}
+
+TEST_F(RacunTest, WireTransferAndCreditThroughTheBuyerDialog) {
+    std::string askedFor;
+    vido::SetBuyerDialog([&](QWidget*, const std::string& tip, vido::TType& out) {
+        askedFor += tip;
+        out.SetNoIVar("Sifra", "00042");
+        out.SetNoIVar("Isecak", 77);
+        out.SetNoIVar("Stampa", tip == "V");
+        return 1;
+    });
+    std::string printed;
+    vido::SetReportEngineFactory([&] { return std::make_unique<InvoiceSpy>(&printed); });
+    auto& w = OpenWith(device);
+    Search("123");
+    std::string v = w.DokId;
+    w.Racun("V");
+    EXPECT_EQ(Header(v), (std::vector<std::string>{"V", "01", "120.00", "0.00", "0.00", "0.00", "120.00",
+                                                   "true", "00042", "", "77"}));
+    Search("124");
+    std::string e = w.DokId;
+    w.Racun("E");
+    EXPECT_EQ(Header(e), (std::vector<std::string>{"E", "01", "99.90", "0.00", "0.00", "0.00", "99.90",
+                                                   "false", "00042", "", "0"}));
+    EXPECT_EQ(Scalar("select bool_and(stt_ver)::text from posl" + year + ".vido_stav where dokid='" + e + "'"),
+              "true");
+    EXPECT_EQ(askedFor, "VE");
+    EXPECT_EQ(printed, v + ";") << "the wire-transfer invoice is printed once it is stored";
+    vido::SetReportEngineFactory(nullptr);
+    EXPECT_EQ(device.racunCalls, 1) << "a credit sale is not printed";
+}
