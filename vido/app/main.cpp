@@ -4,6 +4,7 @@
 #include "platform/gui/msgbox.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/sale/tmain.h"
 #include "vido/setup/setupdialogs.h"
 #include "vido/shell/appconfig.h"
 #include "vido/shell/appmain.h"
@@ -19,6 +20,7 @@ namespace {
 void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
+    vido::InstallSaleWindow();
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
 }
