@@ -57,6 +57,7 @@ TNaplata::TNaplata(QWidget* owner) : platform::Dialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(340, 240);
+    setAutoFillBackground(true);  // the icons take their background from here, not the owner
     platform::SetCompoundFont(this, "8.Arial");
 }
 
