@@ -44,19 +44,21 @@ struct Bench {
         const std::string year = SysApp->Get("Godina").Text();
         PGconn* c = PQconnectdb(vt::ConnInfo(db).c_str());
         Run(c, "set search_path to public, root, funkcije, posl" + year);
-        Run(c, "insert into tarife (sifra,naziv,stopa,fp_tarifa) values (1,'Opsta',20,1);"
-               "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena)"
-               " select lpad(i::text,6,'0'), lpad(i::text,6,'0'),"
-               " 'ARTIKAL ' || left(md5(i::text), 20) || ' ' || i, case when i % 10 = 0 then 'KG' else 'KOM' end,"
-               " 1, 10 + i % 1000 from generate_series(1, 50000) i;"
-               "insert into artikli_barkod (barkod,sifra) select '860' || lpad(i::text,10,'0'),"
-               " lpad(i::text,6,'0') from generate_series(1, 50000) i;"
-               "insert into artikli_barkod (barkod,sifra) select '2' || lpad(i::text,6,'0'),"
-               " lpad(i::text,6,'0') from generate_series(10, 50000, 10) i;"
-               "insert into vido_stav (kid,dokid,magacin,sifra,tarifa,stopa,kol,cena,iznos)"
-               " select '001','003255000001','002',lpad(i::text,6,'0'),1,20,1,10 + i % 1000,"
-               " 10 + i % 1000 from generate_series(1, 200) i;"
-               "analyze;");
+        Run(c,
+            "insert into tarife (sifra,naziv,stopa,fp_tarifa) values (1,'Opsta',20,1);"
+            "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena)"
+            " select lpad(i::text,6,'0'), lpad(i::text,6,'0'),"
+            " 'ARTIKAL ' || left(md5(i::text), 20) || ' ' || i, case when i % 10 = 0 then 'KG' "
+            "else 'KOM' end,"
+            " 1, 10 + i % 1000 from generate_series(1, 50000) i;"
+            "insert into artikli_barkod (barkod,sifra) select '860' || lpad(i::text,10,'0'),"
+            " lpad(i::text,6,'0') from generate_series(1, 50000) i;"
+            "insert into artikli_barkod (barkod,sifra) select '2' || lpad(i::text,6,'0'),"
+            " lpad(i::text,6,'0') from generate_series(10, 50000, 10) i;"
+            "insert into vido_stav (kid,dokid,magacin,sifra,tarifa,stopa,kol,cena,iznos)"
+            " select '001','003255000001','002',lpad(i::text,6,'0'),1,20,1,10 + i % 1000,"
+            " 10 + i % 1000 from generate_series(1, 200) i;"
+            "analyze;");
         PQfinish(c);
         oPg = vt::OpenRelata(vt::ConnInfo(db));
         relata::PGEXEC(oPg, "set search_path to public, root, funkcije, posl" + year + ";");

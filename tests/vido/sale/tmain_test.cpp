@@ -17,7 +17,9 @@ namespace {
 using TMainTest = vt::SaleTest;
 using vt::Pump;
 
-std::string Amount(const vido::TMain& w) { return w.GetIznos().Text(); }
+std::string Amount(const vido::TMain& w) {
+    return w.GetIznos().Text();
+}
 
 TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
     struct Case {
@@ -109,7 +111,8 @@ TEST_F(TMainTest, PlusMinusAndTheQuantityEditor) {
     Search("123");
     w.IncrPlus();
     EXPECT_EQ(Stored()[0], "000001 2.000 120.00 240.00");
-    EXPECT_EQ(fp.Last(), std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("2.000 X 120.00")));
+    EXPECT_EQ(fp.Last(),
+              std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("2.000 X 120.00")));
     w.IncrMinus();
     w.IncrMinus();  // 1 stays
     EXPECT_EQ(Stored()[0], "000001 1.000 120.00 120.00");
@@ -146,7 +149,8 @@ TEST_F(TMainTest, StornoOfTheOnlyLineAndOfTheWholeReceipt) {
     w.Storno();
     EXPECT_TRUE(Stored().empty());
     EXPECT_TRUE(w.GetIznos().IsZero());
-    EXPECT_EQ(fp.Last(), std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("-1.000 X 120.00")));
+    EXPECT_EQ(fp.Last(),
+              std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("-1.000 X 120.00")));
 
     Search("123");
     Search("2*124");
@@ -177,8 +181,9 @@ TEST_F(TMainTest, StornoOfTheOnlyLineAndOfTheWholeReceipt) {
 }
 
 TEST_F(TMainTest, LeftoverLinesComeBackInOrderUnderTheSameNumber) {
-    Exec("insert into vido_dok (kid,objekat,vd,broj) values ('001','003','255','000007'),"
-         " ('001','003','250','000050'), ('001','009','255','000070');");
+    Exec(
+        "insert into vido_dok (kid,objekat,vd,broj) values ('001','003','255','000007'),"
+        " ('001','003','250','000050'), ('001','009','255','000070');");
     vido::TMain& first = Open();
     EXPECT_EQ(first.DokId, "003255000008");
     EXPECT_EQ(Shown(first.LblRacun), "003-255-000008");
@@ -202,7 +207,8 @@ TEST_F(TMainTest, LeftoverLinesComeBackInOrderUnderTheSameNumber) {
 TEST_F(TMainTest, HeaderTextsAndTheCustomerDisplayAtLoad) {
     vido::TMain& w = Open();
     ASSERT_FALSE(fp.shown.empty());
-    EXPECT_EQ(fp.shown.front(), std::make_pair(std::string("Petar Petrović"), std::string("003-255-000001")));
+    EXPECT_EQ(fp.shown.front(),
+              std::make_pair(std::string("Petar Petrović"), std::string("003-255-000001")));
     EXPECT_EQ(Shown(w.LblKorisnik), "pera@kasa\r\nPetar Petrović");
     EXPECT_EQ(Shown(w.LblMagNaziv), "002 Prodavnica Čukarica");
     EXPECT_EQ(Shown(w.LblPosDriver), "003 FpTest");
@@ -276,10 +282,12 @@ TEST_F(TMainTest, StockCountModeAndLoggingOut) {
 TEST_F(TMainTest, RefusedWritesKeepTheTotalEqualToTheStoredLines) {
     vido::TMain& w = Open();
     Search("123");
-    Exec("alter table vido_stav add constraint small check (kol < 100);"
-         "create function no_delete() returns trigger language plpgsql as"
-         " $$ begin raise exception 'zabranjeno'; end $$;"
-         "create trigger no_delete before delete on vido_stav for each row execute function no_delete();");
+    Exec(
+        "alter table vido_stav add constraint small check (kol < 100);"
+        "create function no_delete() returns trigger language plpgsql as"
+        " $$ begin raise exception 'zabranjeno'; end $$;"
+        "create trigger no_delete before delete on vido_stav for each row execute function "
+        "no_delete();");
     Search("100*124");
     EXPECT_EQ(Stored().size(), 1u);
     EXPECT_EQ(Amount(w), "120.00");

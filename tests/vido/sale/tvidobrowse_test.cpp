@@ -34,8 +34,10 @@ TEST_F(TVidoBrowseTest, TheSaleWindowsColumnsAndTheirFont) {
     EXPECT_TRUE(w.brw->FntHa.bold());
     // The first row in the odd-row colour, the second in the even-row colour.
     auto* model = qobject_cast<vido::DsModel*>(w.brw->model());
-    EXPECT_EQ(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(220, 220, 220));
-    EXPECT_EQ(model->data(model->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(200, 200, 200));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(),
+              QColor(220, 220, 220));
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::BackgroundRole).value<QColor>(),
+              QColor(200, 200, 200));
     EXPECT_EQ(model->data(model->index(1, 6), Qt::DisplayRole).toString(), "        99.90");
 
     w.resize(800 + 224, 600);

@@ -52,7 +52,10 @@ TEST(KasaStop, OtherKeysDoNotEndIt) {
     owner.show();
     vt::ModalScript script;
     bool stillUp = false;
-    script.Key(Qt::Key_F10).Key(Qt::Key_Return).Key(Qt::Key_Escape).Key(Qt::Key_A)
+    script.Key(Qt::Key_F10)
+        .Key(Qt::Key_Return)
+        .Key(Qt::Key_Escape)
+        .Key(Qt::Key_A)
         .Do([&](QWidget* w) { stillUp = w && w->isVisible(); })
         .Key(Qt::Key_F10, Qt::ShiftModifier);
     vido::KASASTOP(&owner);
