@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 
+#include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
@@ -126,7 +127,7 @@ TIcon* TMain::Icon(QWidget* parent, QPoint pos, QSize size, int picture, const c
                    std::function<void()> action) {
     auto* i = new TIcon(parent, pos, size);
     i->Caption = picture;
-    if (tip) i->setProperty("toolTipText", QString::fromUtf8(tip));
+    if (tip) platform::SetToolTipText(i, tip);
     i->Activate = [action](QPoint, TIcon*) { action(); };
     i->Create();
     return i;
@@ -183,8 +184,8 @@ void TMain::BuildSearch() {
     platform::SetCompoundFont(edtPretraga, "12.Courier New CE Bold");
     platform::SetForeground(edtPretraga, platform::CLR_BLUE);
     platform::SetBackground(edtPretraga, platform::SYSCLR_ENTRYFIELD);
-    edtPretraga->setProperty(
-        "toolTipText", "Odabir artikla: sifra[,naziv][,barkod] ili kol*sifra[,naziv][,barkod]");
+    platform::SetToolTipText(
+        edtPretraga, "Odabir artikla: sifra[,naziv][,barkod] ili kol*sifra[,naziv][,barkod]");
     edtPretraga->KeyClick = [this](int key) {
         if (key != platform::K_ENTER) return false;
         PretragaKeyClick(key);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/app.h"
 #include "platform/gui/geometry.h"
 #include "relata/tpgtable.h"
 #include "tests/support/screenshot.h"
@@ -191,6 +192,7 @@ TEST_F(TMainTest, LeftoverLinesComeBackInOrderUnderTheSameNumber) {
     Search("2*123");
     Search("12345678");
     first.Destroy();
+    EXPECT_FALSE(first.Opcije);  // the menu goes with the window
     EXPECT_EQ(fp.Last(), std::make_pair(std::string(), std::string()));
 
     vido::TMain& again = Open();
@@ -215,6 +217,8 @@ TEST_F(TMainTest, HeaderTextsAndTheCustomerDisplayAtLoad) {
     EXPECT_EQ(Shown(w.LblFirmaNaziv), "Demo prodavnica d.o.o.");
     EXPECT_EQ(Shown(w.LblIznos), "         0.00");
     EXPECT_EQ(w.windowTitle().toStdString(), "Brevant Verzija:2.0");
+    EXPECT_EQ(platform::ToolTipText(w.IcoStorno), "Storno odabrane stavke");
+    EXPECT_EQ(platform::ToolTipText(w.IcoKraj), "Odjava kasira");
     EXPECT_EQ(w.Opcije->GetItem(1).caption.value_or(""), "Baza artikala");
     EXPECT_EQ(w.Opcije->GetItem(5).caption.value_or(""), "Provera Stanja/Cena\tCtrl A");
 }
