@@ -36,14 +36,15 @@ create index if not exists artikli_naziv_prefix_idx
 create index if not exists artikli_naziv_trgm_idx
   on public.artikli using gin (upper(naziv) public.gin_trgm_ops);
 
-create or replace function public.artikli_stamp() returns trigger language plpgsql as $$
+-- Rows of the master data carry the time of their last change.
+create or replace function public.row_stamp() returns trigger language plpgsql as $$
 begin
   new.stamp := now();
   return new;
 end $$;
 drop trigger if exists artikli_stamp on public.artikli;
 create trigger artikli_stamp before update on public.artikli
-  for each row execute function public.artikli_stamp();
+  for each row execute function public.row_stamp();
 
 -- Barcodes, written blank-padded to 13; a scale code is 7 characters beginning with "2".
 create table if not exists public.artikli_barkod (
@@ -72,14 +73,9 @@ create table if not exists public.partneri (
   constraint partneri_sifra_key unique (sifra)
 );
 
-create or replace function public.partneri_stamp() returns trigger language plpgsql as $$
-begin
-  new.stamp := now();
-  return new;
-end $$;
 drop trigger if exists partneri_stamp on public.partneri;
 create trigger partneri_stamp before update on public.partneri
-  for each row execute function public.partneri_stamp();
+  for each row execute function public.row_stamp();
 
 -- Names of the transaction letters of vido_dok.tip.
 create table if not exists public.tipovi (

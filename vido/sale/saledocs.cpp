@@ -9,7 +9,8 @@
 
 namespace vido {
 
-std::optional<std::string> MakeDokId(const std::string& objekat, const std::string& vd, long number) {
+std::optional<std::string> MakeDokId(const std::string& objekat, const std::string& vd,
+                                     long number) {
     if (number < 1 || number > kMaxDocNumber) return std::nullopt;
     return objekat + vd + rt::PadL(std::to_string(number), 6, U'0');
 }
@@ -38,7 +39,8 @@ std::shared_ptr<TQuery> LinesQuery(const std::string& kid, const std::string& do
     auto q = TQuery::New();
     // The inner select names oid once: the table's own column is the row identity.
     q->Query =
-        "select s.dokstav as rbroj, a.orgsifra as sifra, a.naziv, a.jm, s.kol, s.cena, s.iznos, s.oid\r\n"
+        "select s.dokstav as rbroj, a.orgsifra as sifra, a.naziv, a.jm, s.kol, s.cena, s.iznos, "
+        "s.oid\r\n"
         "from (select * from vido_stav where kid=$KLIJENT and dokid=$DOKID #OID) s\r\n"
         "left outer join artikli a on a.sifra=s.sifra\r\n"
         "order by dokstav;\r\n";

@@ -38,8 +38,8 @@ void Classify(SearchRequest& r, bool masterSearch) {
 
 SearchRequest ParseSearchText(const std::string& text, bool masterSearch) {
     SearchRequest r;
-    const rt::Value pieces = READDEFFROMSTRING(NormalizeSeparators(rt::Upper(rt::AllTrim(text))),
-                                               "@", "NE");
+    const rt::Value pieces =
+        READDEFFROMSTRING(NormalizeSeparators(rt::Upper(rt::AllTrim(text))), "@", "NE");
     r.quantity = QuantityOf(pieces[1].Text());
     if (pieces.Size() < 2) return r;
     r.hasCode = true;
@@ -53,7 +53,9 @@ SearchRequest ParseSearchText(const std::string& text, bool masterSearch) {
 
 std::shared_ptr<TQuery> ArtSearchQuery(const SearchRequest& request) {
     auto q = TQuery::New();
-    q->Query = "select sifra, naziv, jm, cena, id, tarifa, stopa from art_search($SIFRA,$NAZIV,$BARKOD,$VAGA);";
+    q->Query =
+        "select sifra, naziv, jm, cena, id, tarifa, stopa from "
+        "art_search($SIFRA,$NAZIV,$BARKOD,$VAGA);";
     q->SetNoIVar("Sifra", rt::Value(request.sifra));
     q->SetNoIVar("Naziv", rt::Value(request.naziv));
     q->SetNoIVar("Barkod", rt::Value(request.barkod));

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 
+#include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
@@ -27,7 +28,9 @@ constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 constexpr long kNoColor = -999;
 
-long AppColor(const char* name) { return long(SysApp->Get(name).Int()); }
+long AppColor(const char* name) {
+    return long(SysApp->Get(name).Int());
+}
 
 }  // namespace
 
@@ -78,8 +81,8 @@ void TMain::OpenLines() {
     Partner.clear();
     LnkDokId.clear();
     std::string error;
-    DokId = NextDokId(SysPos->Get("Kli_Sifra").Text(), SysPos->Get("Pos_Sifra").Text(),
-                      kVdRacun, &error)
+    DokId = NextDokId(SysPos->Get("Kli_Sifra").Text(), SysPos->Get("Pos_Sifra").Text(), kVdRacun,
+                      &error)
                 .value_or("");
     Qry = LinesQuery(SysPos->Get("Kli_Sifra").Text(), DokId);
     Ds = relata::TPgTable::New(nullptr, rt::Value(std::static_pointer_cast<rt::Object>(Qry)),
@@ -94,8 +97,8 @@ void TMain::OpenLines() {
     brw->ColorSchema = {platform::CLR_CYAN, platform::GraMakeRGBColor(200, 200, 200),
                         platform::GraMakeRGBColor(220, 220, 220)};
     brw->ColNames = {"rbroj", "sifra", "naziv", "jm", "kol", "cena", "iznos"};
-    brw->ColPictures = rt::Value::List({"99999", 6, 30, 3, "99,999.999", "999,999.99",
-                                        "99,999,999.99"});
+    brw->ColPictures =
+        rt::Value::List({"99999", 6, 30, 3, "99,999.999", "999,999.99", "99,999,999.99"});
     Anchored(brw, "XF", "YF", "XR", "YR");
     if (!error.empty()) rt::MsgBox(error, "Greska");
 }
@@ -108,8 +111,8 @@ QGroupBox* TMain::Group(const char* caption, QPoint pos, QSize size) {
     return g;
 }
 
-QLabel* TMain::Label(QWidget* parent, QPoint pos, QSize size, const char* font,
-                     Qt::Alignment align, long fg, long bg) {
+QLabel* TMain::Label(QWidget* parent, QPoint pos, QSize size, const char* font, Qt::Alignment align,
+                     long fg, long bg) {
     auto* l = new QLabel(parent);
     platform::SetPosAndSize(l, pos, size);
     platform::SetCompoundFont(l, font);
@@ -124,14 +127,13 @@ TIcon* TMain::Icon(QWidget* parent, QPoint pos, QSize size, int picture, const c
                    std::function<void()> action) {
     auto* i = new TIcon(parent, pos, size);
     i->Caption = picture;
-    if (tip) i->setProperty("toolTipText", QString::fromUtf8(tip));
+    if (tip) platform::SetToolTipText(i, tip);
     i->Activate = [action](QPoint, TIcon*) { action(); };
     i->Create();
     return i;
 }
 
-void TMain::Anchored(QWidget* control, const char* x, const char* y, const char* w,
-                     const char* h) {
+void TMain::Anchored(QWidget* control, const char* x, const char* y, const char* w, const char* h) {
     Anchor.push_back({control, x, y, w, h});
 }
 
@@ -155,8 +157,10 @@ void TMain::BuildHeader() {
     Anchored(GrpKomunikacija, "XR", "YF", "XF", "YF");
     GrpKlijent = Group("Firma", {520, 364}, {264, 112});
     LblFirmaPib = Label(GrpKlijent, {8, 80}, {248, 20}, "8.MS Sans Serif", Qt::AlignLeft, fg, bg);
-    LblFirmaNaziv = Label(GrpKlijent, {8, 56}, {248, 20}, "12.MS Sans Serif", Qt::AlignLeft, fg, bg);
-    LblFirmaAdresa = Label(GrpKlijent, {8, 32}, {248, 20}, "8.MS Sans Serif", Qt::AlignLeft, fg, bg);
+    LblFirmaNaziv =
+        Label(GrpKlijent, {8, 56}, {248, 20}, "12.MS Sans Serif", Qt::AlignLeft, fg, bg);
+    LblFirmaAdresa =
+        Label(GrpKlijent, {8, 32}, {248, 20}, "8.MS Sans Serif", Qt::AlignLeft, fg, bg);
     LblFirmaMesto = Label(GrpKlijent, {8, 8}, {248, 20}, "8.MS Sans Serif", Qt::AlignLeft, fg, bg);
     Anchored(GrpKlijent, "XR", "YR", "XF", "YF");
     GrpObjekat = Group("Mesto prodaje", {520, 268}, {264, 92});
@@ -180,8 +184,8 @@ void TMain::BuildSearch() {
     platform::SetCompoundFont(edtPretraga, "12.Courier New CE Bold");
     platform::SetForeground(edtPretraga, platform::CLR_BLUE);
     platform::SetBackground(edtPretraga, platform::SYSCLR_ENTRYFIELD);
-    edtPretraga->setProperty(
-        "toolTipText", "Odabir artikla: sifra[,naziv][,barkod] ili kol*sifra[,naziv][,barkod]");
+    platform::SetToolTipText(
+        edtPretraga, "Odabir artikla: sifra[,naziv][,barkod] ili kol*sifra[,naziv][,barkod]");
     edtPretraga->KeyClick = [this](int key) {
         if (key != platform::K_ENTER) return false;
         PretragaKeyClick(key);
@@ -204,7 +208,8 @@ void TMain::BuildSearch() {
     LblTrs2 = Label(GrpZadTrans, {408, 8}, {12, 20}, f, Qt::AlignLeft, art, bg);
     LblTrs2->setText("=");
     LblTrsIznos = Label(GrpZadTrans, {424, 8}, {72, 20}, f, Qt::AlignRight, art, bg);
-    for (QWidget* w : {LblTrsSifra, LblTrsNaziv, LblTrsKol, LblTrs1, LblTrsCena, LblTrs2, LblTrsIznos})
+    for (QWidget* w :
+         {LblTrsSifra, LblTrsNaziv, LblTrsKol, LblTrs1, LblTrsCena, LblTrs2, LblTrsIznos})
         Anchored(w, "XC", "YF", "XC", "YF");
 }
 
@@ -215,8 +220,8 @@ void TMain::BuildSide() {
     LblPosIbfm = Label(GrpPos, {8, 4}, {248, 20}, "8.MS Sans Serif", Qt::AlignLeft, fg, bg);
     Anchored(GrpPos, "XR", "YF", "XF", "YF");
     GrpIznos = Group("Iznos računa", {240, 4}, {212, 52});
-    LblIznos = Label(GrpIznos, {4, 8}, {204, 32}, "28.Arial Black", Qt::AlignRight,
-                     AppColor("ClrIznos"));
+    LblIznos =
+        Label(GrpIznos, {4, 8}, {204, 32}, "28.Arial Black", Qt::AlignRight, AppColor("ClrIznos"));
     Anchored(GrpIznos, "XF", "YF", "XR", "YF");
     Anchored(LblIznos, "XF", "YF", "XR", "YF");
     GrpRacun = Group("Račun", {8, 524}, {380, 40});
@@ -229,11 +234,15 @@ void TMain::BuildSide() {
 void TMain::BuildBottom() {
     GrpNaplata = Group("Naplata", {588, 132}, {196, 132});
     Anchored(GrpNaplata, "XR", "YF", "XF", "YR");
-    BtnGot = Icon(GrpNaplata, {8, 68}, {48, 48}, 129, "Brz o placanje gotovinom", [this] { Racun("G"); });
-    BtnCek = Icon(GrpNaplata, {76, 68}, {48, 48}, 130, "Brzo placanje cekom", [this] { Racun("C"); });
-    BtnKar = Icon(GrpNaplata, {144, 68}, {48, 48}, 131, "Brzo placanje karticom", [this] { Racun("K"); });
+    BtnGot = Icon(GrpNaplata, {8, 68}, {48, 48}, 129, "Brz o placanje gotovinom",
+                  [this] { Racun("G"); });
+    BtnCek =
+        Icon(GrpNaplata, {76, 68}, {48, 48}, 130, "Brzo placanje cekom", [this] { Racun("C"); });
+    BtnKar = Icon(GrpNaplata, {144, 68}, {48, 48}, 131, "Brzo placanje karticom",
+                  [this] { Racun("K"); });
     for (QWidget* w : {BtnGot, BtnCek, BtnKar}) Anchored(w, "XF", "YR", "XF", "YF");
-    IcoNaplati = Icon(this, {460, 4}, {48, 48}, 120, "Zavrsi racun gotovinom", [this] { Racun("G"); });
+    IcoNaplati =
+        Icon(this, {460, 4}, {48, 48}, 120, "Zavrsi racun gotovinom", [this] { Racun("G"); });
     Anchored(IcoNaplati, "XR", "YF", "XF", "YF");
     GrpOpcije = Group("Opcije", {520, 484}, {264, 80});
     IcoOpcije = new TIcon(GrpOpcije, {12, 12}, {48, 48});
@@ -248,7 +257,8 @@ void TMain::BuildBottom() {
     Anchored(GrpOpcije, "XR", "YR", "XF", "YF");
     GrpStav = Group("Stavke", {520, 132}, {64, 132});
     Anchored(GrpStav, "XR", "YF", "XF", "YR");
-    IcoStorno = Icon(GrpStav, {8, 68}, {48, 48}, 126, "Storno odabrane stavke", [this] { Storno(); });
+    IcoStorno =
+        Icon(GrpStav, {8, 68}, {48, 48}, 126, "Storno odabrane stavke", [this] { Storno(); });
     IcoStornoSve = Icon(GrpStav, {8, 8}, {48, 48}, 127, "Storno svih stavki sa racuna",
                         [this] { StornoSve(); });
     for (QWidget* w : {IcoStorno, IcoStornoSve}) Anchored(w, "XF", "YR", "XF", "YF");
@@ -268,9 +278,15 @@ void TMain::changeEvent(QEvent* e) {
     }
 }
 
-QWidget* TMain::EdtPretraga() { return edtPretraga; }
-QWidget* TMain::Brw() { return brw; }
-void TMain::ClearSearch() { edtPretraga->clear(); }
+QWidget* TMain::EdtPretraga() {
+    return edtPretraga;
+}
+QWidget* TMain::Brw() {
+    return brw;
+}
+void TMain::ClearSearch() {
+    edtPretraga->clear();
+}
 
 void InstallSaleWindow() {
     SetSaleWindowFactory([](QWidget* parent) -> std::unique_ptr<TSaleWindow> {

@@ -30,9 +30,13 @@ namespace vido {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-rt::Number Qty3(double q) { return rt::Number(rt::Round(q, 3), 3); }
+rt::Number Qty3(double q) {
+    return rt::Number(rt::Round(q, 3), 3);
+}
 
 // The line's quantity and price as "2.000 X 120.00" for the customer display.
 std::string QtyTimesPrice(const rt::Number& kol, const rt::Value& cena) {
@@ -122,10 +126,10 @@ void TMain::AppendArticle(const TType& art, const rt::Number& kol) {
 
 bool TMain::ChangeQuantity(const rt::Number& kol) {
     const rt::Money price = rt::Money::FromValue(Ds->Get("cena"));
-    const bool ok = Ds->Update(
-        rt::Value::List({"kol", "iznos"}),
-        rt::Value::List({rt::Value(Qty3(kol.value())),
-                         rt::Value(rt::Money::Times(kol.value(), price).ToNumber())}));
+    const bool ok =
+        Ds->Update(rt::Value::List({"kol", "iznos"}),
+                   rt::Value::List({rt::Value(Qty3(kol.value())),
+                                    rt::Value(rt::Money::Times(kol.value(), price).ToNumber())}));
     SetIznos(LinesTotal());
     if (ok) ShowCurrentLine();
     return ok;

@@ -158,7 +158,8 @@ void TVidoBrowse::CreateColumn(QSize size) {
         DsColumn& c = columns_[std::size_t(i)];
         c.font = FntDa;
         c.headFont = FntHa;
-        if (c.width) setColumnWidth(i, int(std::ceil(*c.width * fm.horizontalAdvance('0'))) + CellPadding());
+        if (c.width)
+            setColumnWidth(i, int(std::ceil(*c.width * fm.horizontalAdvance('0'))) + CellPadding());
     }
     horizontalHeader()->setFont(FntHa);
     verticalHeader()->setDefaultSectionSize(int(std::ceil(fm.height())) + 2);

@@ -23,7 +23,7 @@ class DsModel;
 
 class TVidoBrowse : public QTableView, public relata::DataSetView {
     Q_OBJECT
-public:
+  public:
     // Lower-left position in the parent (y upwards) and size; hidden until OnLoad.
     TVidoBrowse(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {});
     ~TVidoBrowse() override;
@@ -36,7 +36,7 @@ public:
     QFont FntDa;  // data-row font
     // Current-row, even-row and odd-row backgrounds (colour numbers).
     std::array<long, 3> ColorSchema{5, 0, 0};
-    std::vector<std::string> ColNames;  // empty: every data-set column but "oid"
+    std::vector<std::string> ColNames;              // empty: every data-set column but "oid"
     rt::Value ColPictures = rt::Value::NewArray();  // per name: picture text or width
     int ColRows = 0;                                // sum of the widths, in characters
 
@@ -69,10 +69,10 @@ public:
     // Point size for a width in pixels and a total of `chars` characters.
     static int FittedFontSize(int width, int chars);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     void ShowCursorOn(long n);
     void FitFonts(QSize size);
     int CellPadding() const;

@@ -19,6 +19,7 @@
 #include "relata/pgschema.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/relatatest.h"
+#include "tests/vido/controls/controls_host.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/sale/tmain.h"
@@ -28,14 +29,8 @@
 
 namespace vt {
 
-inline void Pump(int ms = 20) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 class FpDisplay : public vido::TFpDriver {
-public:
+  public:
     std::vector<std::pair<std::string, std::string>> shown;
     std::string ClassName() const override { return "TFpDisplay"; }
     void Init(const vido::FpArgs&) override {}
@@ -58,7 +53,7 @@ public:
 };
 
 class CountingTone : public vido::AlertTone {
-public:
+  public:
     int starts = 0;
     std::function<void()> onStart;
     void Start(int, int) override {
@@ -68,7 +63,7 @@ public:
 };
 
 class SaleTest : public RelataTest {
-protected:
+  protected:
     void SetUp() override {
         RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -99,18 +94,20 @@ protected:
         SysUsr->SetNoIVar("Prezime", "Petrović");
         SysUsr->SetNoIVar("Sifra", "01");
         SysApp->SetNoIVar("Popis", false);
-        Exec("insert into tarife (sifra,naziv,stopa,fp_tarifa) values (1,'Opsta',20,1),(2,'Posebna',10,2);"
-             "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena) values"
-             " ('000001','000123','ČOKOLADA ĐAK','KOM',1,120),"
-             " ('000002','000124','ČOKOLADA MLEČNA','KOM',1,99.90),"
-             " ('000003','000500','SIR BELI','KG',2,500),"
-             " ('000004','0012AB','ARTIKAL AB','KOM',1,10),"
-             " ('000005','0003*A','ARTIKAL ZVEZDA','KOM',1,7.50),"
-             " ('000006','000777','KEKS PLAZMA','KOM',1,50),"
-             " ('000007','000778','ŠEĆER','KG',2,500);"
-             "insert into artikli_barkod (barkod,sifra) values ('8600000000017','000001'),"
-             " ('12345678','000006'),('2000500','000003'),('2000778','000007'),"
-             " ('2000123','000001');");
+        Exec(
+            "insert into tarife (sifra,naziv,stopa,fp_tarifa) values "
+            "(1,'Opsta',20,1),(2,'Posebna',10,2);"
+            "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena) values"
+            " ('000001','000123','ČOKOLADA ĐAK','KOM',1,120),"
+            " ('000002','000124','ČOKOLADA MLEČNA','KOM',1,99.90),"
+            " ('000003','000500','SIR BELI','KG',2,500),"
+            " ('000004','0012AB','ARTIKAL AB','KOM',1,10),"
+            " ('000005','0003*A','ARTIKAL ZVEZDA','KOM',1,7.50),"
+            " ('000006','000777','KEKS PLAZMA','KOM',1,50),"
+            " ('000007','000778','ŠEĆER','KG',2,500);"
+            "insert into artikli_barkod (barkod,sifra) values ('8600000000017','000001'),"
+            " ('12345678','000006'),('2000500','000003'),('2000778','000007'),"
+            " ('2000123','000001');");
         previousTone = vido::SetAlertTone(&tone);
     }
     void TearDown() override {

@@ -14,11 +14,12 @@ TEST_F(SaleDocsTest, FirstNumberOfAYearSchema) {
 }
 
 TEST_F(SaleDocsTest, NumbersCountPerFirmRegisterAndKind) {
-    Exec("insert into vido_dok (kid,objekat,vd,broj,magacin,tip) values"
-         " ('001','003','255','000041','002','S'),"
-         " ('001','003','250','000099','002','D'),"  // a daily report
-         " ('001','004','255','000500','002','S'),"  // another register
-         " ('002','003','255','000900','002','S');");  // another firm
+    Exec(
+        "insert into vido_dok (kid,objekat,vd,broj,magacin,tip) values"
+        " ('001','003','255','000041','002','S'),"
+        " ('001','003','250','000099','002','D'),"    // a daily report
+        " ('001','004','255','000500','002','S'),"    // another register
+        " ('002','003','255','000900','002','S');");  // another firm
     EXPECT_EQ(vido::NextDokId("001", "003", "255").value_or("?"), "003255000042");
     EXPECT_EQ(vido::NextDokId("001", "003", "250").value_or("?"), "003250000100");
     EXPECT_EQ(vido::NextDokId("001", "004", "255").value_or("?"), "004255000501");
@@ -37,7 +38,8 @@ TEST_F(SaleDocsTest, APastTheLastNumberIsRefusedWithAReason) {
 
 TEST_F(SaleDocsTest, DocumentNumberIsUniquePerFirm) {
     Exec("insert into vido_dok (kid,objekat,vd,broj) values ('001','003','255','000001');");
-    PGresult* r = PQexec(Conn(), "insert into vido_dok (kid,objekat,vd,broj) values ('001','003','255','000001');");
+    PGresult* r = PQexec(
+        Conn(), "insert into vido_dok (kid,objekat,vd,broj) values ('001','003','255','000001');");
     EXPECT_EQ(PQresultStatus(r), PGRES_FATAL_ERROR);
     PQclear(r);
 }
@@ -46,7 +48,8 @@ TEST(SaleDocs, PictureAndLinesQuery) {
     EXPECT_EQ(vido::DokIdPicture("003255000042"), "003-255-000042");
     auto q = vido::LinesQuery("001", "003255000042");
     EXPECT_EQ(q->Result(),
-              "select s.dokstav as rbroj, a.orgsifra as sifra, a.naziv, a.jm, s.kol, s.cena, s.iznos, s.oid\r\n"
+              "select s.dokstav as rbroj, a.orgsifra as sifra, a.naziv, a.jm, s.kol, s.cena, "
+              "s.iznos, s.oid\r\n"
               "from (select * from vido_stav where kid='001' and dokid='003255000042' ) s\r\n"
               "left outer join artikli a on a.sifra=s.sifra\r\n"
               "order by dokstav;\r\n");

@@ -57,7 +57,8 @@ TEST(SearchText, EachFormGivesItsCriteriaAndQuantity) {
 TEST(SearchText, QueryCarriesTheCriteriaAsLiterals) {
     const auto q = vido::ArtSearchQuery(vido::ParseSearchText("o'brien", false));
     EXPECT_EQ(q->Result(),
-              "select sifra, naziv, jm, cena, id, tarifa, stopa from art_search('*','O''BRIEN%','*','*');");
+              "select sifra, naziv, jm, cena, id, tarifa, stopa from "
+              "art_search('*','O''BRIEN%','*','*');");
 }
 
 TEST(SearchText, FractionTest) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/app.h"
 #include "platform/gui/geometry.h"
 #include "relata/tpgtable.h"
 #include "tests/support/screenshot.h"
@@ -17,7 +18,9 @@ namespace {
 using TMainTest = vt::SaleTest;
 using vt::Pump;
 
-std::string Amount(const vido::TMain& w) { return w.GetIznos().Text(); }
+std::string Amount(const vido::TMain& w) {
+    return w.GetIznos().Text();
+}
 
 TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
     struct Case {
@@ -109,7 +112,8 @@ TEST_F(TMainTest, PlusMinusAndTheQuantityEditor) {
     Search("123");
     w.IncrPlus();
     EXPECT_EQ(Stored()[0], "000001 2.000 120.00 240.00");
-    EXPECT_EQ(fp.Last(), std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("2.000 X 120.00")));
+    EXPECT_EQ(fp.Last(),
+              std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("2.000 X 120.00")));
     w.IncrMinus();
     w.IncrMinus();  // 1 stays
     EXPECT_EQ(Stored()[0], "000001 1.000 120.00 120.00");
@@ -146,7 +150,8 @@ TEST_F(TMainTest, StornoOfTheOnlyLineAndOfTheWholeReceipt) {
     w.Storno();
     EXPECT_TRUE(Stored().empty());
     EXPECT_TRUE(w.GetIznos().IsZero());
-    EXPECT_EQ(fp.Last(), std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("-1.000 X 120.00")));
+    EXPECT_EQ(fp.Last(),
+              std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("-1.000 X 120.00")));
 
     Search("123");
     Search("2*124");
@@ -177,8 +182,9 @@ TEST_F(TMainTest, StornoOfTheOnlyLineAndOfTheWholeReceipt) {
 }
 
 TEST_F(TMainTest, LeftoverLinesComeBackInOrderUnderTheSameNumber) {
-    Exec("insert into vido_dok (kid,objekat,vd,broj) values ('001','003','255','000007'),"
-         " ('001','003','250','000050'), ('001','009','255','000070');");
+    Exec(
+        "insert into vido_dok (kid,objekat,vd,broj) values ('001','003','255','000007'),"
+        " ('001','003','250','000050'), ('001','009','255','000070');");
     vido::TMain& first = Open();
     EXPECT_EQ(first.DokId, "003255000008");
     EXPECT_EQ(Shown(first.LblRacun), "003-255-000008");
@@ -186,6 +192,7 @@ TEST_F(TMainTest, LeftoverLinesComeBackInOrderUnderTheSameNumber) {
     Search("2*123");
     Search("12345678");
     first.Destroy();
+    EXPECT_FALSE(first.Opcije);  // the menu goes with the window
     EXPECT_EQ(fp.Last(), std::make_pair(std::string(), std::string()));
 
     vido::TMain& again = Open();
@@ -202,13 +209,16 @@ TEST_F(TMainTest, LeftoverLinesComeBackInOrderUnderTheSameNumber) {
 TEST_F(TMainTest, HeaderTextsAndTheCustomerDisplayAtLoad) {
     vido::TMain& w = Open();
     ASSERT_FALSE(fp.shown.empty());
-    EXPECT_EQ(fp.shown.front(), std::make_pair(std::string("Petar Petrović"), std::string("003-255-000001")));
+    EXPECT_EQ(fp.shown.front(),
+              std::make_pair(std::string("Petar Petrović"), std::string("003-255-000001")));
     EXPECT_EQ(Shown(w.LblKorisnik), "pera@kasa\r\nPetar Petrović");
     EXPECT_EQ(Shown(w.LblMagNaziv), "002 Prodavnica Čukarica");
     EXPECT_EQ(Shown(w.LblPosDriver), "003 FpTest");
     EXPECT_EQ(Shown(w.LblFirmaNaziv), "Demo prodavnica d.o.o.");
     EXPECT_EQ(Shown(w.LblIznos), "         0.00");
     EXPECT_EQ(w.windowTitle().toStdString(), "Brevant Verzija:2.0");
+    EXPECT_EQ(platform::ToolTipText(w.IcoStorno), "Storno odabrane stavke");
+    EXPECT_EQ(platform::ToolTipText(w.IcoKraj), "Odjava kasira");
     EXPECT_EQ(w.Opcije->GetItem(1).caption.value_or(""), "Baza artikala");
     EXPECT_EQ(w.Opcije->GetItem(5).caption.value_or(""), "Provera Stanja/Cena\tCtrl A");
 }
@@ -276,10 +286,12 @@ TEST_F(TMainTest, StockCountModeAndLoggingOut) {
 TEST_F(TMainTest, RefusedWritesKeepTheTotalEqualToTheStoredLines) {
     vido::TMain& w = Open();
     Search("123");
-    Exec("alter table vido_stav add constraint small check (kol < 100);"
-         "create function no_delete() returns trigger language plpgsql as"
-         " $$ begin raise exception 'zabranjeno'; end $$;"
-         "create trigger no_delete before delete on vido_stav for each row execute function no_delete();");
+    Exec(
+        "alter table vido_stav add constraint small check (kol < 100);"
+        "create function no_delete() returns trigger language plpgsql as"
+        " $$ begin raise exception 'zabranjeno'; end $$;"
+        "create trigger no_delete before delete on vido_stav for each row execute function "
+        "no_delete();");
     Search("100*124");
     EXPECT_EQ(Stored().size(), 1u);
     EXPECT_EQ(Amount(w), "120.00");
