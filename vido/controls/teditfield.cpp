@@ -127,7 +127,9 @@ void TEditField::contextMenuEvent(QContextMenuEvent* e) {
     QMenu* menu = createStandardContextMenu();
     if (!menu) return;
     for (QAction* a : menu->actions()) {
-        if (a->objectName() != QLatin1String("edit-paste")) continue;
+        // Qt names the action from 6.5 on; before, its caption tells it.
+        if (a->objectName() != QLatin1String("edit-paste") && !a->text().startsWith(QLineEdit::tr("&Paste")))
+            continue;
         QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
         connect(a, &QAction::triggered, this, &TEditField::Paste);
     }
