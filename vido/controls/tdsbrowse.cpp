@@ -320,6 +320,17 @@ void TDsBrowse::keyPressEvent(QKeyEvent* e) {
         ItemSelected(DataSet->RecNo());
         return;
     }
+    // Ctrl+PgDn and Ctrl+PgUp: the last and the first row, as in every browse.
+    const bool pgDn = e->key() == Qt::Key_PageDown, pgUp = e->key() == Qt::Key_PageUp;
+    if ((pgDn || pgUp) && (e->modifiers() & Qt::ControlModifier)) {
+        if (const int n = model_->rowCount(); n > 0 && !columns_.empty()) {
+            const QModelIndex idx = model_->index(pgDn ? n - 1 : 0, std::max(0, currentIndex().column()));
+            setCurrentIndex(idx);
+            scrollTo(idx);
+        }
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 
@@ -334,6 +345,9 @@ void TDsBrowse::resizeEvent(QResizeEvent* e) {
 void TDsBrowse::updateGeometries() {
     if (inGeometries_) return;
     inGeometries_ = true;
+    // The table counts the rows for the viewport without the footer and clamps the scroll
+    // position to that: the position is taken back once the footer's margin is in place.
+    const int keep = verticalScrollBar()->value();
     QTableView::updateGeometries();
     if (footer_) {
         // The footer row takes the bottom margin under the rows; the heading keeps the top.
@@ -346,9 +360,33 @@ void TDsBrowse::updateGeometries() {
         const int fit = std::max(1, viewport()->height() / rh);
         verticalScrollBar()->setRange(0, std::max(0, model_->rowCount() - fit));
         verticalScrollBar()->setPageStep(fit);
+        verticalScrollBar()->setValue(std::min(keep, verticalScrollBar()->maximum()));
+        // The (hidden) row header measures the rows' area: it must end above the footer too,
+        // or the last rows are laid out under it.
+        const QRect vg = viewport()->geometry();
+        QHeaderView* vh = verticalHeader();
+        vh->setGeometry(vg.left() - vh->width(), vg.top(), vh->width(), vg.height());
     }
     inGeometries_ = false;
+    AlignTopRow();
     PlaceFooter();
+}
+
+void TDsBrowse::AlignTopRow() {
+    // One scroll step per row: the top row always starts at the top edge, also at the end
+    // of the rows (where the table would align the last row to the bottom edge instead and
+    // cut the top row under the headings).
+    QHeaderView* vh = verticalHeader();
+    if (!model_ || model_->rowCount() == 0 || vh->count() == 0) return;
+    const int v = std::clamp(verticalScrollBar()->value(), 0, vh->count() - 1);
+    if (vh->offset() == vh->sectionPosition(vh->logicalIndex(v))) return;
+    vh->setOffsetToSectionPosition(v);
+    viewport()->update();
+}
+
+void TDsBrowse::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    AlignTopRow();
 }
 
 void TDsBrowse::PlaceFooter() {

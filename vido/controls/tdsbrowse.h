@@ -112,6 +112,7 @@ public:
 
 protected:
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -125,6 +126,7 @@ private:
     void ShowCursorOn(long n);
     void RefreshAll();
     void PlaceFooter();
+    void AlignTopRow();
 
     std::vector<DsColumn> columns_;
     std::vector<ColumnSettings> settings_;

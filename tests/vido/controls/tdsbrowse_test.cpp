@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -567,3 +569,69 @@ TEST_F(TDsBrowseTest, MinMaxAndFocusFrame) {
 }
 
 }  // namespace
+
+// --- the cursor row stays in view ------------------------------------------------------------
+
+namespace {
+
+// The cursor row lies whole inside the rows' area: below the headings, above the footer.
+void ExpectCursorRowWhole(TDsBrowse& g, const char* what) {
+    const QModelIndex cur = g.currentIndex();
+    ASSERT_TRUE(cur.isValid()) << what;
+    const QRect row = g.visualRect(cur).translated(g.viewport()->pos());  // in the grid
+    const QRect area = g.viewport()->geometry();
+    EXPECT_GE(row.top(), area.top()) << what;
+    EXPECT_LE(row.bottom(), area.bottom()) << what;
+    ASSERT_NE(g.Footer(), nullptr);
+    EXPECT_LE(row.bottom(), g.Footer()->geometry().top()) << what;
+    EXPECT_GE(row.top(), g.Header()->geometry().bottom()) << what;
+    // The top row is whole too (not half under the headings).
+    const int top = g.rowAt(0);
+    EXPECT_EQ(g.rowViewportPosition(top), 0) << what;
+}
+
+}  // namespace
+
+TEST_F(TDsBrowseTest, AppendShowsTheNewRowWholeAboveTheFooter) {
+    auto h = Articles(20);
+    Screen s(h, [](TDsBrowse& g) { g.FntSize = 10; });
+    TDsBrowse& g = *s.grid;
+    s.grid->SetCaption("F", "iznos", 576.75);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(h->Append(Names({"sifra", "naziv"}), Value::List({"N" + std::to_string(i), "Novi"})));
+        QApplication::processEvents();
+        EXPECT_EQ(g.CursorRow(), 21 + i);
+        // Drawing the window runs the table's pending layout: the row stays in view through it.
+        vt::SaveScreenshot(&s.window, "tdsbrowse_after_append");
+        ExpectCursorRowWhole(g, "append");
+    }
+}
+
+TEST_F(TDsBrowseTest, CtrlEndAndCtrlPgDnOnManyRowsShowTheLastRowWhole) {
+    auto h = Articles(100000);
+    Screen s(h);
+    TDsBrowse& g = *s.grid;
+    g.setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g.CursorRow(), 100000);
+    EXPECT_EQ(h->RecNo(), 100000);
+    vt::SaveScreenshot(&s.window, "tdsbrowse_after_ctrl_end");
+    ExpectCursorRowWhole(g, "Ctrl+End");
+
+    QTest::keyClick(&g, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(g.CursorRow(), 1);
+    EXPECT_EQ(h->RecNo(), 1);
+    ExpectCursorRowWhole(g, "Ctrl+PgUp");
+
+    QTest::keyClick(&g, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(g.CursorRow(), 100000);
+    EXPECT_EQ(h->RecNo(), 100000);
+    ExpectCursorRowWhole(g, "Ctrl+PgDn");
+
+    // Up one row from the bottom and down again: still whole.
+    QTest::keyClick(&g, Qt::Key_Up);
+    QTest::keyClick(&g, Qt::Key_Down);
+    ExpectCursorRowWhole(g, "Down");
+}
