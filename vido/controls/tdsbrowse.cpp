@@ -197,20 +197,30 @@ void TDsBrowse::CreateColumn() {
     model_->SetDataSet(DataSet.get());  // a model reset: the new columns come with it
 
     int rowHeight = fontMetrics().height();
+    for (const DsColumn& c : columns_) {
+        rowHeight = std::max(rowHeight, QFontMetrics(c.font).height());
+        if (c.logical) rowHeight = std::max(rowHeight, 22);
+    }
+    // A column without a width is as wide as its heading and the texts of the first
+    // screenful of rows (a short or empty first row must not cut the later ones), but never
+    // wider than the grid.
+    const int sample = std::min(model_->rowCount(), std::max(1, height() / (rowHeight + 4) + 1));
+    const int widest = std::max(40, width());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const DsColumn& c = columns_[i];
         const QFontMetrics fm(c.font);
-        rowHeight = std::max(rowHeight, fm.height());
-        if (c.logical) rowHeight = std::max(rowHeight, 22);
         int px = 0;
         if (c.width) {
             px = *c.width * fm.averageCharWidth() + 8;
         } else {
-            // The platform's default: the heading or the first row's text, whichever is wider.
+            int textPx = fm.horizontalAdvance(QString::fromStdString(c.heading));
             int chars = int(rt::Len(c.heading));
-            if (model_->rowCount() > 0)
-                chars = std::max(chars, int(model_->CellText(1, int(i)).size()));
-            px = std::max(chars, 4) * fm.averageCharWidth() + 8;
+            for (int r = 1; r <= sample && !c.logical; ++r) {
+                const QString t = model_->CellText(r, int(i));
+                chars = std::max(chars, int(t.size()));
+                textPx = std::max(textPx, fm.horizontalAdvance(t));
+            }
+            px = std::min(std::max(std::max(chars, 4) * fm.averageCharWidth(), textPx) + 8, widest);
         }
         if (c.logical) px = std::max(px, 26);
         header_->resizeSection(int(i), px);

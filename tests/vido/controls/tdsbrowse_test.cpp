@@ -9,12 +9,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QStyle>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include "platform/gui/app.h"
 #include "platform/gui/colors.h"
+#include "platform/gui/resources.h"
 #include "runtime/date.h"
 #include "runtime/text.h"
 #include "relata/tpgtable.h"
@@ -208,12 +210,65 @@ TEST_F(TDsBrowseTest, CaptionsAndLogicalCells) {
 
     auto* m = s.grid->Model();
     EXPECT_EQ(vido::DsModel::LogicalBitmap(Value(true)), 21);
-    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value(false)), 22);
-    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value()), 20);
+    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value(false)), 20);
+    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value()), 22);
     EXPECT_FALSE(m->data(m->index(0, 2), Qt::DecorationRole).value<QPixmap>().isNull());
     EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), "");
     EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString(), "    120.50");
 
+}
+
+// A logical cell shows the bitmap the data set's ImgBlock gives for its row: 21 true,
+// 20 false, 22 empty.
+TEST_F(TDsBrowseTest, LogicalCellsShowTheDataSetsImgBlockBitmap) {
+    auto st = Value::List({Value::List({"sifra", "C", 6, 0}), Value::List({"stt", "L", 1, 0})});
+    auto data = Value::List({Value::List({"A", true}), Value::List({"B", false}), Value::List({"C", Value()})});
+    auto h = THash::New(st, data);
+    h->Create();
+    Screen s(h);
+    auto* m = s.grid->Model();
+    const long pos = h->ColPos("stt");
+    const Value block = h->ImgBlock(pos);
+    const int expected[] = {21, 20, 22};
+    for (int r = 1; r <= 3; ++r) {
+        h->GoTo(r);
+        const int n = int(block.Call().Int());
+        EXPECT_EQ(n, expected[r - 1]) << r;
+        const QPixmap shown = m->data(m->index(r - 1, 1), Qt::DecorationRole).value<QPixmap>();
+        EXPECT_EQ(shown.toImage(), platform::ResBitmap(n).toImage()) << r;
+    }
+    // The three bitmaps differ, so a wrong one is seen.
+    EXPECT_NE(platform::ResBitmap(20).toImage(), platform::ResBitmap(22).toImage());
+}
+
+// Without a picture a column is measured over the first screenful of rows: an empty or short
+// first row does not cut the later values, and a huge first value does not make the column
+// wider than the grid.
+TEST_F(TDsBrowseTest, ColumnWidthsFollowTheFirstScreenful) {
+    auto st = Value::List({Value::List({"naziv", "C", 40, 0}), Value::List({"iznos", "N", 12, 2}),
+                           Value::List({"opis", "C", 20000, 0})});
+    auto data = Value::List({Value::List({Value(), Value(), Value(std::string(20000, 'x'))}),
+                             Value::List({"So", Value::Num(5, 2), "kratko"}),
+                             Value::List({"Šljivovica domaća", Value::Num(4600.25, 2), "a"}),
+                             Value::List({"Čaj", Value::Num(12345678.5, 2), "b"})});
+    auto h = THash::New(st, data);
+    h->Create();
+    Screen s(h);
+    TDsBrowse& g = *s.grid;
+    vt::SaveScreenshot(&s.window, "tdsbrowse_column_widths");
+    auto* m = g.Model();
+    for (int c = 0; c < 2; ++c) {
+        const QFontMetrics fm(g.Columns()[std::size_t(c)].font);
+        for (int r = 0; r < 4; ++r) {
+            const QString text = m->data(m->index(r, c), Qt::DisplayRole).toString();
+            // What the view draws: the text elided to the cell less its margins.
+            const QRect cell = g.visualRect(m->index(r, c));
+            const int room = cell.width() - 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            EXPECT_EQ(fm.elidedText(text, Qt::ElideRight, room), text) << r << "," << c;
+        }
+    }
+    EXPECT_LE(g.Header()->sectionSize(2), g.width());
+    EXPECT_GT(g.Header()->sectionSize(2), g.width() / 2);
 }
 
 TEST_F(TDsBrowseTest, ScreenshotWithFooterSortMarkerAndLogicalColumn) {
