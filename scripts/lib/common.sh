@@ -6,6 +6,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev libgl-dev libpq-dev postgresql postgresql-contrib
   libpcre2-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev
   xvfb xauth fonts-dejavu-core python3)
 
 as_root() {

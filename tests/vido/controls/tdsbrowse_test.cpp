@@ -690,3 +690,63 @@ TEST_F(TDsBrowseTest, CtrlEndAndCtrlPgDnOnManyRowsShowTheLastRowWhole) {
     QTest::keyClick(&g, Qt::Key_Down);
     ExpectCursorRowWhole(g, "Down");
 }
+
+// --- Serbian order ---------------------------------------------------------------------------
+
+// Clicking a text heading sorts in Serbian alphabetical order, from a THash and from the
+// database alike; Seek still finds only the exact text.
+TEST_F(TDsBrowseTest, HeadingClickSortsTextInSerbianOrder) {
+    const std::vector<std::string> names = {"Zec", "Žaba", "Šuma", "Sok", "Čaj", "Ćevap", "Cena",
+                                            "Dževad", "Đak", "Dom", "Ljubav", "Lopta", "Njiva", "Nož"};
+    const std::string ascending = "Cena Čaj Ćevap Dom Dževad Đak Lopta Ljubav Nož Njiva Sok Šuma Zec Žaba ";
+    Exec("create table public.imena (oid oid not null default nextval('public.row_oid_seq')::oid,"
+         " naziv char(12), rb int4)");
+    auto data = Value::NewArray();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Exec("insert into public.imena (naziv, rb) values ('" + names[i] + "', " + std::to_string(i) + ")");
+        data.Arr()->push_back(Value::List({Value(names[i]), Value(long(i))}));
+    }
+    auto hash = THash::New(Value::List({Value::List({"naziv", "C", 12, 0}), Value::List({"rb", "N", 4, 0})}), data);
+    hash->Create();
+    std::vector<std::shared_ptr<relata::DataSet>> sets = {
+        hash, relata::TPgTable::New(conn, "select naziv, rb from imena order by rb")};
+    for (auto& ds : sets) {
+        Screen s(ds, [](TDsBrowse& g) { g.ColNames = Names({"naziv", "rb"}); });
+        auto order = [&] {
+            std::string o;
+            for (long r = 1; r <= ds->RowCount(); ++r) o += rt::AllTrim(ds->Cell(r, ds->ColPos("naziv")).Text()) + " ";
+            return o;
+        };
+        auto* hdr = s.grid->Header();
+        const QPoint at(hdr->sectionViewportPosition(0) + 10, 4);
+        QTest::mouseClick(hdr->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(s.grid->GetSort(), "Naziv asc");
+        EXPECT_EQ(order(), ascending);
+        EXPECT_EQ(s.grid->Model()->data(s.grid->Model()->index(1, 0), Qt::DisplayRole).toString().trimmed(), "Čaj");
+        QTest::mouseClick(hdr->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(s.grid->GetSort(), "Naziv des");
+        std::string reversed;
+        {
+            std::vector<std::string> words;
+            std::string w;
+            for (char ch : ascending) {
+                if (ch == ' ') words.push_back(w), w.clear();
+                else w += ch;
+            }
+            for (auto i = words.size(); i-- > 0;) reversed += words[i] + " ";
+        }
+        EXPECT_EQ(order(), reversed);
+
+        // Seek keeps its exact match: the stored text, padded as stored.
+        const Value stored = ds->Cell(3, ds->ColPos("naziv"));
+        EXPECT_TRUE(ds->Seek(stored));
+        EXPECT_EQ(ds->Get("naziv"), stored);
+        EXPECT_FALSE(ds->Seek(Value(rt::Lower(stored.Text()))));
+
+        // The value list offers the texts in the same order.
+        const auto items = s.grid->FilterValues(0);
+        std::string listed;
+        for (std::size_t i = 1; i < items.size(); ++i) listed += rt::AllTrim(items[i]) + " ";
+        EXPECT_EQ(listed, ascending);
+    }
+}
