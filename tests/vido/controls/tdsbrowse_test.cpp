@@ -691,6 +691,23 @@ TEST_F(TDsBrowseTest, CtrlEndAndCtrlPgDnOnManyRowsShowTheLastRowWhole) {
     ExpectCursorRowWhole(g, "Down");
 }
 
+// Ctrl+PgDn and Ctrl+PgUp go to the last and the first row (PgDn alone a page).
+TEST_F(TDsBrowseTest, CtrlPgDnAndCtrlPgUpGoToTheLastAndFirstRow) {
+    auto h = Articles(50);
+    Screen s(h);
+    TDsBrowse& g = *s.grid;
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(g.CursorRow(), 50);
+    EXPECT_EQ(h->RecNo(), 50);
+    QTest::keyClick(&g, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(g.CursorRow(), 1);
+    EXPECT_EQ(h->RecNo(), 1);
+    QTest::keyClick(&g, Qt::Key_PageDown);
+    EXPECT_GT(g.CursorRow(), 1);
+    EXPECT_LT(g.CursorRow(), 50);
+}
+
 // --- Serbian order ---------------------------------------------------------------------------
 
 // Clicking a text heading sorts in Serbian alphabetical order, from a THash and from the
