@@ -325,7 +325,8 @@ long DataSet::IndexOn(const rt::Value& xncColumn, std::string_view direction) {
         std::vector<std::size_t> order(all.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
         if (desc)
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(b, a); });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return less(b, a); });
         else
             std::stable_sort(order.begin(), order.end(), less);
         rt::Array sorted;

@@ -58,7 +58,8 @@ bool CollateLess(std::string_view a, std::string_view b) {
     const UCollator* c = Collator();
     if (!c) return a < b;
     UErrorCode err = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(c, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &err);
+    const UCollationResult r =
+        ucol_strcollUTF8(c, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), &err);
     if (U_FAILURE(err)) return a < b;
     return r == UCOL_LESS;
 }

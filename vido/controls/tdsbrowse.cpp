@@ -334,7 +334,8 @@ void TDsBrowse::keyPressEvent(QKeyEvent* e) {
     const bool pgDn = e->key() == Qt::Key_PageDown, pgUp = e->key() == Qt::Key_PageUp;
     if ((pgDn || pgUp) && (e->modifiers() & Qt::ControlModifier)) {
         if (const int n = model_->rowCount(); n > 0 && !columns_.empty()) {
-            const QModelIndex idx = model_->index(pgDn ? n - 1 : 0, std::max(0, currentIndex().column()));
+            const int col = std::max(0, currentIndex().column());
+            const QModelIndex idx = model_->index(pgDn ? n - 1 : 0, col);
             setCurrentIndex(idx);
             scrollTo(idx);
         }

@@ -83,7 +83,8 @@ std::vector<std::string> TDsBrowse::FilterValues(int column) const {
     for (long r = 1; r <= DataSet->RowCount(); ++r) distinct.insert(DataSet->Cell(r, col.position));
     // Texts in Serbian order, as the grid sorts them.
     std::vector<std::pair<std::string, rt::Value>> values;
-    for (const rt::Value& v : distinct) values.emplace_back(v.IsText() ? rt::CollationKey(v.Text()) : "", v);
+    for (const rt::Value& v : distinct)
+        values.emplace_back(v.IsText() ? rt::CollationKey(v.Text()) : std::string(), v);
     std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
         if (a.second.IsText() && b.second.IsText()) return a.first < b.first;
         return relata::CellLess(a.second, b.second);

@@ -128,8 +128,9 @@ void TEditField::contextMenuEvent(QContextMenuEvent* e) {
     if (!menu) return;
     for (QAction* a : menu->actions()) {
         // Qt names the action from 6.5 on; before, its caption tells it.
-        if (a->objectName() != QLatin1String("edit-paste") && !a->text().startsWith(QLineEdit::tr("&Paste")))
-            continue;
+        const bool paste = a->objectName() == QLatin1String("edit-paste") ||
+                           a->text().startsWith(QLineEdit::tr("&Paste"));
+        if (!paste) continue;
         QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
         connect(a, &QAction::triggered, this, &TEditField::Paste);
     }

@@ -200,7 +200,8 @@ TEST(TDatePicker, SeparatorsMoveToTheNextPartInsideTheField) {
         auto* next = new QLineEdit(&host.window);
         p->Type = c.type;
         p->Create();
-        p->SetData(std::string(c.type) == "time" ? Value("10:20:30") : Value(rt::Date::FromYmd(2026, 1, 2)));
+        const bool time = std::string(c.type) == "time";
+        p->SetData(time ? Value("10:20:30") : Value(rt::Date::FromYmd(2026, 1, 2)));
         host.Show();
         p->setFocus(Qt::TabFocusReason);
         vt::Pump(5);

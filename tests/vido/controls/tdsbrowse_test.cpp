@@ -222,7 +222,8 @@ TEST_F(TDsBrowseTest, CaptionsAndLogicalCells) {
 // 20 false, 22 empty.
 TEST_F(TDsBrowseTest, LogicalCellsShowTheDataSetsImgBlockBitmap) {
     auto st = Value::List({Value::List({"sifra", "C", 6, 0}), Value::List({"stt", "L", 1, 0})});
-    auto data = Value::List({Value::List({"A", true}), Value::List({"B", false}), Value::List({"C", Value()})});
+    auto data = Value::List(
+        {Value::List({"A", true}), Value::List({"B", false}), Value::List({"C", Value()})});
     auto h = THash::New(st, data);
     h->Create();
     Screen s(h);
@@ -263,7 +264,8 @@ TEST_F(TDsBrowseTest, ColumnWidthsFollowTheFirstScreenful) {
             const QString text = m->data(m->index(r, c), Qt::DisplayRole).toString();
             // What the view draws: the text elided to the cell less its margins.
             const QRect cell = g.visualRect(m->index(r, c));
-            const int room = cell.width() - 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+            const int room = cell.width() - 2 * margin;
             EXPECT_EQ(fm.elidedText(text, Qt::ElideRight, room), text) << r << "," << c;
         }
     }
@@ -653,7 +655,8 @@ TEST_F(TDsBrowseTest, AppendShowsTheNewRowWholeAboveTheFooter) {
     TDsBrowse& g = *s.grid;
     s.grid->SetCaption("F", "iznos", 576.75);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(h->Append(Names({"sifra", "naziv"}), Value::List({"N" + std::to_string(i), "Novi"})));
+        const std::string code = "N" + std::to_string(i);
+        ASSERT_TRUE(h->Append(Names({"sifra", "naziv"}), Value::List({code, "Novi"})));
         QApplication::processEvents();
         EXPECT_EQ(g.CursorRow(), 21 + i);
         // Drawing the window runs the table's pending layout: the row stays in view through it.
@@ -713,25 +716,33 @@ TEST_F(TDsBrowseTest, CtrlPgDnAndCtrlPgUpGoToTheLastAndFirstRow) {
 // Clicking a text heading sorts in Serbian alphabetical order, from a THash and from the
 // database alike; Seek still finds only the exact text.
 TEST_F(TDsBrowseTest, HeadingClickSortsTextInSerbianOrder) {
-    const std::vector<std::string> names = {"Zec", "Žaba", "Šuma", "Sok", "Čaj", "Ćevap", "Cena",
-                                            "Dževad", "Đak", "Dom", "Ljubav", "Lopta", "Njiva", "Nož"};
-    const std::string ascending = "Cena Čaj Ćevap Dom Dževad Đak Lopta Ljubav Nož Njiva Sok Šuma Zec Žaba ";
+    const std::vector<std::string> names = {"Zec",   "Žaba", "Šuma",   "Sok",   "Čaj",
+                                            "Ćevap", "Cena", "Dževad", "Đak",   "Dom",
+                                            "Ljubav", "Lopta", "Njiva", "Nož"};
+    const std::vector<std::string> ascending = {"Cena",   "Čaj",   "Ćevap", "Dom",  "Dževad",
+                                                "Đak",    "Lopta", "Ljubav", "Nož", "Njiva",
+                                                "Sok",    "Šuma",  "Zec",   "Žaba"};
+    const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
     Exec("create table public.imena (oid oid not null default nextval('public.row_oid_seq')::oid,"
          " naziv char(12), rb int4)");
     auto data = Value::NewArray();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        Exec("insert into public.imena (naziv, rb) values ('" + names[i] + "', " + std::to_string(i) + ")");
+        const std::string rb = std::to_string(i);
+        Exec("insert into public.imena (naziv, rb) values ('" + names[i] + "', " + rb + ")");
         data.Arr()->push_back(Value::List({Value(names[i]), Value(long(i))}));
     }
-    auto hash = THash::New(Value::List({Value::List({"naziv", "C", 12, 0}), Value::List({"rb", "N", 4, 0})}), data);
+    auto st = Value::List({Value::List({"naziv", "C", 12, 0}), Value::List({"rb", "N", 4, 0})});
+    auto hash = THash::New(st, data);
     hash->Create();
     std::vector<std::shared_ptr<relata::DataSet>> sets = {
         hash, relata::TPgTable::New(conn, "select naziv, rb from imena order by rb")};
     for (auto& ds : sets) {
         Screen s(ds, [](TDsBrowse& g) { g.ColNames = Names({"naziv", "rb"}); });
+        const long col = ds->ColPos("naziv");
         auto order = [&] {
-            std::string o;
-            for (long r = 1; r <= ds->RowCount(); ++r) o += rt::AllTrim(ds->Cell(r, ds->ColPos("naziv")).Text()) + " ";
+            std::vector<std::string> o;
+            for (long r = 1; r <= ds->RowCount(); ++r)
+                o.push_back(rt::AllTrim(ds->Cell(r, col).Text()));
             return o;
         };
         auto* hdr = s.grid->Header();
@@ -739,31 +750,22 @@ TEST_F(TDsBrowseTest, HeadingClickSortsTextInSerbianOrder) {
         QTest::mouseClick(hdr->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(s.grid->GetSort(), "Naziv asc");
         EXPECT_EQ(order(), ascending);
-        EXPECT_EQ(s.grid->Model()->data(s.grid->Model()->index(1, 0), Qt::DisplayRole).toString().trimmed(), "Čaj");
+        auto* m = s.grid->Model();
+        EXPECT_EQ(m->data(m->index(1, 0), Qt::DisplayRole).toString().trimmed(), "Čaj");
         QTest::mouseClick(hdr->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(s.grid->GetSort(), "Naziv des");
-        std::string reversed;
-        {
-            std::vector<std::string> words;
-            std::string w;
-            for (char ch : ascending) {
-                if (ch == ' ') words.push_back(w), w.clear();
-                else w += ch;
-            }
-            for (auto i = words.size(); i-- > 0;) reversed += words[i] + " ";
-        }
-        EXPECT_EQ(order(), reversed);
+        EXPECT_EQ(order(), descending);
 
         // Seek keeps its exact match: the stored text, padded as stored.
-        const Value stored = ds->Cell(3, ds->ColPos("naziv"));
+        const Value stored = ds->Cell(3, col);
         EXPECT_TRUE(ds->Seek(stored));
         EXPECT_EQ(ds->Get("naziv"), stored);
         EXPECT_FALSE(ds->Seek(Value(rt::Lower(stored.Text()))));
 
         // The value list offers the texts in the same order.
         const auto items = s.grid->FilterValues(0);
-        std::string listed;
-        for (std::size_t i = 1; i < items.size(); ++i) listed += rt::AllTrim(items[i]) + " ";
+        std::vector<std::string> listed;
+        for (std::size_t i = 1; i < items.size(); ++i) listed.push_back(rt::AllTrim(items[i]));
         EXPECT_EQ(listed, ascending);
     }
 }

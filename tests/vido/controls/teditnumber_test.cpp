@@ -278,7 +278,9 @@ void PasteInto(QLineEdit* f, PasteBy how) {
         case PasteBy::CtrlV: QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier); break;
         case PasteBy::ShiftIns: QTest::keyClick(f, Qt::Key_Insert, Qt::ShiftModifier); break;
         case PasteBy::Menu: {
-            QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), f->mapToGlobal(QPoint(5, 5)));
+            // The event a right click brings (QTest's click does not make one offscreen).
+            const QPoint at(5, 5);
+            QContextMenuEvent ev(QContextMenuEvent::Mouse, at, f->mapToGlobal(at));
             QApplication::sendEvent(f, &ev);
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
