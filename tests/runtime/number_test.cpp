@@ -25,8 +25,9 @@ TEST(Ntrim, HugeValuesAreWrittenWhole) {
         EXPECT_NEAR(double(s.size()), double(sign + whole + (c.decimals ? 1 + c.decimals : 0)),
                     1.0);
         EXPECT_EQ(s.find_first_not_of("-0123456789."), std::string::npos);
-        if (c.decimals)
+        if (c.decimals) {
             EXPECT_EQ(s.substr(s.size() - c.decimals - 1), "." + std::string(c.decimals, '0'));
+        }
         EXPECT_EQ(std::strtod(s.c_str(), nullptr), c.v);  // reads back as the same number
     }
     EXPECT_EQ(rt::NTRIM(rt::Number(12.5, 2)), "12.50");
