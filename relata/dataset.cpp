@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
 
+#include "runtime/collate.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
 
@@ -308,14 +312,27 @@ long DataSet::IndexOn(const rt::Value& xncColumn, std::string_view direction) {
             return r && col < r->size() ? (*r)[col] : kNil;
         };
         rt::Array& all = rows();
+        // Texts in Serbian alphabetical order, through a collation key made once per row.
+        std::vector<std::string> keys(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (const rt::Value& v = key(all[i]); v.IsText()) keys[i] = rt::CollationKey(v.Text());
+        auto less = [&](std::size_t a, std::size_t b) {
+            const rt::Value& x = key(all[a]);
+            const rt::Value& y = key(all[b]);
+            if (x.IsText() && y.IsText()) return keys[a] < keys[b];
+            return CellLess(x, y);
+        };
+        std::vector<std::size_t> order(all.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
         if (desc)
-            std::sort(all.begin(), all.end(), [&](const rt::Value& a, const rt::Value& b) {
-                return CellLess(key(b), key(a));
-            });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return less(b, a); });
         else
-            std::sort(all.begin(), all.end(), [&](const rt::Value& a, const rt::Value& b) {
-                return CellLess(key(a), key(b));
-            });
+            std::stable_sort(order.begin(), order.end(), less);
+        rt::Array sorted;
+        sorted.reserve(all.size());
+        for (std::size_t i : order) sorted.push_back(std::move(all[i]));
+        all.swap(sorted);
         sortedBy_ = Idx;
         sortedDesc_ = desc;
         GoTop();

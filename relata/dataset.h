@@ -154,8 +154,9 @@ private:
     bool sortedDesc_ = false;
 };
 
-// Ordering of two cell values used by IndexOn: values of one kind by value (texts
-// byte-wise), values of different kinds by kind (NIL first).
+// Ordering of two cell values: values of one kind by value (texts byte-wise), values of
+// different kinds by kind (NIL first). IndexOn uses it but orders two texts in Serbian
+// alphabetical order (runtime/collate.h).
 bool CellLess(const rt::Value& a, const rt::Value& b);
 
 }  // namespace relata

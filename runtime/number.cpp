@@ -98,8 +98,10 @@ std::string NTRIM(const Number& n) {
     if (!std::isfinite(v)) return "0";
     int dec = n.decimals();
     double r = Round(v, dec);
-    char buf[128];
+    // Room for any double: 309 whole digits, the sign, the point and the decimals.
+    char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, dec);
+    if (res.ec != std::errc()) return "0";
     std::string s(buf, res.ptr);
     if (s == "-0" || (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos))
         s.erase(0, 1);  // no negative zero

@@ -6,7 +6,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev libgl-dev libpq-dev postgresql postgresql-contrib
   libpcre2-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core python3 poppler-utils)
+  libicu-dev poppler-utils
+  xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core python3)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

@@ -25,8 +25,10 @@ int DsModel::columnCount(const QModelIndex& parent) const {
 }
 
 int DsModel::LogicalBitmap(const rt::Value& v) {
-    if (!v.IsLogical()) return 20;
-    return v.Bool() ? 21 : 22;
+    // The data set's ImgBlock with its default bitmaps, read for any row without moving the
+    // data set's cursor: 22 for an empty value, 21 for true, 20 for false.
+    if (v.IsNil()) return 22;
+    return v.Bool() ? 21 : 20;
 }
 
 QString DsModel::CellText(long row, int column) const {

@@ -43,7 +43,8 @@ public:
 
     // The text a cell shows (picture or plain text; "" for a logical column).
     QString CellText(long row, int column) const;
-    // Resource number of a logical cell's bitmap: 21 true, 22 false, 20 empty.
+    // Resource number of a logical cell's bitmap, as the data set's ImgBlock gives it: 21
+    // true, 20 false, 22 empty.
     static int LogicalBitmap(const rt::Value& v);
 
 private:

@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTextCharFormat>
 
 #include "platform/gui/app.h"
@@ -252,10 +253,51 @@ void TDatePicker::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    QDateTimeEdit::keyPressEvent(e);
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+    const QString t = e->text();
+    const bool separator = !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
+                           (t == "." || t == ":" || t == ",");
+    const int before = currentSectionIndex();
+    const bool inDay = sectionAt(before) == QDateTimeEdit::DaySection;
+    if (separator || (arrow && (mods & Qt::ControlModifier))) {
+        // A part filled up moves on by itself: the separator typed after it is already done.
+        if (!(separator && advanced_)) MoveSection(e->key() != Qt::Key_Left);
+        advanced_ = false;
+        e->accept();
+    } else {
+        QDateTimeEdit::keyPressEvent(e);
+        advanced_ = !t.isEmpty() && t.at(0).isDigit() && currentSectionIndex() == before + 1;
+    }
+    if (inDay) typedDay_ = sectionText(QDateTimeEdit::DaySection).toInt();
+    else KeepTypedDay();
+}
+
+void TDatePicker::KeepTypedDay() {
+    // Typing the month before the year cuts 29.02 to 28.02 in a common year: once the year
+    // typed makes the day the cashier typed valid again, it comes back.
+    const QDate d = date();
+    if (typedDay_ == 0 || d.day() == typedDay_ || text() != textFromDateTime(dateTime())) return;
+    const QDate wanted(d.year(), d.month(), typedDay_);
+    if (!wanted.isValid()) return;
+    QLineEdit* edit = lineEdit();
+    const int selStart = edit->selectionStart();
+    const int selLen = int(edit->selectedText().size());
+    const int cursor = edit->cursorPosition();
+    setDate(wanted);
+    if (selLen > 0) edit->setSelection(selStart, selLen);
+    else edit->setCursorPosition(cursor);
+}
+
+void TDatePicker::MoveSection(bool forward) {
+    const int next = currentSectionIndex() + (forward ? 1 : -1);
+    if (next < 0 || next >= sectionCount()) return;
+    QDateTimeEdit::focusNextPrevChild(forward);  // selects the next part
 }
 
 void TDatePicker::focusInEvent(QFocusEvent* e) {
+    advanced_ = false;
+    typedDay_ = 0;
     QDateTimeEdit::focusInEvent(e);
     if (OnFocusIn) OnFocusIn(this);
 }

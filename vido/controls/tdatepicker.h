@@ -81,11 +81,16 @@ protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
 private:
+    // To the next or previous part of the display; at the last or first part it stays.
+    void MoveSection(bool forward);
+    void KeepTypedDay();
     void Push();
     void ApplyFormat();
     bool SetPart(int part, const rt::Value& v);
 
     QDateTime value_;
+    bool advanced_ = false;  // the last digit filled its part and moved to the next
+    int typedDay_ = 0;       // the day as the cashier last set it while in the field
     double format_ = 1;
     std::string customFormat_;
     bool checkBox_ = false;

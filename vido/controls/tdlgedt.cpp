@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -47,7 +48,9 @@ TDlgEdt::TDlgEdt(QWidget* owner, PresParams* pp, QPoint pos, QSize size)
     platform::SetCompoundFont(BtnOk, "8.MS Sans Serif Bold");
     BtnOk->setAutoDefault(false);
     BtnOk->setFocusPolicy(Qt::StrongFocus);
-    connect(BtnOk, &QPushButton::clicked, this, [this] { SetModalResult(platform::MRESULT_OK); });
+    connect(BtnOk, &QPushButton::clicked, this, [this] {
+        if (FieldsAccept()) SetModalResult(platform::MRESULT_OK);
+    });
 
     BtnOdustani = new QPushButton("Odustani", this);
     platform::SetCompoundFont(BtnOdustani, "8.MS Sans Serif");
@@ -216,6 +219,16 @@ TDlgEdt* TDlgEdt::Create() {
     if (prev) setTabOrder(prev, BtnOk);
     setTabOrder(BtnOk, BtnOdustani);
     return this;
+}
+
+bool TDlgEdt::FieldsAccept() {
+    if (TEditField* f = TEditField::Refusing(); f && isAncestorOf(f)) return false;
+    auto* f = qobject_cast<TEditField*>(focusWidget());
+    if (!f || !f->Entered() || !f->Valid) return true;
+    QPointer<TEditField> field(f);
+    const bool ok = f->Valid(f->Value(), f);
+    if (!ok && field) field->setFocus();
+    return ok;
 }
 
 QWidget* TDlgEdt::Item(int row) const {

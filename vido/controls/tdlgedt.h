@@ -75,6 +75,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // "Ok" acts only when no field of the dialog refuses its value: one that refused on
+    // being left (the click took its focus), or the field still being edited.
+    bool FieldsAccept();
     rt::Value EditorValue(const Row& row) const;
     void SetEditorValue(const Row& row);  // the row's starting value, after sizing
     QPoint pos_;

@@ -197,20 +197,30 @@ void TDsBrowse::CreateColumn() {
     model_->SetDataSet(DataSet.get());  // a model reset: the new columns come with it
 
     int rowHeight = fontMetrics().height();
+    for (const DsColumn& c : columns_) {
+        rowHeight = std::max(rowHeight, QFontMetrics(c.font).height());
+        if (c.logical) rowHeight = std::max(rowHeight, 22);
+    }
+    // A column without a width is as wide as its heading and the texts of the first
+    // screenful of rows (a short or empty first row must not cut the later ones), but never
+    // wider than the grid.
+    const int sample = std::min(model_->rowCount(), std::max(1, height() / (rowHeight + 4) + 1));
+    const int widest = std::max(40, width());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const DsColumn& c = columns_[i];
         const QFontMetrics fm(c.font);
-        rowHeight = std::max(rowHeight, fm.height());
-        if (c.logical) rowHeight = std::max(rowHeight, 22);
         int px = 0;
         if (c.width) {
             px = *c.width * fm.averageCharWidth() + 8;
         } else {
-            // The platform's default: the heading or the first row's text, whichever is wider.
+            int textPx = fm.horizontalAdvance(QString::fromStdString(c.heading));
             int chars = int(rt::Len(c.heading));
-            if (model_->rowCount() > 0)
-                chars = std::max(chars, int(model_->CellText(1, int(i)).size()));
-            px = std::max(chars, 4) * fm.averageCharWidth() + 8;
+            for (int r = 1; r <= sample && !c.logical; ++r) {
+                const QString t = model_->CellText(r, int(i));
+                chars = std::max(chars, int(t.size()));
+                textPx = std::max(textPx, fm.horizontalAdvance(t));
+            }
+            px = std::min(std::max(std::max(chars, 4) * fm.averageCharWidth(), textPx) + 8, widest);
         }
         if (c.logical) px = std::max(px, 26);
         header_->resizeSection(int(i), px);
@@ -320,6 +330,18 @@ void TDsBrowse::keyPressEvent(QKeyEvent* e) {
         ItemSelected(DataSet->RecNo());
         return;
     }
+    // Ctrl+PgDn and Ctrl+PgUp: the last and the first row, as in every browse.
+    const bool pgDn = e->key() == Qt::Key_PageDown, pgUp = e->key() == Qt::Key_PageUp;
+    if ((pgDn || pgUp) && (e->modifiers() & Qt::ControlModifier)) {
+        if (const int n = model_->rowCount(); n > 0 && !columns_.empty()) {
+            const int col = std::max(0, currentIndex().column());
+            const QModelIndex idx = model_->index(pgDn ? n - 1 : 0, col);
+            setCurrentIndex(idx);
+            scrollTo(idx);
+        }
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 
@@ -334,6 +356,9 @@ void TDsBrowse::resizeEvent(QResizeEvent* e) {
 void TDsBrowse::updateGeometries() {
     if (inGeometries_) return;
     inGeometries_ = true;
+    // The table counts the rows for the viewport without the footer and clamps the scroll
+    // position to that: the position is taken back once the footer's margin is in place.
+    const int keep = verticalScrollBar()->value();
     QTableView::updateGeometries();
     if (footer_) {
         // The footer row takes the bottom margin under the rows; the heading keeps the top.
@@ -346,9 +371,33 @@ void TDsBrowse::updateGeometries() {
         const int fit = std::max(1, viewport()->height() / rh);
         verticalScrollBar()->setRange(0, std::max(0, model_->rowCount() - fit));
         verticalScrollBar()->setPageStep(fit);
+        verticalScrollBar()->setValue(std::min(keep, verticalScrollBar()->maximum()));
+        // The (hidden) row header measures the rows' area: it must end above the footer too,
+        // or the last rows are laid out under it.
+        const QRect vg = viewport()->geometry();
+        QHeaderView* vh = verticalHeader();
+        vh->setGeometry(vg.left() - vh->width(), vg.top(), vh->width(), vg.height());
     }
     inGeometries_ = false;
+    AlignTopRow();
     PlaceFooter();
+}
+
+void TDsBrowse::AlignTopRow() {
+    // One scroll step per row: the top row always starts at the top edge, also at the end
+    // of the rows (where the table would align the last row to the bottom edge instead and
+    // cut the top row under the headings).
+    QHeaderView* vh = verticalHeader();
+    if (!model_ || model_->rowCount() == 0 || vh->count() == 0) return;
+    const int v = std::clamp(verticalScrollBar()->value(), 0, vh->count() - 1);
+    if (vh->offset() == vh->sectionPosition(vh->logicalIndex(v))) return;
+    vh->setOffsetToSectionPosition(v);
+    viewport()->update();
+}
+
+void TDsBrowse::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    AlignTopRow();
 }
 
 void TDsBrowse::PlaceFooter() {

@@ -114,6 +114,7 @@ public:
 
 protected:
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -126,6 +127,7 @@ private:
     // Puts the grid's cursor on record n without moving the data set's cursor.
     void ShowCursorOn(long n);
     void PlaceFooter();
+    void AlignTopRow();
 
     std::vector<DsColumn> columns_;
     std::vector<ColumnSettings> settings_;

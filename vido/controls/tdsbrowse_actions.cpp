@@ -14,6 +14,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/picture.h"
+#include "runtime/collate.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/controls/dsbrowseheader.h"
@@ -78,9 +79,17 @@ std::vector<std::string> TDsBrowse::FilterValues(int column) const {
     struct Less {
         bool operator()(const rt::Value& a, const rt::Value& b) const { return relata::CellLess(a, b); }
     };
-    std::set<rt::Value, Less> values;
-    for (long r = 1; r <= DataSet->RowCount(); ++r) values.insert(DataSet->Cell(r, col.position));
-    for (const rt::Value& v : values) {
+    std::set<rt::Value, Less> distinct;
+    for (long r = 1; r <= DataSet->RowCount(); ++r) distinct.insert(DataSet->Cell(r, col.position));
+    // Texts in Serbian order, as the grid sorts them.
+    std::vector<std::pair<std::string, rt::Value>> values;
+    for (const rt::Value& v : distinct)
+        values.emplace_back(v.IsText() ? rt::CollationKey(v.Text()) : std::string(), v);
+    std::stable_sort(values.begin(), values.end(), [](const auto& a, const auto& b) {
+        if (a.second.IsText() && b.second.IsText()) return a.first < b.first;
+        return relata::CellLess(a.second, b.second);
+    });
+    for (const auto& [key, v] : values) {
         if (v.IsNumber()) {
             // Numbers only through the column's text picture.
             if (!col.picture.empty()) items.push_back(platform::Transform(v, col.picture));

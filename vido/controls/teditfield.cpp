@@ -1,8 +1,12 @@
 #include "vido/controls/teditfield.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "platform/gui/app.h"
@@ -16,6 +20,7 @@ QPointer<TEditField> TEditField::refocus_;
 
 TEditField::TEditField(QWidget* parent, QPoint pos, QSize size) : QLineEdit(parent) {
     setFrame(true);
+    setAcceptDrops(false);  // a drop would bypass the key filter
     if (!size.isEmpty()) platform::SetPosAndSize(this, pos, size);
 }
 
@@ -27,7 +32,7 @@ void TEditField::FocusIn() {
     }
     if (OnFocusIn) OnFocusIn(this);
     platform::SetBackground(this, ClrSelected);
-    setText(PlainText());
+    ShowText(PlainText());
     setSelection(0, int(text().size()));
 }
 
@@ -35,7 +40,7 @@ void TEditField::FocusOut() {
     entered_ = false;
     Value();
     platform::SetBackground(this, ClrUnSelected);
-    setText(FormattedText());
+    ShowText(FormattedText());
     QPointer<TEditField> self(this);
     const bool ok = !Valid || Valid(Value(), this);
     if (!self) return;
@@ -71,6 +76,10 @@ void TEditField::PassOn(int code, bool isChar) {
     }
     const platform::QtKey q = platform::QtKeyOf(code, isChar);
     QKeyEvent ev(QEvent::KeyPress, q.key, q.mods, q.text);
+    if (ev.matches(QKeySequence::Paste)) {
+        Paste();
+        return;
+    }
     QLineEdit::keyPressEvent(&ev);
     passedAccepted_ = ev.isAccepted();
 }
@@ -100,6 +109,48 @@ void TEditField::keyPressEvent(QKeyEvent* e) {
     e->setAccepted(!self || passedAccepted_);
 }
 
+void TEditField::InsertAsTyped(const QString& text) {
+    QPointer<TEditField> self(this);
+    for (char32_t c : text.toUcs4()) {
+        if (c < 32 || c == 127) continue;  // line ends and Tabs of a pasted text are no keys
+        HandleKey(int(c), true);
+        if (!self) return;
+    }
+}
+
+void TEditField::Paste() {
+    if (isReadOnly()) return;
+    InsertAsTyped(QGuiApplication::clipboard()->text());
+}
+
+void TEditField::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) return;
+    for (QAction* a : menu->actions()) {
+        // Qt names the action from 6.5 on; before, its caption tells it.
+        const bool paste = a->objectName() == QLatin1String("edit-paste") ||
+                           a->text().startsWith(QLineEdit::tr("&Paste"));
+        if (!paste) continue;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        connect(a, &QAction::triggered, this, &TEditField::Paste);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void TEditField::mouseReleaseEvent(QMouseEvent* e) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (e->button() == Qt::MiddleButton && cb->supportsSelection()) {
+        if (!isReadOnly()) {
+            deselect();
+            InsertAsTyped(cb->text(QClipboard::Selection));
+        }
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
 void TEditField::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     if (entered_) return;  // the window came back: still in the field
@@ -117,7 +168,7 @@ void TEditField::focusOutEvent(QFocusEvent* e) {
         entered_ = false;
         Value();
         platform::SetBackground(this, ClrUnSelected);
-        setText(FormattedText());
+        ShowText(FormattedText());
         return;
     }
     FocusOut();

@@ -1,5 +1,7 @@
 #include "vido/controls/teditnumber.h"
 
+#include <algorithm>
+
 #include "platform/gui/keys.h"
 #include "platform/gui/picture.h"
 #include "runtime/text.h"
@@ -8,9 +10,11 @@ namespace vido {
 
 TEditNumber::TEditNumber(QWidget* parent, QPoint pos, QSize size) : TEditField(parent, pos, size) {}
 
+int TEditNumber::PictureLength() const { return int(rt::Len(Picture)); }
+
 TEditNumber* TEditNumber::Create() {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setMaxLength(int(rt::Len(Picture)));
+    setMaxLength(PictureLength());
     keySlot_ = KeyBoard;
     SetData(rt::Value(0), Picture);
     return this;
@@ -18,7 +22,13 @@ TEditNumber* TEditNumber::Create() {
 
 void TEditNumber::SetPicture(const std::string& picture) {
     Picture = picture;
-    setMaxLength(int(rt::Len(Picture)));
+    setMaxLength(std::max(PictureLength(), int(text().size())));
+}
+
+void TEditNumber::ShowText(const QString& t) {
+    // The line edit would cut a longer text to its most characters.
+    setMaxLength(std::max(PictureLength(), int(t.size())));
+    setText(t);
 }
 
 void TEditNumber::SetData(const rt::Value& value, const std::optional<std::string>& picture) {
@@ -26,7 +36,7 @@ void TEditNumber::SetData(const rt::Value& value, const std::optional<std::strin
     if (value.IsText()) buffer_ = ReadNumber(value.Text());
     else if (value.IsNumber()) buffer_ = value.Num();
     else buffer_ = rt::Number(0);
-    setText(hasFocus() ? PlainText() : FormattedText());
+    ShowText(hasFocus() ? PlainText() : FormattedText());
 }
 
 rt::Number TEditNumber::ReadNumber(const std::string& text) {
@@ -89,6 +99,8 @@ bool TEditNumber::HandleKey(int code, bool isChar) {
             pass = trimmed.find('.') != std::string::npos ? 0 : '.';
         }
     }
+    // Typing stops at the picture's length (a longer value set by the program stays whole).
+    if (pass != 0 && isChar && text().size() - selectedText().size() >= PictureLength()) pass = 0;
     if (pass == 0) return false;
     if (!isChar && pass == platform::K_ENTER) pass = platform::K_TAB;
     QPointer<TEditNumber> self(this);

@@ -24,6 +24,7 @@ public:
     TEditNumber* Create();
     void SetPicture(const std::string& picture);
     // NIL means 0; a text gives its leading number. Shown plain while focused, else formatted.
+    // A value wider than the picture is shown whole: the picture limits typing only.
     void SetData(const rt::Value& value = {}, const std::optional<std::string>& picture = {});
     // The number the display holds (group separators ignored, leading number of the text).
     rt::Number GetData();
@@ -39,8 +40,12 @@ public:
 protected:
     QString PlainText() const override;
     QString FormattedText() const override;
+    void ShowText(const QString& text) override;
 
 private:
+    // Characters the picture allows to be typed.
+    int PictureLength() const;
+
     rt::Number buffer_{0};
     FieldKey keySlot_;
 };

@@ -53,11 +53,24 @@ void TIcon::leaveEvent(QEvent* e) {
 
 void TIcon::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        const QPoint p = platform::FromQtPoint(e->position().toPoint(), height());
-        if (Activate) Activate(p, this);
+        pressed_ = true;
+        e->accept();
         return;
     }
     QLabel::mousePressEvent(e);
+}
+
+void TIcon::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        QLabel::mouseReleaseEvent(e);
+        return;
+    }
+    const bool click = pressed_ && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    e->accept();
+    if (!click) return;
+    const QPoint p = platform::FromQtPoint(e->position().toPoint(), height());
+    if (Activate) Activate(p, this);
 }
 
 void TIcon::FocusIn() { update(); }

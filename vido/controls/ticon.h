@@ -1,7 +1,8 @@
 #pragma once
 // The program's picture button: an icon resource (Caption 120 to 147) on the background
 // of its nearest coloured ancestor, ColorSelect while the pointer is over it, a focus
-// rectangle while focused. Only a left click runs Activate; no key does.
+// rectangle while focused. Only a left click (pressed and released inside the button) runs
+// Activate; no key does, and pressing then sliding off does nothing.
 
 #include <QLabel>
 
@@ -32,12 +33,14 @@ protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     bool hovered_ = false;
+    bool pressed_ = false;  // the left button went down inside
 };
 
 }  // namespace vido

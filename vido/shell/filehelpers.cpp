@@ -1,19 +1,23 @@
 #include "vido/shell/filehelpers.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace vido {
 
 namespace fs = std::filesystem;
 
 std::string FILELOAD(const std::string& fileName) {
-    std::ifstream in(fs::path(fileName), std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Only a regular file is read (a folder or a pipe gives ""); nothing here throws.
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(fileName), ec)) return {};
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return {};
+    return bytes.toStdString();
 }
 
 bool FILESAVE(const std::string& fileName, std::string_view bytes) {
@@ -35,9 +39,24 @@ bool FILEDELETE(const std::string& fileName) {
 }
 
 bool FILECOPY(const std::string& source, const std::string& target) {
+    // Copied into a temporary file beside the target, renamed over it only when complete:
+    // a failed copy (a full disk) leaves the old target as it was.
     std::error_code ec;
-    fs::copy_file(fs::path(source), fs::path(target), fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    if (!fs::is_regular_file(fs::path(source), ec)) return false;
+    QFile in(QString::fromStdString(source));
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(QString::fromStdString(target));
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    char buf[65536];
+    for (;;) {
+        const qint64 n = in.read(buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0 || out.write(buf, n) != n) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
 }
 
 std::vector<std::string> FILETOARRAY(std::string_view text) {

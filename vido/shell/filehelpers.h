@@ -8,7 +8,8 @@
 
 namespace vido {
 
-// Every byte of the file; "" when it cannot be read.
+// Every byte of the file; "" when it is missing, not a regular file (a folder) or cannot
+// be read. Never throws.
 std::string FILELOAD(const std::string& fileName);
 
 // Writes the bytes to a temporary file beside the target and renames it over the target,
@@ -18,7 +19,8 @@ bool FILESAVE(const std::string& fileName, std::string_view bytes);
 // True when the file was deleted; false when it does not exist, is not a file or cannot go.
 bool FILEDELETE(const std::string& fileName);
 
-// Copies source over target (an existing target is replaced); true on success.
+// Copies source over target (an existing target is replaced); true on success. The copy
+// goes to a temporary file beside the target first: on failure the old target stays whole.
 bool FILECOPY(const std::string& source, const std::string& target);
 
 // The text cut into lines at CR (CR LF counts once); Tabs are dropped, a lone LF stays in

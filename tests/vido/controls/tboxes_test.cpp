@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,31 @@ TEST(TIcon, OnlyALeftClickActivates) {
 
     icon->SetTabStop(false);
     EXPECT_EQ(icon->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(TIcon, ActsOnReleaseInsideNotOnPress) {
+    vt::FocusHost host;
+    auto* icon = new TIcon(&host.window, {50, 50}, {48, 48});
+    icon->Caption = 121;
+    int runs = 0;
+    icon->Activate = [&](QPoint, TIcon*) { ++runs; };
+    icon->Create();
+    host.Show();
+
+    // Pressed, then slid off and released outside: nothing.
+    QTest::mousePress(icon, Qt::LeftButton, {}, {10, 10});
+    EXPECT_EQ(runs, 0);
+    QTest::mouseMove(icon, {120, 10});
+    QTest::mouseRelease(icon, Qt::LeftButton, {}, {120, 10});
+    EXPECT_EQ(runs, 0);
+
+    // Pressed and released inside: one run, at the release.
+    QTest::mousePress(icon, Qt::LeftButton, {}, {10, 10});
+    EXPECT_EQ(runs, 0);
+    QTest::mouseRelease(icon, Qt::LeftButton, {}, {12, 12});
+    EXPECT_EQ(runs, 1);
+
+    // A release without a press inside (pressed elsewhere) does nothing either.
+    QTest::mouseRelease(icon, Qt::LeftButton, {}, {12, 12});
+    EXPECT_EQ(runs, 1);
 }

@@ -1,6 +1,7 @@
 // The date and time picker and the progress bar over the property host.
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,13 @@ using vido::TDatePicker;
 using vido::TProgBar;
 
 namespace {
+
+template <class C>
+std::string st_text(const C& c) {
+    std::string s = c.type;
+    for (const auto& st : c.steps) s += std::string(" ") + st.text;
+    return s;
+}
 
 int Secs(const std::string& hms) {
     return std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(3, 2)) * 60 + std::stoi(hms.substr(6, 2));
@@ -152,6 +160,63 @@ TEST(TDatePicker, ValidAndEnter) {
     EXPECT_TRUE(next->hasFocus());
     EXPECT_EQ(outs, 1);
     EXPECT_EQ(p->GetData(), Value(rt::Date::FromYmd(2026, 1, 2)));
+}
+
+// Typing a date or a time the way a cashier does: the separators and Ctrl+Left/Right move
+// between the parts inside the field; the focus leaves only with Enter.
+TEST(TDatePicker, SeparatorsMoveToTheNextPartInsideTheField) {
+    struct Step {
+        Qt::Key key;  // Qt::Key_unknown: type the text
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    struct Case {
+        const char* type;
+        std::vector<Step> steps;
+        Value expected;
+    } cases[] = {
+        {"date", {{Qt::Key_unknown, {}, "01.02.2024"}}, Value(rt::Date::FromYmd(2024, 2, 1))},
+        {"date", {{Qt::Key_unknown, {}, "1.2.2024"}}, Value(rt::Date::FromYmd(2024, 2, 1))},
+        {"date", {{Qt::Key_unknown, {}, "29:2:2024"}}, Value(rt::Date::FromYmd(2024, 2, 29))},
+        {"date",
+         {{Qt::Key_unknown, {}, "3"}, {Qt::Key_Comma, Qt::KeypadModifier, ""},
+          {Qt::Key_unknown, {}, "4"}, {Qt::Key_Comma, Qt::KeypadModifier, ""},
+          {Qt::Key_unknown, {}, "2025"}},
+         Value(rt::Date::FromYmd(2025, 4, 3))},
+        {"date",  // a separator at the last part stays there
+         {{Qt::Key_unknown, {}, "5.6.2023."}}, Value(rt::Date::FromYmd(2023, 6, 5))},
+        {"date",
+         {{Qt::Key_unknown, {}, "1"}, {Qt::Key_Right, Qt::ControlModifier, ""},
+          {Qt::Key_unknown, {}, "3"}, {Qt::Key_Left, Qt::ControlModifier, ""},
+          {Qt::Key_Left, Qt::ControlModifier, ""}, {Qt::Key_Left, Qt::ControlModifier, ""},
+          {Qt::Key_unknown, {}, "20"}},
+         Value(rt::Date::FromYmd(2026, 3, 20))},
+        {"time", {{Qt::Key_unknown, {}, "7:5:9"}}, Value("07:05:09")},
+        {"time", {{Qt::Key_unknown, {}, "23.59.58"}}, Value("23:59:58")},
+    };
+    for (const auto& c : cases) {
+        vt::FocusHost host;
+        auto* p = new TDatePicker(&host.window, {10, 200}, {120, 20});
+        auto* next = new QLineEdit(&host.window);
+        p->Type = c.type;
+        p->Create();
+        const bool time = std::string(c.type) == "time";
+        p->SetData(time ? Value("10:20:30") : Value(rt::Date::FromYmd(2026, 1, 2)));
+        host.Show();
+        p->setFocus(Qt::TabFocusReason);
+        vt::Pump(5);
+        for (const Step& st : c.steps) {
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_EQ(f, p) << c.type << " " << st.text;
+            if (st.key == Qt::Key_unknown) QTest::keyClicks(f, st.text);
+            else QTest::keyClick(f, st.key, st.mods);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), p) << st_text(c);
+        QTest::keyClick(p, Qt::Key_Return);
+        vt::Pump(5);
+        EXPECT_TRUE(next->hasFocus());
+        EXPECT_EQ(p->GetData(), c.expected) << st_text(c) << " shows " << p->text().toStdString();
+    }
 }
 
 TEST(TProgBar, PropertiesAndPosition) {

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,88 @@ TEST(TDlgEdt, OkFillsResultAndEnterDoesNotConfirm) {
     EXPECT_EQ(d.Result->Get("Maska"), Value(16));
     EXPECT_TRUE(d.Result->Get("Bez").IsNil());
     EXPECT_EQ(d.Result->Size(), 6u);
+}
+
+// The period dialog typed as a cashier types it: the dots stay inside the date field, Enter
+// moves to the second date, a click on "Ok" confirms both dates as typed.
+TEST(TDlgEdt, PeriodDialogTakesTheDatesAsTyped) {
+    TDlgEdt d;
+    d.Title = "Periodicni izvestaj";
+    d.AddCtrl("DatumOd", Value(rt::Date::Today()), {}, "Od", "Startni datum");
+    d.AddCtrl("DatumDo", Value(rt::Date::Today()), {}, "Do", "Krajnji datum");
+    d.Create();
+    platform::CenterControl(&d);
+    vt::ModalScript script;
+    QWidget* secondField = nullptr;
+    script.Do(
+        [&](QWidget*) {
+            QTest::keyClicks(QApplication::focusWidget(), "01.02.2024");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            secondField = QApplication::focusWidget();
+            QTest::keyClicks(QApplication::focusWidget(), "29.02.2024");
+            QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        },
+        true);
+    EXPECT_TRUE(d.ShowModal(1));
+    EXPECT_EQ(secondField, d.Item(2));
+    EXPECT_EQ(d.Result->Get("DatumOd"), Value(rt::Date::FromYmd(2024, 2, 1)));
+    EXPECT_EQ(d.Result->Get("DatumDo"), Value(rt::Date::FromYmd(2024, 2, 29)));
+}
+
+// A click on "Ok" right after a value its row's Valid refuses: the dialog stays open with
+// the focus back in that row; the corrected value is confirmed.
+TEST(TDlgEdt, OkDoesNothingWhileTheFieldRefuses) {
+    TDlgEdt d;
+    int asked = 0;
+    d.AddCtrl("Kolicina", Value(1), {}, "Kolicina", "", "", {}, [&](const Value& v, QWidget*) {
+        ++asked;
+        return v.Double() >= 0;
+    });
+    d.AddCtrl("Naziv", Value("abc"));
+    d.Create();
+    vt::ModalScript script;
+    bool openAfterClick = false;
+    bool focusBack = false;
+    script
+        .Do([&](QWidget* w) {
+            QTest::keyClicks(QApplication::focusWidget(), "-5");
+            QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+            QApplication::processEvents();
+            openAfterClick = w->isVisible() && d.ModalResult() == 0;
+            focusBack = QApplication::focusWidget() == d.Item(1);
+        })
+        .Do(
+            [&](QWidget*) {
+                QTest::keyClicks(QApplication::focusWidget(), "5");
+                QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+            },
+            true);
+    EXPECT_TRUE(d.ShowModal(1));
+    EXPECT_TRUE(openAfterClick);
+    EXPECT_TRUE(focusBack);
+    EXPECT_GE(asked, 2);
+    EXPECT_DOUBLE_EQ(d.Result->Get("Kolicina").Double(), 5);
+}
+
+// "Ok" reached without leaving the field (Alt+O style activation keeps the focus in it):
+// the field's Valid is asked first.
+TEST(TDlgEdt, OkAsksTheFocusedFieldsValid) {
+    TDlgEdt d;
+    d.AddCtrl("Kolicina", Value(1), {}, "Kolicina", "", "", {},
+              [](const Value& v, QWidget*) { return v.Double() >= 0; });
+    d.Create();
+    d.BtnOk->setFocusPolicy(Qt::NoFocus);
+    vt::ModalScript script;
+    bool open = false;
+    script
+        .Do([&](QWidget* w) {
+            QTest::keyClicks(QApplication::focusWidget(), "-5");
+            QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+            open = w->isVisible() && d.ModalResult() == 0;
+        })
+        .Press("Odustani");
+    EXPECT_FALSE(d.ShowModal(1));
+    EXPECT_TRUE(open);
 }
 
 class TDlgEdtDb : public vt::RelataTest {};

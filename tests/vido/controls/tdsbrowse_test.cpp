@@ -8,11 +8,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
+#include <QStyle>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include "platform/gui/app.h"
 #include "platform/gui/colors.h"
+#include "platform/gui/resources.h"
 #include "runtime/date.h"
 #include "runtime/text.h"
 #include "relata/tpgtable.h"
@@ -206,12 +210,67 @@ TEST_F(TDsBrowseTest, CaptionsAndLogicalCells) {
 
     auto* m = s.grid->Model();
     EXPECT_EQ(vido::DsModel::LogicalBitmap(Value(true)), 21);
-    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value(false)), 22);
-    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value()), 20);
+    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value(false)), 20);
+    EXPECT_EQ(vido::DsModel::LogicalBitmap(Value()), 22);
     EXPECT_FALSE(m->data(m->index(0, 2), Qt::DecorationRole).value<QPixmap>().isNull());
     EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), "");
     EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString(), "    120.50");
 
+}
+
+// A logical cell shows the bitmap the data set's ImgBlock gives for its row: 21 true,
+// 20 false, 22 empty.
+TEST_F(TDsBrowseTest, LogicalCellsShowTheDataSetsImgBlockBitmap) {
+    auto st = Value::List({Value::List({"sifra", "C", 6, 0}), Value::List({"stt", "L", 1, 0})});
+    auto data = Value::List(
+        {Value::List({"A", true}), Value::List({"B", false}), Value::List({"C", Value()})});
+    auto h = THash::New(st, data);
+    h->Create();
+    Screen s(h);
+    auto* m = s.grid->Model();
+    const long pos = h->ColPos("stt");
+    const Value block = h->ImgBlock(pos);
+    const int expected[] = {21, 20, 22};
+    for (int r = 1; r <= 3; ++r) {
+        h->GoTo(r);
+        const int n = int(block.Call().Int());
+        EXPECT_EQ(n, expected[r - 1]) << r;
+        const QPixmap shown = m->data(m->index(r - 1, 1), Qt::DecorationRole).value<QPixmap>();
+        EXPECT_EQ(shown.toImage(), platform::ResBitmap(n).toImage()) << r;
+    }
+    // The three bitmaps differ, so a wrong one is seen.
+    EXPECT_NE(platform::ResBitmap(20).toImage(), platform::ResBitmap(22).toImage());
+}
+
+// Without a picture a column is measured over the first screenful of rows: an empty or short
+// first row does not cut the later values, and a huge first value does not make the column
+// wider than the grid.
+TEST_F(TDsBrowseTest, ColumnWidthsFollowTheFirstScreenful) {
+    auto st = Value::List({Value::List({"naziv", "C", 40, 0}), Value::List({"iznos", "N", 12, 2}),
+                           Value::List({"opis", "C", 20000, 0})});
+    auto data = Value::List({Value::List({Value(), Value(), Value(std::string(20000, 'x'))}),
+                             Value::List({"So", Value::Num(5, 2), "kratko"}),
+                             Value::List({"Šljivovica domaća", Value::Num(4600.25, 2), "a"}),
+                             Value::List({"Čaj", Value::Num(12345678.5, 2), "b"})});
+    auto h = THash::New(st, data);
+    h->Create();
+    Screen s(h);
+    TDsBrowse& g = *s.grid;
+    vt::SaveScreenshot(&s.window, "tdsbrowse_column_widths");
+    auto* m = g.Model();
+    for (int c = 0; c < 2; ++c) {
+        const QFontMetrics fm(g.Columns()[std::size_t(c)].font);
+        for (int r = 0; r < 4; ++r) {
+            const QString text = m->data(m->index(r, c), Qt::DisplayRole).toString();
+            // What the view draws: the text elided to the cell less its margins.
+            const QRect cell = g.visualRect(m->index(r, c));
+            const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+            const int room = cell.width() - 2 * margin;
+            EXPECT_EQ(fm.elidedText(text, Qt::ElideRight, room), text) << r << "," << c;
+        }
+    }
+    EXPECT_LE(g.Header()->sectionSize(2), g.width());
+    EXPECT_GT(g.Header()->sectionSize(2), g.width() / 2);
 }
 
 TEST_F(TDsBrowseTest, ScreenshotWithFooterSortMarkerAndLogicalColumn) {
@@ -567,3 +626,146 @@ TEST_F(TDsBrowseTest, MinMaxAndFocusFrame) {
 }
 
 }  // namespace
+
+// --- the cursor row stays in view ------------------------------------------------------------
+
+namespace {
+
+// The cursor row lies whole inside the rows' area: below the headings, above the footer.
+void ExpectCursorRowWhole(TDsBrowse& g, const char* what) {
+    const QModelIndex cur = g.currentIndex();
+    ASSERT_TRUE(cur.isValid()) << what;
+    const QRect row = g.visualRect(cur).translated(g.viewport()->pos());  // in the grid
+    const QRect area = g.viewport()->geometry();
+    EXPECT_GE(row.top(), area.top()) << what;
+    EXPECT_LE(row.bottom(), area.bottom()) << what;
+    ASSERT_NE(g.Footer(), nullptr);
+    EXPECT_LE(row.bottom(), g.Footer()->geometry().top()) << what;
+    EXPECT_GE(row.top(), g.Header()->geometry().bottom()) << what;
+    // The top row is whole too (not half under the headings).
+    const int top = g.rowAt(0);
+    EXPECT_EQ(g.rowViewportPosition(top), 0) << what;
+}
+
+}  // namespace
+
+TEST_F(TDsBrowseTest, AppendShowsTheNewRowWholeAboveTheFooter) {
+    auto h = Articles(20);
+    Screen s(h, [](TDsBrowse& g) { g.FntSize = 10; });
+    TDsBrowse& g = *s.grid;
+    s.grid->SetCaption("F", "iznos", 576.75);
+    for (int i = 0; i < 3; ++i) {
+        const std::string code = "N" + std::to_string(i);
+        ASSERT_TRUE(h->Append(Names({"sifra", "naziv"}), Value::List({code, "Novi"})));
+        QApplication::processEvents();
+        EXPECT_EQ(g.CursorRow(), 21 + i);
+        // Drawing the window runs the table's pending layout: the row stays in view through it.
+        vt::SaveScreenshot(&s.window, "tdsbrowse_after_append");
+        ExpectCursorRowWhole(g, "append");
+    }
+}
+
+TEST_F(TDsBrowseTest, CtrlEndAndCtrlPgDnOnManyRowsShowTheLastRowWhole) {
+    auto h = Articles(100000);
+    Screen s(h);
+    TDsBrowse& g = *s.grid;
+    g.setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g.CursorRow(), 100000);
+    EXPECT_EQ(h->RecNo(), 100000);
+    vt::SaveScreenshot(&s.window, "tdsbrowse_after_ctrl_end");
+    ExpectCursorRowWhole(g, "Ctrl+End");
+
+    QTest::keyClick(&g, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(g.CursorRow(), 1);
+    EXPECT_EQ(h->RecNo(), 1);
+    ExpectCursorRowWhole(g, "Ctrl+PgUp");
+
+    QTest::keyClick(&g, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(g.CursorRow(), 100000);
+    EXPECT_EQ(h->RecNo(), 100000);
+    ExpectCursorRowWhole(g, "Ctrl+PgDn");
+
+    // Up one row from the bottom and down again: still whole.
+    QTest::keyClick(&g, Qt::Key_Up);
+    QTest::keyClick(&g, Qt::Key_Down);
+    ExpectCursorRowWhole(g, "Down");
+}
+
+// Ctrl+PgDn and Ctrl+PgUp go to the last and the first row (PgDn alone a page).
+TEST_F(TDsBrowseTest, CtrlPgDnAndCtrlPgUpGoToTheLastAndFirstRow) {
+    auto h = Articles(50);
+    Screen s(h);
+    TDsBrowse& g = *s.grid;
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(g.CursorRow(), 50);
+    EXPECT_EQ(h->RecNo(), 50);
+    QTest::keyClick(&g, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(g.CursorRow(), 1);
+    EXPECT_EQ(h->RecNo(), 1);
+    QTest::keyClick(&g, Qt::Key_PageDown);
+    EXPECT_GT(g.CursorRow(), 1);
+    EXPECT_LT(g.CursorRow(), 50);
+}
+
+// --- Serbian order ---------------------------------------------------------------------------
+
+// Clicking a text heading sorts in Serbian alphabetical order, from a THash and from the
+// database alike; Seek still finds only the exact text.
+TEST_F(TDsBrowseTest, HeadingClickSortsTextInSerbianOrder) {
+    const std::vector<std::string> names = {"Zec",   "Žaba", "Šuma",   "Sok",   "Čaj",
+                                            "Ćevap", "Cena", "Dževad", "Đak",   "Dom",
+                                            "Ljubav", "Lopta", "Njiva", "Nož"};
+    const std::vector<std::string> ascending = {"Cena",   "Čaj",   "Ćevap", "Dom",  "Dževad",
+                                                "Đak",    "Lopta", "Ljubav", "Nož", "Njiva",
+                                                "Sok",    "Šuma",  "Zec",   "Žaba"};
+    const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+    Exec("create table public.imena (oid oid not null default nextval('public.row_oid_seq')::oid,"
+         " naziv char(12), rb int4)");
+    auto data = Value::NewArray();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string rb = std::to_string(i);
+        Exec("insert into public.imena (naziv, rb) values ('" + names[i] + "', " + rb + ")");
+        data.Arr()->push_back(Value::List({Value(names[i]), Value(long(i))}));
+    }
+    auto st = Value::List({Value::List({"naziv", "C", 12, 0}), Value::List({"rb", "N", 4, 0})});
+    auto hash = THash::New(st, data);
+    hash->Create();
+    std::vector<std::shared_ptr<relata::DataSet>> sets = {
+        hash, relata::TPgTable::New(conn, "select naziv, rb from imena order by rb")};
+    for (auto& ds : sets) {
+        Screen s(ds, [](TDsBrowse& g) { g.ColNames = Names({"naziv", "rb"}); });
+        const long col = ds->ColPos("naziv");
+        auto order = [&] {
+            std::vector<std::string> o;
+            for (long r = 1; r <= ds->RowCount(); ++r)
+                o.push_back(rt::AllTrim(ds->Cell(r, col).Text()));
+            return o;
+        };
+        auto* hdr = s.grid->Header();
+        const QPoint at(hdr->sectionViewportPosition(0) + 10, 4);
+        QTest::mouseClick(hdr->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(s.grid->GetSort(), "Naziv asc");
+        EXPECT_EQ(order(), ascending);
+        auto* m = s.grid->Model();
+        EXPECT_EQ(m->data(m->index(1, 0), Qt::DisplayRole).toString().trimmed(), "Čaj");
+        QTest::mouseClick(hdr->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(s.grid->GetSort(), "Naziv des");
+        EXPECT_EQ(order(), descending);
+
+        // Seek keeps its exact match: the stored text, padded as stored.
+        const Value stored = ds->Cell(3, col);
+        EXPECT_TRUE(ds->Seek(stored));
+        EXPECT_EQ(ds->Get("naziv"), stored);
+        EXPECT_FALSE(ds->Seek(Value(rt::Lower(stored.Text()))));
+
+        // The value list offers the texts in the same order.
+        const auto items = s.grid->FilterValues(0);
+        std::vector<std::string> listed;
+        for (std::size_t i = 1; i < items.size(); ++i) listed.push_back(rt::AllTrim(items[i]));
+        EXPECT_EQ(listed, ascending);
+    }
+}

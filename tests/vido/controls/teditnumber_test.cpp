@@ -1,5 +1,9 @@
 // The numeric entry field: key filter, display forms, focus callbacks, Valid refusals.
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -260,4 +264,97 @@ TEST(TEditNumber, RefusingFieldThatCannotTakeTheFocusBackLetsTheOthersWork) {
     vt::Pump(5);
     EXPECT_EQ(bValid, 1);
     EXPECT_TRUE(c->hasFocus());
+}
+
+// --- pasting -------------------------------------------------------------------------------
+
+namespace {
+
+enum class PasteBy { CtrlV, ShiftIns, Menu };
+
+// Pastes the clipboard into the focused field the way the user does.
+void PasteInto(QLineEdit* f, PasteBy how) {
+    switch (how) {
+        case PasteBy::CtrlV: QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier); break;
+        case PasteBy::ShiftIns: QTest::keyClick(f, Qt::Key_Insert, Qt::ShiftModifier); break;
+        case PasteBy::Menu: {
+            // The event a right click brings (QTest's click does not make one offscreen).
+            const QPoint at(5, 5);
+            QContextMenuEvent ev(QContextMenuEvent::Mouse, at, f->mapToGlobal(at));
+            QApplication::sendEvent(f, &ev);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->objectName() == "edit-paste" || a->text().startsWith("&Paste")) paste = a;
+            ASSERT_NE(paste, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// A pasted text gives the number typing the same characters gives: "12,50" is 12.5, a
+// blank inside "1 500" is dropped like a typed one, the second "-" of "--3" too.
+TEST(TEditNumber, PasteGivesTheNumberTypingGives) {
+    struct Case {
+        const char* text;
+        double typed;
+    } cases[] = {{"12,50", 12.5}, {"1 500", 1500}, {"--3", -3}, {"ABC 12-x", 12},
+                 {"7.5.3", 7.53}, {"99\t1\r\n", 991}};
+    for (PasteBy how : {PasteBy::CtrlV, PasteBy::ShiftIns, PasteBy::Menu}) {
+        for (const auto& c : cases) {
+            vt::FocusHost host;
+            auto* pasted = new TEditNumber(&host.window, {10, 200}, {120, 20});
+            auto* typed = new TEditNumber(&host.window, {10, 150}, {120, 20});
+            auto* other = new QLineEdit(&host.window);
+            pasted->Create();
+            typed->Create();
+            host.Show();
+            QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+            pasted->setFocus();
+            vt::Pump(5);
+            PasteInto(pasted, how);
+            typed->setFocus();
+            vt::Pump(5);
+            for (QChar ch : QString::fromUtf8(c.text))
+                if (ch.unicode() >= 32) QTest::keyClicks(typed, QString(ch));
+            other->setFocus();
+            vt::Pump(5);
+            EXPECT_DOUBLE_EQ(pasted->GetData().value(), c.typed) << c.text << " by " << int(how);
+            EXPECT_DOUBLE_EQ(typed->GetData().value(), c.typed) << c.text;
+        }
+    }
+}
+
+// A value the program sets keeps its number whatever the picture; only typing is limited.
+TEST(TEditNumber, SetDataWiderThanThePictureKeepsTheNumber) {
+    struct Case {
+        double v;
+    } cases[] = {{123456789}, {12345.678}, {-98765432.5}};
+    for (const auto& c : cases) {
+        vt::FocusHost host;
+        auto* f = new TEditNumber(&host.window, {10, 200}, {160, 20});
+        auto* other = new QLineEdit(&host.window);
+        f->SetPicture("999.999");
+        f->Create();
+        host.Show();
+        f->SetData(rt::Value(c.v));
+        EXPECT_DOUBLE_EQ(f->GetData().value(), c.v) << "left";
+        f->setFocus();
+        vt::Pump(5);
+        EXPECT_DOUBLE_EQ(f->GetData().value(), c.v) << "being edited";
+        f->SetData(rt::Value(c.v));
+        EXPECT_DOUBLE_EQ(f->GetData().value(), c.v) << "set while edited";
+        other->setFocus();
+        vt::Pump(5);
+        EXPECT_DOUBLE_EQ(f->GetData().value(), c.v) << "left again";
+        // Typing over it still stops at the picture's seven characters.
+        f->setFocus();
+        vt::Pump(5);
+        QTest::keyClicks(f, "123456789");
+        EXPECT_EQ(f->text(), "1234567");
+    }
 }

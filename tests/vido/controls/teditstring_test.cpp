@@ -1,6 +1,9 @@
 // The text entry field: picture functions while typing, Length, padding, callbacks.
 #include <QApplication>
 
+#include <QClipboard>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -142,4 +145,34 @@ TEST(TEditString, CallbackSeesEnterBeforeTheFocusMoves) {
     EXPECT_TRUE(focusedAtEnter);
     EXPECT_TRUE(b->hasFocus());
     EXPECT_EQ(a->GetData(), "Q" + std::string(29, ' '));
+}
+
+// Pasting into a text field passes its picture rules as typing does: "@N" keeps the digits,
+// "@!" gives capitals, and the length still limits it.
+TEST(TEditString, PasteFollowsThePictureRules) {
+    struct Case {
+        const char* picture;
+        long length;
+        const char* text;
+        const char* after;
+    } cases[] = {{"@N", 13, "ABC 12-x", "12"},
+                 {"@N", 5, "8600-1234567", "86001"},
+                 {"@!", 10, "čaša\tmleka\n", "ČAŠAMLEKA"},
+                 {"", 30, "Šljivovica", "Šljivovica"}};
+    for (bool shiftIns : {false, true}) {
+        for (const auto& c : cases) {
+            vt::FocusHost host;
+            auto* f = new TEditString(&host.window, {10, 200}, {200, 20});
+            f->Picture = c.picture;
+            f->Length = c.length;
+            f->Create();
+            host.Show();
+            f->setFocus();
+            vt::Pump(5);
+            QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+            if (shiftIns) QTest::keyClick(f, Qt::Key_Insert, Qt::ShiftModifier);
+            else QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(f->text().toStdString(), c.after) << c.text;
+        }
+    }
 }

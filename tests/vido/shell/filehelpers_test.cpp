@@ -3,7 +3,11 @@
 
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "vido/shell/filehelpers.h"
 
@@ -71,3 +75,66 @@ TEST(FileToArray, LineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files may grow to `bytes` at most while it lives (a full disk, as the writer sees it).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing us
+        rlimit lim = old_;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FileHelpers, FailedCopyLeavesTheOldTargetWhole) {
+    const std::string big(200000, 'n');
+    const std::string old = "old receipt file\r\n" + std::string(5000, 'o');
+    ASSERT_TRUE(FILESAVE(Path("src.txt"), big));
+    ASSERT_TRUE(FILESAVE(Path("dst.txt"), old));
+    {
+        FileSizeLimit full(65536);  // the disk fills up in the middle of the copy
+        EXPECT_FALSE(FILECOPY(Path("src.txt"), Path("dst.txt")));
+    }
+    EXPECT_EQ(FILELOAD(Path("dst.txt")), old);
+    // Nothing but the two files is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
+                            std::filesystem::directory_iterator()), 2);
+    // With room the copy goes through.
+    EXPECT_TRUE(FILECOPY(Path("src.txt"), Path("dst.txt")));
+    EXPECT_EQ(FILELOAD(Path("dst.txt")), big);
+    // A folder is no source, and no target.
+    EXPECT_FALSE(FILECOPY(dir_.path().toStdString(), Path("x.txt")));
+    std::filesystem::create_directory(Path("sub"));
+    EXPECT_FALSE(FILECOPY(Path("src.txt"), Path("sub")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("sub")));
+}
+
+TEST_F(FileHelpers, LoadingAFolderOrUnreadableFileGivesEmptyText) {
+    std::filesystem::create_directory(Path("folder"));
+    std::string got = "x";
+    EXPECT_NO_THROW(got = FILELOAD(Path("folder")));
+    EXPECT_EQ(got, "");
+    EXPECT_NO_THROW(got = FILELOAD(dir_.path().toStdString()));
+    EXPECT_EQ(got, "");
+    ASSERT_TRUE(FILESAVE(Path("secret.txt"), "abc"));
+    std::filesystem::permissions(Path("secret.txt"), std::filesystem::perms::none);
+    if (geteuid() != 0) {  // root reads it anyway
+        EXPECT_NO_THROW(got = FILELOAD(Path("secret.txt")));
+        EXPECT_EQ(got, "");
+    }
+    EXPECT_EQ(FILELOAD(""), "");
+}

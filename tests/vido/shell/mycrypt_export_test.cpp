@@ -27,6 +27,15 @@ TEST(MyCrypt, FixedWorkedExample) {
     EXPECT_EQ(MYCRYPT("zzzzzzzzzz", "zzzzzzzzzz", kKey, kPad), "CCCCCCCCCC");
 }
 
+// Serbian letters count by their code page 852 codes (Č 172, Š 230, Đ 209), the result's
+// codes are written as the WIN1250 database holds them.
+TEST(MyCrypt, SerbianLettersCountByCodePage852) {
+    // 172 + 10 * 65 less three times 255 is 57, "9"; code page 1250 would count Č as 200.
+    EXPECT_EQ(MYCRYPT("Č", "AAAAAAAAAA", kKey, "BBBBBBBBBB"), "9ÎÎÎÎÎÎÎÎÎ");
+    EXPECT_EQ(Crypt("ŠIFRA", "ĐURĐA"), "*Ś‰•„®vťł|");
+    EXPECT_EQ(Crypt("čćšžđ", "X"), Crypt(" čćšžđ ", " X "));
+}
+
 TEST(MyCrypt, EdgeTable) {
     const std::string base = Crypt("LOZINKA", "PERA");
     struct Case { const char* text; const char* key; bool same; };
