@@ -1,0 +1,203 @@
+"""Runs the real vido program in its own X display against a fresh database and drives it
+with real keystrokes, as a cashier would. Used by the end-to-end scenarios."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw).stdout
+
+
+class Database:
+    """A database made from the test cluster's template (db/schema loaded), reached by psql
+    through the cluster's socket; the program itself gets only its settings file."""
+
+    def __init__(self, name):
+        self.name = name
+        self.env = {k: v for k, v in os.environ.items()}
+        template = os.environ.get("VIDO_TEMPLATE_DB", "vido_template")
+        run(["psql", "-X", "-q", "-d", "postgres", "-c",
+             f'drop database if exists "{name}" with (force)'], env=self.env)
+        run(["psql", "-X", "-q", "-d", "postgres", "-c",
+             f'create database "{name}" template "{template}"'], env=self.env)
+
+    def sql(self, text):
+        """Runs statements; returns rows as lists of texts (psql, UTF-8 client)."""
+        out = run(["psql", "-X", "-q", "-A", "-t", "-F", "\x1f", "-v", "ON_ERROR_STOP=1",
+                   "-d", self.name, "-c", "set client_encoding to 'UTF8';", "-c",
+                   "set search_path to public, root, funkcije, posl" + time.strftime("%Y") + ";",
+                   "-c", text], env=self.env)
+        return [line.split("\x1f") for line in out.splitlines() if line != ""]
+
+    def scalar(self, text):
+        rows = self.sql(text)
+        return rows[0][0] if rows else ""
+
+    def drop(self):
+        subprocess.run(["psql", "-X", "-q", "-d", "postgres", "-c",
+                        f'drop database if exists "{self.name}" with (force)'],
+                       env=self.env, capture_output=True)
+
+
+class Display:
+    """An Xvfb display of its own."""
+
+    def __init__(self, number=None, size="1280x1024x24"):
+        self.number = number or (90 + os.getpid() % 100)
+        self.proc = subprocess.Popen(["Xvfb", f":{self.number}", "-screen", "0", size, "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.name = f":{self.number}"
+        for _ in range(100):
+            if subprocess.run(["xdotool", "getmouselocation"], env=self.env(),
+                              capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        else:
+            raise Failure("Xvfb did not start")
+        # A window manager, so windows get focus, title bars and Alt+F4 as on a desktop.
+        self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def env(self):
+        e = {k: v for k, v in os.environ.items()}
+        e["DISPLAY"] = self.name
+        return e
+
+    def close(self):
+        self.wm.terminate()
+        self.wm.wait(10)
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+class Program:
+    """The vido executable as a shop starts it: connection values from its settings file,
+    no PG* variables in its environment."""
+
+    def __init__(self, binary, display, db_env, dbname, workdir):
+        self.display = display
+        self.workdir = workdir
+        self.db_env = db_env
+        settings = os.path.join(workdir, "vido.ini")
+        host = db_env.get("PGHOST", "localhost")
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write("[database]\n")
+            f.write(f"host={host}\nport={db_env.get('PGPORT', '5432')}\nname={dbname}\n")
+            f.write(f"user={db_env.get('PGUSER', 'postgres')}\npassword=postgres\n")
+            f.write("[startup]\nskipRegionalCheck=true\n")
+        env = {k: v for k, v in display.env().items() if not k.startswith("PG")}
+        env.update({"VIDO_SETTINGS": settings, "VIDO_REGISTRY_FILE": os.path.join(workdir, "registry.ini"),
+                    "HOME": workdir, "QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8"})
+        env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
+        self.log = open(os.path.join(workdir, "vido.log"), "a")
+        self.proc = subprocess.Popen([binary], cwd=workdir, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.display.env(), capture_output=True, text=True)
+
+    def wait_window(self, title, timeout=30):
+        """The id of a visible window whose title contains `title`."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                raise Failure(f"the program ended (code {self.proc.returncode}) while waiting for '{title}'")
+            r = self.xdo("search", "--onlyvisible", "--name", title)
+            ids = r.stdout.split()
+            if ids:
+                return ids[-1]
+            time.sleep(0.1)
+        raise Failure(f"no window '{title}' within {timeout} s")
+
+    def wait_gone(self, title, timeout=30):
+        end = time.time() + timeout
+        while time.time() < end:
+            if not self.xdo("search", "--onlyvisible", "--name", title).stdout.split():
+                return
+            time.sleep(0.1)
+        raise Failure(f"window '{title}' still shown after {timeout} s")
+
+    def focus(self, wid):
+        self.xdo("windowactivate", "--sync", wid)
+        self.xdo("windowfocus", "--sync", wid)
+        time.sleep(0.2)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "40", text)
+        time.sleep(0.2)
+
+    def key(self, *keys):
+        for k in keys:
+            self.xdo("key", "--delay", "40", k)
+            time.sleep(0.15)
+
+    def geometry(self, wid):
+        """(x, y, width, height) of a window's client area on the screen."""
+        out = subprocess.run(["xwininfo", "-id", wid], env=self.display.env(), capture_output=True,
+                             text=True).stdout
+        g = {}
+        for line in out.splitlines():
+            if ":" in line:
+                k, v = line.split(":", 1)
+                g[k.strip()] = v.strip()
+        return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]), int(g["Width"]),
+                int(g["Height"]))
+
+    def click(self, wid, x, y):
+        """A left click at (x, y) inside a window's client area (top-left origin)."""
+        wx, wy, _, _ = self.geometry(wid)
+        self.xdo("mousemove", "--sync", str(wx + x), str(wy + y))
+        self.xdo("click", "1")
+        time.sleep(0.2)
+
+    def click_screen(self, x, y):
+        self.xdo("mousemove", "--sync", str(x), str(y))
+        self.xdo("click", "1")
+        time.sleep(0.2)
+
+    def window_shot(self, wid, path):
+        """A PNG of one window as the cashier sees it."""
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["import", "-window", wid, "-frame", path], env=self.display.env(),
+                       capture_output=True)
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["import", "-window", "root", path], env=self.display.env(), capture_output=True)
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
+        self.log.close()
+
+
+def wait_for(predicate, what, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def workdir():
+    return tempfile.mkdtemp(prefix="vido-e2e.")
+
+
+def cleanup(path):
+    shutil.rmtree(path, ignore_errors=True)

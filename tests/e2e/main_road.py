@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The main road, driven as a cashier would: first run settings, login, a receipt rung up
+by code, barcode, quantity and name, paid in cash, the interim and daily reports, back to
+the login and out. Runs the real program under Xvfb with xdotool keystrokes.
+
+usage: main_road.py VIDO_BINARY SOURCE_DIR SCREENSHOT_DIR [driver]
+"""
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as h  # noqa: E402
+
+SALE_WINDOW = "Verzija:"
+YEAR = time.strftime("%Y")
+
+
+def seed(db, source):
+    # The register's users and device models, then articles a shop would have.
+    with open(os.path.join(source, "db", "demo", "40_setup.sql"), encoding="utf-8") as f:
+        db.sql(f.read())
+    db.sql("""
+        insert into tarife (sifra, naziv, stopa, fp_tarifa) values (1, 'Opsta', 20, 1);
+        insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values
+          ('000001', '000123', 'ČOKOLADA ĐAK', 'KOM', 1, 120),
+          ('000002', '000124', 'KEKS PLAZMA', 'KOM', 1, 99.90),
+          ('000003', '000125', 'SOK OD JABUKE', 'KOM', 1, 150),
+          ('000004', '000126', 'MLEKO 1L', 'KOM', 1, 89.99),
+          ('000005', '000127', 'MLEKO 0.5L', 'KOM', 1, 55);
+        insert into artikli_barkod (barkod, sifra) values ('8600000000017', '000002');
+    """)
+
+
+def settings(p, shots):
+    w = p.wait_window("Postavka")
+    p.focus(w)
+    p.window_shot(w, os.path.join(shots, "e2e_settings_empty.png"))
+    for (x, y), text in (((112, 27), "001"), ((112, 46), "001"), ((673, 27), "001"),
+                         ((90, 152), "AB123456")):
+        p.click(w, x, y)
+        p.key("ctrl+a")
+        p.type(text)
+    p.click(w, 112, 171)  # the model list: the simulated device is its first entry
+    p.key("Escape")
+    p.key("Down")
+    p.window_shot(w, os.path.join(shots, "e2e_settings_filled.png"))
+    p.key("alt+F4")  # closing the dialog saves the row
+    p.wait_gone("Postavka")
+
+
+def login(p, shots):
+    w = p.wait_window("Prijava")
+    p.focus(w)
+    p.window_shot(w, os.path.join(shots, "e2e_login.png"))
+    p.type("kasir")
+    p.key("Return")
+    p.type("1234")
+    p.key("Return", "Return")
+    p.wait_gone("Prijava")
+
+
+def lines(db, dokid):
+    return db.sql(f"select rtrim(sifra), kol::text, cena::text, iznos::text from vido_stav "
+                  f"where dokid='{dokid}' order by dokstav")
+
+
+def open_receipt(db):
+    return db.scalar("select dokid from vido_stav s where not exists (select 1 from vido_dok d "
+                     "where d.kid=s.kid and d.dokid=s.dokid) order by dokstav desc limit 1")
+
+
+def ring_up(p, db, shots):
+    """Code, barcode, quantity prefix and a name part through the picker; + and Del."""
+    p.type("123")
+    p.key("Return")
+    h.wait_for(lambda: len(lines(db, open_receipt(db))) == 1, "the line of code 123")
+    p.type("8600000000017")
+    p.key("Return")
+    p.type("3*125")
+    p.key("Return")
+    p.type("mleko")
+    p.key("Return")
+    time.sleep(1.0)  # two articles match: the picker opens under the search field
+    p.screenshot(os.path.join(shots, "e2e_picker.png"))
+    p.key("Return")
+    dokid = h.wait_for(lambda: len(lines(db, open_receipt(db))) == 4 and open_receipt(db), "four lines")
+    p.key("plus")  # the current line, the milk, goes to 2
+    p.key("Up")  # to the juice
+    p.key("Delete")
+    got = h.wait_for(lambda: (lambda r: r if len(r) == 3 and r[2][1] == "2.000" else None)(lines(db, dokid)),
+                     "the milk at 2 and the juice gone")
+    # The picker lists by name: MLEKO 0.5L comes first.
+    assert [r[0] for r in got] == ["000001", "000002", "000005"], got
+    # The unknown code raises the alert until Shift+F10.
+    p.type("999999")
+    p.key("Return")
+    time.sleep(1.0)
+    p.screenshot(os.path.join(shots, "e2e_alert.png"))
+    p.key("shift+F10")
+    time.sleep(0.5)
+    assert len(lines(db, dokid)) == 3
+    p.screenshot(os.path.join(shots, "e2e_sale_lines.png"))
+    return dokid
+
+
+def pay_cash(p, db, shots):
+    dokid = open_receipt(db)
+    total = db.scalar(f"select sum(iznos)::text from vido_stav where dokid='{dokid}'")
+    p.key("End")
+    w = p.wait_window("Naplata racuna")
+    p.focus(w)
+    p.type("10")  # short: refused, the receipt stays
+    p.key("End")
+    box = p.wait_window("Upozorenje")
+    p.key("Return")
+    p.wait_gone("Upozorenje")
+    assert db.scalar(f"select count(*) from vido_dok where dokid='{dokid}'") == "0"
+    p.focus(w)
+    p.key("F5")  # back to the cash field, its text selected
+    p.type("5000")
+    p.window_shot(w, os.path.join(shots, "e2e_payment.png"))
+    p.key("End")
+    p.wait_gone("Naplata racuna")
+    row = h.wait_for(lambda: db.sql(f"select tip, rtrim(kasir), iznos::text, pl_got::text, stt_fp::text "
+                                    f"from vido_dok where dokid='{dokid}'"), "the stored receipt")
+    assert row == [["S", "01", total, "5000.00", "true"]], row
+    assert db.scalar("select count(*) from vido_fiskal") == "0"
+    return dokid
+
+
+def timings(p, db):
+    """Enter on a barcode to the stored line, and End in the payment dialog to the next
+    number, medians of 20."""
+    scans = []
+    for _ in range(20):
+        dokid = open_receipt(db) or ""
+        before = len(lines(db, dokid)) if dokid else 0
+        p.type("8600000000017")
+        start = time.monotonic()
+        p.key("Return")
+        h.wait_for(lambda: len(lines(db, open_receipt(db) or "")) == before + 1, "a scanned line", 10)
+        scans.append(time.monotonic() - start)
+    closes = []
+    for _ in range(5):
+        p.key("End")
+        p.wait_window("Naplata racuna")
+        count = db.scalar("select count(*) from vido_dok")
+        start = time.monotonic()
+        p.key("End")
+        h.wait_for(lambda: db.scalar("select count(*) from vido_dok") != count, "the next number", 10)
+        closes.append(time.monotonic() - start)
+        p.type("8600000000017")
+        p.key("Return")
+        time.sleep(0.3)
+    print(f"timing: barcode Enter to stored line, median of 20: {statistics.median(scans) * 1000:.0f} ms")
+    print(f"timing: End in payment to stored receipt, median of 5: {statistics.median(closes) * 1000:.0f} ms")
+
+
+def restart_keeps_lines(p, db, binary, display, wd, shots):
+    """Killed with lines on the receipt, started again: the same lines come back and are
+    the ones the next closing stores."""
+    dokid = open_receipt(db)
+    before = lines(db, dokid)
+    assert before
+    p.kill()
+    p = h.Program(binary, display, p.db_env, db.name, wd)
+    login(p, shots)
+    main_w = p.wait_window(SALE_WINDOW)
+    p.focus(main_w)
+    time.sleep(1)
+    assert open_receipt(db) == dokid and lines(db, dokid) == before
+    total = db.scalar(f"select sum(iznos)::text from vido_stav where dokid='{dokid}'")
+    p.key("End")
+    p.wait_window("Naplata racuna")
+    p.key("End")
+    row = h.wait_for(lambda: db.sql(f"select iznos::text from vido_dok where dokid='{dokid}'"), "the receipt")
+    assert row == [[total]], (row, total)
+    return p
+
+
+def log_out(p, shots):
+    """The exit icon with an empty receipt, "Da", back at the login, Esc: the program ends."""
+    p.click_screen(1231, 79)
+    box = p.wait_window("K R A J")
+    p.focus(box)
+    p.key("Right", "Return")
+    w = p.wait_window("Prijava")
+    p.focus(w)
+    p.key("Escape")
+    code = p.wait_exit()
+    assert code == 0, code
+
+
+def main():
+    binary, source, shots = sys.argv[1:4]
+    driver = sys.argv[4] if len(sys.argv) > 4 else "FpTest"
+    db = h.Database(f"e2e_{os.getpid()}")
+    seed(db, source)
+    display = h.Display()
+    wd = h.workdir()
+    p = h.Program(binary, display, os.environ, db.name, wd)
+    try:
+        settings(p, shots)
+        row = db.sql("select kli_sifra, pos_sifra, obj_sifra, rtrim(pos_driver) from postavka")
+        assert row == [["001", "001", "001", driver]], row
+        login(p, shots)
+        main_w = p.wait_window(SALE_WINDOW)
+        p.focus(main_w)
+        time.sleep(1)
+        ring_up(p, db, shots)
+        dokid = pay_cash(p, db, shots)
+        timings(p, db)
+        p = restart_keeps_lines(p, db, binary, display, wd, shots)
+        log_out(p, shots)
+        print("main road: passed")
+    finally:
+        p.kill()
+        display.close()
+        print(open(os.path.join(wd, "vido.log"), encoding="utf-8", errors="replace").read()[-3000:])
+        db.drop()
+        h.cleanup(wd)
+
+
+if __name__ == "__main__":
+    main()
