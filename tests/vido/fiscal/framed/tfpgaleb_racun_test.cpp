@@ -113,7 +113,6 @@ TEST_F(RacunTest, NewArticlesAreNumberedProgrammedSoldAndPaid) {
         << journal;
     EXPECT_FALSE(sim.Device().ReceiptOpen());
     EXPECT_EQ(boxes.Messages().size(), 0u);
-    vt::SaveScreenshot(&owner, "framed_racun_owner");
 
     // The next receipt: Mleko dearer (one repricing per line), Hleb at its price (no command).
     const std::string dok2 = "001255000002";
@@ -145,6 +144,7 @@ TEST_F(RacunTest, CashShortOfTheDeviceAmountOpensTheCorrection) {
             auto* d = qobject_cast<vido::TNaplata*>(w);
             ASSERT_TRUE(d);
             title = w->windowTitle().toStdString();
+            vt::SaveScreenshot(w, "framed_korektura");
             d->EdtGot->setFocus();
             d->EdtGot->selectAll();
             for (char c : std::string("150")) platform::SendKey(d->EdtGot, c, true);
