@@ -259,3 +259,17 @@ TEST_F(RacunTest, ReceiptLeftOpenIsReportedAndPaid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RacunTest, DeadDeviceEndsTheReceiptUncompletedWithoutSendingLines) {
+    Line("001255000001", "000002", "3", "45");
+    sim.SetFaults({.silent = true});
+    Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
+    EXPECT_EQ(Pairs(result), "IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;");
+    // Programming, two header lines, one status request, one receipt query: then it stops.
+    EXPECT_EQ(boxes.Messages().size(), 5u);
+    EXPECT_EQ(Mirror()[0][3], "-");
+}
+
+}  // namespace
