@@ -26,10 +26,14 @@ PtyFramedDevice::PtyFramedDevice() {
     thread_ = std::thread([this] { Run(); });
 }
 
-PtyFramedDevice::~PtyFramedDevice() {
+void PtyFramedDevice::Stop() {
     stop_ = true;
     if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
     if (thread_.joinable()) thread_.join();
+}
+
+PtyFramedDevice::~PtyFramedDevice() {
+    Stop();
     for (int fd : {master_, slave_, wake_[0], wake_[1]})
         if (fd >= 0) close(fd);
 }

@@ -19,6 +19,8 @@ public:
     PtyFramedDevice& operator=(const PtyFramedDevice&) = delete;
 
     bool IsValid() const { return master_ >= 0; }
+    // Ends the device's thread; the model can then be read safely.
+    void Stop();
     // The terminal the driver opens.
     const std::string& Path() const { return path_; }
     FramedFiscalDevice& Device() { return device_; }
