@@ -201,3 +201,35 @@ def workdir():
 
 def cleanup(path):
     shutil.rmtree(path, ignore_errors=True)
+
+
+class Simulator:
+    """The framed-protocol fiscal device behind a pseudo-terminal (tests/support), as a
+    program: its terminal is mapped to a serial port number in the program's registry."""
+
+    def __init__(self, binary, workdir):
+        self.path_journal = os.path.join(workdir, "journal.txt")
+        self.proc = subprocess.Popen([binary, self.path_journal], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        self.tty = self.proc.stdout.readline().strip()
+        if not self.tty:
+            raise Failure("the device simulator gave no terminal")
+        self.text = None
+
+    def map_port(self, port, workdir):
+        data = (self.tty.encode() + b"\0").hex()
+        with open(os.path.join(workdir, "registry.ini"), "w", encoding="utf-8") as f:
+            f.write("[k1]\n")
+            f.write("path=@ByteArray(HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\vido\\\\Serial)\n")
+            f.write("values\\size=1\n")
+            f.write(f"values\\1\\name=@ByteArray(COM{port})\n")
+            f.write("values\\1\\type=1\n")
+            f.write(f"values\\1\\data={data}\n")
+
+    def finish(self):
+        if self.text is None:
+            self.proc.stdin.close()
+            self.proc.wait(20)
+            with open(self.path_journal, encoding="utf-8", errors="replace") as f:
+                self.text = f.read()
+        return self.text

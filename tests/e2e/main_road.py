@@ -3,7 +3,7 @@
 by code, barcode, quantity and name, paid in cash, the interim and daily reports, back to
 the login and out. Runs the real program under Xvfb with xdotool keystrokes.
 
-usage: main_road.py VIDO_BINARY SOURCE_DIR SCREENSHOT_DIR [driver]
+usage: main_road.py VIDO_BINARY SOURCE_DIR SCREENSHOT_DIR [FpTest | FpGaleb FPSIM_BINARY]
 """
 import os
 import statistics
@@ -33,7 +33,11 @@ def seed(db, source):
     """)
 
 
-def settings(p, shots):
+# Position of each model in the settings dialog's list (ordered by code).
+MODEL_DOWNS = {"FpTest": 1, "FpGaleb": 2}
+
+
+def settings(p, shots, driver):
     w = p.wait_window("Postavka")
     p.focus(w)
     p.window_shot(w, os.path.join(shots, "e2e_settings_empty.png"))
@@ -44,7 +48,7 @@ def settings(p, shots):
         p.type(text)
     p.click(w, 112, 171)  # the model list: the simulated device is its first entry
     p.key("Escape")
-    p.key("Down")
+    p.key(*["Down"] * MODEL_DOWNS[driver])
     p.window_shot(w, os.path.join(shots, "e2e_settings_filled.png"))
     p.key("alt+F4")  # closing the dialog saves the row
     p.wait_gone("Postavka")
@@ -180,6 +184,38 @@ def restart_keeps_lines(p, db, binary, display, wd, shots):
     return p
 
 
+def answer_boxes(p, main_w, shots, name, yes_first=True):
+    """Answers the question of a device operation with "Da", then closes the information
+    boxes that follow, until only the sale window is left."""
+    answered = False
+    for i in range(6):
+        time.sleep(1.0)
+        active = p.xdo("getactivewindow").stdout.strip()
+        if not active or active == main_w:
+            return
+        p.window_shot(active, os.path.join(shots, f"e2e_{name}_{i}.png"))
+        if yes_first and not answered:
+            p.key("Right", "Return")
+            answered = True
+        else:
+            p.key("Return")
+    raise h.Failure(f"{name}: boxes kept coming")
+
+
+def reports(p, db, main_w, shots, driver):
+    """Ctrl+P, the interim report, and Ctrl+D, the daily report, answered "Da"."""
+    p.focus(main_w)
+    p.key("ctrl+p")
+    answer_boxes(p, main_w, shots, "presek")
+    p.focus(main_w)
+    p.key("ctrl+d")
+    answer_boxes(p, main_w, shots, "dnevni")
+    if driver != "FpTest":  # the simulated device reads no totals back, so nothing is stored
+        row = h.wait_for(lambda: db.sql("select r.dokid, d.tip from vido_report r join vido_dok d "
+                                        "on d.kid=r.kid and d.dokid=r.dokid"), "the stored daily report")
+        assert row == [["001250000001", "D"]], row
+
+
 def log_out(p, shots):
     """The exit icon with an empty receipt, "Da", back at the login, Esc: the program ends."""
     p.click_screen(1231, 79)
@@ -196,13 +232,17 @@ def log_out(p, shots):
 def main():
     binary, source, shots = sys.argv[1:4]
     driver = sys.argv[4] if len(sys.argv) > 4 else "FpTest"
+    shots = os.path.join(shots, driver)
     db = h.Database(f"e2e_{os.getpid()}")
     seed(db, source)
     display = h.Display()
     wd = h.workdir()
+    device = h.Simulator(sys.argv[5], wd) if driver == "FpGaleb" else None
+    if device:
+        device.map_port(1, wd)
     p = h.Program(binary, display, os.environ, db.name, wd)
     try:
-        settings(p, shots)
+        settings(p, shots, driver)
         row = db.sql("select kli_sifra, pos_sifra, obj_sifra, rtrim(pos_driver) from postavka")
         assert row == [["001", "001", "001", driver]], row
         login(p, shots)
@@ -211,12 +251,23 @@ def main():
         time.sleep(1)
         ring_up(p, db, shots)
         dokid = pay_cash(p, db, shots)
+        reports(p, db, main_w, shots, driver)
         timings(p, db)
         p = restart_keeps_lines(p, db, binary, display, wd, shots)
         log_out(p, shots)
         print("main road: passed")
+        if device:
+            journal = device.finish()
+            print("device journal:\n" + journal)
+            # The first receipt, the five of the timings and the one after the restart.
+            assert journal.count("KRAJ FISKALNOG ISECKA") == 1 + 5 + 1, journal
+            for text in ("OKOLADA", "KEKS PLAZMA", "MLEKO 0.5L", "G 5000.00", "PRESEK STANJA",
+                         "DNEVNI IZVESTAJ"):
+                assert text in journal, (text, journal)
     finally:
         p.kill()
+        if device:
+            device.finish()
         display.close()
         print(open(os.path.join(wd, "vido.log"), encoding="utf-8", errors="replace").read()[-3000:])
         db.drop()
