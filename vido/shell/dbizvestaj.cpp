@@ -2,15 +2,13 @@
 
 #include "relata/globals.h"
 #include "relata/pgquery.h"
-#include "runtime/text.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
+#include "vido/shell/docnumbers.h"
 
 namespace vido {
 
 namespace {
-
-constexpr const char* kReportKind = "250";
 
 // The report figures and the document row go to the server as one text: the statements
 // of one simple query run as one transaction, so a failure stores neither.
@@ -30,22 +28,7 @@ rt::Value Pos(const char* name) { return SysPos ? SysPos->Get(name) : rt::Value(
 }  // namespace
 
 std::string NextDailyReportId() {
-    std::string sql = "select max(broj) from vido_dok where kid=" +
-                      rt::QUOTELITERAL(Pos("Kli_Sifra").ToText()) +
-                      " and objekat=" + rt::QUOTELITERAL(Pos("Pos_Sifra").ToText()) +
-                      " and vd='250';";
-    rt::Value highest = relata::PGGET(nullptr, sql);
-    if (!highest.IsText() && !highest.IsNil()) return "";
-    std::string digits = rt::AllTrim(highest.IsText() ? highest.Text() : "");
-    long long number = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return "";
-        number = number * 10 + (c - '0');
-        if (number > 999999) return "";
-    }
-    if (number >= 999999) return "";
-    std::string next = std::to_string(number + 1);
-    return Pos("Pos_Sifra").ToText() + kReportKind + std::string(6 - next.size(), '0') + next;
+    return NextDokId(Pos("Kli_Sifra").ToText(), Pos("Pos_Sifra").ToText(), kVdDnevni).value_or("");
 }
 
 bool DBIZVESTAJ(const rt::Value& aReport) {
@@ -58,7 +41,7 @@ bool DBIZVESTAJ(const rt::Value& aReport) {
     q.SetNoIVar("DOKID", dokId);
     q.SetNoIVar("KLIJENT", Pos("Kli_Sifra"));
     q.SetNoIVar("OBJEKAT", Pos("Pos_Sifra"));
-    q.SetNoIVar("VD", kReportKind);
+    q.SetNoIVar("VD", kVdDnevni);
     q.SetNoIVar("BROJ_DOK", dokId.substr(dokId.size() - 6));
     q.SetNoIVar("MAGACIN", Pos("Obj_Sifra"));
     q.SetNoIVar("TIP", "D");
