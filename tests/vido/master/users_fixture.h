@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "relata/pgquery.h"
+#include "relata/pgschema.h"
 #include "relata/tresult.h"
 #include "tests/vido/setup/setup_fixture.h"
 #include "vido/data/ttype.h"
@@ -18,6 +19,8 @@ protected:
     void SetUp() override {
         vt::SetupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The tables the data sets may write, as the program adds them at start-up.
+        for (const char* schema : {"public", "root"}) ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
         oPg->SetObserver([this](const std::string& sql) { sent.push_back(sql); });
     }
 
