@@ -10,10 +10,10 @@
 #include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
+#include "relata/globals.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
-#include "relata/globals.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/controls/tboxgroup.h"
@@ -65,7 +65,9 @@ constexpr int kLabelX = 8;
 constexpr int kFieldX = 76;
 constexpr QSize kFieldSize{100, 20};
 
-int RowY(int row) { return kFirstRowY - row * kRowStep; }
+int RowY(int row) {
+    return kFirstRowY - row * kRowStep;
+}
 
 }  // namespace
 
@@ -76,7 +78,9 @@ TKorEdit::TKorEdit(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool v
     if (visible) show();
 }
 
-bool TKorEdit::NewUser() const { return InpParam->Get("Mode").Text() == "U"; }
+bool TKorEdit::NewUser() const {
+    return InpParam->Get("Mode").Text() == "U";
+}
 
 QLabel* TKorEdit::Label(QWidget* parent, const char* text, int row) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -142,7 +146,8 @@ TKorEdit* TKorEdit::Create() {
     EdtLkBr->Create();
 
     StatLine = new TBoxRaised(this, {4, 44}, {624, 4});
-    LblInfo = new QLabel(QString::fromUtf8("Napomena: Sva polja obeležena sa * su obavezna."), this);
+    LblInfo =
+        new QLabel(QString::fromUtf8("Napomena: Sva polja obeležena sa * su obavezna."), this);
     platform::SetPosAndSize(LblInfo, {8, 10}, {380, 24});
     BtnOk = new QPushButton("Kreiraj", this);
     platform::SetCompoundFont(BtnOk, "8.MS Sans Serif Bold");
@@ -180,8 +185,8 @@ void TKorEdit::LoadNew() {
 void TKorEdit::LoadRow() {
     const std::string id = InpParam->Get("Id").Text();
     const std::string user = InpParam->Get("UserName").Text();
-    setWindowTitle(QString::fromStdString("[" + id + "] " + rt::AllTrim(user) +
-                                          " - Ispravka korisnika"));
+    setWindowTitle(
+        QString::fromStdString("[" + id + "] " + rt::AllTrim(user) + " - Ispravka korisnika"));
     BtnOk->setText("Izmeni");
     EdtId->setText(QString::fromStdString(id));
     EdtKorIme->SetData(Value(user));

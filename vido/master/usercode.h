@@ -17,7 +17,7 @@ inline constexpr const char* kUserMaxCode =
 std::optional<std::string> NextUserCode(std::string_view highest);
 
 struct UserCodeRead {
-    bool read = false;               // false: the statement failed (already reported)
+    bool read = false;                // false: the statement failed (already reported)
     std::optional<std::string> code;  // nullopt: every code is taken
 };
 

@@ -33,8 +33,8 @@ TEST(UserCode, NextCodeFromTheHighest) {
     const struct {
         const char* highest;
         const char* next;  // nullptr: no code left
-    } cases[] = {{"", "01"}, {"01", "02"}, {"07", "08"}, {"09", "10"}, {"98", "99"},
-                 {"99", nullptr}, {"x", "01"}, {"4a", "05"}};
+    } cases[] = {{"", "01"},   {"01", "02"},    {"07", "08"}, {"09", "10"},
+                 {"98", "99"}, {"99", nullptr}, {"x", "01"},  {"4a", "05"}};
     for (const auto& c : cases) {
         const auto next = vido::NextUserCode(c.highest);
         if (c.next)
@@ -45,7 +45,7 @@ TEST(UserCode, NextCodeFromTheHighest) {
 }
 
 class KorEdit : public UsersTest {
-protected:
+  protected:
     void TearDown() override {
         dlg.reset();
         UsersTest::TearDown();
@@ -187,7 +187,7 @@ TEST_F(KorEdit, TakenNamesAreRefused) {
         bool lookedUp;
         bool refused;
     } cases[] = {
-        {false, "kasir", true, true},  {false, "KASIR3", true, false},
+        {false, "kasir", true, true},   {false, "KASIR3", true, false},
         {true, "KASIR2", false, false},  // the user's own name: no look-up
         {true, "KASIR", true, true},     // shortened to a name another row holds
         {true, "KAS", true, false},      // shortened, free

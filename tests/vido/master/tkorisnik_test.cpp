@@ -31,7 +31,7 @@ using vido::TKorisnik;
 const char* const kListMark = "from korisnik\r\nwhere sifra<>'000000'";
 
 class Korisnici : public UsersTest {
-protected:
+  protected:
     void SetUp() override {
         UsersTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -91,7 +91,8 @@ TEST_F(Korisnici, ListsEveryUserButTheReservedOne) {
     ASSERT_EQ(dlg->Brw->Columns().size(), 4u);
     auto* m = dlg->Brw->Model();
     QStringList headings;
-    for (int c = 0; c < 4; ++c) headings << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (int c = 0; c < 4; ++c)
+        headings << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(headings.join(","), "Id,Ime,Prezime,Status");
     EXPECT_EQ(platform::ToolTipText(dlg->IcoAdd), "Dodaj korisnika");
     EXPECT_EQ(platform::ToolTipText(dlg->IcoUpd), "Ispravi korisnika");
@@ -111,6 +112,8 @@ TEST_F(Korisnici, AddPutsTheCursorOnTheNewUser) {
     EXPECT_EQ(dlg->Ds->RecNo(), 4);
     EXPECT_EQ(dlg->Brw->CursorRow(), 4);
     EXPECT_EQ(rt::AllTrim(dlg->Ds->Get("username").Text()), "NOVA");
+    // No password typed: ten blanks.
+    EXPECT_EQ(Scalar("select password from korisnik where username = 'NOVA'"), rt::Space(10));
     ASSERT_FALSE(script.Shown().empty());
     EXPECT_EQ(script.Shown()[0].title, "Unos korisnika");
 }

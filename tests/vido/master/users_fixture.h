@@ -15,18 +15,20 @@
 #include "vido/data/ttype.h"
 
 class UsersTest : public vt::SetupTest {
-protected:
+  protected:
     void SetUp() override {
         vt::SetupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // The tables the data sets may write, as the program adds them at start-up.
-        for (const char* schema : {"public", "root"}) ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
+        for (const char* schema : {"public", "root"})
+            ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
         oPg->SetObserver([this](const std::string& sql) { sent.push_back(sql); });
     }
 
     // A user row; password given as an SQL expression ("null", "'x'", "E'...'").
-    void User(const std::string& sifra, const std::string& name, const std::string& password = "'X'",
-              const std::string& ime = "", const std::string& uid = "null") {
+    void User(const std::string& sifra, const std::string& name,
+              const std::string& password = "'X'", const std::string& ime = "",
+              const std::string& uid = "null") {
         Exec("insert into korisnik (sifra, username, password, ime, uid) values ('" + sifra +
              "', '" + name + "', " + password + ", '" + ime + "', " + uid + ")");
     }
@@ -36,7 +38,8 @@ protected:
         auto res = relata::PGUSE(
             nullptr,
             "select sifra::char(2) as id, ime, prezime, username, uid, jmbg, lkbr, status, oid "
-            "from korisnik where sifra = '" + sifra + "';");
+            "from korisnik where sifra = '" +
+                sifra + "';");
         rt::Value row = res && res->Exist() ? (res->GoTop(), res->GetData()) : rt::Value();
         relata::PGCLOSE(res);
         return row;
