@@ -207,3 +207,20 @@ TEST_F(Korisnici, EmptyListOnlyAdds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Korisnici, AddWithNoCodeLeftShowsNoEditor) {
+    Exec("insert into korisnik (sifra, username) values ('99', 'ZADNJI')");
+    Open();
+    sent.clear();
+    vt::ModalScript script;
+    Click(dlg->IcoAdd);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(script.Unanswered(), 0);
+    EXPECT_EQ(Shown(), "|Nema slobodne sifre korisnika.");
+    EXPECT_EQ(SentWith(kListMark), 0);
+    EXPECT_EQ(Scalar("select count(*) from korisnik"), "5");
+}
+
+}  // namespace
