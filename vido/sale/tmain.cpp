@@ -267,6 +267,10 @@ void TMain::BuildBottom() {
 void TMain::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (anchored_) ONRESIZE(anchorTable_);
+    // The user's frame has no anchor and keeps its place, which counts from the window's
+    // lower edge: it stays under the grid however tall the window grows.
+    if (e->oldSize().isValid() && GrpKorisnik)
+        GrpKorisnik->move(GrpKorisnik->x(), GrpKorisnik->y() + e->size().height() - e->oldSize().height());
 }
 
 void TMain::changeEvent(QEvent* e) {
