@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
+#include "platform/gui/keys.h"
 #include "relata/tpgtable.h"
 #include "runtime/text.h"
 #include "vido/controls/tboxgroup.h"
@@ -66,8 +68,11 @@ TGotovinski* TGotovinski::Create() {
     const int h = height();
     ChkTip = new QCheckBox(QString::fromUtf8("Odaberi kupca sa liste poznatih kupaca"), this);
     platform::SetPosAndSize(ChkTip, {8, h - 25}, {w - 16, 20});
-    platform::SetForeground(ChkTip, platform::CLR_WHITE);
     platform::SetBackground(ChkTip, platform::CLR_PALEGRAY);
+    // White text only: the tick keeps its own colour on the white box.
+    QPalette pal = ChkTip->palette();
+    pal.setColor(QPalette::WindowText, platform::ColorOf(platform::CLR_WHITE, true));
+    ChkTip->setPalette(pal);
     ChkTip->setChecked(true);
     ChkTip->setFocusPolicy(Qt::StrongFocus);
     connect(ChkTip, &QCheckBox::toggled, this, [this](bool on) { SetTrazi(on); });
@@ -85,6 +90,10 @@ TGotovinski* TGotovinski::Create() {
     IcoTrazi->Activate = [this](QPoint, TIcon*) { Trazi(); };
     Brw = BuyerGrid(GrpLista, {2, 6}, {372, 132}, Ds);
     Brw->ItemSelected = [this](long) { Detalji(); };
+    // The grid offers no row to choose on an empty list; Enter there chooses the blank row.
+    Brw->KeyBoard = [this](int key) {
+        if (key == platform::K_ENTER && Ds->Empty()) Detalji();
+    };
     Brw->Create();
 
     GrpPodaci = new TBoxGroup(this, {8, 38}, {w - 16, 156});
