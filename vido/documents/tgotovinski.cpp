@@ -115,7 +115,9 @@ TGotovinski* TGotovinski::Create() {
     return this;
 }
 
-void TGotovinski::OnFormLoad() { SetTrazi(true); }
+void TGotovinski::OnFormLoad() {
+    SetTrazi(true);
+}
 
 void TGotovinski::SetTrazi(bool fromList) {
     GrpLista->setEnabled(fromList);

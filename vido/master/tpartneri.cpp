@@ -42,10 +42,10 @@ struct FieldDef {
     long width;
     const char* picture;
 };
-constexpr FieldDef kFields[7] = {
-    {"Pib", "pib", 13, "@N"},      {"Naziv", "naziv", 60, ""}, {"Vlasnik", "vlasnik", 30, ""},
-    {"Adresa", "adresa", 40, ""},  {"Mesto", "mesto", 40, ""}, {"Mb", "mb", 10, "@N"},
-    {"Telefon", "tel", 20, ""}};
+constexpr FieldDef kFields[7] = {{"Pib", "pib", 13, "@N"},       {"Naziv", "naziv", 60, ""},
+                                 {"Vlasnik", "vlasnik", 30, ""}, {"Adresa", "adresa", 40, ""},
+                                 {"Mesto", "mesto", 40, ""},     {"Mb", "mb", 10, "@N"},
+                                 {"Telefon", "tel", 20, ""}};
 
 rt::Value Columns(bool withCode) {
     rt::Value names = rt::Value::NewArray();

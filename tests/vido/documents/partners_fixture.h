@@ -32,7 +32,8 @@ class PartnersDbTest : public vt::DbTest {
         ASSERT_TRUE(relata::PGEXEC(nullptr, "set search_path to public, root, funkcije;"));
         ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
         ASSERT_TRUE(relata::PGTYPES(nullptr));
-        for (const char* schema : {"public", "root"}) ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
+        for (const char* schema : {"public", "root"})
+            ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
         boxes.Clear();
     }
     void TearDown() override {

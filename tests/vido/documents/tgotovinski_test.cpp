@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "relata/tpgtable.h"
 #include "platform/gui/geometry.h"
+#include "relata/tpgtable.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/documents/partners_fixture.h"
@@ -78,8 +78,8 @@ TEST_F(TGotovinskiDb, OpensInListModeWithAnEmptyListAndFieldLengths) {
     EXPECT_TRUE(dlg->Ds->Empty());
     EXPECT_EQ(dlg->BtnPrint->text(), "Štampa");
     EXPECT_EQ(dlg->Brw->size(), QSize(372, 132));
-    const std::vector<int> lengths = {dlg->EdtTrazi->maxLength(), dlg->EdtPib->maxLength(),
-                                      dlg->EdtNaziv->maxLength(), dlg->EdtVlasnik->maxLength(),
+    const std::vector<int> lengths = {dlg->EdtTrazi->maxLength(),  dlg->EdtPib->maxLength(),
+                                      dlg->EdtNaziv->maxLength(),  dlg->EdtVlasnik->maxLength(),
                                       dlg->EdtAdresa->maxLength(), dlg->EdtMesto->maxLength()};
     EXPECT_EQ(lengths, (std::vector<int>{30, 13, 100, 30, 40, 40}));
 }

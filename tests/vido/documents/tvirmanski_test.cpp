@@ -130,7 +130,8 @@ TEST_F(TVirmanskiDb, OdaberiAsksForABuyerAndForTheCouponOfWireTransfers) {
         TypeInto(dlg->EdtIsecak, c.coupon);
         boxes.Clear();
         QTest::mouseClick(dlg->BtnOk, Qt::LeftButton);
-        const std::string what = c.tip + "/" + c.search.toStdString() + "/" + c.coupon.toStdString();
+        const std::string what =
+            c.tip + "/" + c.search.toStdString() + "/" + c.coupon.toStdString();
         if (c.message.empty()) {
             EXPECT_TRUE(boxes.Messages().empty()) << what;
             EXPECT_EQ(dlg->ModalResult(), 1) << what;

@@ -67,7 +67,8 @@ class TPartneriDb : public PartnersDbTest {
     std::string Stored(const std::string& sifra) {
         return Scalar(
             "select concat_ws('|', pib, naziv, vlasnik, adresa, mesto, mb, tel) from partneri "
-            "where sifra = '" + sifra + "'");
+            "where sifra = '" +
+            sifra + "'");
     }
 
     vido::TPartneri* dlg = nullptr;
@@ -89,7 +90,8 @@ TEST_F(TPartneriDb, OpensWithAnEmptyList) {
         EXPECT_EQ(icon->Caption, want.first);
         EXPECT_EQ(platform::ToolTipText(icon), want.second);
     }
-    EXPECT_EQ(platform::ToolTipText(dlg->EdtPretraga), "Kriterijum pretrage partnera [sifra][naziv][pib]");
+    EXPECT_EQ(platform::ToolTipText(dlg->EdtPretraga),
+              "Kriterijum pretrage partnera [sifra][naziv][pib]");
     EXPECT_EQ(dlg->Brw->size(), QSize(616, 392));
     EXPECT_TRUE(dlg->Ds->Empty());
 }
@@ -110,8 +112,9 @@ TEST_F(TPartneriDb, SearchesWholeCodesAndPibsAndNameParts) {
         {"k%a", "00010 Kafana_Mika"},
         {"p_odav", "00007 Prodavnica 123"},
         {"x' or true --", ""},
-        {"", "00010 Kafana_Mika;00008 O'Neil bar;00007 Prodavnica 123;00009 ŠUMA d.o.o.;"
-             "00123 Žitopek"},
+        {"",
+         "00010 Kafana_Mika;00008 O'Neil bar;00007 Prodavnica 123;00009 ŠUMA d.o.o.;"
+         "00123 Žitopek"},
     };
     Five();
     Open();
@@ -158,7 +161,10 @@ TEST_F(TPartneriDb, AddsWithTheNextCodeAndListsOnlyTheNewPartner) {
         vt::ModalScript script;
         std::string title;
         Fill(script,
-             {{"Pib", "10a2b3"}, {"Naziv", "Nova radnja"}, {"Mesto", "Čačak"}, {"Mb", "x77"},
+             {{"Pib", "10a2b3"},
+              {"Naziv", "Nova radnja"},
+              {"Mesto", "Čačak"},
+              {"Mb", "x77"},
               {"Telefon", "032/111"}},
              "Ok", &title);
         QTest::mouseClick(dlg->IcoAdd, Qt::LeftButton);
@@ -194,8 +200,9 @@ TEST_F(TPartneriDb, CancelledFormsWriteNothing) {
     Open();
     SearchFor("");
     dlg->Ds->GoTo(2);
-    const std::string table = Scalar("select string_agg(concat_ws('|', sifra, naziv, stamp), ';' "
-                                     "order by sifra) from partneri");
+    const std::string table = Scalar(
+        "select string_agg(concat_ws('|', sifra, naziv, stamp), ';' "
+        "order by sifra) from partneri");
     for (vido::TIcon* icon : {dlg->IcoAdd, dlg->IcoUpd}) {
         for (int way = 0; way < 3; ++way) {
             vt::ModalScript script;
@@ -247,8 +254,9 @@ TEST_F(TPartneriDb, CorrectedRowStaysInPlaceAndGetsANewStamp) {
     EXPECT_EQ(shown[0], rt::PadR("300000008", 13));
     EXPECT_EQ(shown[1], rt::PadR("O'Neil bar", 60));
     EXPECT_EQ(shown[5], "4400000003");
-    EXPECT_EQ(ListedNow(), "00010 Kafana_Mika;00008 Aaa prvi;00007 Prodavnica 123;"
-                           "00009 ŠUMA d.o.o.;00123 Žitopek");
+    EXPECT_EQ(ListedNow(),
+              "00010 Kafana_Mika;00008 Aaa prvi;00007 Prodavnica 123;"
+              "00009 ŠUMA d.o.o.;00123 Žitopek");
     EXPECT_EQ(rt::AllTrim(Stored("00008")), "300000008    |" + rt::PadR("Aaa prvi", 60) + "|" +
                                                 rt::PadR("Novi vlasnik", 30) + "|" +
                                                 rt::PadR("A 00008", 40) + "|" +
