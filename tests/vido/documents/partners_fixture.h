@@ -3,43 +3,25 @@
 // program prepares it, with helpers for partners and for driving the partner screens.
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
 #include <string>
-#include <vector>
 
 #include "relata/dataset.h"
-#include "relata/globals.h"
-#include "relata/pgquery.h"
 #include "relata/pgschema.h"
-#include "relata/trelata.h"
 #include "runtime/text.h"
-#include "tests/support/dbtest.h"
-#include "tests/support/messagerecorder.h"
-#include "vido/shell/appsys.h"
+#include "tests/vido/setup/setup_fixture.h"
 
-class PartnersDbTest : public vt::DbTest {
+class PartnersDbTest : public vt::SetupTest {
   protected:
     void SetUp() override {
-        vt::DbTest::SetUp();
+        vt::SetupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        vido::APPSYS();
-        vido::DBESYS();
-        ASSERT_TRUE(oPg->Connect(ConnInfo())) << oPg->ErrorMessage();
-        ASSERT_TRUE(relata::PGEXEC(nullptr, "set search_path to public, root, funkcije;"));
-        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
-        ASSERT_TRUE(relata::PGTYPES(nullptr));
+        // Writes through a data set need the table in the connection's table list.
         for (const char* schema : {"public", "root"})
             ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
-        boxes.Clear();
-    }
-    void TearDown() override {
-        if (oPg) oPg->DisConnect();
-        oPg.reset();
-        vt::DbTest::TearDown();
     }
 
     // One partner; texts are SQL-quoted here.
@@ -67,26 +49,11 @@ class PartnersDbTest : public vt::DbTest {
         if (text.isEmpty())
             QTest::keyClick(field, Qt::Key_Backspace);
         else
-            Type(field, text);
-    }
-    // Key events carrying each character, Serbian letters too.
-    static void Type(QWidget* field, const QString& text) {
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClicks(field, QString(c));
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(field, &release);
-        }
+            vt::TypeText(field, text);
     }
     static void Show(QWidget* w) {
         w->show();
         QApplication::setActiveWindow(w);
         (void)QTest::qWaitForWindowActive(w);
     }
-
-    vt::MessageRecorder boxes;
 };
