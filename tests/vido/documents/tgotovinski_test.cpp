@@ -91,11 +91,11 @@ TEST_F(TGotovinskiDb, SearchesNamesInAnyCaseAndNumbersWhole) {
     };
     const std::vector<Case> cases = {
         {"ana", "00012 ANANAS d.o.o.;00011 Banana"},
+        {"   ", "00012 ANANAS d.o.o.;00011 Banana"},  // blank: the list stays
         {"00013", "00013 Žitopek"},
         {"200000011", "00011 Banana"},
         {"08000012", "00012 ANANAS d.o.o."},
         {"0001", ""},
-        {"   ", ""},  // blank: the list stays
         {"žito", "00013 Žitopek"},
         {"o'neil", ""},
         {"x\\' or true --", ""},
