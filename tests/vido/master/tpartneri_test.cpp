@@ -264,6 +264,26 @@ TEST_F(TPartneriDb, CorrectedRowStaysInPlaceAndGetsANewStamp) {
     EXPECT_EQ(Scalar("select count(*) from partneri where stamp > '2020-01-01'"), "1");
 }
 
+TEST_F(TPartneriDb, FieldOfANullColumnGetsTheColumnsWidth) {
+    Partner("00001", "Bez telefona");
+    Exec("alter table partneri alter column tel drop not null");
+    Exec("update partneri set tel = null");
+    Open();
+    SearchFor("");
+    vt::ModalScript script;
+    long length = 0;
+    script.Do([&](QWidget* w) {
+        auto* form = qobject_cast<vido::TDlgEdt*>(w);
+        ASSERT_TRUE(form);
+        length = static_cast<vido::TEditString*>(form->Item(7))->Length;
+        TypeInto(form->Item(7), "011/222");
+    });
+    script.Press("Ok");
+    QTest::mouseClick(dlg->IcoUpd, Qt::LeftButton);
+    EXPECT_EQ(length, 20);
+    EXPECT_EQ(Scalar("select tel from partneri"), rt::PadR("011/222", 20));
+}
+
 TEST_F(TPartneriDb, DeletesOnlyOnDa) {
     Five();
     Open();
