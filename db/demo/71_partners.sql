@@ -1,4 +1,5 @@
 -- Demo buyers.
+set client_encoding to 'UTF8';
 insert into public.partneri (sifra, pib, naziv, vlasnik, adresa, mesto, mb, tel)
   select v.*
   from (values
