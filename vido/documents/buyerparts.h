@@ -1,0 +1,46 @@
+#pragma once
+// What the partner screens share: the dialog frame (title bar with the system menu, no
+// minimise or maximise button, the font "8.Arial" added to the caller's presentation
+// parameters), the search icon, the push buttons and the buyer grid over partneri.
+
+#include <QPoint>
+#include <QSize>
+#include <Qt>
+
+#include <memory>
+#include <string>
+
+#include "vido/controls/presparams.h"
+
+class QPushButton;
+class QWidget;
+
+namespace relata {
+class TPgTable;
+}
+
+namespace vido {
+
+class TDsBrowse;
+class TIcon;
+
+inline constexpr Qt::WindowFlags kPartnerDialogFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// Title, presentation parameters and the outer window size (the drawing area is that less
+// the frame); the dialog's children are placed from the bottom edge, so this comes first.
+void SetPartnerDialogLook(QWidget* dialog, const char* title, QSize size, PresParams pp);
+
+// A 24 by 24 tool icon of the program's resources at a lower-left position.
+TIcon* ToolIcon(QWidget* parent, int resource, QPoint pos, const std::string& tooltip = "");
+
+// A push button that Enter elsewhere never presses.
+QPushButton* PushButton(QWidget* parent, const char* caption, const char* font, QPoint pos,
+                        QSize size = {84, 24});
+
+// The grid of found buyers: sifra, pib, naziv, vlasnik, adresa, mesto (5, 13, 100, 30, 40
+// and 40 characters), scheme "GRAY", font size 10. Not yet created.
+TDsBrowse* BuyerGrid(QWidget* parent, QPoint pos, QSize size,
+                     const std::shared_ptr<relata::TPgTable>& ds);
+
+}  // namespace vido
