@@ -2,8 +2,10 @@
 #include <QApplication>
 
 #include "platform/gui/msgbox.h"
+#include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/sale/buyerdialog.h"
 #include "vido/sale/tmain.h"
 #include "vido/setup/setupdialogs.h"
 #include "vido/shell/appconfig.h"
@@ -21,6 +23,7 @@ void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
     vido::InstallSaleWindow();
+    vido::SetBuyerDialog(vido::RunVirmanski);
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
 }
