@@ -53,6 +53,9 @@ protected:
     // Collects the reply: nError 0 with cBuffer filled, or 31 (nothing in time), 32 (the
     // device refused); a failed wait empties cBuffer, cRet and cReg.
     virtual void Capture();
+    // One read of Capture: appends what the port delivered, possibly nothing; false when
+    // the transport failed, with nError saying why.
+    virtual bool ReadSome(std::string& collected);
     // Frame test of cBuffer: nError 0, 41, 42 or 43; cRet and cReg filled or emptied.
     virtual void Check();
     virtual void LedSend(bool on);
