@@ -47,7 +47,10 @@ std::string FramedFiscalDevice::Handle(int command, std::string_view data, std::
     std::lock_guard lock(mu_);
     commands_.push_back(command);
     error_ = kNone;
-    std::string reply = Dispatch(command, data);
+    std::string reply = command == refusedCommand_ && data.substr(0, refusedPrefix_.size()) ==
+                                                          refusedPrefix_
+                            ? Fail(kNotAllowed)
+                            : Dispatch(command, data);
     *status = StatusBytes();
     return reply;
 }
@@ -74,9 +77,10 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
             return DeviceDate(date) + " " + time;
         }
         case 43: {
-            long n = Whole(data, &data);
+            // One digit for the line: the text may begin with digits of its own.
+            int n = data.empty() ? 0 : data[0] - '0';
             if (n < 6 || n > 9) return Fail(kBadCommand);
-            header_[std::size_t(n - 6)] = std::string(data);
+            header_[std::size_t(n - 6)] = std::string(data.substr(1));
             return "";
         }
         case 60:
@@ -120,8 +124,8 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
         case 69:
             return Report69(data);
         case 110:
-            return Fields(
-                {Para(day_.cash), "0", Para(day_.card), Para(day_.cheque), Para(day_.total)});
+            return Fields({Para(day_.cash), "0", Para(gen200_ ? day_.cheque : day_.card),
+                           Para(gen200_ ? day_.card : day_.cheque), Para(day_.total)});
         case 64:
             return Fields({std::to_string(zCount_), "0", "0", "0", "0", "0", "0", "0", "0", "0",
                            DeviceDate(DeviceClock().first)});
@@ -322,6 +326,17 @@ rt::Money FramedFiscalDevice::Paid() const {
 void FramedFiscalDevice::SetPaperOut(bool on) {
     std::lock_guard lock(mu_);
     paperOut_ = on;
+}
+
+void FramedFiscalDevice::SetRefused(int command, std::string prefix) {
+    std::lock_guard lock(mu_);
+    refusedCommand_ = command;
+    refusedPrefix_ = std::move(prefix);
+}
+
+void FramedFiscalDevice::SetGen200(bool on) {
+    std::lock_guard lock(mu_);
+    gen200_ = on;
 }
 
 void FramedFiscalDevice::SetDisplayConnected(bool on) {

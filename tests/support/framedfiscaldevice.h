@@ -48,6 +48,12 @@ public:
     // Conditions the status bytes report.
     void SetPaperOut(bool on);
     void SetDisplayConnected(bool on);
+    // Requests of this command whose data starts with prefix are refused ("command not
+    // allowed") and not carried out; 0 refuses nothing.
+    void SetRefused(int command, std::string prefix = "");
+    // The Gen200 model: its day-sums reply (110) has the cheque total in field 3 and the
+    // card total in field 4 (the Galeb has them the other way round).
+    void SetGen200(bool on);
     // Device clock, kept as an offset from the computer's.
     void SetClock(const rt::Date& date, const std::string& hhmmss);
     std::pair<rt::Date, std::string> Clock() const;
@@ -93,6 +99,9 @@ private:
     mutable std::mutex mu_;
     Error error_ = kNone;
     bool paperOut_ = false;
+    int refusedCommand_ = 0;
+    std::string refusedPrefix_;
+    bool gen200_ = false;
     bool displayConnected_ = true;
     std::chrono::seconds clockOffset_{0};
     std::map<int, Article> articles_;

@@ -76,7 +76,7 @@ std::vector<FramedDeviceLink::Output> FramedDeviceLink::Answer(const std::string
     std::string status;
     std::string data =
         device_.Handle(command, std::string_view(frame).substr(4, frame.size() - 10), &status);
-    if (faults.dropReply) return {};
+    if (faults.dropReply || command == faults.dropCommand) return {};
     std::string reply = fp::PackReply(seq, command, data, status);
     if (faults.corruptChecksum) reply[reply.size() - 2] ^= 0x01;
     std::vector<Output> out;

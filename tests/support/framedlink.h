@@ -20,6 +20,7 @@ struct FramedFaults {
     bool nak = false;              // refuse every request
     bool corruptChecksum = false;  // reply with a wrong checksum
     bool dropReply = false;        // carry the command out and answer nothing
+    int dropCommand = 0;           // the same for this command only
     bool silent = false;           // hear nothing, answer nothing (switched off)
 };
 

@@ -55,6 +55,7 @@ void PtyFramedDevice::Run() {
         if (stop_) break;
         std::string in;
         for (ssize_t n; (n = read(master_, buf, sizeof buf)) > 0;) in.append(buf, std::size_t(n));
+        lineBytes_ += static_cast<long long>(in.size());
         if (in.empty()) {
             // Hang-up with no driver attached: poll would return at once, so rest a little.
             if (fds[0].revents & (POLLHUP | POLLERR)) Pause(20);
@@ -62,6 +63,7 @@ void PtyFramedDevice::Run() {
         }
         for (const auto& out : link_.Feed(in)) {
             if (!Pause(out.waitMs)) return;
+            lineBytes_ += static_cast<long long>(out.bytes.size());
             (void)!write(master_, out.bytes.data(), out.bytes.size());
         }
     }

@@ -24,6 +24,8 @@ public:
     FramedFiscalDevice& Device() { return device_; }
     void SetFaults(const FramedFaults& faults) { link_.SetFaults(faults); }
     std::vector<std::string> Requests() const { return link_.Requests(); }
+    // Bytes that crossed the line so far, both ways.
+    long long LineBytes() const { return lineBytes_; }
 
 private:
     void Run();
@@ -37,6 +39,7 @@ private:
     int wake_[2] = {-1, -1};
     std::string path_;
     std::atomic<bool> stop_{false};
+    std::atomic<long long> lineBytes_{0};
     std::thread thread_;
 };
 

@@ -97,6 +97,8 @@ public:
     // relata::DataSetView
     void HandleEvent(long nEvent, const rt::Value& mp1, const rt::Value& mp2) override;
     void Resize(QSize oldSize, QSize newSize);
+    // Reads every visible row anew and puts the grid's cursor on the data set's row.
+    void RefreshAll();
 
     // --- for screens and tests ---------------------------------------------------------
     const std::vector<DsColumn>& Columns() const { return columns_; }
@@ -123,7 +125,6 @@ private:
     void GoBottom();
     // Puts the grid's cursor on record n without moving the data set's cursor.
     void ShowCursorOn(long n);
-    void RefreshAll();
     void PlaceFooter();
 
     std::vector<DsColumn> columns_;

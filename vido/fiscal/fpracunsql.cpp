@@ -3,8 +3,10 @@
 #include <initializer_list>
 
 #include "relata/pgquery.h"
+#include "relata/tpgtable.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
+#include "vido/fiscal/tfpprodaja.h"
 
 namespace vido {
 
@@ -12,15 +14,18 @@ namespace {
 
 using Lines = std::initializer_list<const char*>;
 
-// A mirror row whose name is NULL must not hide every other name from "not in".
+// A mirror row whose name is NULL must not hide every other name from "not in"; two new
+// articles sharing a name make one mirror row (the lower code), or their lines would be
+// sold once per row.
 const Lines kNoviArtikli = {
     "insert into fp_artikli (naziv,sifra,jm,tarifa)",
-    "select a.naziv, a.sifra, a.jm, t.fp_tarifa",
+    "select distinct on (a.naziv) a.naziv, a.sifra, a.jm, t.fp_tarifa",
     "from (select *",
     "from artikli",
     "where sifra in (select sifra from vido_stav where kid=$KLIJENT and dokid=$DOKID)",
     "and naziv not in (select naziv from fp_artikli where naziv is not null) ) a",
-    "left outer join tarife t on t.sifra=a.tarifa;",
+    "left outer join tarife t on t.sifra=a.tarifa",
+    "order by a.naziv, a.sifra;",
 };
 
 // The receipt's articles by name, with their mirror row and each line's price.
@@ -34,11 +39,14 @@ const Lines kJoin = {
     "where kid=$KLIJENT and dokid=$DOKID) s on s.sifra=f.sifra",
 };
 
+// One mirror row per name (a numbered one first), so every line is sold exactly once even
+// where the mirror holds a name twice.
 const Lines kStavke = {
     "select f.plu, f.naziv, f.tarifa, f.jm, s.kol, f.cena",
     "from (select * from vido_stav where kid=$KLIJENT and dokid=$DOKID) s",
     "left outer join artikli a    on a.sifra=s.sifra",
-    "left outer join fp_artikli f on f.naziv=a.naziv",
+    "left outer join (select distinct on (naziv) * from fp_artikli",
+    "order by naziv, plu nulls last, oid) f on f.naziv=a.naziv",
     "order by s.dokstav;",
 };
 
@@ -81,6 +89,22 @@ std::shared_ptr<TQuery> FpRacunQuery(FpRacunSql which, const std::string& dokId)
     q->SetNoIVar("Klijent", SysPos ? SysPos->Get("Kli_Sifra") : rt::Value(""));
     q->SetNoIVar("DokId", rt::Value(dokId));
     return q;
+}
+
+std::shared_ptr<relata::TPgTable> FpRacunTable(FpRacunSql which, const std::string& dokId,
+                                               const std::string& table) {
+    auto t = relata::TPgTable::New(nullptr, rt::Value(FpRacunQuery(which, dokId)), table);
+    t->Create();
+    return t;
+}
+
+void FpEachRow(relata::TPgTable& t, TProgBar* bar, const std::function<void()>& step) {
+    if (t.Empty()) return;
+    TFpProdaja::Stage(bar, t.RowCount());
+    for (t.GoTop(); !t.Eof(); t.Skip()) {
+        TFpProdaja::Advance(bar, t.RecNo());
+        step();
+    }
 }
 
 long long FpNextPlu() {

@@ -4,12 +4,18 @@
 // The mirror has a real oid column: the statements select it once, so that the row
 // re-read after an update ("#OID" -> "and oid=n") is not ambiguous.
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace relata {
+class TPgTable;
+}
 
 namespace vido {
 
 class TQuery;
+class TProgBar;
 
 enum class FpRacunSql {
     NoviArtikli,   // insert: the receipt's article names the mirror lacks
@@ -22,6 +28,15 @@ enum class FpRacunSql {
 // A new template of that statement with Klijent = the firm code of the settings row and
 // DokId = dokId.
 std::shared_ptr<TQuery> FpRacunQuery(FpRacunSql which, const std::string& dokId);
+
+// The statement opened as a data set; table names the table its rows update ("" for a
+// read-only one).
+std::shared_ptr<relata::TPgTable> FpRacunTable(FpRacunSql which, const std::string& dokId,
+                                               const std::string& table);
+
+// Runs step on every row of a stage's data set, moving the stage's bar (may be null) before
+// each row.
+void FpEachRow(relata::TPgTable& t, TProgBar* bar, const std::function<void()>& step);
 
 // The next device number: the highest in the mirror plus 1 (1 for an empty mirror).
 long long FpNextPlu();

@@ -23,23 +23,6 @@ constexpr unsigned long kLampMs = 30;
 
 using Table = std::shared_ptr<relata::TPgTable>;
 
-Table OpenTable(FpRacunSql which, const std::string& dokId, const std::string& table) {
-    auto t = relata::TPgTable::New(nullptr, rt::Value(FpRacunQuery(which, dokId)), table);
-    t->Create();
-    return t;
-}
-
-// Runs step(row number) on every row of a stage, moving the stage's bar before each.
-template <class Step>
-void EachRow(relata::TPgTable& t, TProgBar* bar, Step step) {
-    if (t.Empty()) return;
-    TFpProdaja::Stage(bar, t.RowCount());
-    for (t.GoTop(); !t.Eof(); t.Skip()) {
-        TFpProdaja::Advance(bar, t.RecNo());
-        step();
-    }
-}
-
 bool HasMirrorRow(const relata::TPgTable& t) {
     return t.Get("oid").Int() > 0;
 }
@@ -178,8 +161,8 @@ rt::Value TFpTest::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     relata::PGEXEC(nullptr, rt::Value(FpRacunQuery(FpRacunSql::NoviArtikli, dokId)));
 
     // Numbering: every line of an article without a number takes the next one.
-    Table t = OpenTable(FpRacunSql::BezPluStavke, dokId, "fp_artikli");
-    EachRow(*t, progress->PBarArt, [&] {
+    Table t = FpRacunTable(FpRacunSql::BezPluStavke, dokId, "fp_artikli");
+    FpEachRow(*t, progress->PBarArt, [&] {
         // A row that reaches no mirror row (its insert failed) gets no number.
         if (!HasMirrorRow(*t)) return;
         t->Update(rt::Value::List({"plu", "cena"}),
@@ -188,15 +171,15 @@ rt::Value TFpTest::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     });
     t->Destroy();
 
-    t = OpenTable(FpRacunSql::Cene, dokId, "fp_artikli");
-    EachRow(*t, progress->PBarCene, [&] {
+    t = FpRacunTable(FpRacunSql::Cene, dokId, "fp_artikli");
+    FpEachRow(*t, progress->PBarCene, [&] {
         t->Update(rt::Value::List({"cena"}), rt::Value::List({t->Get("ncena")}));
         Message();
     });
     t->Destroy();
 
-    t = OpenTable(FpRacunSql::Stavke, dokId, "");
-    EachRow(*t, progress->PBarProd, [&] { Message(); });
+    t = FpRacunTable(FpRacunSql::Stavke, dokId, "");
+    FpEachRow(*t, progress->PBarProd, [&] { Message(); });
     t->Destroy();
 
     progress.Close();

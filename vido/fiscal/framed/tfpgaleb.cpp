@@ -121,19 +121,6 @@ std::pair<rt::Date, std::string> TFpGaleb::Vreme(const rt::Date&, const std::str
     return GetClk();
 }
 
-std::pair<rt::Date, std::string> TFpGaleb::GetClk() {
-    if (!Message("62")) return {rt::Date(), "__:__:__"};
-    rt::Array fields = Extract("DT", " ");
-    rt::Date date = fields.empty() ? rt::Date() : fields[0].AsDate();
-    std::string time = fields.size() > 1 ? fields[1].Text() : std::string("__:__:__");
-    return {date, time};
-}
-
-rt::Value TFpGaleb::Racun(QWidget*, const std::string&, TType& pay) {
-    Unsupported("Racun");
-    return FpRacunResult(pay, false);
-}
-
 bool TFpGaleb::Message(const std::string& command, const std::string& data) {
     nSEQ = framed::NextSeq(nSEQ);
     std::string frame = Pack(command, data);

@@ -1,20 +1,28 @@
 #pragma once
 // Fiscal printers on the framed serial protocol, on a serial port. This class holds the
 // port, the exchange of one request frame for one reply frame, the error box, and the
-// conversion of text to and from the device's character tables. The device commands are
-// built on Message.
+// conversion of text to and from the device's character tables (tfpgaleb.cpp); the device
+// commands built on Message (tfpgaleb_commands.cpp, tfpgaleb_receipt.cpp); the fiscal
+// receipt (tfpgaleb_racun.cpp) and the operator operations (tfpgaleb_operator.cpp).
 
+#include <QPointer>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "vido/fiscal/framed/framedcommands.h"
 
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
 
+class TProgBar;
+
 class TFpGaleb : public TFpDriver {
-public:
+  public:
     TFpGaleb() = default;
     ~TFpGaleb() override;
     TFpGaleb(const TFpGaleb&) = delete;
@@ -32,15 +40,108 @@ public:
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
                                            const std::string& time = {}) override;
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    std::pair<bool, rt::Money> RacunInfo() override;
+    bool RacunPlati(rt::Money amount) override;
+
+    bool Papir(int lines = 1) override;
+    bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
+    // {drawer, cash in, cash out} as the device reports them after the operation.
+    rt::Value Depozit(rt::Money amount) override;
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                  const rt::Date& to = {}) override;
+    bool Letnje() override;
+    bool Zimsko() override;
+    bool Fioka() override;
+    // arg {byte, bit}, both 0-based: that bit of the last reply's status.
+    bool Status(const rt::Value& arg = {}) override;
+    bool ArtikalTest() override;
+    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    void ArtikleCitaj(FpArticleScreen& screen) override;
+    rt::Value ArtikleBrisi() override;
+    void Tekst(const std::vector<std::string>& lines = {}) override;
 
     // How long an exchange waits for its reply, in hundredths of a second.
     static constexpr long kReplyTime = 10000;
     void SetReplyTime(long hundredths) { nReplyTime = hundredths; }
 
-protected:
+  protected:
+    // What the device reported about the open receipt; answered false when the exchange
+    // failed (open false and due 0 then).
+    struct TrsState {
+        bool answered = false;
+        bool open = false;
+        rt::Money due;
+    };
+    // What a payment run left on the device: the parts it accepted and whether it closed.
+    struct TrsPaid {
+        rt::Money cash, cheque, card;
+        bool closed = false;
+        bool all = false;  // every part accepted and the receipt closed
+    };
+
+    // Clock, display, drawer and article commands.
     // The device clock: its date and "HH:MM:SS"; the empty date and "__:__:__" when the
     // exchange fails.
     virtual std::pair<rt::Date, std::string> GetClk();
+    // Header lines 6..9, already in the device's table; at most four are sent.
+    virtual void SetAdv(const std::vector<std::string>& lines = {});
+    // "summer" or "winter"; anything else sends nothing.
+    virtual bool DstSet(const std::string& mode);
+    virtual bool OpnDrw();
+    // Two display lines in program text, always in the Cyrillic table, 20 bytes each.
+    virtual bool DspOut(const std::string& line1 = "", const std::string& line2 = "");
+    virtual bool LineFeed(int lines = 1);
+    virtual bool PluAdd(long long plu, const std::string& naziv, const std::string& jm, int tarifa,
+                        rt::Money cena);
+    virtual bool PluPrc(long long plu, rt::Money cena);
+    virtual bool PluDel(long long plu);
+    virtual void PluDelAll();
+    // {PLU, name (30 characters), tax group (-1 unknown), price}; empty when none was read.
+    virtual rt::Value PluGet(long long plu);
+
+    // Receipt, report and status commands.
+    // Display and paper checks, drawer, opening the receipt (48). False when 48 failed or
+    // the device stopped answering the checks.
+    virtual bool TrsHdr();
+    virtual bool TrsLine(long long plu, double quantity);
+    virtual std::pair<bool, rt::Money> TrsInfo();
+    virtual rt::Money TrsSub();
+    virtual bool TrsEnd(rt::Money cash = {}, rt::Money cheque = {}, rt::Money card = {});
+    virtual bool InterSec();
+    virtual bool DayRep();
+    virtual bool PerRep(const rt::Date& from, const rt::Date& to);
+    virtual void DocLine() {}
+    virtual void DocEnd() {}
+    virtual bool GetStatus();
+    virtual bool Status(int byte, int bit);
+    virtual bool ProvPapir();
+    virtual bool ProvDisplej();
+
+    // Stages of the fiscal receipt.
+    // The cashier's name for the header, in the device's table.
+    std::string CashierLine();
+    void ProgramArticles(const std::string& dokId, TProgBar* bar);
+    void Reprice(const std::string& dokId, TProgBar* bar);
+    void SellLines(const std::string& dokId, TProgBar* bar);
+    // A payment the check refused: all transfer when there is a transfer part, else the
+    // payment dialog until the cashier confirms an accepted payment.
+    void CorrectPayment(const QPointer<QWidget>& owner, TType& pay);
+    // Pays and closes; any rest the device still holds open is paid in cash. True when the
+    // device completed the receipt.
+    bool Settle(TType& pay);
+
+    // TrsInfo telling a failed exchange from a closed receipt.
+    TrsState ReadTrs();
+    // TrsEnd telling which parts the device accepted.
+    TrsPaid PayAndClose(rt::Money cash, rt::Money cheque, rt::Money card);
+    // The Z report, storing the day's sums read from the fields the device keeps them in.
+    bool DayReport(const framed::DaySumFields& sums);
+    // Articles read with "F"/"N" until the device's list ends; false when a read failed.
+    bool ReadArticles(const std::function<void(const rt::Array&)>& each);
+    // An article record (L N C N N C) of the last reply; empty when none was delivered.
+    rt::Array ArticleRecord();
+    // The status request of a check was answered (well or with a device error).
+    bool StatusAnswered() const { return nError == 0 || nError == 51; }
 
     // One whole exchange: the next sequence number, the request, the reply and its test.
     // False when anything failed; the error box has been shown by then.
@@ -86,7 +187,7 @@ protected:
     bool CpCyr = false;
     long nReplyTime = kReplyTime;
 
-private:
+  private:
     void ResetMembers();
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;

@@ -8,9 +8,7 @@
 
 #include "platform/serial/comports.h"
 #include "platform/serial/serial.h"
-#include "tests/support/messagerecorder.h"
-#include "tests/support/ptyframeddevice.h"
-#include "tests/support/registryfile.h"
+#include "tests/vido/fiscal/framed/framed_fixture.h"
 #include "vido/data/sysrecords.h"
 #include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/framed/framedprotocol.h"
@@ -20,39 +18,11 @@ using namespace std::chrono;
 
 namespace {
 
-constexpr int kPort = 7;
+using Galeb = vt::Galeb;
+constexpr int kPort = vt::kFramedPort;
 
-// The driver with its exchange layer in reach.
-class Galeb : public vido::TFpGaleb {
-public:
-    using TFpGaleb::cBuffer;
-    using TFpGaleb::CpCyr;
-    using TFpGaleb::cReg;
-    using TFpGaleb::cRet;
-    using TFpGaleb::Extract;
-    using TFpGaleb::FormatTxt;
-    using TFpGaleb::Message;
-    using TFpGaleb::nBaud;
-    using TFpGaleb::nCom;
-    using TFpGaleb::nError;
-    using TFpGaleb::nErrSub;
-    using TFpGaleb::nSEQ;
-};
-
-class GalebTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim.IsValid());
-        ASSERT_TRUE(platform::serial::SetComPortPath(kPort, sim.Path()));
-        SysApp = vido::TType::New();
-        fp.Init({{}, {}, kPort, {}, {}});
-        fp.Create();
-        fp.SetReplyTime(50);  // half a second
-    }
-    void TearDown() override {
-        if (fp.lConnected) fp.Close();
-    }
-
+class GalebTest : public vt::FramedDriverTest<Galeb> {
+  protected:
     // Title and text of the one box shown since the last Clear.
     std::string Box() {
         if (messages.Messages().size() != 1)
@@ -61,11 +31,6 @@ protected:
         messages.Clear();
         return m.title + " | " + m.text;
     }
-
-    vt::RegistryFile registry;
-    vt::MessageRecorder messages;
-    vt::PtyFramedDevice sim;
-    Galeb fp;
 };
 
 TEST_F(GalebTest, ConstructionDefaultsAndLimits) {

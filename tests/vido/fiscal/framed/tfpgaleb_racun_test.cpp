@@ -1,0 +1,261 @@
+// The fiscal receipt of the framed driver over the simulated device and the real database:
+// articles numbered and repriced, the printed receipt, the payment taken from the device's
+// amount and corrected, and a receipt never reported otherwise than it ended on the device.
+#include <QApplication>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/gui/keys.h"
+#include "runtime/money.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/screenshot.h"
+#include "tests/vido/fiscal/framed/framed_db_fixture.h"
+#include "vido/controls/teditnumber.h"
+#include "vido/fiscal/framed/framedsettings.h"
+#include "vido/sale/tnaplata.h"
+
+namespace {
+
+using rt::Money;
+using rt::Value;
+
+Money P(long long para) {
+    return Money::FromPara(para);
+}
+
+class RacunTest : public FramedDbTest<vt::Galeb> {
+  protected:
+    void SetUp() override {
+        FramedDbTest<vt::Galeb>::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Article("000001", "Mleko", 1, "120");
+        Article("000002", "Hleb", 4, "45");
+        Article("000003", "Jaja", 2, "310");
+        owner.resize(400, 300);
+        owner.show();
+    }
+
+    static std::shared_ptr<vido::TType> Pay(double izn, double got, double kre = 0,
+                                            double rac = 0) {
+        auto pay = vido::TType::New();
+        pay->SetNoIVar("Izn", Value::Num(izn, 2));
+        pay->SetNoIVar("Got", Value::Num(got, 2));
+        pay->SetNoIVar("Cek", 0);
+        pay->SetNoIVar("Kre", Value::Num(kre, 2));
+        pay->SetNoIVar("Rac", Value::Num(rac, 2));
+        pay->SetNoIVar("Upl", Value::Num(got + kre + rac, 2));
+        return pay;
+    }
+
+    // The returned pairs as "NAME=value;", amounts in para.
+    static std::string Pairs(const Value& pairs) {
+        std::string s;
+        for (std::size_t i = 1; i <= pairs.Size(); ++i) {
+            Value v = pairs[i][2];
+            s += pairs[i][1].Text() + "=" +
+                 (v.IsNumber() ? std::to_string(Money::FromValue(v).Para()) : v.ToText()) + ";";
+        }
+        return s;
+    }
+
+    int Count(const std::string& journalLine) {
+        auto j = sim.Device().Journal();
+        return int(std::count(j.begin(), j.end(), journalLine));
+    }
+
+    QWidget owner;
+};
+
+TEST_F(RacunTest, NewArticlesAreNumberedProgrammedSoldAndPaid) {
+    const std::string dok = "001255000001";
+    Line(dok, "000001", "2", "120");
+    Line(dok, "000002", "1", "45");
+    Line(dok, "000003", "0.5", "310");
+    auto pay = Pay(440, 500);
+    Value result = fp.Racun(&owner, dok, *pay);
+
+    EXPECT_EQ(Pairs(result),
+              "IZN=44000;GOT=50000;CEK=0;KRE=0;RAC=0;UPL=50000;POV=6000;ZAVRSEN=.T.;");
+    auto mirror = Mirror();
+    ASSERT_EQ(mirror.size(), 3u);
+    std::vector<std::string> plus;
+    for (const auto& row : mirror) plus.push_back(row[3]);
+    std::sort(plus.begin(), plus.end());
+    EXPECT_EQ(plus, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(mirror[0],
+              (std::vector<std::string>{"Hleb", "000002", "-", mirror[0][3], "45.00", "true"}));
+
+    auto articles = sim.Device().Articles();
+    EXPECT_EQ(articles.size(), 4u);  // with the test article
+    for (const auto& row : mirror) EXPECT_EQ(articles.at(std::stoi(row[3])).price.Text(), row[4]);
+    // Hleb's rate has no device group: group 0.
+    EXPECT_EQ(articles.at(std::stoi(mirror[0][3])).tax, "\xC0");
+
+    auto header = sim.Device().Header();
+    EXPECT_EQ(header[0],
+              "\xDD"
+              "edomir Jovanovi\xFC");
+    EXPECT_EQ(header[1], "001.255.000001");
+    auto j = sim.Device().Journal();
+    std::string journal;
+    for (const auto& l : j) journal += l + "\n";
+    EXPECT_NE(journal.find("Mleko" + std::string(25, ' ') + " 2.000 x 120.00 = 240.00"),
+              std::string::npos)
+        << journal;
+    EXPECT_NE(journal.find("Jaja" + std::string(26, ' ') + " 0.500 x 310.00 = 155.00"),
+              std::string::npos);
+    EXPECT_NE(journal.find("P 500.00\nUKUPNO 440.00\nPOVRACAJ 60.00\nKRAJ FISKALNOG ISECKA"),
+              std::string::npos)
+        << journal;
+    EXPECT_FALSE(sim.Device().ReceiptOpen());
+    EXPECT_EQ(boxes.Messages().size(), 0u);
+    vt::SaveScreenshot(&owner, "framed_racun_owner");
+
+    // The next receipt: Mleko dearer (one repricing per line), Hleb at its price (no command).
+    const std::string dok2 = "001255000002";
+    Line(dok2, "000001", "1", "130");
+    Line(dok2, "000002", "1", "45");
+    Line(dok2, "000001", "1", "130");
+    Sent();
+    result = fp.Racun(&owner, dok2, *Pay(305, 305));
+    auto sent = Sent();
+    std::string mleko = mirror[2][3];
+    EXPECT_EQ(Only(sent, "107"), "107:C" + mleko + ",130.00 107:C" + mleko + ",130.00");
+    EXPECT_EQ(Only(sent, "52"), "52:S" + mleko + " 52:S" + mirror[0][3] + " 52:S" + mleko);
+    EXPECT_EQ(Pairs(result), "IZN=30500;GOT=30500;CEK=0;KRE=0;RAC=0;UPL=30500;POV=0;ZAVRSEN=.T.;");
+    EXPECT_EQ(Mirror()[2][4], "130.00");
+}
+
+TEST_F(RacunTest, CashShortOfTheDeviceAmountOpensTheCorrection) {
+    Line("001255000001", "000001", "1", "120");
+    fp.Racun(&owner, "001255000001", *Pay(120, 120));
+    // The device refuses the lower price and sells at 120.
+    sim.Device().SetRefused(107, "C");
+    Line("001255000002", "000001", "1", "100");
+    auto pay = Pay(100, 100);
+    vt::ModalScript script;
+    std::string title;
+    script
+        .Key(Qt::Key_Escape)  // only reopens the dialog
+        .Do([&](QWidget* w) {
+            auto* d = qobject_cast<vido::TNaplata*>(w);
+            ASSERT_TRUE(d);
+            title = w->windowTitle().toStdString();
+            d->EdtGot->setFocus();
+            d->EdtGot->selectAll();
+            for (char c : std::string("150")) platform::SendKey(d->EdtGot, c, true);
+            platform::SendKey(d->EdtGot, platform::K_TAB);
+            platform::SendKey(QApplication::focusWidget(), platform::K_END);
+        });
+    Value result = fp.Racun(&owner, "001255000002", *pay);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(title, "Korektura placanja");
+    EXPECT_EQ(Pairs(result),
+              "IZN=12000;GOT=15000;CEK=0;KRE=0;RAC=0;UPL=15000;POV=3000;ZAVRSEN=.T.;");
+    EXPECT_EQ(Count("P 150.00"), 1);
+    EXPECT_EQ(Mirror()[0][4], "120.00");  // the refused price stays in the mirror
+    // The device error of the repricing, then the payment check's refusal.
+    ASSERT_GE(boxes.Messages().size(), 2u);
+    EXPECT_EQ(boxes.Messages().back().text.rfind("Nekorektno zadata placanja !", 0), 0u);
+}
+
+TEST_F(RacunTest, CloseWhoseAnswerIsLostIsCompletedOnce) {
+    Line("001255000001", "000002", "2", "45");
+    sim.SetFaults({.dropCommand = 56});
+    Value result = fp.Racun(&owner, "001255000001", *Pay(90, 100));
+    EXPECT_EQ(Pairs(result),
+              "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
+    EXPECT_EQ(Count("KRAJ FISKALNOG ISECKA"), 1);
+    EXPECT_EQ(Count("P 100.00"), 1);
+    EXPECT_EQ(sim.Device().Day().receipts, 1);
+    auto cmds = sim.Device().Commands();
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 56), 1);
+    EXPECT_EQ(boxes.Messages().back().text, "(31) Uredjaj se ne odaziva");
+}
+
+TEST_F(RacunTest, RefusedCardIsPaidInCashAndTheRecordSaysSo) {
+    Line("001255000001", "000003", "1", "310");
+    // 100 over the amount passes the payment check; the device takes no card over it.
+    Value result = fp.Racun(&owner, "001255000001", *Pay(310, 0, 410));
+    EXPECT_EQ(Pairs(result), "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
+    EXPECT_EQ(Count("P 310.00"), 1);
+    EXPECT_EQ(sim.Device().Day().card, Money());
+    EXPECT_EQ(sim.Device().Day().cash, P(31000));
+}
+
+TEST_F(RacunTest, TransferAtAnotherAmountClosesAutomaticallyAsCheque) {
+    Line("001255000001", "000003", "1", "310");
+    Value result = fp.Racun(&owner, "001255000001", *Pay(300, 0, 0, 300));
+    EXPECT_EQ(Pairs(result),
+              "IZN=31000;GOT=0;CEK=0;KRE=0;RAC=31000;UPL=31000;POV=-1000;ZAVRSEN=.T.;");
+    ASSERT_GE(boxes.Messages().size(), 2u);
+    EXPECT_EQ(boxes.Messages().back().text, "Korektura placanja sa automatskim zatvaranjem.");
+    EXPECT_EQ(boxes.Messages().back().title, "Paznja");
+    EXPECT_EQ(Count("C 310.00"), 1);
+}
+
+TEST_F(RacunTest, NumbersSkipTheTestArticleAndUnnumberedLinesAreNotSold) {
+    Exec(
+        "insert into fp_artikli (naziv, sifra, plu, cena, stt) values ('Staro', '000009', 64999, "
+        "1, true)");
+    Line("001255000001", "000001", "1", "120");
+    fp.Racun(&owner, "001255000001", *Pay(120, 120));
+    EXPECT_EQ(Only(Sent(), "107").substr(0, 12),
+              "107:P\xC4"
+              "65001,");
+
+    // Jaja cannot be programmed: its line is left out, not sold as PLU 0.
+    sim.Device().SetRefused(107, "P");
+    Line("001255000002", "000001", "1", "120");
+    Line("001255000002", "000003", "1", "310");
+    Value result = fp.Racun(&owner, "001255000002", *Pay(430, 430));
+    auto sent = Sent();
+    EXPECT_EQ(Only(sent, "52"), "52:S65001");
+    EXPECT_EQ(Pairs(result),
+              "IZN=12000;GOT=43000;CEK=0;KRE=0;RAC=0;UPL=43000;POV=31000;ZAVRSEN=.T.;");
+}
+
+TEST_F(RacunTest, ArticlesSharingANameAreSoldOncePerLine) {
+    Article("000004", "Sok", 1, "80");
+    Article("000005", "Sok", 1, "80");
+    Line("001255000001", "000004", "1", "80");
+    Line("001255000001", "000005", "2", "80");
+    Value result = fp.Racun(&owner, "001255000001", *Pay(240, 240));
+    EXPECT_EQ(Only(Sent(), "52"), "52:S1 52:S1*2.000");
+    EXPECT_EQ(Mirror().size(), 1u);
+    EXPECT_EQ(Pairs(result), "IZN=24000;GOT=24000;CEK=0;KRE=0;RAC=0;UPL=24000;POV=0;ZAVRSEN=.T.;");
+}
+
+TEST_F(RacunTest, OperatorFromTheSettingsAndAReceiptNeverOpened) {
+    {
+        QSettings ini(settings, QSettings::IniFormat);
+        ini.setValue(vido::framed::kOperatorKey, "2");
+        ini.setValue(vido::framed::kPasswordKey, "1111");
+    }
+    Line("001255000001", "000002", "1", "45");
+    Value result = fp.Racun(&owner, "001255000001", *Pay(45, 50));
+    auto sent = Sent();
+    EXPECT_EQ(Only(sent, "48"), "48:2;1111,5");
+    EXPECT_EQ(Only(sent, "52"), "");  // no lines for a receipt the device did not open
+    EXPECT_EQ(Only(sent, "53"), "");
+    EXPECT_EQ(Pairs(result), "IZN=4500;GOT=5000;CEK=0;KRE=0;RAC=0;UPL=5000;ZAVRSEN=.F.;");
+    EXPECT_FALSE(sim.Device().ReceiptOpen());
+}
+
+TEST_F(RacunTest, ReceiptLeftOpenIsReportedAndPaid) {
+    sim.Device().AddArticle(5, "\xC0", P(1000), "Test");
+    ASSERT_TRUE(fp.TrsHdr());
+    ASSERT_TRUE(fp.TrsLine(5, 2.5));
+    auto [open, due] = fp.RacunInfo();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(due, P(2500));
+    EXPECT_TRUE(fp.RacunPlati(due));
+    EXPECT_FALSE(sim.Device().ReceiptOpen());
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "vido/sale/tmain.h"
+
+#include <QGroupBox>
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/geometry.h"
+#include "relata/tpgtable.h"
+#include "tests/support/screenshot.h"
+#include "tests/vido/sale/sale_fixture.h"
+#include "vido/controls/ticon.h"
+#include "vido/controls/timagemenu.h"
+#include "vido/sale/tvidobrowse.h"
+
+namespace {
+
+using TMainTest = vt::SaleTest;
+using vt::Pump;
+
+std::string Amount(const vido::TMain& w) { return w.GetIznos().Text(); }
+
+TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
+    struct Case {
+        const char* text;
+        const char* stored;  // sifra kol cena iznos
+        const char* display2;
+    };
+    const Case cases[] = {
+        {"123", "000001 1.000 120.00 120.00", "1 X 120.00"},
+        {"3*123", "000001 3.000 120.00 360.00", "3 X 120.00"},
+        {"3@124", "000002 3.000 99.90 299.70", "3 X 99.90"},
+        {"8600000000017", "000001 1.000 120.00 120.00", "1 X 120.00"},
+        {"12345678", "000006 1.000 50.00 50.00", "1 X 50.00"},
+        {"čokolada đ", "000001 1.000 120.00 120.00", "1 X 120.00"},
+        {"12ab", "000004 1.000 10.00 10.00", "1 X 10.00"},
+        {"2*3*A", "000005 2.000 7.50 15.00", "2 X 7.50"},
+        {"2000500020000", "000003 2.000 500.00 1000.00", "2.000 X 500.00"},
+        {"2000123020000", "000001 2.000 120.00 240.00", "2.000 X 120.00"},
+        {"1.0004*778", "000007 1.000 500.00 500.20", "1.0004 X 500.00"},
+    };
+    vido::TMain& w = Open();
+    std::size_t n = 0;
+    rt::Money total;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Search(QString::fromUtf8(c.text));
+        const auto stored = Stored();
+        ASSERT_EQ(stored.size(), ++n);
+        EXPECT_EQ(stored.back(), c.stored);
+        EXPECT_EQ(fp.Last().second, c.display2);
+        EXPECT_TRUE(w.edtPretraga->text().isEmpty());
+        EXPECT_EQ(w.Ds->RecNo(), long(n));  // the new line is the current one
+    }
+    EXPECT_EQ(tone.starts, 0);
+    EXPECT_EQ(Amount(w), Scalar("select sum(iznos) from vido_stav"));
+    EXPECT_EQ(Shown(w.LblTrsIznos), "       500.20");
+    EXPECT_EQ(Shown(w.LblTrsKol), "      1.000");
+    EXPECT_EQ(Shown(w.LblTrsSifra), "000778");
+    EXPECT_EQ(Shown(w.LblTrsNaziv), "ŠEĆER");
+    EXPECT_EQ(Shown(w.LblIznos), "     2,834.90");
+    EXPECT_EQ(Scalar("select count(*) from vido_stav where stt_rob and kid='001' and magacin='002'"
+                     " and datum=current_date and tarifa is not null and stopa>0"),
+              std::to_string(n));
+}
+
+TEST_F(TMainTest, SeveralHitsOpenThePickerAndACancelAddsNothing) {
+    vido::TMain& w = Open();
+    vt::ModalScript pick;
+    pick.Key(Qt::Key_Down).Key(Qt::Key_Return);
+    Search("čokolada");
+    ASSERT_TRUE(pick.Done());
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Stored()[0], "000002 1.000 99.90 99.90");
+    EXPECT_TRUE(w.edtPretraga->isEnabled());
+
+    vt::ModalScript cancel;
+    cancel.Key(Qt::Key_Escape);
+    Search("čokolada");
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(tone.starts, 0);
+    EXPECT_TRUE(w.edtPretraga->text().isEmpty());
+}
+
+TEST_F(TMainTest, NoArticleRaisesTheAlertUntilShiftF10) {
+    vido::TMain& w = Open();
+    for (const char* text : {"999999", "5*", "*", "1.5*123", "#1"}) {
+        SCOPED_TRACE(text);
+        vt::ModalScript script;
+        bool blocked = false;
+        script.Do([&](QWidget*) { blocked = !w.isEnabled(); })
+            .Key(Qt::Key_F10)
+            .Key(Qt::Key_Escape)
+            .Key(Qt::Key_F10, Qt::ShiftModifier);
+        Search(text);
+        ASSERT_TRUE(script.Done());
+        ASSERT_FALSE(script.Shown().empty());
+        EXPECT_EQ(script.Shown()[0].text, "Nevalidan artikal\nShift + F10 za nastavak");
+        EXPECT_TRUE(blocked);
+        EXPECT_TRUE(w.isEnabled());
+        Pump(20);
+        EXPECT_EQ(QApplication::focusWidget(), w.edtPretraga);
+        EXPECT_TRUE(w.edtPretraga->text().isEmpty());
+        EXPECT_TRUE(Stored().empty());
+    }
+}
+
+TEST_F(TMainTest, PlusMinusAndTheQuantityEditor) {
+    vido::TMain& w = Open();
+    Search("123");
+    w.IncrPlus();
+    EXPECT_EQ(Stored()[0], "000001 2.000 120.00 240.00");
+    EXPECT_EQ(fp.Last(), std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("2.000 X 120.00")));
+    w.IncrMinus();
+    w.IncrMinus();  // 1 stays
+    EXPECT_EQ(Stored()[0], "000001 1.000 120.00 120.00");
+    EXPECT_EQ(Amount(w), "120.00");
+
+    struct Edit {
+        const char* typed;
+        Qt::Key end;
+        const char* stored;
+    };
+    const Edit edits[] = {
+        {"3", Qt::Key_F10, "000001 3.000 120.00 360.00"},
+        {"0", Qt::Key_F10, "000001 3.000 120.00 360.00"},
+        {"-2", Qt::Key_F10, "000001 3.000 120.00 360.00"},
+        {"7", Qt::Key_Escape, "000001 3.000 120.00 360.00"},
+        {"1.5", Qt::Key_F10, "000001 1.500 120.00 180.00"},  // no unit test in the editor
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.typed);
+        vt::ModalScript script;
+        script.Type(e.typed).Key(Qt::Key_Return).Key(e.end);
+        w.KolEdit();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(Stored()[0], e.stored);
+    }
+    w.IncrMinus();  // 1.5 becomes 0.5
+    EXPECT_EQ(Stored()[0], "000001 0.500 120.00 60.00");
+    EXPECT_EQ(Amount(w), "60.00");
+}
+
+TEST_F(TMainTest, StornoOfTheOnlyLineAndOfTheWholeReceipt) {
+    vido::TMain& w = Open();
+    Search("123");
+    w.Storno();
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_TRUE(w.GetIznos().IsZero());
+    EXPECT_EQ(fp.Last(), std::make_pair(std::string("ČOKOLADA ĐAK"), std::string("-1.000 X 120.00")));
+
+    Search("123");
+    Search("2*124");
+    {
+        vt::ModalScript no;
+        no.Press("Ne");
+        w.StornoSve();
+        ASSERT_EQ(no.Shown().size(), 1u);
+        EXPECT_EQ(no.Shown()[0].text, "Ponistiti racun ?");
+        EXPECT_EQ(Stored().size(), 2u);
+        EXPECT_EQ(Amount(w), "319.80");
+    }
+    {
+        vt::ModalScript yes;
+        yes.Press("Da");
+        w.StornoSve();
+        EXPECT_TRUE(Stored().empty());
+        EXPECT_TRUE(w.GetIznos().IsZero());
+        EXPECT_EQ(fp.Last(), std::make_pair(std::string("Storno"), std::string("Racuna")));
+    }
+    {
+        vt::ModalScript none;  // an empty receipt asks nothing
+        w.StornoSve();
+        Pump(50);
+        EXPECT_EQ(none.Unanswered(), 0);
+        EXPECT_TRUE(none.Shown().empty());
+    }
+}
+
+TEST_F(TMainTest, LeftoverLinesComeBackInOrderUnderTheSameNumber) {
+    Exec("insert into vido_dok (kid,objekat,vd,broj) values ('001','003','255','000007'),"
+         " ('001','003','250','000050'), ('001','009','255','000070');");
+    vido::TMain& first = Open();
+    EXPECT_EQ(first.DokId, "003255000008");
+    EXPECT_EQ(Shown(first.LblRacun), "003-255-000008");
+    Search("124");
+    Search("2*123");
+    Search("12345678");
+    first.Destroy();
+    EXPECT_EQ(fp.Last(), std::make_pair(std::string(), std::string()));
+
+    vido::TMain& again = Open();
+    EXPECT_EQ(again.DokId, "003255000008");
+    ASSERT_EQ(again.Ds->RowCount(), 3);
+    EXPECT_EQ(again.Ds->Cell(1, again.Ds->ColPos("sifra")).Text(), "000124");
+    EXPECT_EQ(again.Ds->Cell(2, again.Ds->ColPos("sifra")).Text(), "000123");
+    EXPECT_EQ(again.Ds->Cell(3, again.Ds->ColPos("sifra")).Text(), "000777");
+    EXPECT_EQ(again.Ds->Cell(3, again.Ds->ColPos("rbroj")).Int(), 3);
+    EXPECT_EQ(Amount(again), "389.90");
+    EXPECT_EQ(Shown(again.LblTitle), "AppMod: Prodajni rezim rada");
+}
+
+TEST_F(TMainTest, HeaderTextsAndTheCustomerDisplayAtLoad) {
+    vido::TMain& w = Open();
+    ASSERT_FALSE(fp.shown.empty());
+    EXPECT_EQ(fp.shown.front(), std::make_pair(std::string("Petar Petrović"), std::string("003-255-000001")));
+    EXPECT_EQ(Shown(w.LblKorisnik), "pera@kasa\r\nPetar Petrović");
+    EXPECT_EQ(Shown(w.LblMagNaziv), "002 Prodavnica Čukarica");
+    EXPECT_EQ(Shown(w.LblPosDriver), "003 FpTest");
+    EXPECT_EQ(Shown(w.LblFirmaNaziv), "Demo prodavnica d.o.o.");
+    EXPECT_EQ(Shown(w.LblIznos), "         0.00");
+    EXPECT_EQ(w.windowTitle().toStdString(), "Brevant Verzija:2.0");
+    EXPECT_EQ(w.Opcije->GetItem(1).caption.value_or(""), "Baza artikala");
+    EXPECT_EQ(w.Opcije->GetItem(5).caption.value_or(""), "Provera Stanja/Cena\tCtrl A");
+}
+
+TEST_F(TMainTest, MenuBeginsWithSynchronisationWithAMasterServer) {
+    SysPos->SetNoIVar("Master_Present", true);
+    vido::TMain& w = Open();
+    EXPECT_EQ(w.Opcije->GetItem(1).caption.value_or(""), "Sinhronizacija");
+    EXPECT_EQ(w.Opcije->GetItem(2).style, vido::TImageMenu::kSeparator);
+    EXPECT_EQ(w.Opcije->ItemCount(), 32);
+}
+
+TEST_F(TMainTest, LinksSurviveChangesAndGoWhenTheTotalIsZero) {
+    vido::TMain& w = Open();
+    Search("123");
+    w.Partner = "00001";
+    w.LnkDokId = "002230000015";
+    Search("124");
+    w.IncrPlus();
+    EXPECT_EQ(w.Partner, "00001");
+    EXPECT_EQ(Shown(w.LblTitle), "AppMod: Povezani dokument 002230000015");
+    vt::ModalScript yes;
+    yes.Press("Da");
+    w.StornoSve();
+    EXPECT_EQ(w.Partner, "");
+    EXPECT_EQ(w.LnkDokId, "");
+    EXPECT_EQ(Shown(w.LblTitle), "AppMod: Prodajni rezim rada");
+    // A total of 0.004 counts as zero.
+    w.LnkDokId = "x";
+    w.SetIznos(rt::Money::FromNumber(0.004));
+    EXPECT_EQ(w.LnkDokId, "");
+}
+
+TEST_F(TMainTest, StockCountModeAndLoggingOut) {
+    vido::TMain& w = Open();
+    Search("123");
+    w.Popis();
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, "Zapoceta transakcija.\r\nOperacija nije dozvoljena !");
+    w.Kraj();
+    EXPECT_EQ(boxes.Messages().back().text, "Zapocet racun, izlaz iz programa nije moguc !");
+    w.Storno();
+    {
+        vt::ModalScript yes;
+        yes.Press("Da");
+        w.Popis();
+        EXPECT_EQ(yes.Shown()[0].text, "Prebaciti kasu u popisni mod ?");
+    }
+    EXPECT_TRUE(SysApp->Get("Popis").Bool());
+    EXPECT_EQ(Shown(w.LblTitle), "AppMod: Popisni rezim rada");
+    Search("123");
+    EXPECT_EQ(Scalar("select stt_rob from vido_stav"), "f");
+    w.Storno();
+    EXPECT_EQ(Shown(w.LblTitle), "AppMod: Popisni rezim rada");
+    {
+        vt::ModalScript yes;
+        yes.Press("Da");
+        w.Kraj();
+        EXPECT_EQ(yes.Shown()[0].title, "K R A J");
+    }
+    Pump(20);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(TMainTest, RefusedWritesKeepTheTotalEqualToTheStoredLines) {
+    vido::TMain& w = Open();
+    Search("123");
+    Exec("alter table vido_stav add constraint small check (kol < 100);"
+         "create function no_delete() returns trigger language plpgsql as"
+         " $$ begin raise exception 'zabranjeno'; end $$;"
+         "create trigger no_delete before delete on vido_stav for each row execute function no_delete();");
+    Search("100*124");
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Amount(w), "120.00");
+    EXPECT_FALSE(boxes.Messages().empty());
+    const auto shown = fp.shown.size();
+    w.Storno();
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(Amount(w), "120.00");
+    EXPECT_EQ(fp.shown.size(), shown);  // nothing shown for a line that stayed
+    vt::ModalScript yes;
+    yes.Press("Da");
+    w.StornoSve();
+    EXPECT_EQ(Amount(w), "120.00");
+    EXPECT_EQ(fp.shown.size(), shown);
+}
+
+TEST_F(TMainTest, LayoutAnchoringAndTheLamps) {
+    vido::TMain& w = Open();
+    auto geo = [](QWidget* c) {
+        const QPoint p = platform::CurrentPos(c);
+        return std::vector<int>{p.x(), p.y(), c->width(), c->height()};
+    };
+    EXPECT_EQ(geo(w.GrpRacun), (std::vector<int>{8, 524, 380, 40}));
+    EXPECT_EQ(geo(w.brw), (std::vector<int>{8, 60, 500, 368}));
+    EXPECT_EQ(geo(w.GrpKlijent), (std::vector<int>{520, 364, 264, 112}));
+    EXPECT_EQ(geo(w.IcoNaplati), (std::vector<int>{460, 4, 48, 48}));
+    EXPECT_EQ(geo(w.LblTrsNaziv), (std::vector<int>{56, 8, 204, 20}));
+    EXPECT_EQ(w.brw->FntSize, 8);
+    w.resize(900, 600);
+    Pump(5);
+    EXPECT_EQ(geo(w.brw), (std::vector<int>{8, 60, 600, 368}));
+    EXPECT_EQ(geo(w.LblTitle), (std::vector<int>{8, 564, 876, 24}));
+    EXPECT_EQ(geo(w.GrpKlijent), (std::vector<int>{620, 364, 264, 112}));
+    EXPECT_EQ(geo(w.IcoNaplati), (std::vector<int>{560, 4, 48, 48}));
+    EXPECT_EQ(geo(w.GrpIznos), (std::vector<int>{240, 4, 312, 52}));
+    EXPECT_EQ(geo(w.LblTrsNaziv)[0], 67);  // scaled with its frame: 56 * 600 / 500
+    EXPECT_EQ(w.brw->FntSize, 10);         // 600 / 77 = 7.8 -> 8, + 2
+    w.resize(700, 500);
+    Pump(5);
+    EXPECT_EQ(w.width(), 800);
+    EXPECT_EQ(w.height(), 600);
+    w.SetRx(true);
+    EXPECT_EQ(w.LedRx->pixmap().toImage(), w.BmpOn.toImage());
+    w.SetRx(false);
+    EXPECT_EQ(w.LedRx->pixmap().toImage(), w.BmpOff.toImage());
+}
+
+TEST_F(TMainTest, Screenshot) {
+    vido::TMain& w = Open();
+    Search("3*123");
+    Search("8600000000017");
+    Search("2000500001250");
+    Search("12345678");
+    w.IncrPlus();
+    EXPECT_FALSE(vt::SaveScreenshot(&w, "sale_window").isEmpty());
+}
+
+}  // namespace

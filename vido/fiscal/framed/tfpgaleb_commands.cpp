@@ -1,0 +1,147 @@
+// Clock, header, summer/winter time, drawer, customer display, paper feed and the device's
+// article list.
+#include <vector>
+
+#include "relata/pgquery.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/data/tquery.h"
+#include "vido/fiscal/framed/tfpgaleb.h"
+
+namespace vido {
+
+namespace {
+
+constexpr std::size_t kDisplayWidth = 20;
+constexpr std::size_t kNameWidth = 30;
+
+bool Blank(const std::string& s) {
+    return rt::AllTrim(s).empty();
+}
+
+}  // namespace
+
+std::pair<rt::Date, std::string> TFpGaleb::GetClk() {
+    if (!Message("62")) return {rt::Date(), "__:__:__"};
+    rt::Array fields = Extract("DT", " ");
+    rt::Date date = fields.empty() ? rt::Date() : fields[0].AsDate();
+    std::string time = fields.size() > 1 ? fields[1].Text() : std::string("__:__:__");
+    return {date, time};
+}
+
+void TFpGaleb::SetAdv(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
+        Message("43", std::to_string(i + 6) + lines[i]);
+}
+
+bool TFpGaleb::DstSet(const std::string& mode) {
+    if (mode == "summer") return Message("60", "1");
+    if (mode == "winter") return Message("60", "0");
+    return false;
+}
+
+bool TFpGaleb::OpnDrw() {
+    return Message("106");
+}
+
+bool TFpGaleb::DspOut(const std::string& line1, const std::string& line2) {
+    if (Blank(line1) && Blank(line2)) {
+        Message("33");
+        Message("63");
+        return true;
+    }
+    auto data = [this](const std::string& line) {
+        return framed::FitBytes(FormatTxt(line, framed::kCp852, framed::kCpFprCyr), kDisplayWidth);
+    };
+    if (!Blank(line1)) Message("47", data(line1));
+    if (!Blank(line2)) Message("35", data(line2));
+    return true;
+}
+
+bool TFpGaleb::LineFeed(int lines) {
+    return Message("44", std::to_string(lines) + ",1");
+}
+
+bool TFpGaleb::PluAdd(long long plu, const std::string& naziv, const std::string&, int tarifa,
+                      rt::Money cena) {
+    // A group the device has no letter for is not sent at all.
+    if (tarifa < 0 || std::size_t(tarifa) >= aTar.size()) return false;
+    const std::string name = FormatTxt(rt::AllTrim(naziv), framed::kCp852,
+                                       CpCyr ? framed::kCpFprCyr : framed::kCpFprLat, "*");
+    if (!Message("107", framed::PluAddData(aTar[std::size_t(tarifa)], plu, cena, name)))
+        return false;
+    rt::Array answer = Extract("L");
+    return !answer.empty() && answer[0].Bool();
+}
+
+bool TFpGaleb::PluPrc(long long plu, rt::Money cena) {
+    if (!Message("107", "C" + std::to_string(plu) + "," + cena.Text())) return false;
+    rt::Array answer = Extract("L");
+    return !answer.empty() && answer[0].Bool();
+}
+
+bool TFpGaleb::PluDel(long long plu) {
+    if (!Message("107", "D" + std::to_string(plu))) return false;
+    rt::Array answer = Extract("L");
+    return !answer.empty() && answer[0].Bool();
+}
+
+rt::Array TFpGaleb::ArticleRecord() {
+    rt::Array record = Extract("LNCNNC");
+    if (record.size() < 6 || !record[0].Bool()) return {};
+    return record;
+}
+
+bool TFpGaleb::ReadArticles(const std::function<void(const rt::Array&)>& each) {
+    for (const char* op = "F";; op = "N") {
+        if (!Message("107", op)) return false;
+        rt::Array record = ArticleRecord();
+        if (record.empty()) return true;
+        each(record);
+    }
+}
+
+void TFpGaleb::PluDelAll() {
+    std::vector<long long> plus;
+    Message("107", "I");
+    // A list that could not be read whole deletes nothing: the mirror stays as it is.
+    const bool read =
+        ReadArticles([&](const rt::Array& record) { plus.push_back(record[1].Int()); });
+    bool ok = read;
+    if (read) {
+        for (long long plu : plus) {
+            if (plu >= framed::kTestPlu) continue;
+            if (!PluDel(plu)) {
+                ok = false;
+                continue;
+            }
+            auto q = TQuery::New();
+            q->Query = "delete from fp_artikli\r\nwhere plu=$PLU;\t\r\n";
+            q->SetNoIVar("Plu", plu);
+            relata::PGEXEC(nullptr, rt::Value(q));
+        }
+        relata::PGEXEC(nullptr, "delete from fp_artikli where plu is null;");
+    }
+    if (!ok) {
+        rt::MsgBox(
+            "Operacija brisanja artikala nije uspela.\r\n"
+            "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
+            "Odaberite iz Opcija (FP-artikli) i pokusajte da sredite problem.",
+            "Upozorenje");
+        return;
+    }
+    relata::PGEXEC(nullptr, "delete from fp_artikli;");
+    rt::MsgBox("Svi artikli iz FP-a su obrisani.", "Obavestenje");
+}
+
+rt::Value TFpGaleb::PluGet(long long plu) {
+    if (!Message("107", "R" + std::to_string(plu))) return rt::Value::NewArray();
+    rt::Array record = ArticleRecord();
+    if (record.empty()) return rt::Value::NewArray();
+    return rt::Value::List(
+        {record[1].Int(),
+         rt::PadR(FormatTxt(record[5].Text(), framed::kCpFpr, framed::kCp852, "*"), kNameWidth),
+         framed::TaxGroup(aTar, record[2].Text()), record[3]});
+}
+
+}  // namespace vido

@@ -1,0 +1,102 @@
+// The operations an operator starts outside the fiscal receipt: paper, display, cash in and
+// out, reports, summer and winter time, drawer, the device's articles and non-fiscal text.
+#include "runtime/text.h"
+#include "vido/controls/tprogbar.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/thash.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/framed/tfpgaleb.h"
+
+namespace vido {
+
+bool TFpGaleb::Papir(int lines) {
+    return LineFeed(lines);
+}
+
+bool TFpGaleb::Poruka(const std::string& line1, const std::string& line2) {
+    return DspOut(line1, line2);
+}
+
+rt::Value TFpGaleb::Depozit(rt::Money amount) {
+    rt::Array f;
+    if (Message("70", framed::DepositData(amount))) f = Extract("LNNN");
+    rt::Value result = rt::Value::NewArray();
+    for (std::size_t i = 1; i <= 3; ++i) {
+        rt::Money m = i < f.size() ? framed::FromHundredths(f[i]) : rt::Money();
+        result.Push(m.ToNumber());
+    }
+    return result;
+}
+
+bool TFpGaleb::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od, const rt::Date& to) {
+    if (tip == "D") return DayRep();
+    if (tip == "P") return InterSec();
+    if (tip == "R") return PerRep(od, to);
+    if (tip == "A") return Message("111", "0");
+    return false;
+}
+
+bool TFpGaleb::Letnje() {
+    return DstSet("summer");
+}
+bool TFpGaleb::Zimsko() {
+    return DstSet("winter");
+}
+bool TFpGaleb::Fioka() {
+    return OpnDrw();
+}
+
+bool TFpGaleb::Status(const rt::Value& arg) {
+    if (!arg.IsArray() || arg.Size() < 2) return false;
+    return Status(int(arg[1].Int()), int(arg[2].Int()));
+}
+
+bool TFpGaleb::ArtikalTest() {
+    const bool payer = SysPos && SysPos->Get("Kli_Obveznik").Bool();
+    return PluAdd(framed::kTestPlu, "**** TEST ARTIKAL ****", "KOM", payer ? 3 : 0,
+                  rt::Money::FromPara(100));
+}
+
+bool TFpGaleb::ArtikalBrisi(int plu, const std::string&) {
+    return PluDel(plu);
+}
+
+void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
+    THash& hs = screen.Hs();
+    TProgBar* bar = screen.ProgBar();
+    hs.Zap();
+    if (!Message("107", "I")) return;
+    rt::Array info = Extract("NNN");
+    if (bar) {
+        bar->SetMin(0);
+        bar->SetMax(info.size() > 2 ? info[2].Int() : 0);
+        bar->SetData(0);
+        bar->show();
+    }
+    long count = 0;
+    ReadArticles([&](const rt::Array& r) {
+        if (bar) bar->SetData(++count);
+        hs.Append(rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
+                  rt::Value::List(
+                      {r[1].Int(),
+                       rt::PadR(FormatTxt(r[5].Text(), framed::kCpFpr, framed::kCp852, "*"), 30),
+                       framed::TaxGroup(aTar, r[2].Text()), r[3]}));
+    });
+    if (bar) bar->hide();
+}
+
+rt::Value TFpGaleb::ArtikleBrisi() {
+    PluDelAll();
+    return {};
+}
+
+void TFpGaleb::Tekst(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    Message("38");
+    for (const std::string& line : lines)
+        Message("42", FormatTxt(line, framed::kCp852, CpCyr ? framed::kCpFprCyr : framed::kCpFprLat,
+                                "*"));
+    Message("39");
+}
+
+}  // namespace vido

@@ -1,0 +1,120 @@
+#include "vido/sale/fiscalpending.h"
+
+#include "relata/pgquery.h"
+#include "runtime/text.h"
+#include "vido/data/tquery.h"
+#include "vido/data/ttype.h"
+
+namespace vido {
+
+namespace {
+
+constexpr const char* kSaveSql =
+    "insert into vido_fiskal (kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,"
+    "lnk_dokid,zavrsen)\r\n"
+    "values ($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN)\r\n"
+    "on conflict (kid,dokid) do update set tip=excluded.tip,iznos=excluded.iznos,"
+    "pl_got=excluded.pl_got,pl_cek=excluded.pl_cek,pl_kre=excluded.pl_kre,pl_ost=excluded.pl_ost,"
+    "isecak=excluded.isecak,partner=excluded.partner,lnk_dokid=excluded.lnk_dokid,"
+    "zavrsen=excluded.zavrsen,stamp=now();\r\n";
+
+constexpr const char* kLoadSql =
+    "select kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen\r\n"
+    "from vido_fiskal\r\n";
+
+constexpr const char* kDropSql = "delete from vido_fiskal where kid=$KID and dokid=$DOKID;\r\n";
+
+TQuery Keyed(const char* text, const std::string& kid, const std::string& dokid) {
+    TQuery q;
+    q.Query = text;
+    q.SetNoIVar("KID", kid);
+    q.SetNoIVar("DOKID", dokid);
+    return q;
+}
+
+std::vector<PendingReceipt> Read(const std::string& sql) {
+    std::vector<PendingReceipt> out;
+    auto res = relata::PGUSE(nullptr, sql);
+    if (!res) return out;
+    for (res->GoTop(); !res->Eof(); res->Skip()) {
+        PendingReceipt p;
+        p.kid = res->FieldGet("kid").ToText();
+        p.dokid = res->FieldGet("dokid").ToText();
+        p.tip = rt::AllTrim(res->FieldGet("tip").ToText());
+        p.iznos = rt::Money::FromValue(res->FieldGet("iznos"));
+        p.got = rt::Money::FromValue(res->FieldGet("pl_got"));
+        p.cek = rt::Money::FromValue(res->FieldGet("pl_cek"));
+        p.kre = rt::Money::FromValue(res->FieldGet("pl_kre"));
+        p.ost = rt::Money::FromValue(res->FieldGet("pl_ost"));
+        p.isecak = res->FieldGet("isecak").Int();
+        p.partner = res->FieldGet("partner").ToText();
+        p.lnkDokId = res->FieldGet("lnk_dokid").ToText();
+        p.zavrsen = res->FieldGet("zavrsen").Bool();
+        out.push_back(std::move(p));
+    }
+    relata::PGCLOSE(res);
+    return out;
+}
+
+}  // namespace
+
+void PendingPayment(PendingReceipt& p, const TType& pay) {
+    p.iznos = rt::Money::FromValue(pay.Get("Izn"));
+    p.got = rt::Money::FromValue(pay.Get("Got"));
+    p.cek = rt::Money::FromValue(pay.Get("Cek"));
+    p.kre = rt::Money::FromValue(pay.Get("Kre"));
+    p.ost = rt::Money::FromValue(pay.Get("Rac"));
+}
+
+void PaymentOf(const PendingReceipt& p, TType& pay) {
+    pay.SetNoIVar("Izn", p.iznos.ToNumber());
+    pay.SetNoIVar("Got", p.got.ToNumber());
+    pay.SetNoIVar("Cek", p.cek.ToNumber());
+    pay.SetNoIVar("Kre", p.kre.ToNumber());
+    pay.SetNoIVar("Rac", p.ost.ToNumber());
+    pay.SetNoIVar("Upl", (p.got + p.cek + p.kre + p.ost).ToNumber());
+}
+
+bool SavePending(const PendingReceipt& p) {
+    TQuery q = Keyed(kSaveSql, p.kid, p.dokid);
+    q.SetNoIVar("TIP", p.tip);
+    q.SetNoIVar("IZNOS", p.iznos.ToNumber());
+    q.SetNoIVar("GOT", p.got.ToNumber());
+    q.SetNoIVar("CEK", p.cek.ToNumber());
+    q.SetNoIVar("KRE", p.kre.ToNumber());
+    q.SetNoIVar("OST", p.ost.ToNumber());
+    q.SetNoIVar("ISECAK", p.isecak);
+    q.SetNoIVar("PARTNER", p.partner);
+    q.SetNoIVar("LNKDOKID", p.lnkDokId);
+    q.SetNoIVar("ZAVRSEN", p.zavrsen);
+    return relata::PGEXEC(nullptr, q.Result());
+}
+
+std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid) {
+    const std::string text = std::string(kLoadSql) + "where kid=$KID and dokid=$DOKID;\r\n";
+    auto rows = Read(Keyed(text.c_str(), kid, dokid).Result());
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+bool DropPending(const std::string& kid, const std::string& dokid) {
+    return relata::PGEXEC(nullptr, DropPendingSql(kid, dokid));
+}
+
+std::string DropPendingSql(const std::string& kid, const std::string& dokid) {
+    return Keyed(kDropSql, kid, dokid).Result();
+}
+
+std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat) {
+    TQuery q;
+    q.Query = std::string(kLoadSql) +
+              "where kid=$KID and left(dokid,3)=$OBJEKAT\r\n"
+              "and not exists (select 1 from vido_dok d where d.kid=vido_fiskal.kid and "
+              "d.dokid=vido_fiskal.dokid)\r\n"
+              "order by stamp, dokid;\r\n";
+    q.SetNoIVar("KID", kid);
+    q.SetNoIVar("OBJEKAT", objekat);
+    return Read(q.Result());
+}
+
+}  // namespace vido

@@ -1,0 +1,37 @@
+#pragma once
+// The durable note that a receipt is being (or was) fiscalised while its document row is
+// not stored yet (table vido_fiskal). Written before the device prints, marked when the
+// device completed the receipt, removed together with the storing of the document.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/money.h"
+
+namespace vido {
+
+class TType;
+
+struct PendingReceipt {
+    std::string kid, dokid, tip;
+    rt::Money iznos, got, cek, kre, ost;
+    long long isecak = 0;
+    std::string partner, lnkDokId;
+    bool zavrsen = false;
+};
+
+// The payment record's members (Izn, Got, Cek, Kre, Rac) into a note, and back.
+void PendingPayment(PendingReceipt& p, const TType& pay);
+void PaymentOf(const PendingReceipt& p, TType& pay);
+
+// Writes (or replaces) the note of kid + dokid. False when the server refused.
+bool SavePending(const PendingReceipt& p);
+std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid);
+bool DropPending(const std::string& kid, const std::string& dokid);
+// The statement that removes the note, to run in one text with the document's insert.
+std::string DropPendingSql(const std::string& kid, const std::string& dokid);
+// Notes of a register whose document was never stored, oldest first.
+std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat);
+
+}  // namespace vido

@@ -1,0 +1,179 @@
+#pragma once
+// The sale window: where a cashier works between logging in and logging out. It shows the
+// firm, the shop, the register, the user, the clock, the lamps, the open receipt's number,
+// its lines, the last changed line and the running total, and offers the article search,
+// the payment and option icons and the options menu. The open receipt is the set of
+// vido_stav rows under the next document number; every change goes straight to the
+// database through the lines data set, and the total always equals the stored lines.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/money.h"
+#include "runtime/number.h"
+#include "vido/shell/tsalewindow.h"
+#include "vido/shell/winplace.h"
+
+class QGroupBox;
+
+namespace relata {
+class TPgTable;
+}
+
+namespace vido {
+
+class TIcon;
+class TImageMenu;
+class TQuery;
+class TType;
+class TVidoBrowse;
+
+// The article search field: hands every key to the window before its own handling.
+class SearchField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SearchField(QWidget* parent);
+    std::function<bool(int key)> KeyClick;  // true: the key was used up
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+class TMain : public QWidget, public TSaleWindow {
+    Q_OBJECT
+public:
+    // New + Init: the window and every control, laid out at 800 x 600, not yet loaded.
+    explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+
+    // --- TSaleWindow ------------------------------------------------------------------
+    QWidget* Widget() override { return this; }
+    void Create() override;
+    void Destroy() override;
+    void SetRx(bool on) override;
+    void SetTx(bool on) override;
+    void SetFrameState(int state) override;
+    QWidget* EdtPretraga() override;
+    void ClearSearch() override;
+    QWidget* Brw() override;
+    QLabel* LblDatum() override { return lblDatum; }
+    QLabel* LblVreme() override { return lblVreme; }
+    void Racun(const std::string& mode) override;
+    void Storno() override;
+    void StornoSve() override;
+    void IncrPlus() override;
+    void IncrMinus() override;
+    void KolEdit() override;
+    void Stanje() override {}
+    void Blagajna() override {}
+    void Racuni() override {}
+    void Operacije(const std::string&) override {}
+    void Popust() override {}
+
+    // --- the window's own operations ----------------------------------------------------
+    void OnFormLoad();
+    rt::Money GetIznos() const { return iznos_; }
+    rt::Money SetIznos(rt::Money value);
+    // The sum of the stored lines' amounts.
+    rt::Money LinesTotal() const;
+    // Documents left half closed by a crash: stored once the device has no open receipt.
+    void RecoverPending();
+    void Popis();
+    void Kraj();
+    void PretragaKeyClick(int key);
+    // Menu entries that later dialogs fill in.
+    void Artikli() {}
+    void Partneri() {}
+    void Korisnici() {}
+    void Sinhro() {}
+    void Vaga(const std::string&) {}
+
+    // --- members ------------------------------------------------------------------------
+    std::string DokId;
+    std::string Partner;
+    std::string LnkDokId;
+    std::shared_ptr<TQuery> Qry;
+    std::shared_ptr<relata::TPgTable> Ds;
+    AnchorList Anchor;
+    std::unique_ptr<TImageMenu> Opcije;
+    QPixmap BmpOn, BmpOff;
+
+    TVidoBrowse* brw = nullptr;
+    SearchField* edtPretraga = nullptr;
+    QLabel* LblTitle = nullptr;
+    QGroupBox *GrpDatum = nullptr, *GrpVreme = nullptr, *GrpKomunikacija = nullptr;
+    QLabel *lblDatum = nullptr, *lblVreme = nullptr, *LedRx = nullptr, *LedTx = nullptr;
+    QGroupBox* GrpKlijent = nullptr;
+    QLabel *LblFirmaPib = nullptr, *LblFirmaNaziv = nullptr, *LblFirmaAdresa = nullptr,
+           *LblFirmaMesto = nullptr;
+    QGroupBox* GrpObjekat = nullptr;
+    QLabel *LblMagNaziv = nullptr, *LblMagAdresa = nullptr, *LblMagMesto = nullptr;
+    QGroupBox* GrpKorisnik = nullptr;
+    QLabel* LblKorisnik = nullptr;
+    QGroupBox* GrpArt = nullptr;
+    TIcon* BtnTrazi = nullptr;
+    QGroupBox* GrpZadTrans = nullptr;
+    QLabel *LblTrsSifra = nullptr, *LblTrsNaziv = nullptr, *LblTrsKol = nullptr,
+           *LblTrs1 = nullptr, *LblTrsCena = nullptr, *LblTrs2 = nullptr, *LblTrsIznos = nullptr;
+    QGroupBox* GrpPos = nullptr;
+    QLabel *LblPosDriver = nullptr, *LblPosIbfm = nullptr;
+    QGroupBox* GrpIznos = nullptr;
+    QLabel* LblIznos = nullptr;
+    QGroupBox* GrpRacun = nullptr;
+    QLabel* LblRacun = nullptr;
+    QGroupBox* GrpNaplata = nullptr;
+    TIcon *BtnGot = nullptr, *BtnCek = nullptr, *BtnKar = nullptr, *IcoNaplati = nullptr;
+    QGroupBox* GrpOpcije = nullptr;
+    TIcon *IcoOpcije = nullptr, *IcoPresek = nullptr, *IcoDnevni = nullptr, *IcoKraj = nullptr;
+    QGroupBox* GrpStav = nullptr;
+    TIcon *IcoStorno = nullptr, *IcoStornoSve = nullptr;
+
+    // The fixed host name shown after the login name.
+    static constexpr const char* kHostName = "kasa";
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    // Init, by parts.
+    void BuildHeader();
+    void BuildSearch();
+    void BuildSide();
+    void BuildBottom();
+    void OpenLines();
+    void AddMenuItems();
+    QGroupBox* Group(const char* caption, QPoint pos, QSize size);
+    QLabel* Label(QWidget* parent, QPoint pos, QSize size, const char* font, Qt::Alignment align,
+                  long fg, long bg = -999);
+    TIcon* Icon(QWidget* parent, QPoint pos, QSize size, int picture, const char* tip,
+                std::function<void()> action);
+    void Anchored(QWidget* control, const char* x, const char* y, const char* w, const char* h);
+
+    // Lines.
+    void ShowTransaction(const std::string& sifra, const std::string& naziv, const rt::Number& kol,
+                         const rt::Value& cena, rt::Money iznos);
+    void ShowCurrentLine();
+    bool ChangeQuantity(const rt::Number& kol);
+    void AppendArticle(const TType& art, const rt::Number& kol);
+    void Display(const std::string& line1 = "", const std::string& line2 = "");
+    void SetModeTitle();
+    bool InStockCount() const;
+
+    rt::Money iznos_;
+    AnchorTable anchorTable_;
+    bool anchored_ = false;
+};
+
+// Installs TMain as the sale window the main loop creates.
+void InstallSaleWindow();
+
+}  // namespace vido

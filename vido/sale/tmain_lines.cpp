@@ -1,0 +1,189 @@
+// Article search and the receipt lines: appending, quantity changes and storno. Every change
+// goes to the database through the lines data set first; the total is then taken from the
+// lines as stored, so a refused change leaves the total equal to the stored lines.
+#include <QGroupBox>
+
+#include <cmath>
+
+#include "platform/gui/app.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/picture.h"
+#include "relata/pgquery.h"
+#include "relata/tpgtable.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/controls/pselect.h"
+#include "vido/controls/talert.h"
+#include "vido/controls/teditnumber.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/tquery.h"
+#include "vido/data/ttype.h"
+#include "vido/sale/searchtext.h"
+#include "vido/sale/tmain.h"
+#include "vido/sale/tvidobrowse.h"
+#include "vido/sale/tvidostop.h"
+#include "vido/shell/appsys.h"
+#include "vido/shell/texthelpers.h"
+
+namespace vido {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+rt::Number Qty3(double q) { return rt::Number(rt::Round(q, 3), 3); }
+
+// The line's quantity and price as "2.000 X 120.00" for the customer display.
+std::string QtyTimesPrice(const rt::Number& kol, const rt::Value& cena) {
+    return NTRIM(kol) + " X " + NTRIM(cena.Num());
+}
+
+}  // namespace
+
+rt::Money TMain::LinesTotal() const {
+    rt::Money sum;
+    const long col = Ds->ColPos("iznos");
+    if (col < 1) return sum;
+    for (long r = 1; r <= Ds->RowCount(); ++r) sum += rt::Money::FromValue(Ds->Cell(r, col));
+    return sum;
+}
+
+void TMain::ShowTransaction(const std::string& sifra, const std::string& naziv,
+                            const rt::Number& kol, const rt::Value& cena, rt::Money iznos) {
+    LblTrsSifra->setText(Q(rt::AllTrim(sifra)));
+    LblTrsNaziv->setText(Q(rt::RTrim(naziv)));
+    LblTrsKol->setText(Q(platform::TransformNumber(kol.value(), "999,999.999")));
+    LblTrsCena->setText(Q(platform::TransformNumber(cena.Double(), "99,999.99")));
+    LblTrsIznos->setText(Q(platform::TransformNumber(iznos.ToDouble(), "99,999,999.99")));
+}
+
+void TMain::ShowCurrentLine() {
+    const rt::Number kol = Ds->Get("kol").Num();
+    const rt::Value cena = Ds->Get("cena");
+    ShowTransaction(Ds->Get("sifra").ToText(), Ds->Get("naziv").ToText(), kol, cena,
+                    rt::Money::FromValue(Ds->Get("iznos")));
+    Display(rt::RTrim(Ds->Get("naziv").ToText()), QtyTimesPrice(kol, cena));
+}
+
+void TMain::PretragaKeyClick(int key) {
+    if (key != platform::K_ENTER) return;
+    const std::string text = edtPretraga->text().toStdString();
+    if (rt::AllTrim(text).empty()) return;
+
+    const SearchRequest req = ParseSearchText(text, SysPos->Get("Master_Search").Bool());
+    auto art = TType::New();
+    art->SetNoIVar("Ok", false);
+    std::shared_ptr<relata::TResult> res;
+    if (req.hasCode) res = relata::PGUSE(nullptr, rt::Value(ArtSearchQuery(req)));
+    if (!res || !res->Exist()) {
+        // No code part, no answer or no row: no article.
+        KASASTOP(this);
+    } else if (res->rows > 1) {
+        edtPretraga->setEnabled(false);
+        art = PSELECT(this, edtPretraga, res, 12, edtPretraga->width(),
+                      rt::Value::List({6, 30, 3, "999,999.999", 6, "9", "99"}));
+        edtPretraga->setEnabled(true);
+    } else {
+        art->SetData(res->GetData());
+        art->SetNoIVar("Ok", true);
+    }
+    if (art->Get("Ok").Bool() && rt::Upper(rt::AllTrim(art->Get("Jm").ToText())) == "KOM" &&
+        HasFraction(req.quantity)) {
+        // Whole pieces are never sold in fractions from the search field.
+        art->SetNoIVar("Ok", false);
+        KASASTOP(this);
+    }
+    relata::PGCLOSE(res);
+    if (art->Get("Ok").Bool()) AppendArticle(*art, req.quantity);
+    edtPretraga->clear();
+    edtPretraga->setFocus();
+}
+
+void TMain::AppendArticle(const TType& art, const rt::Number& kol) {
+    if (DokId.empty()) {
+        rt::MsgBox("Racun nema broj, stavka nije upisana !", "Greska");
+        return;
+    }
+    const rt::Value cena = art.Get("Cena");
+    const rt::Money price = rt::Money::FromValue(cena);
+    const rt::Money amount = rt::Money::Times(kol.value(), price);
+    const rt::Value names = rt::Value::List({"kid", "dokid", "magacin", "datum", "sifra", "tarifa",
+                                             "stopa", "kol", "cena", "iznos", "stt_rob"});
+    const rt::Value values = rt::Value::List(
+        {SysPos->Get("Kli_Sifra"), rt::Value(DokId), SysPos->Get("Obj_Sifra"), rt::Value(Today()),
+         art.Get("Id"), art.Get("Tarifa"), art.Get("Stopa"), rt::Value(Qty3(kol.value())),
+         rt::Value(price.ToNumber()), rt::Value(amount.ToNumber()), rt::Value(!InStockCount())});
+    if (!Ds->Append(names, values)) return;
+    SetIznos(LinesTotal());
+    ShowTransaction(art.Get("Sifra").ToText(), art.Get("Naziv").ToText(), kol, cena, amount);
+    Display(rt::RTrim(art.Get("Naziv").ToText()), QtyTimesPrice(kol, cena));
+}
+
+bool TMain::ChangeQuantity(const rt::Number& kol) {
+    const rt::Money price = rt::Money::FromValue(Ds->Get("cena"));
+    const bool ok = Ds->Update(
+        rt::Value::List({"kol", "iznos"}),
+        rt::Value::List({rt::Value(Qty3(kol.value())),
+                         rt::Value(rt::Money::Times(kol.value(), price).ToNumber())}));
+    SetIznos(LinesTotal());
+    if (ok) ShowCurrentLine();
+    return ok;
+}
+
+void TMain::IncrPlus() {
+    if (Ds->Empty()) return;
+    ChangeQuantity(Ds->Get("kol").Num() + rt::Number(1));
+}
+
+void TMain::IncrMinus() {
+    if (Ds->Empty()) return;
+    const rt::Number kol = Ds->Get("kol").Num();
+    if (kol.value() > 1) ChangeQuantity(kol - rt::Number(1));
+}
+
+void TMain::KolEdit() {
+    if (Ds->Empty()) return;
+    const QRect cell = brw->CurrentCellRect(5);
+    if (cell.isEmpty()) return;
+    platform::Dialog editor(this, Qt::Dialog | Qt::FramelessWindowHint);
+    editor.setGeometry(QRect(brw->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+    auto* field = new TEditNumber(&editor, {0, 0}, cell.size());
+    field->setGeometry(0, 0, cell.width(), cell.height());
+    field->Picture = "99,999.999";
+    field->setFont(brw->FntDa);
+    field->KeyBoard = [&editor](int key, QWidget*) {
+        if (key == platform::K_ESC) editor.SetModalResult(platform::MRESULT_CANCEL);
+        if (key == platform::K_F10) editor.SetModalResult(platform::MRESULT_OK);
+    };
+    field->Create();
+    const rt::Number kol = Ds->Get("kol").Num();
+    field->SetData(rt::Value(kol));
+    QObject::connect(&editor, &platform::Dialog::displayFocus, field,
+                     [field] { field->setFocus(); });
+    if (editor.ShowModal(field) != platform::MRESULT_OK) return;
+    const double now = rt::Round(field->GetData().value(), 3);
+    if (now > 0 && now != rt::Round(kol.value(), 3)) ChangeQuantity(rt::Number(now, 3));
+}
+
+void TMain::Storno() {
+    if (!Ds->Empty()) {
+        const std::string naziv = rt::RTrim(Ds->Get("naziv").ToText());
+        const std::string shown = QtyTimesPrice(-Ds->Get("kol").Num(), Ds->Get("cena"));
+        if (Ds->Delete()) Display(naziv, shown);
+    }
+    SetIznos(LinesTotal());
+}
+
+void TMain::StornoSve() {
+    if (Ds->Empty() && iznos_.IsZero()) {
+        SetIznos(rt::Money());
+        return;
+    }
+    if (ALERTBOX(this, "Paznja", "Ponistiti racun ?", {"Ne", "Da"}, 12) != 2) return;
+    const bool gone = Ds->Empty() || Ds->Zap();
+    SetIznos(LinesTotal());
+    if (gone) Display("Storno", "Racuna");
+}
+
+}  // namespace vido

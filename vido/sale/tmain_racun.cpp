@@ -1,0 +1,269 @@
+// Closing the open receipt: the total, the dispatch by sale mode, the payment or buyer
+// dialog, the fiscal receipt and the storing of the document.
+//
+// No receipt is fiscalised twice and none is lost: before the device prints, a note of the
+// document and its payment is stored (vido_fiskal); it is marked once the device completed
+// the receipt and removed by the same statement text that stores the document. A closing
+// whose store failed keeps the receipt on screen, and the next closing of that number stores
+// it from the note without printing again; after a crash the note is stored at the next
+// start once the device has no open receipt.
+#include "platform/gui/picture.h"
+#include "relata/pgquery.h"
+#include "relata/tpgtable.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/tquery.h"
+#include "vido/data/ttype.h"
+#include "vido/sale/buyerdialog.h"
+#include "vido/sale/fiscalpending.h"
+#include "vido/sale/saledocs.h"
+#include "vido/sale/tmain.h"
+#include "vido/sale/tnaplata.h"
+#include "vido/sale/tvidobrowse.h"
+#include "vido/shell/tfpdriver.h"
+
+namespace vido {
+
+namespace {
+
+constexpr const char* kLineDateSql =
+    "update vido_stav set datum=now()::date\r\n"
+    "where kid=$KLIJENT and dokid=($OBJEKAT||$VD||$BROJ) and datum<>now()::date;\r\n"
+    "\r\n";
+
+constexpr const char* kCreditLinesSql =
+    "update vido_stav set datum=now()::date\r\n"
+    "where kid=$KLIJENT and dokid=$DOKID and datum<>now()::date;\r\n"
+    "\r\n"
+    "update vido_stav set stt_ver=true\r\n"
+    "where kid=$KLIJENT and dokid=$DOKID;\r\n"
+    "\r\n";
+
+struct Branch {
+    char tip;
+    const char* insert;
+    const char* values;
+};
+
+constexpr Branch kStockCount{
+    'P',
+    "insert into vido_dok "
+    "(kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,stt_pers)\r\n",
+    "values ($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$FP,$PERS);"
+    "\r\n"};
+// A wire-transfer sale is printed on the device, so its row says so (stt_fp true).
+constexpr Branch kWire{
+    'V',
+    "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
+    "isecak,partner,lnk_dokid,stt_fp,stt_pers)\r\n",
+    "values "
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
+    "$LNKDOKID,$FP,$PERS);\r\n"};
+constexpr Branch kSale{
+    'S',
+    "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
+    "partner,lnk_dokid,stt_fp,stt_pers)\r\n",
+    "values "
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$PARTNER,$LNKDOKID,"
+    "$FP,$PERS);\r\n"};
+constexpr Branch kCredit{
+    'E',
+    "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
+    "isecak,partner,lnk_dokid,stt_fp,stt_pers)\r\n",
+    "values "
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
+    "$LNKDOKID,false,$PERS);\r\n"};
+
+constexpr const char* kStoreFailed =
+    "Racun je fiskalizovan, ali nije upisan u bazu.;Ponovite zatvaranje racuna: bice upisan bez "
+    "ponovne stampe.";
+constexpr const char* kNotCompleted = "Fiskalni racun nije zavrsen.;Racun je ostao otvoren.";
+
+std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
+
+std::string AmountText(rt::Money m) {
+    return rt::AllTrim(platform::TransformNumber(m.ToDouble(), "9,999,999.99")) + " Din";
+}
+
+std::string CashierName() {
+    auto part = [](const char* name) {
+        rt::Value v = SysUsr->Get(name);
+        return v.IsNil() ? std::string() : rt::AllTrim(v.ToText());
+    };
+    return part("Ime") + " " + part("Prezime");
+}
+
+// The values of one stored document, as the branch table gives them.
+struct DocValues {
+    rt::Money iznos, got, cek, kre, ost;
+    long long isecak = 0;
+    std::string partner, lnkDokId;
+    bool fp = false;
+};
+
+DocValues FromPending(const PendingReceipt& p) {
+    return {p.iznos, p.got, p.cek, p.kre, p.ost, p.isecak, p.partner, p.lnkDokId, true};
+}
+
+bool Completed(const rt::Value& pairs) {
+    if (!pairs.IsArray()) return false;
+    for (std::size_t i = 1; i <= pairs.Size(); ++i) {
+        rt::Value pair = pairs[i];
+        if (pair.IsArray() && rt::Upper(pair[1].ToText()) == kFpCompleted) return pair[2].Bool();
+    }
+    return false;
+}
+
+}  // namespace
+
+// Runs the storing text of a branch; the text may carry more statements after it (the
+// removal of the fiscal note), so they all succeed or none does.
+static bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
+                          const std::string& prefix, const std::string& suffix) {
+    TQuery q;
+    q.Query = prefix + b.insert + b.values + suffix;
+    q.SetNoIVar("KLIJENT", SysPos->Get("Kli_Sifra"));
+    q.SetNoIVar("OBJEKAT", SysPos->Get("Pos_Sifra"));
+    q.SetNoIVar("VD", kVdRacun);
+    q.SetNoIVar("BROJ", rt::Right(dokId, 6));
+    q.SetNoIVar("DOKID", dokId);
+    q.SetNoIVar("MAGACIN", SysPos->Get("Obj_Sifra"));
+    q.SetNoIVar("TIP", std::string(1, b.tip));
+    q.SetNoIVar("KASIR", SysUsr->Get("Sifra"));
+    q.SetNoIVar("PERS", SysPos->Get("Master_Persist").Bool());
+    q.SetNoIVar("IZNOS", v.iznos.ToNumber());
+    q.SetNoIVar("GOT", v.got.ToNumber());
+    q.SetNoIVar("CEK", v.cek.ToNumber());
+    q.SetNoIVar("KRE", v.kre.ToNumber());
+    q.SetNoIVar("OST", v.ost.ToNumber());
+    q.SetNoIVar("ISECAK", v.isecak);
+    q.SetNoIVar("PARTNER", v.partner);
+    q.SetNoIVar("LNKDOKID", v.lnkDokId);
+    q.SetNoIVar("FP", v.fp);
+    return relata::PGEXEC(nullptr, q.Result());
+}
+
+// Steps after a stored document: the next number, an empty receipt, the label and the
+// cashier on the customer display.
+static void NextDocument(TMain& w, bool display) {
+    std::string error;
+    w.DokId = NextDokId(Pos("Kli_Sifra"), Pos("Pos_Sifra"), kVdRacun, &error).value_or("");
+    w.Qry->SetNoIVar("DOKID", w.DokId);
+    w.Ds->ReFresh();
+    w.SetIznos(rt::Money());
+    w.LblRacun->setText(QString::fromStdString(DokIdPicture(w.DokId)));
+    if (!error.empty()) rt::MsgBox(error, "Greska");
+    if (display && w.Fp) w.Fp->Poruka(CashierName(), DokIdPicture(w.DokId));
+}
+
+// Stores a fiscalised document from its note; false (and the receipt kept) on failure.
+static bool StoreFiscalised(TMain& w, const PendingReceipt& p) {
+    const Branch& b = p.tip == "V" ? kWire : kSale;
+    if (!StoreDocument(p.dokid, b, FromPending(p), kLineDateSql, DropPendingSql(p.kid, p.dokid))) {
+        rt::MsgBox(kStoreFailed, "Greska");
+        return false;
+    }
+    NextDocument(w, true);
+    return true;
+}
+
+// Prints the fiscal receipt of a confirmed payment and stores the document.
+static void Fiscalise(TMain& w, PendingReceipt note, TType& pay) {
+    PendingPayment(note, pay);
+    if (!SavePending(note)) return;  // nothing printed without the note
+    rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
+    if (!Completed(returned)) {
+        DropPending(note.kid, note.dokid);
+        rt::MsgBox(kNotCompleted, "Paznja");
+        if (w.Fp) w.Fp->Poruka("Prekid naplate:", AmountText(w.GetIznos()));
+        return;
+    }
+    pay.SetData(returned);
+    PendingPayment(note, pay);
+    note.zavrsen = true;
+    SavePending(note);  // a failure here still leaves the earlier note: never printed twice
+    StoreFiscalised(w, note);
+}
+
+void TMain::Racun(const std::string& mode) {
+    // The total of the lines in memory, round(kol × cena, 2) each.
+    const long row = Ds->RecNo();
+    rt::Money total;
+    for (Ds->GoTop(); !Ds->Eof(); Ds->Skip())
+        total += rt::Money::Times(Ds->Get("kol").Double(), rt::Money::FromValue(Ds->Get("cena")));
+    Ds->GoTo(row);
+    brw->RefreshAll();
+    SetIznos(total);
+
+    const bool hasLines = !Ds->Empty() && total > rt::Money();
+    const bool stockCount = SysApp->Get("Popis").Bool();
+    if (!hasLines) return;  // refunds, take-overs and collections start from an empty receipt
+
+    const std::string kid = Pos("Kli_Sifra");
+    if (stockCount) {
+        DocValues v;
+        v.iznos = v.ost = total;
+        if (StoreDocument(DokId, kStockCount, v, kLineDateSql, "")) NextDocument(*this, false);
+        return;
+    }
+    if (mode == "E") {
+        TType buyer;
+        if (RunBuyerDialog(this, "E", buyer) != 1) return;
+        DocValues v;
+        v.iznos = v.ost = total;
+        v.partner = buyer.Get("Sifra").ToText();
+        if (StoreDocument(DokId, kCredit, v, kCreditLinesSql, "")) NextDocument(*this, true);
+        return;
+    }
+    if (mode != "G" && mode != "C" && mode != "K" && mode != "V") return;
+
+    // A receipt the device completed earlier, whose document could not be stored.
+    if (auto pending = LoadPending(kid, DokId); pending && pending->zavrsen) {
+        StoreFiscalised(*this, *pending);
+        return;
+    }
+    if (Fp) Fp->Poruka("Za uplatu:", AmountText(total));
+    PendingReceipt note;
+    note.kid = kid;
+    note.dokid = DokId;
+    note.tip = mode == "V" ? "V" : "S";
+    TType pay;
+    if (mode == "V") {
+        TType buyer;
+        if (RunBuyerDialog(this, "V", buyer) != 1) {
+            if (Fp) Fp->Poruka("Prekid naplate:", AmountText(total));
+            return;
+        }
+        for (const char* name : {"Izn", "Rac", "Upl"}) pay.SetNoIVar(name, total.ToNumber());
+        for (const char* name : {"Got", "Cek", "Kre"}) pay.SetNoIVar(name, 0);
+        note.partner = buyer.Get("Sifra").ToText();
+        note.isecak = buyer.Get("Isecak").Int();
+        // The invoice is printed once the document is stored.
+        Fiscalise(*this, note, pay);
+        return;
+    }
+    for (const char* name : {"Izn", "Upl"}) pay.SetNoIVar(name, total.ToNumber());
+    pay.SetNoIVar("Got", mode == "G" ? total.ToNumber() : rt::Number(0));
+    pay.SetNoIVar("Cek", mode == "C" ? total.ToNumber() : rt::Number(0));
+    pay.SetNoIVar("Kre", mode == "K" ? total.ToNumber() : rt::Number(0));
+    pay.SetNoIVar("Rac", 0);
+    if (TNaplata::Run(this, "Naplata racuna", pay, mode[0]) != 1) {
+        if (Fp) Fp->Poruka("Prekid naplate:", AmountText(total));
+        return;
+    }
+    note.partner = Partner;
+    note.lnkDokId = LnkDokId;
+    Fiscalise(*this, note, pay);
+}
+
+void TMain::RecoverPending() {
+    auto notes = UnstoredPending(Pos("Kli_Sifra"), Pos("Pos_Sifra"));
+    if (notes.empty()) return;
+    // Only once the device has no receipt open: an open one is closed at the start first.
+    if (Fp && Fp->RacunInfo().first) return;
+    for (const PendingReceipt& p : notes)
+        if (!StoreFiscalised(*this, p)) return;
+}
+
+}  // namespace vido
