@@ -120,7 +120,7 @@ class TFpGaleb : public TFpDriver {
     // Stages of the fiscal receipt.
     // The cashier's name for the header, in the device's table.
     std::string CashierLine();
-    void ProgramArticles(const std::string& dokId, TProgBar* bar);
+    virtual void ProgramArticles(const std::string& dokId, TProgBar* bar);
     void Reprice(const std::string& dokId, TProgBar* bar);
     void SellLines(const std::string& dokId, TProgBar* bar);
     // A payment the check refused: all transfer when there is a transfer part, else the

@@ -2,10 +2,14 @@
 
 #include <QSettings>
 
+#include <set>
+
 #include "platform/socket/socket.h"
 #include "platform/socket/socketerrors.h"
+#include "relata/tpgtable.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
+#include "vido/fiscal/fpracunsql.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/shell/settings.h"
 
@@ -51,6 +55,15 @@ std::string NetErrorText(int error) {
         default:
             return "Nepoznata greska";
     }
+}
+
+long long CodePlu(const std::string& code) {
+    std::size_t i = code.find_first_not_of(' ');
+    long long plu = 0;
+    // Eighteen digits at most: no article code is longer, and none overflows.
+    for (int n = 0; i < code.size() && n < 18 && code[i] >= '0' && code[i] <= '9'; ++i, ++n)
+        plu = plu * 10 + (code[i] - '0');
+    return plu;
 }
 
 }  // namespace framed
@@ -183,6 +196,44 @@ void TFpGen200n::ErrDisplay(const std::string& command) {
     if (nError == 61) message += "\r\n(" + std::to_string(nErrNet) + ") " + ErrNet();
     rt::MsgBox(framed::ErrorText(nError, nErrSub, message),
                framed::ErrorTitle(ClassName(), command));
+}
+
+bool TFpGen200n::DspOut(const std::string& line1, const std::string& line2) {
+    displayLatin_ = true;
+    bool ok = TFpGaleb::DspOut(line1, line2);
+    displayLatin_ = false;
+    return ok;
+}
+
+std::string TFpGen200n::FormatTxt(const std::string& text, const std::string& from,
+                                  const std::string& to, const std::string& caseMode) {
+    const bool latin = displayLatin_ && to == framed::kCpFprCyr;
+    return TFpGaleb::FormatTxt(text, from, latin ? framed::kCpFprLat : to, caseMode);
+}
+
+void TFpGen200n::ProgramArticles(const std::string& dokId, TProgBar* bar) {
+    auto t = FpRacunTable(FpRacunSql::Sve, dokId, "fp_artikli");
+    // A row comes once per price of its article on the receipt: it is taken once.
+    std::set<long long> done;
+    FpEachRow(*t, bar, [&] {
+        const long long oid = t->Get("oid").Int();
+        if (oid <= 0 || !done.insert(oid).second) return;
+        const long long plu =
+            framed::CodePlu(t->Get("sifra").IsText() ? t->Get("sifra").Text() : "");
+        const rt::Value price = t->Get("ncena");
+        // A failed read is no answer: the article is programmed, which reports its own
+        // failure.
+        bool held = PluGet(plu).Size() > 0;
+        if (!held) {
+            held = PluAdd(plu, t->Get("naziv").Text(), t->Get("jm").Text(),
+                          int(t->Get("tarifa").Int()), rt::Money::FromValue(price));
+        }
+        if (held)
+            t->Update(rt::Value::List({"plu", "cena", "stt"}), rt::Value::List({plu, price, true}));
+        else
+            done.erase(oid);
+    });
+    t->Destroy();
 }
 
 }  // namespace vido

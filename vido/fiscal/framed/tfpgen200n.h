@@ -40,11 +40,21 @@ class TFpGen200n : public TFpGaleb {
     void Capture() override;
     bool ReadSome(std::string& collected) override;
     void ErrDisplay(const std::string& command = "") override;
+    // The customer display always gets the device's Latin table.
+    bool DspOut(const std::string& line1 = "", const std::string& line2 = "") override;
+    std::string FormatTxt(const std::string& text, const std::string& from, const std::string& to,
+                          const std::string& caseMode = "") override;
+    // Device articles are numbered by their article code; one the device already holds is
+    // taken as it is.
+    void ProgramArticles(const std::string& dokId, TProgBar* bar) override;
 
     long nSocket = 0;
     std::string cHost;
     int nPort = kDefaultPort;
     int nErrNet = 0;
+
+  private:
+    bool displayLatin_ = false;  // while DspOut runs
 };
 
 namespace framed {
@@ -52,6 +62,10 @@ namespace framed {
 // The network driver's text for a transport error number; "Nepoznata greska" for one it
 // does not know. 51 and 61 carry further lines that the driver adds.
 std::string NetErrorText(int error);
+
+// The device number of an article code: its leading decimal number (blanks before it
+// skipped), 0 when the code does not begin with digits.
+long long CodePlu(const std::string& code);
 
 }  // namespace framed
 
