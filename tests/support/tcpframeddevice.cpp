@@ -92,6 +92,8 @@ void TcpFramedDevice::Run() {
         if (fd < 0) continue;
         ++accepted_;
         if (Faults().resetOnAccept) {
+            // Once the caller's connect has surely returned.
+            Pause(20);
             Reset(fd);
             continue;
         }

@@ -18,7 +18,7 @@ namespace vt {
 struct TcpFaults {
     bool closeMidReply = false;  // sends half of each reply, then closes its side
     bool resetMidReply = false;  // sends half of each reply, then resets the connection
-    bool resetOnAccept = false;  // resets every connection as soon as it is taken
+    bool resetOnAccept = false;  // resets every connection 20 ms after taking it
 };
 
 class TcpFramedDevice {

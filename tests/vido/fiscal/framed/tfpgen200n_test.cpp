@@ -244,7 +244,7 @@ TEST_F(Gen200nTest, FailedSendAwaitsNoReplyAndClosesAllTheSame) {
     sim.SetTcpFaults({.resetOnAccept = true});
     ASSERT_TRUE(fp.iOpen());
     ASSERT_TRUE(WaitUntil([&] { return sim.Accepted() == 1; }));
-    std::this_thread::sleep_for(milliseconds(50));  // the reset arrives
+    std::this_thread::sleep_for(milliseconds(100));  // the reset arrives
     fp.Send(fp.Pack("62", ""));
     EXPECT_EQ(fp.nError, 61);
     EXPECT_EQ(fp.nErrNet, 10054);
