@@ -19,9 +19,11 @@ namespace platform::socket {
 
 namespace {
 
-bool Fail(int& error, int code) {
+// Sets the error and gives the call's failure result.
+template <class T = bool>
+T Fail(int& error, int code, T result = T()) {
     error = code;
-    return false;
+    return result;
 }
 
 // Waits up to ms for the events; the poll result (0 when the wait ran out).
@@ -59,11 +61,11 @@ bool SetBlocking(int fd, bool on) {
 
 long SOCKETNEW(int family, int type, int protocol, int& error) {
     error = 0;
-    if (family != kAfInet) return Fail(error, 10047), -1;
-    if (type != kSockStream) return Fail(error, 10044), -1;
-    if (protocol != 0 && protocol != IPPROTO_TCP) return Fail(error, 10043), -1;
+    if (family != kAfInet) return Fail(error, 10047, -1L);
+    if (type != kSockStream) return Fail(error, 10044, -1L);
+    if (protocol != 0 && protocol != IPPROTO_TCP) return Fail(error, 10043, -1L);
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) return Fail(error, WsaError(errno)), -1;
+    if (fd < 0) return Fail(error, WsaError(errno), -1L);
     return fd;
 }
 
@@ -117,14 +119,14 @@ bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int
 
 long SOCKETSEND(long socket, std::string_view bytes, long length, int flags, int& error) {
     error = 0;
-    if (length < 0) return Fail(error, 10022), -1;
+    if (length < 0) return Fail(error, 10022, -1L);
     std::size_t want = std::min(bytes.size(), std::size_t(length));
     std::size_t sent = 0;
     int posixFlags = MSG_NOSIGNAL | (flags & MSG_OOB);
     while (sent < want) {
         ssize_t n = ::send(int(socket), bytes.data() + sent, want - sent, posixFlags);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Fail(error, WsaError(errno)), long(sent);
+        if (n < 0) return Fail(error, WsaError(errno), long(sent));
         sent += std::size_t(n);
     }
     return long(sent);
@@ -132,19 +134,19 @@ long SOCKETSEND(long socket, std::string_view bytes, long length, int flags, int
 
 long SOCKETRECV(long socket, char* buffer, long size, int flags, int& error) {
     error = 0;
-    if (size <= 0 || !buffer) return Fail(error, 10014), 0;
+    if (size <= 0 || !buffer) return Fail(error, 10014, 0L);
     auto start = std::chrono::steady_clock::now();
     short revents = 0;
     int ready = WaitFor(int(socket), POLLIN, kRecvWaitMs, &revents);
-    if (ready < 0) return Fail(error, WsaError(errno)), 0;
+    if (ready < 0) return Fail(error, WsaError(errno), 0L);
     if (ready == 0) return 0;
-    if (revents & POLLNVAL) return Fail(error, 10038), 0;
+    if (revents & POLLNVAL) return Fail(error, 10038, 0L);
     int posixFlags = MSG_DONTWAIT | (flags & (MSG_OOB | MSG_PEEK));
     ssize_t n;
     do n = ::recv(int(socket), buffer, std::size_t(size), posixFlags);
     while (n < 0 && errno == EINTR);
     if (n > 0) return long(n);
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Fail(error, WsaError(errno)), 0;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Fail(error, WsaError(errno), 0L);
     if (n == 0) {
         // The peer has ended its side: nothing more will come, but the wait is kept.
         std::this_thread::sleep_until(start + std::chrono::milliseconds(kRecvWaitMs));
