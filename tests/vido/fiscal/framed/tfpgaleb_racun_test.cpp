@@ -113,7 +113,6 @@ TEST_F(RacunTest, NewArticlesAreNumberedProgrammedSoldAndPaid) {
         << journal;
     EXPECT_FALSE(sim.Device().ReceiptOpen());
     EXPECT_EQ(boxes.Messages().size(), 0u);
-    vt::SaveScreenshot(&owner, "framed_racun_owner");
 
     // The next receipt: Mleko dearer (one repricing per line), Hleb at its price (no command).
     const std::string dok2 = "001255000002";
@@ -145,6 +144,7 @@ TEST_F(RacunTest, CashShortOfTheDeviceAmountOpensTheCorrection) {
             auto* d = qobject_cast<vido::TNaplata*>(w);
             ASSERT_TRUE(d);
             title = w->windowTitle().toStdString();
+            vt::SaveScreenshot(w, "framed_korektura");
             d->EdtGot->setFocus();
             d->EdtGot->selectAll();
             for (char c : std::string("150")) platform::SendKey(d->EdtGot, c, true);
@@ -256,6 +256,20 @@ TEST_F(RacunTest, ReceiptLeftOpenIsReportedAndPaid) {
     EXPECT_EQ(due, P(2500));
     EXPECT_TRUE(fp.RacunPlati(due));
     EXPECT_FALSE(sim.Device().ReceiptOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RacunTest, DeadDeviceEndsTheReceiptUncompletedWithoutSendingLines) {
+    Line("001255000001", "000002", "3", "45");
+    sim.SetFaults({.silent = true});
+    Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
+    EXPECT_EQ(Pairs(result), "IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;");
+    // Programming, two header lines, one status request, one receipt query: then it stops.
+    EXPECT_EQ(boxes.Messages().size(), 5u);
+    EXPECT_EQ(Mirror()[0][3], "-");
 }
 
 }  // namespace
