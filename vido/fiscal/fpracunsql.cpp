@@ -50,6 +50,11 @@ const Lines kStavke = {
     "order by s.dokstav;",
 };
 
+// Mirror rows once per price of their article on the receipt.
+constexpr const char* kMirrorRows =
+    "select distinct f.naziv, f.sifra, f.plu, f.tarifa, f.jm, f.cena, s.cena as ncena, f.stt, "
+    "f.oid";
+
 std::string Text(Lines lines) {
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\r\n";
@@ -66,10 +71,9 @@ std::string TextOf(FpRacunSql which) {
         case FpRacunSql::NoviArtikli:
             return Text(kNoviArtikli);
         case FpRacunSql::BezPlu:
-            return Joined(
-                "select distinct f.naziv, f.sifra, f.plu, f.tarifa, f.jm, f.cena, "
-                "s.cena as ncena, f.stt, f.oid",
-                "where f.plu is null #OID;");
+            return Joined(kMirrorRows, "where f.plu is null #OID;");
+        case FpRacunSql::Sve:
+            return Joined(kMirrorRows, "where true #OID;");
         case FpRacunSql::BezPluStavke:
             return Joined("select f.*, s.cena as ncena", "where f.plu is null #OID;");
         case FpRacunSql::Cene:

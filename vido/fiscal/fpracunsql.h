@@ -21,6 +21,7 @@ enum class FpRacunSql {
     NoviArtikli,   // insert: the receipt's article names the mirror lacks
     BezPlu,        // the receipt's mirror rows without a device number, once per price
     BezPluStavke,  // the same, once per receipt line (the simulated device numbers these)
+    Sve,           // all the receipt's mirror rows, numbered or not, once per price
     Cene,          // numbered rows whose mirror price differs from a line's price
     Stavke,        // the lines with their device numbers, in entry order (read only)
 };

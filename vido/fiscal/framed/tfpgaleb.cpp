@@ -170,7 +170,7 @@ void TFpGaleb::Capture() {
     std::string collected;
     auto start = std::chrono::steady_clock::now();
     while (nError == -1) {
-        collected += com::COM_READ(nCom);
+        if (!ReadSome(collected)) break;
         nError = framed::ReplyState(collected);
         if (nError == -1 && Hundredths(start) > nReplyTime) nError = 31;
     }
@@ -181,6 +181,11 @@ void TFpGaleb::Capture() {
         cRet.clear();
         cReg.clear();
     }
+}
+
+bool TFpGaleb::ReadSome(std::string& collected) {
+    collected += com::COM_READ(nCom);
+    return true;
 }
 
 void TFpGaleb::Check() {

@@ -120,7 +120,7 @@ class TFpGaleb : public TFpDriver {
     // Stages of the fiscal receipt.
     // The cashier's name for the header, in the device's table.
     std::string CashierLine();
-    void ProgramArticles(const std::string& dokId, TProgBar* bar);
+    virtual void ProgramArticles(const std::string& dokId, TProgBar* bar);
     void Reprice(const std::string& dokId, TProgBar* bar);
     void SellLines(const std::string& dokId, TProgBar* bar);
     // A payment the check refused: all transfer when there is a transfer part, else the
@@ -154,6 +154,9 @@ class TFpGaleb : public TFpDriver {
     // Collects the reply: nError 0 with cBuffer filled, or 31 (nothing in time), 32 (the
     // device refused); a failed wait empties cBuffer, cRet and cReg.
     virtual void Capture();
+    // One read of Capture: appends what the port delivered, possibly nothing; false when
+    // the transport failed, with nError saying why.
+    virtual bool ReadSome(std::string& collected);
     // Frame test of cBuffer: nError 0, 41, 42 or 43; cRet and cReg filled or emptied.
     virtual void Check();
     virtual void LedSend(bool on);

@@ -1,0 +1,239 @@
+#include "vido/fiscal/framed/tfpgen200n.h"
+
+#include <QSettings>
+
+#include <set>
+
+#include "platform/socket/socket.h"
+#include "platform/socket/socketerrors.h"
+#include "relata/tpgtable.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/fiscal/fpracunsql.h"
+#include "vido/fiscal/framed/framedprotocol.h"
+#include "vido/shell/settings.h"
+
+namespace vido {
+
+namespace net = platform::socket;
+
+namespace {
+
+std::string DefaultHost() {
+    QSettings ini(Settings().FileName(), QSettings::IniFormat);
+    std::string host = rt::AllTrim(
+        ini.value(TFpGen200n::kHostKey, TFpGen200n::kDefaultHost).toString().toStdString());
+    return host.empty() ? TFpGen200n::kDefaultHost : host;
+}
+
+}  // namespace
+
+namespace framed {
+
+std::string NetErrorText(int error) {
+    switch (error) {
+        case 11:
+            return "NET port je vec otvoren";
+        case 12:
+            return "NET port se ne moze konfigurisati";
+        case 13:
+            return "NET port se ne moze otvoriti";
+        case 14:
+            return "NET port se ne moze inicirati";
+        case 21:
+            return "NET port nije otvoren";
+        case 22:
+            return "NET port se ne moze zatvoriti";
+        case 31:
+        case 32:
+        case 41:
+        case 42:
+        case 43:
+            return SerialErrorText(error);
+        case 61:
+            return "Mrezna greska:";
+        default:
+            return "Nepoznata greska";
+    }
+}
+
+long long CodePlu(const std::string& code) {
+    std::size_t i = code.find_first_not_of(' ');
+    long long plu = 0;
+    // Eighteen digits at most: no article code is longer, and none overflows.
+    for (int n = 0; i < code.size() && n < 18 && code[i] >= '0' && code[i] <= '9'; ++i, ++n)
+        plu = plu * 10 + (code[i] - '0');
+    return plu;
+}
+
+}  // namespace framed
+
+void TFpGen200n::Init(const FpArgs& args) {
+    TFpGaleb::Init(args);
+    nSocket = 0;
+    nErrNet = 0;
+    cHost = args.ip.IsNil() ? DefaultHost() : rt::AllTrim(args.ip.Text());
+    nPort = args.port.IsNil() ? kDefaultPort : int(args.port.Int());
+}
+
+void TFpGen200n::Create(const FpArgs& given) {
+    TFpGaleb::Create(given);
+    if (!given.ip.IsNil()) cHost = rt::AllTrim(given.ip.Text());
+    if (!given.port.IsNil()) nPort = int(given.port.Int());
+}
+
+void TFpGen200n::Destroy() {
+    TFpGaleb::Destroy();
+    nSocket = 0;
+    cHost.clear();
+    nPort = 0;
+    nErrNet = 0;
+}
+
+bool TFpGen200n::Open() {
+    return iOpen() && iClose();
+}
+
+bool TFpGen200n::Close() {
+    return true;
+}
+
+bool TFpGen200n::iOpen() {
+    nError = nErrSub = nErrNet = 0;
+    int error = 0;
+    if (lConnected) {
+        nError = 11;
+    } else if (nSocket = net::SOCKETNEW(net::kAfInet, net::kSockStream, 0, error); error != 0) {
+        nError = 12;
+    } else {
+        if (!net::SOCKETSETOPTION(nSocket, net::kSoKeepAlive, 1) ||
+            !net::SOCKETSETOPTION(nSocket, net::kSoSndBuf, 256) ||
+            !net::SOCKETSETOPTION(nSocket, net::kSoRcvBuf, 256)) {
+            nError = 13;
+        } else if (net::SOCKETCONNECT(nSocket, net::kAfInet, cHost, nPort, error)) {
+            lConnected = true;
+        } else {
+            nError = 14;
+        }
+        if (nError != 0) net::SOCKETCLOSE(nSocket, error);
+    }
+    if (nError > 0) ErrDisplay();
+    return nError == 0;
+}
+
+bool TFpGen200n::iClose() {
+    nError = nErrSub = nErrNet = 0;
+    int error = 0;
+    if (!lConnected) {
+        nError = 21;
+    } else if (net::SOCKETCLOSE(nSocket, error)) {
+        lConnected = false;
+    } else {
+        nError = 22;
+    }
+    if (nError > 0) ErrDisplay();
+    return nError == 0;
+}
+
+bool TFpGen200n::Message(const std::string& command, const std::string& data) {
+    if (!iOpen()) return false;
+    nSEQ = framed::NextSeq(nSEQ);
+    Send(Pack(command, data));
+    bool result = false;
+    if (nError != 0) {
+        ErrDisplay(command);
+    } else {
+        result = Receive(command);
+    }
+    // The commands tell a silent device from a device report by the exchange's error, so
+    // it outlives a good close.
+    int error = nError, errSub = nErrSub, errNet = nErrNet;
+    if (iClose()) {
+        nError = error;
+        nErrSub = errSub;
+        nErrNet = errNet;
+    }
+    return result;
+}
+
+void TFpGen200n::Send(const std::string& frame) {
+    LedSend(true);
+    nError = nErrSub = nErrNet = 0;
+    int error = 0;
+    net::SOCKETSEND(nSocket, frame, long(frame.size()), 0, error);
+    if (error != 0) {
+        nError = 61;
+        nErrNet = error;
+    }
+    LedSend(false);
+}
+
+void TFpGen200n::Capture() {
+    nErrNet = 0;
+    TFpGaleb::Capture();
+}
+
+bool TFpGen200n::ReadSome(std::string& collected) {
+    char buffer[256];
+    int error = 0;
+    long received = net::SOCKETRECV(nSocket, buffer, sizeof buffer, 0, error);
+    if (error != 0) {
+        nError = 61;
+        nErrNet = error;
+        return false;
+    }
+    collected.append(buffer, std::size_t(received));
+    return true;
+}
+
+std::string TFpGen200n::ErrNet() const {
+    return net::SocketErrorText(nErrNet);
+}
+
+void TFpGen200n::ErrDisplay(const std::string& command) {
+    if (nError <= 0) return;
+    std::string message = nError == 51 ? ErrMsg() : framed::NetErrorText(nError);
+    if (nError == 61) message += "\r\n(" + std::to_string(nErrNet) + ") " + ErrNet();
+    rt::MsgBox(framed::ErrorText(nError, nErrSub, message),
+               framed::ErrorTitle(ClassName(), command));
+}
+
+bool TFpGen200n::DspOut(const std::string& line1, const std::string& line2) {
+    displayLatin_ = true;
+    bool ok = TFpGaleb::DspOut(line1, line2);
+    displayLatin_ = false;
+    return ok;
+}
+
+std::string TFpGen200n::FormatTxt(const std::string& text, const std::string& from,
+                                  const std::string& to, const std::string& caseMode) {
+    const bool latin = displayLatin_ && to == framed::kCpFprCyr;
+    return TFpGaleb::FormatTxt(text, from, latin ? framed::kCpFprLat : to, caseMode);
+}
+
+void TFpGen200n::ProgramArticles(const std::string& dokId, TProgBar* bar) {
+    auto t = FpRacunTable(FpRacunSql::Sve, dokId, "fp_artikli");
+    // A row comes once per price of its article on the receipt: it is taken once.
+    std::set<long long> done;
+    FpEachRow(*t, bar, [&] {
+        const long long oid = t->Get("oid").Int();
+        if (oid <= 0 || !done.insert(oid).second) return;
+        const long long plu =
+            framed::CodePlu(t->Get("sifra").IsText() ? t->Get("sifra").Text() : "");
+        const rt::Value price = t->Get("ncena");
+        // A failed read is no answer: the article is programmed, which reports its own
+        // failure.
+        bool held = PluGet(plu).Size() > 0;
+        if (!held) {
+            held = PluAdd(plu, t->Get("naziv").Text(), t->Get("jm").Text(),
+                          int(t->Get("tarifa").Int()), rt::Money::FromValue(price));
+        }
+        if (held)
+            t->Update(rt::Value::List({"plu", "cena", "stt"}), rt::Value::List({plu, price, true}));
+        else
+            done.erase(oid);
+    });
+    t->Destroy();
+}
+
+}  // namespace vido

@@ -1,0 +1,72 @@
+#pragma once
+// The Gen200 fiscal printer reached over the local network: the framed protocol and every
+// device command of TFpGaleb, carried over TCP, one connection per message. Only the
+// transport, the error box and the display's character table differ.
+
+#include <string>
+
+#include "vido/fiscal/framed/tfpgaleb.h"
+
+namespace vido {
+
+class TFpGen200n : public TFpGaleb {
+  public:
+    static constexpr const char* kClassName = "TFpGen200n";
+    std::string ClassName() const override { return kClassName; }
+
+    // Settings key of the device address used when none is given, and its default.
+    static constexpr const char* kHostKey = "fiscal/netHost";
+    static constexpr const char* kDefaultHost = "192.168.1.100";
+    static constexpr int kDefaultPort = 20;
+
+    // The address becomes the host and the port the TCP port; file and speed are unused.
+    void Init(const FpArgs& args) override;
+    void Create(const FpArgs& given = {}) override;
+    void Destroy() override;
+    // A probe: one connection opened and closed again.
+    bool Open() override;
+    // Nothing is held between messages: nothing to close.
+    bool Close() override;
+    // The connection of one message; an error box on failure.
+    bool iOpen();
+    bool iClose();
+    // The text of the socket error in nErrNet.
+    std::string ErrNet() const;
+
+  protected:
+    bool Message(const std::string& command, const std::string& data = "") override;
+    // Sets nError 61 and nErrNet when the socket refuses the frame.
+    void Send(const std::string& frame) override;
+    void Capture() override;
+    bool ReadSome(std::string& collected) override;
+    void ErrDisplay(const std::string& command = "") override;
+    // The customer display always gets the device's Latin table.
+    bool DspOut(const std::string& line1 = "", const std::string& line2 = "") override;
+    std::string FormatTxt(const std::string& text, const std::string& from, const std::string& to,
+                          const std::string& caseMode = "") override;
+    // Device articles are numbered by their article code; one the device already holds is
+    // taken as it is.
+    void ProgramArticles(const std::string& dokId, TProgBar* bar) override;
+
+    long nSocket = 0;
+    std::string cHost;
+    int nPort = kDefaultPort;
+    int nErrNet = 0;
+
+  private:
+    bool displayLatin_ = false;  // while DspOut runs
+};
+
+namespace framed {
+
+// The network driver's text for a transport error number; "Nepoznata greska" for one it
+// does not know. 51 and 61 carry further lines that the driver adds.
+std::string NetErrorText(int error);
+
+// The device number of an article code: its leading decimal number (blanks before it
+// skipped), 0 when the code does not begin with digits.
+long long CodePlu(const std::string& code);
+
+}  // namespace framed
+
+}  // namespace vido
