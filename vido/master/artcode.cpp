@@ -11,8 +11,7 @@ namespace vido {
 namespace {
 
 // Only well-formed codes count: a replicated code such as "A00001" must not lead a series.
-const char* const kMaxId =
-    "select max(sifra) as sifra from artikli where sifra ~ '^[0-9]{6}$';";
+const char* const kMaxId = "select max(sifra) as sifra from artikli where sifra ~ '^[0-9]{6}$';";
 const char* const kMaxCode =
     "select max(orgsifra) from artikli\r\n"
     "where left(orgsifra,$LEN)=$PREFIX and orgsifra ~ '^[0-9]{6}$';\r\n";
@@ -49,7 +48,9 @@ bool CodeTextOk(std::string_view typed) {
     return text.size() <= 6 && AllDigits(text);
 }
 
-bool IsSixDigits(std::string_view text) { return text.size() == 6 && AllDigits(text); }
+bool IsSixDigits(std::string_view text) {
+    return text.size() == 6 && AllDigits(text);
+}
 
 std::optional<std::string> NextInSeries(const std::string& prefix, const std::string& highest) {
     if (highest.empty()) {
@@ -72,9 +73,13 @@ ArtCodeResult ArtCode(std::string_view typed, ArtHighest& highest) {
     return Next(prefix, highest.HighestCode(prefix));
 }
 
-ArtCodeResult ArtNewId(ArtHighest& highest) { return Next("", highest.HighestId()); }
+ArtCodeResult ArtNewId(ArtHighest& highest) {
+    return Next("", highest.HighestId());
+}
 
-std::optional<std::string> PgArtHighest::HighestId() { return FirstCell(kMaxId); }
+std::optional<std::string> PgArtHighest::HighestId() {
+    return FirstCell(kMaxId);
+}
 
 std::optional<std::string> PgArtHighest::HighestCode(const std::string& prefix) {
     auto q = TQuery::New();

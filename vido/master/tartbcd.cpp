@@ -137,7 +137,7 @@ void TArtBcd::SetBarkod() {
     long row = 1;
     for (long r = 1; r <= Ds->RowCount(); ++r) {
         Ds->GoTo(r);
-        if (Ds->Get("oid").Text() == oid.Text()) {
+        if (Ds->Get("oid") == oid) {
             row = r;
             break;
         }

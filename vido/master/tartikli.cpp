@@ -49,7 +49,9 @@ std::shared_ptr<TQuery> Statement(const char* text) {
     return q;
 }
 
-long MaxLength() { return long(SysApp->Get("MaxLength").Int()); }
+long MaxLength() {
+    return long(SysApp->Get("MaxLength").Int());
+}
 
 // A text read as empty (a NULL) still gets its column's width in the form.
 Value Width(const Value& v, long width) {
@@ -183,10 +185,12 @@ bool TArtikli::Insert(const TType& form) {
     const ArtCodeResult code = ArtCode(typed, highest);
     if (Refused(code)) return false;
 
-    const Value names = Value::List({"sifra", "orgsifra", "naziv", "jm", "tarifa", "cena", "status"});
-    const Value values = Value::List(
-        {Value(id.code), Value(code.code), Value(SPACEREMOVE(form.Get("Naziv").Text(), MaxLength())),
-         form.Get("Jm"), form.Get("Tarifa"), form.Get("Cena"), form.Get("Status")});
+    const Value names =
+        Value::List({"sifra", "orgsifra", "naziv", "jm", "tarifa", "cena", "status"});
+    const Value values =
+        Value::List({Value(id.code), Value(code.code),
+                     Value(SPACEREMOVE(form.Get("Naziv").Text(), MaxLength())), form.Get("Jm"),
+                     form.Get("Tarifa"), form.Get("Cena"), form.Get("Status")});
     if (!Ds->Append(names, values)) return false;
 
     const Value barkod = form.Get("Barkod");
@@ -225,9 +229,9 @@ void TArtikli::Correct(const TType& form) {
     if (Refused(code)) return;
 
     const Value names = Value::List({"orgsifra", "naziv", "jm", "tarifa", "cena", "status"});
-    const Value values = Value::List(
-        {Value(code.code), Value(SPACEREMOVE(form.Get("Naziv").Text(), MaxLength())),
-         form.Get("Jm"), form.Get("Tarifa"), form.Get("Cena"), form.Get("Status")});
+    const Value values =
+        Value::List({Value(code.code), Value(SPACEREMOVE(form.Get("Naziv").Text(), MaxLength())),
+                     form.Get("Jm"), form.Get("Tarifa"), form.Get("Cena"), form.Get("Status")});
     if (!Ds->Update(names, values)) return;
 
     const Value newBarkod = form.Get("Barkod");

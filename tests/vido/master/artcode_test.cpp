@@ -31,7 +31,7 @@ const CodeCase kCodeCases[] = {
     {"654321", {"654321"}, "654321"},
     {"", {"099999"}, "Serija sifara je popunjena."},
     {"123", {"123999"}, "Serija sifara je popunjena."},
-    {"", {"000741", "0A0001", "0001  "}, "000742"},   // malformed codes are not the highest
+    {"", {"000741", "0A0001", "0001  "}, "000742"},  // malformed codes are not the highest
     {"12", {"12A001", "120002"}, "120003"},
     {"1';x", {"000741"}, "Sifra sme sadrzati samo cifre."},
     {"1234567", {}, "Sifra sme sadrzati samo cifre."},
@@ -57,7 +57,9 @@ class MemHighest : public vido::ArtHighest {
     }
 };
 
-std::string Outcome(const ArtCodeResult& r) { return r.ok ? r.code : r.error; }
+std::string Outcome(const ArtCodeResult& r) {
+    return r.ok ? r.code : r.error;
+}
 
 TEST(ArtCode, RulesInMemory) {
     for (const auto& c : kCodeCases) {
@@ -91,12 +93,15 @@ TEST(ArtBarkod, CorrectionStepByOldAndNew) {
         const char* newB;
         const char* starts;  // "" for none
     } cases[] = {
-        {"             ", "123          ", "insert into artikli_barkod (barkod,sifra,status)\r\n"
-                                          "values ($NEWBARKOD,$SIFRA,true);"},
-        {"123          ", "             ", "delete from artikli_barkod\r\n"
-                                          "where barkod=$OLDBARKOD and sifra=$SIFRA;"},
-        {"123          ", "456          ", "update artikli_barkod set barkod=$NEWBARKOD\r\n"
-                                          "where barkod=$OLDBARKOD and sifra=$SIFRA;"},
+        {"             ", "123          ",
+         "insert into artikli_barkod (barkod,sifra,status)\r\n"
+         "values ($NEWBARKOD,$SIFRA,true);"},
+        {"123          ", "             ",
+         "delete from artikli_barkod\r\n"
+         "where barkod=$OLDBARKOD and sifra=$SIFRA;"},
+        {"123          ", "456          ",
+         "update artikli_barkod set barkod=$NEWBARKOD\r\n"
+         "where barkod=$OLDBARKOD and sifra=$SIFRA;"},
         {"123", "123", "update artikli_barkod set barkod=$NEWBARKOD"},
         {"", "             ", ""},
     };

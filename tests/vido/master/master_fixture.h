@@ -29,7 +29,8 @@ class MasterDbTest : public FiscalDbTest {
     std::string Barcodes(const std::string& id) {
         return Scalar(
             "select coalesce(string_agg(trim(barkod) || ':' || status::text, ' ' order by barkod), "
-            "'') from artikli_barkod where sifra = '" + id + "'");
+            "'') from artikli_barkod where sifra = '" +
+            id + "'");
     }
 
     std::vector<std::string> sent;

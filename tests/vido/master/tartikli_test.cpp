@@ -113,10 +113,10 @@ TEST_F(TArtikliDb, LooksAndOpensEmpty) {
     for (vido::TIcon* i : {dlg->IcoSearch, dlg->IcoAdd, dlg->IcoUpd, dlg->IcoBcd, dlg->IcoDel})
         icons.push_back({i->Caption, platform::ToolTipText(i)});
     EXPECT_EQ(icons, (std::vector<std::pair<int, std::string>>{{143, "Pretraga"},
-                                                              {140, "Dodaj artikal"},
-                                                              {141, "Ispravi artikal"},
-                                                              {144, "Barkodovi artikla"},
-                                                              {142, "Brisanje artikla"}}));
+                                                               {140, "Dodaj artikal"},
+                                                               {141, "Ispravi artikal"},
+                                                               {144, "Barkodovi artikla"},
+                                                               {142, "Brisanje artikla"}}));
     EXPECT_TRUE(dlg->Ds->Empty());
     Search("");
     EXPECT_EQ(dlg->Brw->Model()->rowCount(), 4);
@@ -136,7 +136,8 @@ TEST_F(TArtikliDb, SearchesByCodeNameAndBarcode) {
         {"cevap", "000123 8600001 ĆEVAPČIĆI;"},
         {"8600002", "000123 8600001 ĆEVAPČIĆI;"},
         {"MLEK", "000124 8600003 Mleko;000124 8600004 Mleko;"},
-        {"%", "000123 8600001 ĆEVAPČIĆI;000124 8600003 Mleko;000124 8600004 Mleko;120001  Sok 123;"},
+        {"%",
+         "000123 8600001 ĆEVAPČIĆI;000124 8600003 Mleko;000124 8600004 Mleko;120001  Sok 123;"},
         {"s_k", "120001  Sok 123;"},
         {"nema", ""},
     };
@@ -167,11 +168,11 @@ TEST_F(TArtikliDb, AddsWithABarcode) {
         .Press("Ok");
     Click(dlg->IcoAdd);
     ASSERT_TRUE(script.Done());
-    EXPECT_EQ(Rows("select sifra, orgsifra, naziv, jm, tarifa::text, cena::text, status::text "
-                   "from artikli where sifra = '000006'"),
-              (std::vector<std::vector<std::string>>{
-                  {"000006", "000006", rt::PadR("Ćevapčići sa luko", 40), "KOM", "4", "0.00",
-                   "true"}}));
+    EXPECT_EQ(
+        Rows("select sifra, orgsifra, naziv, jm, tarifa::text, cena::text, status::text "
+             "from artikli where sifra = '000006'"),
+        (std::vector<std::vector<std::string>>{
+            {"000006", "000006", rt::PadR("Ćevapčići sa luko", 40), "KOM", "4", "0.00", "true"}}));
     EXPECT_EQ(Barcodes("000006"), "1111111:false 8601234567890:true");
     // The field holds 22 characters; the blanks inside are reduced after that.
     EXPECT_EQ(Listed(), "000006 8601234567890 Ćevapčići sa luko;");
@@ -290,8 +291,9 @@ TEST_F(TArtikliDb, CorrectionKeepsTheRowInPlace) {
     SysApp->SetNoIVar("MaxLength", 22);
     Sample();
     Exec("alter table artikli alter jm drop not null");  // as a replicated table may have it
-    Exec("insert into artikli (sifra, orgsifra, naziv, jm) values ('000009', '12', "
-         "'Kratka   sifra i predugo ime', null)");
+    Exec(
+        "insert into artikli (sifra, orgsifra, naziv, jm) values ('000009', '12', "
+        "'Kratka   sifra i predugo ime', null)");
     Search("");
     // The short code gets the next of its series, the long name is cut, the unit gets room.
     dlg->Brw->setFocus();
@@ -364,9 +366,10 @@ TEST_F(TArtikliDb, DeletesTheArticleWithItsBarcodes) {
 
 TEST_F(TArtikliDb, AFailedBarcodeDeleteKeepsTheArticle) {
     Sample();
-    Exec("create function refuse() returns trigger language plpgsql as $$ begin raise exception "
-         "'ne moze'; end $$; create trigger refuse before delete on artikli_barkod for each row "
-         "execute function refuse();");
+    Exec(
+        "create function refuse() returns trigger language plpgsql as $$ begin raise exception "
+        "'ne moze'; end $$; create trigger refuse before delete on artikli_barkod for each row "
+        "execute function refuse();");
     Search("cevap");
     vt::ModalScript script;
     script.Press("Da");
