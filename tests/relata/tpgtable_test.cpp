@@ -20,7 +20,7 @@ using rt::Value;
 // is set.
 class OidQuery : public relata::SqlSource {
 public:
-    explicit OidQuery(std::string text) : text(std::move(text)) {}
+    explicit OidQuery(std::string sql) : text(std::move(sql)) {}
     std::string ClassName() const override { return "TQuery"; }
     std::string SqlText() override {
         std::string out = text;

@@ -26,6 +26,13 @@ PGconn* ConnectUtf8(const std::string& conninfo) {
     return PQconnectdbParams(keys, values, 1);
 }
 
+// A name as a quoted SQL identifier.
+std::string Identifier(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
 // Runs one statement on the maintenance database.
 std::string Admin(const std::string& sql) {
     PGconn* c = ConnectUtf8(ConnInfo("postgres"));
@@ -60,7 +67,7 @@ void DbTest::SetUp() {
         GTEST_SKIP() << "no test cluster (run scripts/test)";
     static std::atomic<int> counter{0};
     db_ = "vt_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    std::string err = Admin("create database " + db_ + " template " + TemplateDb());
+    std::string err = Admin("create database " + db_ + " template " + Identifier(TemplateDb()));
     ASSERT_EQ(err, "") << "cannot create the test database";
 }
 
