@@ -1,6 +1,7 @@
 #include "relata/trelata.h"
 
-#include <regex>
+#include <cctype>
+#include <string_view>
 
 #include "relata/globals.h"
 #include "relata/tresult.h"
@@ -45,11 +46,59 @@ constexpr int kDiagSqlState = 'C';  // PG_DIAG_SQLSTATE
 }  // namespace
 
 std::string ElideSecrets(const std::string& sql) {
-    static const std::regex keyValue(R"((password\s*=\s*)('(?:[^'\\]|\\.)*'|[^\s']+))",
-                                     std::regex::icase);
-    static const std::regex literal(R"((password\s+)(E?'(?:[^']|'')*'))", std::regex::icase);
-    std::string out = std::regex_replace(sql, keyValue, "$1***");
-    return std::regex_replace(out, literal, "$1'***'");
+    // password=value or password='value' (a connection text, backslash escapes), and
+    // password 'value' (SQL, quotes doubled); the word itself and its spacing stay.
+    constexpr std::string_view kWord = "password";
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::string out;
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        bool word = sql.size() - i >= kWord.size();
+        for (std::size_t k = 0; word && k < kWord.size(); ++k)
+            word = std::tolower(static_cast<unsigned char>(sql[i + k])) == kWord[k];
+        if (!word) {
+            out += sql[i++];
+            continue;
+        }
+        std::size_t j = i + kWord.size();
+        while (j < sql.size() && space(sql[j])) ++j;
+        const bool keyValue = j < sql.size() && sql[j] == '=';
+        if (keyValue) {
+            ++j;
+            while (j < sql.size() && space(sql[j])) ++j;
+        } else if (j == i + kWord.size()) {
+            out.append(sql, i, kWord.size());  // "passwords", "password_x": not a secret
+            i += kWord.size();
+            continue;
+        }
+        std::size_t v = j;
+        const bool escaped = !keyValue && v + 1 < sql.size() && (sql[v] == 'E' || sql[v] == 'e') &&
+                             sql[v + 1] == '\'';
+        if (escaped) ++v;
+        std::size_t end = v;
+        if (end < sql.size() && sql[end] == '\'') {
+            for (++end; end < sql.size(); ++end) {
+                if ((keyValue || escaped) && sql[end] == '\\') {
+                    ++end;
+                } else if (sql[end] == '\'') {
+                    if (keyValue || end + 1 >= sql.size() || sql[end + 1] != '\'') break;
+                    ++end;  // a doubled quote inside the literal
+                }
+            }
+            if (end < sql.size()) ++end;
+        } else if (keyValue) {
+            while (end < sql.size() && !space(sql[end]) && sql[end] != '\'') ++end;
+        }
+        if (end == j) {  // nothing that looks like a value
+            out.append(sql, i, j - i);
+            i = j;
+            continue;
+        }
+        out.append(sql, i, j - i);
+        out += keyValue ? "***" : "'***'";
+        i = end;
+    }
+    return out;
 }
 
 std::shared_ptr<TRelata> TRelata::New(const std::string& library) {

@@ -209,6 +209,8 @@ TEST_F(Session, FailureRecordsTheStatementWithoutPasswords) {
         {"x password = 'a b\\'c' y", "x password = *** y"},
         {"create role r PASSWORD 'it''s'", "create role r PASSWORD '***'"},
         {"select 'passwords' as t", "select 'passwords' as t"},
+        {"alter user u password E'a\\'b' x", "alter user u password '***' x"},
+        {"-- password is kept", "-- password is kept"},
     };
     for (const auto& c : cases) EXPECT_EQ(relata::ElideSecrets(c.in), c.out) << c.in;
 }
