@@ -8,43 +8,65 @@ namespace relata {
 
 namespace {
 
-void Run(TRelata& c, const char* sql) {
-    c.Exec(sql);
+bool Run(TRelata& c, const char* sql) {
+    const bool ok = c.Exec(sql);
     if (c.Result) c.Result->Destroy();
+    return ok;
 }
 
-// The frame every operation runs in; the statements' outcome is not looked at and no
-// rollback is sent (the server rolls back a failed transaction at the commit).
+// Sets lPgReady again however the frame is left.
+struct ReadyAgain {
+    ~ReadyAgain() { lPgReady = true; }
+};
+
+// The frame every operation runs in: no rollback is sent (the server rolls back a failed
+// transaction at the commit). committed tells whether both statements succeeded: a write
+// whose commit failed stored nothing.
 template <class F>
-auto Framed(const std::shared_ptr<TRelata>& conn, F operation) -> decltype(operation(*conn)) {
+auto Framed(const std::shared_ptr<TRelata>& conn, bool& committed, F operation)
+    -> decltype(operation(*conn)) {
+    committed = false;
     const auto& c = conn ? conn : oPg;
     if (!c) return {};
+    ReadyAgain ready;
     lPgReady = false;
-    Run(*c, "BEGIN TRANSACTION;");
+    const bool begun = Run(*c, "BEGIN TRANSACTION;");
     auto result = operation(*c);
-    Run(*c, "COMMIT TRANSACTION;");
-    lPgReady = true;
+    committed = Run(*c, "COMMIT TRANSACTION;") && begun;
     return result;
+}
+
+template <class F>
+auto Framed(const std::shared_ptr<TRelata>& conn, F operation) -> decltype(operation(*conn)) {
+    bool committed = false;
+    return Framed(conn, committed, operation);
 }
 
 }  // namespace
 
 PgOid PGBLOBNEW(const std::shared_ptr<TRelata>& conn) {
-    return Framed(conn, [](TRelata& c) { return c.LoCreat(); });
+    bool committed = false;
+    PgOid oid = Framed(conn, committed, [](TRelata& c) { return c.LoCreat(); });
+    return committed ? oid : 0;
 }
 
 bool PGBLOBDELETE(const std::shared_ptr<TRelata>& conn, PgOid oid) {
-    return Framed(conn, [oid](TRelata& c) { return c.LoUnLink(oid) == 1; });
+    bool committed = false;
+    bool removed = Framed(conn, committed, [oid](TRelata& c) { return c.LoUnLink(oid) == 1; });
+    return removed && committed;
 }
 
 bool PGBLOBEMPTY(const std::shared_ptr<TRelata>& conn, PgOid oid) {
     const auto& c = conn ? conn : oPg;
     if (!PGBLOBDELETE(c, oid)) return false;
-    return Framed(c, [oid](TRelata& t) { return t.LoCreate(oid) > 0; });
+    bool committed = false;
+    bool created = Framed(c, committed, [oid](TRelata& t) { return t.LoCreate(oid) > 0; });
+    return created && committed;
 }
 
 bool PGBLOBWRITE(const std::shared_ptr<TRelata>& conn, PgOid oid, const std::string& data) {
-    return Framed(conn, [oid, &data](TRelata& c) {
+    bool committed = false;
+    bool written = Framed(conn, committed, [oid, &data](TRelata& c) {
         bool ok = false;
         rt::Value open = c.LoOpen(oid);
         if (open[1].Int() > 0) {
@@ -54,6 +76,7 @@ bool PGBLOBWRITE(const std::shared_ptr<TRelata>& conn, PgOid oid, const std::str
         }
         return ok;
     });
+    return written && committed;
 }
 
 std::string PGBLOBREAD(const std::shared_ptr<TRelata>& conn, PgOid oid) {

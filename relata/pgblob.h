@@ -1,7 +1,8 @@
 #pragma once
 // Whole operations on one large object, each in a transaction of its own ("BEGIN
 // TRANSACTION;" ... "COMMIT TRANSACTION;", the commit sent whatever happened in between).
-// A null connection means oPg. lPgReady is true when each returns.
+// A null connection means oPg. lPgReady is true when each returns. A change counts only
+// when both statements of its frame succeeded: a failed commit stored nothing.
 
 #include <memory>
 #include <string>

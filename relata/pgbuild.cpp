@@ -29,8 +29,10 @@ std::shared_ptr<TRelata> Gate(const std::shared_ptr<TRelata>& conn, const std::s
     const auto& c = conn ? conn : oPg;
     if (!c) return nullptr;
     if (Writable(*c, table)) return c;
-    rt::MsgBox(std::string("Operacija.") + operation + "\r\nTabela '" + table + "' nepostoji.",
-               "Greska");
+    const std::string text =
+        std::string("Operacija.") + operation + "\r\nTabela '" + table + "' nepostoji.";
+    c->SetFailure(PgFailure::Kind::Refused, text, {});
+    rt::MsgBox(text, "Greska");
     return nullptr;
 }
 
@@ -52,7 +54,7 @@ long long PGAPPEND(const std::shared_ptr<TRelata>& conn, const std::string& tabl
             literals += ',';
         }
         names += fields[i].Text();
-        literals += PGDATA(values[i]);
+        literals += PGDATA(values[i], c.get());
     }
     // The server no longer reports an insert's oid: the row id column is returned instead.
     std::string sql = "insert into " + table + " (" + names + ")\r\nvalues (" + literals +
@@ -65,6 +67,8 @@ long long PGAPPEND(const std::shared_ptr<TRelata>& conn, const std::string& tabl
         char* end = nullptr;
         unsigned long long v = std::strtoull(text.c_str(), &end, 10);
         if (!text.empty() && end && *end == '\0') oid = static_cast<long long>(v);
+    } else if (res && c->LastFailure().kind == PgFailure::Kind::None) {
+        c->SetFailure(PgFailure::Kind::NoRow, "insert gave no row id", sql);
     }
     PGCLOSE(res);
     return oid;
@@ -77,7 +81,7 @@ bool PGUPDATE(const std::shared_ptr<TRelata>& conn, const std::string& table,
     const std::size_t n = FieldCount(fields);
     std::string sql = "update " + table + " set ";
     for (std::size_t i = 1; i <= n; ++i) {
-        sql += fields[i].Text() + " = " + PGDATA(values[i]);
+        sql += fields[i].Text() + " = " + PGDATA(values[i], c.get());
         sql += i < n ? "," : "\r\n";
     }
     sql += "where oid=" + OidText(oid) + ";";

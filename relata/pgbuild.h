@@ -13,7 +13,9 @@ namespace relata {
 class TRelata;
 
 // Inserts one row: fields are the column names, values one per name (extra values are
-// ignored). Returns the new row's oid, 0 when nothing was inserted.
+// ignored). Returns the new row's oid, 0 when nothing was inserted; the connection's
+// LastFailure() then tells why: Refused (table not in the list, nothing sent), Server (the
+// server's SQLSTATE, a unique-key clash is 23505), Connection (no answer) or NoRow.
 long long PGAPPEND(const std::shared_ptr<TRelata>& conn, const std::string& table,
                    const rt::Value& fields, const rt::Value& values);
 // Changes the row with that oid: true when the statement ran without error (also when no

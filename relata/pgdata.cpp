@@ -7,7 +7,14 @@
 
 namespace relata {
 
-std::string PGDATA(const rt::Value& value) {
+std::string TextLiteral(const std::string& text, const TRelata* conn) {
+    if (conn && conn->StandardStrings()) return rt::QUOTELITERAL(text);
+    return SqlTextLiteral(text);
+}
+
+std::string PGDATA(const rt::Value& value) { return PGDATA(value, oPg.get()); }
+
+std::string PGDATA(const rt::Value& value, const TRelata* conn) {
     switch (value.Kind()) {
         case 'U': return "NULL";
         case 'C': {
@@ -16,7 +23,7 @@ std::string PGDATA(const rt::Value& value) {
             // happens to begin with it is still escaped.
             if (value.Tag() == rt::TextTag::Blob && text.starts_with(kBlobData))
                 return "'" + text.substr(kBlobData.size()) + "'";
-            return SqlTextLiteral(text);
+            return TextLiteral(text, conn);
         }
         case 'N': return rt::NTRIM(value.Num());
         case 'D': {
@@ -31,7 +38,7 @@ std::string PGDATA(const rt::Value& value) {
                 for (const rt::Value& item : *items) {
                     if (!first) out += ',';
                     first = false;
-                    out += PGDATA(item);
+                    out += PGDATA(item, conn);
                 }
             }
             return out + "]";

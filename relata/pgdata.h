@@ -17,7 +17,14 @@ inline constexpr std::string_view kBlobData = "*BLOB_DATA*";
 // The SQL literal of a value: NULL for NIL and the empty date, texts quoted so they read
 // back exactly, numbers as NTRIM, dates 'YYYY-MM-DD', true/false, array[...]; "" for
 // objects and blocks. Only a PGENCODE value is written unescaped.
+// The literals are written for oPg; the statement builders pass their own connection.
 std::string PGDATA(const rt::Value& value);
+std::string PGDATA(const rt::Value& value, const TRelata* conn);
+
+// A text as a literal that reads back exactly on that connection: '...' with quotes
+// doubled where backslashes stand for themselves (standard_conforming_strings on), else,
+// and without a connection, E'...' with backslashes doubled too when it holds one.
+std::string TextLiteral(const std::string& text, const TRelata* conn);
 
 // Bytes escaped for a bytea column by the connection's rules (null: oPg), marked with
 // "*BLOB_DATA*" and tagged so PGDATA and the SQL template write them as they are.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "relata/globals.h"
+#include "relata/pgdata.h"
+#include "relata/trelata.h"
 #include "runtime/number.h"
 #include "runtime/text.h"
 
@@ -74,9 +76,9 @@ std::vector<std::string> Each(const rt::Value& values, F convert) {
     return out;
 }
 
-std::string SetLiteral(const rt::Value& v) {
+std::string SetLiteral(const rt::Value& v, const TRelata* conn) {
     switch (v.Kind()) {
-        case 'C': return rt::QUOTELITERAL(rt::AllTrim(v.Text()));
+        case 'C': return TextLiteral(rt::AllTrim(v.Text()), conn);
         case 'N': return rt::NTRIM(v.Num());
         case 'D': return v.AsDate().IsEmpty() ? "null" : "'" + v.AsDate().ToIso() + "'";
         case 'L': return v.Bool() ? "true" : "false";
@@ -86,17 +88,20 @@ std::string SetLiteral(const rt::Value& v) {
 
 }  // namespace
 
-void _TOPGSET(std::string& text, const rt::Value& values) {
-    std::vector<std::string> filled = Each(values, SetLiteral);
+void TOPGSET(std::string& text, const rt::Value& values) { TOPGSET(text, values, oPg.get()); }
+
+void TOPGSET(std::string& text, const rt::Value& values, const TRelata* conn) {
+    std::vector<std::string> filled =
+        Each(values, [conn](const rt::Value& v) { return SetLiteral(v, conn); });
     Fill(text, "Var", filled, Digits(filled.size()));
 }
 
-void _TOPGVAR(std::string& text, const rt::Value& values) {
+void TOPGVAR(std::string& text, const rt::Value& values) {
     Fill(text, "Var", Each(values, [](const rt::Value& v) { return rt::AllTrim(v.ToText()); }),
          0);
 }
 
-void _TOPGTRA(std::string& text, const rt::Value& values) {
+void TOPGTRA(std::string& text, const rt::Value& values) {
     Fill(text, "Trans",
          Each(values, [](const rt::Value& v) { return v.IsText() ? v.Text() : v.ToText(); }),
          0);

@@ -2,6 +2,7 @@
 
 #include "runtime/number.h"
 #include "relata/sqlsource.h"
+#include "relata/typetable.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
 
@@ -40,6 +41,12 @@ bool PGEXEC(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg
     return c->Exec(StatementText(sql), msg);
 }
 
+bool PGSESSION(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg) {
+    const auto& c = Or(conn);
+    if (!c) return false;
+    return c->ExecSession(StatementText(sql), msg);
+}
+
 rt::Value PGGET(const std::shared_ptr<TRelata>& conn, const rt::Value& sql) {
     std::shared_ptr<TResult> res = PGUSE(conn, sql);
     if (!res) return {};
@@ -74,8 +81,7 @@ bool PGTYPES(const std::shared_ptr<TRelata>& conn) {
     const std::string sql =
         "select typelem::integer as id, typname::text as naziv\r\n"
         "from pg_type\r\n"
-        "where typname in ('_numeric','_int2','_int4','_int8','_float4','_float8','_oid',"
-        "'_date','_bool','_bpchar','_char','_text','_name','_time','_timestamp')\r\n"
+        "where typname in (" + TypeNameList() + ")\r\n"
         "order by id;\r\n";
     std::shared_ptr<TResult> res = PGUSE(c, sql);
     bool ok = false;

@@ -21,6 +21,9 @@ void PGCLOSE(const std::shared_ptr<TResult>& result);
 // Runs a statement: true when it gave a result without an error text. The result stays in
 // the connection's Result.
 bool PGEXEC(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg = true);
+// Runs a session setting (search path, date style ...) that the connection keeps and runs
+// again after a Reset (TRelata::ExecSession); otherwise as PGEXEC.
+bool PGSESSION(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg = true);
 // The first column's typed value: one row -> the value, several -> an array of them, none
 // -> the column type's empty value (0, empty date, false, "" or NIL).
 rt::Value PGGET(const std::shared_ptr<TRelata>& conn, const rt::Value& sql);

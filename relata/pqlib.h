@@ -27,12 +27,17 @@ using PgOid = unsigned int;
 // it cannot be called, the parameter list.
 #define RELATA_PQ_FUNCTIONS(X)                                                                \
     X(int, PQprotocolVersion, PQPROTOCOLVERSION, 0, (const PgConn* conn), (conn))             \
+    X(const char*, PQparameterStatus, PQPARAMETERSTATUS, nullptr,                             \
+      (const PgConn* conn, const char* paramName), (conn, paramName))                         \
     X(int, PQserverVersion, PQSERVERVERSION, 0, (const PgConn* conn), (conn))                 \
     X(int, PQbackendPID, PQBACKENDPID, 0, (const PgConn* conn), (conn))                       \
     X(int, PQbinaryTuples, PQBINARYTUPLES, 0, (const PgResult* res), (res))                   \
     X(char*, PQcmdStatus, PQCMDSTATUS, nullptr, (PgResult * res), (res))                      \
     X(char*, PQcmdTuples, PQCMDTUPLES, nullptr, (PgResult * res), (res))                      \
     X(PgConn*, PQconnectdb, PQCONNECTDB, nullptr, (const char* conninfo), (conninfo))         \
+    X(PgConn*, PQconnectdbParams, PQCONNECTDBPARAMS, nullptr,                                 \
+      (const char* const* keywords, const char* const* values, int expand_dbname),            \
+      (keywords, values, expand_dbname))                                                      \
     X(int, PQconnectPoll, PQCONNECTPOLL, 0, (PgConn * conn), (conn))                          \
     X(PgConn*, PQconnectStart, PQCONNECTSTART, nullptr, (const char* conninfo), (conninfo))   \
     X(int, PQconsumeInput, PQCONSUMEINPUT, 0, (PgConn * conn), (conn))                        \

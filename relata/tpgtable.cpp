@@ -9,32 +9,16 @@
 #include "runtime/text.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
+#include "relata/typetable.h"
 #include "runtime/ui.h"
 
 namespace relata {
 
 namespace {
 
-struct ClassRule {
-    std::string_view names;
-    const char* letter;
-};
-
-// The type name is looked for in these texts in order; the first that holds it decides.
-const ClassRule kRules[] = {
-    {"_numeric _int2 _int4 _int8 _float4 _float8 _oid", "N"},
-    {"_bpchar _char _name _timestamp", "C"},
-    {"_text", "M"},
-    {"_date", "D"},
-    {"_time", "C"},
-    {"_bool", "L"},
-};
-
 std::string ClassOfType(const std::string& typeName) {
-    if (typeName.empty()) return {};
-    for (const auto& rule : kRules)
-        if (rule.names.find(typeName) != std::string_view::npos) return rule.letter;
-    return {};
+    const TypeEntry* type = FindType(typeName);
+    return type ? std::string(type->cls) : std::string();
 }
 
 rt::Value BlankOf(const std::string& cls, long length, int decimals) {

@@ -60,8 +60,11 @@ private:
     void LoadRows(TResult& res);
     // One stored row from result row `row` (1-based), by position or by column name.
     rt::ArrayRef BuildRow(TResult& res, long row, bool byName, long recId);
-    // The query run for the one row with that oid; `row` is its row in the result, 0 none.
+    // The query run for the one row with that oid; `row` is its row in the result (the row
+    // whose oid column holds that oid), 0 none.
     std::shared_ptr<TResult> ReadBack(long long oid, long& row);
+    // After an update or delete: false (box, failure recorded) when it touched no row.
+    bool TouchedRow();
     // Edit mode and an oid column; shows why not.
     bool Writable();
     // The row to write as names and values; false when it is neither form.

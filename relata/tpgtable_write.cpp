@@ -63,12 +63,11 @@ std::shared_ptr<TResult> TPgTable::ReadBack(long long oid, long& row) {
         src->SetOid(oid);
         res = PGUSE(db_, Query);
         src->SetOid(0);
-        if (res && res->rows > 0) row = 1;
-        return res;
+    } else {
+        res = PGUSE(db_, Query);
     }
-    // A query that cannot be restricted: find the row among all it gives.
-    res = PGUSE(db_, Query);
     if (!res) return res;
+    // Only the row with the written oid counts: a template without "#OID" gives all rows.
     const long col = res->Lookup("oid");
     const std::string wanted = std::to_string(oid);
     for (long r = 0; col > 0 && r < res->rows; ++r) {
@@ -78,6 +77,16 @@ std::shared_ptr<TResult> TPgTable::ReadBack(long long oid, long& row) {
         }
     }
     return res;
+}
+
+bool TPgTable::TouchedRow() {
+    const auto& res = db_ ? db_->Result : nullptr;
+    if (!res || res->CmdTuples() != "0") return true;
+    // Another connection deleted the row: the statement matched nothing.
+    const std::string text = "Red vise ne postoji u bazi !";
+    db_->SetFailure(PgFailure::Kind::NoRow, text, {});
+    rt::MsgBox(text, "Exec");
+    return false;
 }
 
 bool TPgTable::Append(const rt::Value& row, const rt::Value& values) {
@@ -110,7 +119,7 @@ bool TPgTable::Update(const rt::Value& row, const rt::Value& values) {
     const long pos = RecNo();
     const rt::ArrayRef& stored = rows()[std::size_t(pos - 1)].Arr();
     const rt::Value recId = stored->back();
-    if (!PGUPDATE(db_, Table, rt::Value(oid), names, vals)) return false;
+    if (!PGUPDATE(db_, Table, rt::Value(oid), names, vals) || !TouchedRow()) return false;
 
     long at = 0;
     std::shared_ptr<TResult> res = ReadBack(oid, at);
@@ -137,7 +146,7 @@ bool TPgTable::Delete() {
     if (rows_ == 0 || curTuple_ < 1 || curTuple_ > rows_) return false;
     const long long oid = CurrentOid();
     if (oid <= 0) return false;
-    if (!PGDELETE(db_, Table, rt::Value(oid))) return false;
+    if (!PGDELETE(db_, Table, rt::Value(oid)) || !TouchedRow()) return false;
     RemoveCurrent();
     SendEvent(kOpDelete);
     return true;

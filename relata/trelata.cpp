@@ -1,5 +1,8 @@
 #include "relata/trelata.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "relata/globals.h"
 #include "relata/tresult.h"
 #include "runtime/ui.h"
@@ -7,6 +10,96 @@
 std::shared_ptr<relata::TRelata> oPg;
 
 namespace relata {
+
+namespace {
+
+// Puts the busy flag and the wait pointer back however a statement is left, also when an
+// observer or a message box throws.
+class BusyScope {
+public:
+    BusyScope() { lPgReady = false; }
+    ~BusyScope() {
+        try {
+            PointerOff();
+        } catch (...) {
+        }
+        lPgReady = true;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    void PointerOn() {
+        pointer_ = true;
+        rt::WaitPointer(true);
+    }
+    void PointerOff() {
+        if (!pointer_) return;
+        pointer_ = false;
+        rt::WaitPointer(false);
+    }
+
+private:
+    bool pointer_ = false;
+};
+
+constexpr int kDiagSqlState = 'C';  // PG_DIAG_SQLSTATE
+
+}  // namespace
+
+std::string ElideSecrets(const std::string& sql) {
+    // password=value or password='value' (a connection text, backslash escapes), and
+    // password 'value' (SQL, quotes doubled); the word itself and its spacing stay.
+    constexpr std::string_view kWord = "password";
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::string out;
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        bool word = sql.size() - i >= kWord.size();
+        for (std::size_t k = 0; word && k < kWord.size(); ++k)
+            word = std::tolower(static_cast<unsigned char>(sql[i + k])) == kWord[k];
+        if (!word) {
+            out += sql[i++];
+            continue;
+        }
+        std::size_t j = i + kWord.size();
+        while (j < sql.size() && space(sql[j])) ++j;
+        const bool keyValue = j < sql.size() && sql[j] == '=';
+        if (keyValue) {
+            ++j;
+            while (j < sql.size() && space(sql[j])) ++j;
+        } else if (j == i + kWord.size()) {
+            out.append(sql, i, kWord.size());  // "passwords", "password_x": not a secret
+            i += kWord.size();
+            continue;
+        }
+        std::size_t v = j;
+        const bool escaped = !keyValue && v + 1 < sql.size() && (sql[v] == 'E' || sql[v] == 'e') &&
+                             sql[v + 1] == '\'';
+        if (escaped) ++v;
+        std::size_t end = v;
+        if (end < sql.size() && sql[end] == '\'') {
+            for (++end; end < sql.size(); ++end) {
+                if ((keyValue || escaped) && sql[end] == '\\') {
+                    ++end;
+                } else if (sql[end] == '\'') {
+                    if (keyValue || end + 1 >= sql.size() || sql[end + 1] != '\'') break;
+                    ++end;  // a doubled quote inside the literal
+                }
+            }
+            if (end < sql.size()) ++end;
+        } else if (keyValue) {
+            while (end < sql.size() && !space(sql[end]) && sql[end] != '\'') ++end;
+        }
+        if (end == j) {  // nothing that looks like a value
+            out.append(sql, i, j - i);
+            i = j;
+            continue;
+        }
+        out.append(sql, i, j - i);
+        out += keyValue ? "***" : "'***'";
+        i = end;
+    }
+    return out;
+}
 
 std::shared_ptr<TRelata> TRelata::New(const std::string& library) {
     return std::make_shared<TRelata>(library);
@@ -45,18 +138,26 @@ bool TRelata::Connect(const std::string& conninfo) {
 }
 
 bool TRelata::SetDbLogin(const std::string& host, const std::string& port,
-                         const std::string& options, const std::string& tty,
+                         const std::string& options, const std::string& /*tty*/,
                          const std::string& dbName, const std::string& user,
                          const std::string& password) {
+    // The client library has ignored the debug terminal for a long time. As with
+    // PQsetdbLogin, a database name may be a whole connection text that the other
+    // arguments override.
     ReleaseConn();
-    return Adopt(PQSETDBLOGIN(lib(), host.c_str(), port.c_str(), options.c_str(), tty.c_str(),
-                              dbName.c_str(), user.c_str(), password.c_str()));
+    session_.clear();
+    return Adopt(Open(dbName, {{"host", host},
+                               {"port", port},
+                               {"options", options},
+                               {"user", user},
+                               {"password", password}}));
 }
 
 void TRelata::DisConnect() {
     if (!connected_) return;
     ReleaseConn();
     connected_ = false;
+    session_.clear();
 }
 
 bool TRelata::Reset() {
@@ -67,6 +168,77 @@ bool TRelata::Reset() {
         ReleaseConn();
         return false;
     }
+    // The server started a new session: what the program set in the old one is gone.
+    PrepareSession();
+    for (const std::string& sql : session_) RunQuiet(sql);
+    return true;
+}
+
+PgConn* TRelata::Open(const std::string& conninfo,
+                      const std::vector<std::pair<const char*, std::string>>& extra) {
+    std::vector<const char*> keys{"dbname"};
+    std::vector<const char*> values{conninfo.c_str()};
+    for (const auto& [key, value] : extra) {
+        if (value.empty()) continue;  // as the client library: the environment or default
+        keys.push_back(key);
+        values.push_back(value.c_str());
+    }
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQCONNECTDBPARAMS(lib(), keys.data(), values.data(), 1);
+}
+
+void TRelata::PrepareSession() {
+    // Literals are written for this setting; a server that refuses it keeps its own, and
+    // StandardStrings() then tells the writers to use E'...'.
+    PgResult* p = PQEXEC(lib(), conn_, "set standard_conforming_strings to on;");
+    PQCLEAR(lib(), p);
+}
+
+bool TRelata::RunQuiet(const std::string& sql) {
+    PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
+    PgFailure before = failure_;
+    RecordResult(p, sql);
+    bool ok = failure_.kind == PgFailure::Kind::None;
+    if (ok) failure_ = std::move(before);  // a replayed setting is no news
+    PQCLEAR(lib(), p);
+    return ok;
+}
+
+void TRelata::RecordResult(PgResult* p, const std::string& sql) {
+    if (p) {
+        std::string error = PqText(PQRESULTERRORMESSAGE(lib(), p));
+        if (error.empty()) {
+            failure_ = PgFailure{};
+            return;
+        }
+        bool lost = PQSTATUS(lib(), conn_) != 0;
+        failure_ = PgFailure{lost ? PgFailure::Kind::Connection : PgFailure::Kind::Server,
+                             PqText(PQRESULTERRORFIELD(lib(), p, kDiagSqlState)), error,
+                             ElideSecrets(sql)};
+        return;
+    }
+    failure_ = PgFailure{PgFailure::Kind::Connection, "", ErrorMessage(), ElideSecrets(sql)};
+}
+
+void TRelata::SetFailure(PgFailure::Kind kind, const std::string& message,
+                         const std::string& statement) {
+    failure_ = PgFailure{kind, "", message, ElideSecrets(statement)};
+}
+
+bool TRelata::StandardStrings() const {
+    if (!conn_) return false;
+    const char* v = PQPARAMETERSTATUS(lib(), conn_, "standard_conforming_strings");
+    return v && std::string(v) == "on";
+}
+
+bool TRelata::ExecSession(const std::string& sql, bool msg) {
+    if (!Exec(sql, msg)) return false;
+    // The same setting run again keeps one place, at the end, so the replay ends the same.
+    std::erase(session_, sql);
+    session_.push_back(sql);
     return true;
 }
 
@@ -100,25 +272,19 @@ rt::Value TRelata::SingleValue(const std::string& sql) {
 // --- statements -------------------------------------------------------------------------
 
 bool TRelata::Exec(const std::string& sql, bool msg) {
-    lPgReady = false;
+    BusyScope busy;
     Result.reset();
     if (observer_) observer_(sql);
-    rt::WaitPointer(true);
+    busy.PointerOn();
     PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
-    rt::WaitPointer(false);
-    bool ok = true;
-    if (!p) {
-        ok = false;
-        if (msg) rt::MsgBox(ErrorMessage(), "Exec");
-    } else {
-        Result = MakeResult(p);
-        std::string error = Result->ResultErrorMessage();
-        if (!error.empty()) {
-            ok = false;
-            if (msg) rt::MsgBox(error, "Result:" + std::to_string(Result->ResultStatus()));
-        }
+    busy.PointerOff();
+    if (p) Result = MakeResult(p);
+    RecordResult(p, sql);
+    const bool ok = failure_.kind == PgFailure::Kind::None;
+    if (!ok && msg) {
+        if (!p) rt::MsgBox(ErrorMessage(), "Exec");
+        else rt::MsgBox(failure_.message, "Result:" + std::to_string(Result->ResultStatus()));
     }
-    lPgReady = true;
     return ok;
 }
 
@@ -145,6 +311,7 @@ bool TRelata::ExecParams(const std::string& command, int nParams,
                                paramLengths.empty() ? nullptr : paramLengths.data(),
                                paramFormats.empty() ? nullptr : paramFormats.data(),
                                resultFormat);
+    RecordResult(p, command);
     if (!p) return false;
     Result = MakeResult(p);
     return true;
@@ -213,7 +380,8 @@ int TRelata::ServerVersion() const { return PQSERVERVERSION(lib(), conn_); }
 
 bool TRelata::ConnectStart(const std::string& conninfo) {
     ReleaseConn();
-    return Adopt(PQCONNECTDB(lib(), conninfo.c_str()));
+    session_.clear();
+    return Adopt(Open(conninfo));
 }
 
 bool TRelata::Adopt(PgConn* conn) {
@@ -225,6 +393,8 @@ bool TRelata::Adopt(PgConn* conn) {
         return false;
     }
     lastError_.clear();
+    failure_ = PgFailure{};
+    PrepareSession();
     return true;
 }
 

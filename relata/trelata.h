@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "relata/globals.h"
@@ -17,6 +18,26 @@
 namespace relata {
 
 class TResult;
+
+// Why the latest statement of a connection failed; kind None after a statement that
+// succeeded. Callers that must tell a clash with a unique key from a lost connection look
+// here after a false result: the boxes stay as they were.
+struct PgFailure {
+    enum class Kind {
+        None,
+        Refused,     // the library sent nothing (a table outside the connection's list)
+        Server,      // the server rejected the statement: sqlState says why
+        Connection,  // no answer, or the connection broke while it ran
+        NoRow,       // the statement ran but touched no row
+    };
+    Kind kind = Kind::None;
+    std::string sqlState;   // the server's five-character code, "" when it gave none
+    std::string message;    // the server's or the client library's words, or ours
+    std::string statement;  // the statement, passwords elided
+};
+
+// The statement with every password in it replaced by "***" (password=..., password '...').
+std::string ElideSecrets(const std::string& sql);
 
 class TRelata : public rt::Object {
 public:
@@ -50,6 +71,8 @@ public:
                     const std::string& dbName, const std::string& user,
                     const std::string& password);
     void DisConnect();
+    // Reopens the connection with the same parameters and, when it is good again, restores
+    // the session: standard_conforming_strings and every session statement, in their order.
     bool Reset();
 
     // --- statements ----------------------------------------------------------------
@@ -64,6 +87,22 @@ public:
                     const std::vector<int>& paramLengths,
                     const std::vector<int>& paramFormats, int resultFormat);
     std::shared_ptr<TResult> MakeEmptyPGResult(int status);
+
+    // A session setting (search path, date style ...): run through Exec and, when it
+    // succeeded, remembered so Reset can run it again. A new connection forgets them.
+    bool ExecSession(const std::string& sql, bool msg = true);
+    const std::vector<std::string>& SessionStatements() const { return session_; }
+
+    // The latest failure of a statement on this connection (see PgFailure).
+    const PgFailure& LastFailure() const { return failure_; }
+    // For the library's own refusals and checks that the server does not make.
+    void SetFailure(PgFailure::Kind kind, const std::string& message,
+                    const std::string& statement);
+
+    // Whether a backslash in a plain '...' literal stands for itself on this connection:
+    // the setting the server reported last (no statement is sent). Every connection the
+    // library opens turns it on; a server that cannot is written E'...' literals.
+    bool StandardStrings() const;
 
     // Sees the exact text of every statement Exec and ExecParams send (empty: none).
     void SetObserver(std::function<void(const std::string&)> observer) {
@@ -143,7 +182,18 @@ private:
     rt::Value SingleValue(const std::string& sql);
     void ReleaseConn();
     // Takes a freshly opened handle: keeps it when it is good, else records why and drops it.
+    // A kept handle gets the library's session settings.
     bool Adopt(PgConn* conn);
+    // Opens a handle whose client encoding is UTF-8 whatever conninfo or PGCLIENTENCODING
+    // say: later keywords win over the expanded connection text, and the parameter stays
+    // with the handle through PQreset. extra: more keyword/value pairs, empty values skipped.
+    PgConn* Open(const std::string& conninfo,
+                 const std::vector<std::pair<const char*, std::string>>& extra = {});
+    // Settings every connection of the library gets when it is opened or reset.
+    void PrepareSession();
+    // One statement straight to the client library (no box, no observer, no busy flag).
+    bool RunQuiet(const std::string& sql);
+    void RecordResult(PgResult* p, const std::string& sql);
     const PqLib* lib() const { return handle_.get(); }
 
     std::shared_ptr<const PqLib> handle_;
@@ -152,6 +202,8 @@ private:
     rt::Value pid_;
     rt::Value ip_;
     std::string lastError_;  // why the last connect failed (its connection is gone)
+    std::vector<std::string> session_;
+    PgFailure failure_;
     std::function<void(const std::string&)> observer_;
 };
 

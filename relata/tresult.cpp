@@ -6,6 +6,7 @@
 #include "runtime/number.h"
 #include "runtime/text.h"
 #include "relata/trelata.h"
+#include "relata/typetable.h"
 #include "runtime/ui.h"
 
 namespace relata {
@@ -30,15 +31,15 @@ bool EqualsLowered(std::string_view lowered, std::string_view arg) {
 }  // namespace
 
 TResult::Group TResult::GroupOf(std::string_view t) {
-    static const std::string_view number[] = {"_numeric", "_int2", "_int4",  "_int8",
-                                              "_float4",  "_float8", "_oid"};
-    static const std::string_view text[] = {"_bpchar", "_char", "_name", "_text", "_time"};
-    if (std::find(std::begin(number), std::end(number), t) != std::end(number))
-        return Group::Number;
-    if (t == "_date") return Group::Date;
-    if (t == "_bool") return Group::Logical;
-    if (std::find(std::begin(text), std::end(text), t) != std::end(text)) return Group::Text;
-    if (t == "_timestamp") return Group::Timestamp;
+    const TypeEntry* type = FindType(t);
+    if (!type) return Group::None;
+    switch (type->group) {
+        case TypeGroup::Number: return Group::Number;
+        case TypeGroup::Date: return Group::Date;
+        case TypeGroup::Logical: return Group::Logical;
+        case TypeGroup::Text: return Group::Text;
+        case TypeGroup::Timestamp: return Group::Timestamp;
+    }
     return Group::None;
 }
 

@@ -2,11 +2,24 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "runtime/value.h"
 
 namespace rt {
+
+namespace {
+
+constexpr std::int64_t kMaxWhole = INT64_MAX / 100;  // whole dinars that may still fit
+
+// whole dinars and para as one count; nullopt when it does not fit.
+std::optional<std::int64_t> ParaOf(std::int64_t whole, std::int64_t para) {
+    if (whole > kMaxWhole || para > INT64_MAX - whole * 100) return std::nullopt;
+    return whole * 100 + para;
+}
+
+}  // namespace
 
 Money Money::FromNumber(double v) {
     if (!std::isfinite(v)) return Money();
@@ -15,12 +28,51 @@ Money Money::FromNumber(double v) {
 
 Money Money::FromValue(const Value& v) {
     if (v.IsNumber()) return FromNumber(v.Double());
-    if (v.IsText()) return Parse(v.Text()).value_or(FromNumber(ParseNumber(v.Text()).value()));
+    if (v.IsText()) {
+        if (auto m = Parse(v.Text())) return *m;
+        if (auto m = FromNumeric(v.Text())) return *m;
+        return FromNumber(ParseNumber(v.Text()).value());
+    }
     return Money();
+}
+
+std::optional<Money> Money::FromNumeric(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    std::int64_t whole = 0, frac = 0;
+    int decimals = -1;
+    bool digits = false, up = false;
+    for (char c : text) {
+        if (c == '.') {
+            if (decimals >= 0) return std::nullopt;
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        digits = true;
+        if (decimals < 0) {
+            whole = whole * 10 + (c - '0');
+            if (whole > kMaxWhole) return std::nullopt;
+        } else if (++decimals <= 2) {
+            frac = frac * 10 + (c - '0');
+        } else if (decimals == 3) {
+            up = c >= '5';  // half away from zero: the third decimal decides alone
+        }
+    }
+    if (!digits) return std::nullopt;
+    if (decimals == 1) frac *= 10;
+    auto para = ParaOf(whole, frac + (up ? 1 : 0));
+    if (!para) return std::nullopt;
+    return Money(negative ? -*para : *para);
 }
 
 Money Money::Times(double quantity, Money price) {
     if (!std::isfinite(quantity) || quantity == 0.0 || price.IsZero()) return Money();
+    // Beyond any quantity a receipt holds the digits would not fit the product below.
+    if (std::fabs(quantity) >= 1e15) return FromNumber(quantity * price.ToDouble());
     // The shortest decimal text that reads back as the quantity gives its exact digits.
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(quantity), std::chars_format::fixed);
@@ -68,13 +120,14 @@ std::optional<Money> Money::Parse(std::string_view text) {
             if (++decimals > 2) return std::nullopt;
             frac = frac * 10 + (c - '0');
         } else {
-            if (whole > (INT64_MAX - 9) / 1000) return std::nullopt;
             whole = whole * 10 + (c - '0');
+            if (whole > kMaxWhole) return std::nullopt;
         }
     }
     if (decimals == 1) frac *= 10;
-    std::int64_t para = whole * 100 + frac;
-    return Money(negative ? -para : para);
+    auto para = ParaOf(whole, frac);
+    if (!para) return std::nullopt;
+    return Money(negative ? -*para : *para);
 }
 
 std::string Money::Text() const {

@@ -22,8 +22,13 @@ public:
     // Rounded half away from zero to the nearest para on the decimal value of v (exact for
     // every amount below 10^13).
     static Money FromNumber(double v);
-    // A number, a numeric text or NIL (0) as the value runtime holds it.
+    // A number, a numeric text or NIL (0) as the value runtime holds it. A number read from
+    // a numeric column is rounded to the nearest para (exact below 10^13).
     static Money FromValue(const Value& v);
+    // The text of a numeric column as the server writes it ("-1234.5650"): rounded half
+    // away from zero on its decimal digits, exact at any length that fits; nullopt for
+    // anything else (NaN, an empty text, an amount beyond the 64-bit count).
+    static std::optional<Money> FromNumeric(std::string_view text);
     // quantity × price rounded half away from zero to para, computed on the decimal digits
     // of the quantity (1.0004 × 500.00 = 500.20), never through a binary product.
     static Money Times(double quantity, Money price);

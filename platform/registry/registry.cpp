@@ -1,10 +1,12 @@
 #include "platform/registry/registry.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -313,12 +315,41 @@ long Commit(Store& st, Key* k) {
     return st.Save() ? kSuccess : kWriteFault;
 }
 
+// Holds the lock file beside the registry file: another process that reads, changes and
+// rewrites the file waits, so no write answered with success is lost. Without a lock file
+// (a folder that cannot be written) nothing can be saved either, and reads go on.
+class FileLock {
+public:
+    explicit FileLock(const std::string& file) {
+        QDir().mkpath(QFileInfo(QString::fromStdString(file)).absolutePath());
+        fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // Runs fn(store, key, handle) under the lock on the tree as the file has it now; a handle
-// that stands for no key gives its result code instead.
+// that stands for no key gives its result code instead. The file stays locked from the
+// reading through the rewriting.
 template <class Fn>
 long OnKey(HKey handle, Fn fn) {
     auto& st = TheStore();
     std::lock_guard lock(st.mu);
+    FileLock fileLock(st.File());
     st.Refresh();
     Key* k = nullptr;
     Handle h;

@@ -2,7 +2,9 @@
 // A key store of our own in place of the Windows registry: a tree of keys under the six
 // root keys, typed values held as raw bytes, value and key names compared without regard
 // to case (case kept), and the Windows result codes. The whole tree lives in one INI file
-// per machine; every change rewrites a temporary file and renames it over the old one.
+// per machine; every change rewrites a temporary file and renames it over the old one,
+// holding a lock file beside it from the reading on, so processes never lose each
+// other's writes.
 // A root listed under "readonly" in the file refuses every write, as a root the user has
 // no rights to. A file with errors in it is read as far as it goes but never rewritten:
 // every write then fails with kWriteFault, so what could not be read is not lost.

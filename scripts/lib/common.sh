@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev libgl-dev libpq-dev postgresql postgresql-contrib
   libpcre2-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev poppler-utils
+  libicu-dev poppler-utils clang-format
   xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core python3)
 
 as_root() {
@@ -102,7 +102,9 @@ start_test_cluster() {
   local port
   port=$(free_port 55432)
   VIDO_FAST_CLUSTER=1 start_cluster "$TEST_TMP/data" "$TEST_TMP/sock" "$port"
-  export PGHOST="$TEST_TMP/sock" PGPORT="$port" PGUSER=postgres PGDATABASE=postgres
+  # No PGDATABASE: every test names its own database, and the program's connection text
+  # leaves the name out when the variable is set.
+  export PGHOST="$TEST_TMP/sock" PGPORT="$port" PGUSER=postgres
   export VIDO_TEMPLATE_DB=vido_template VIDO_REQUIRE_DB=1 VIDO_PG_TCP_HOST=127.0.0.1
   psql -X -q -d postgres -c "alter role postgres password 'postgres'" >/dev/null
   create_vido_db "$VIDO_TEMPLATE_DB"

@@ -195,3 +195,25 @@ TEST_F(LargeObjectTest, WithoutConnection) {
     EXPECT_EQ(relata::PGBLOBNEW(nullptr), 0u);
     EXPECT_FALSE(relata::PGBLOBEMPTY(nullptr, 1));
 }
+
+TEST_F(LargeObjectTest, WriteWhoseCommitFailsIsNoSuccess) {
+    const PgOid oid = relata::PGBLOBNEW(conn);
+    ASSERT_GT(oid, 0u);
+    ASSERT_TRUE(relata::PGBLOBWRITE(conn, oid, "staro"));
+    // The server process ends just before the commit: nothing of the write is stored.
+    const std::string pid = std::to_string(conn->BackendPID());
+    conn->SetObserver([&](const std::string& sql) {
+        sent.push_back(sql);
+        if (sql != "COMMIT TRANSACTION;") return;
+        Exec("select pg_terminate_backend(" + pid + ")");
+        while (Scalar("select count(*) from pg_stat_activity where pid = " + pid) != "0") {
+        }
+    });
+    Fresh();
+    boxes.Clear();
+    EXPECT_FALSE(relata::PGBLOBWRITE(conn, oid, "novo!"));
+    ExpectOneFrame();
+    EXPECT_EQ(boxes.Messages().size(), 1u);  // the commit's failure, shown by the connection
+    EXPECT_EQ(Scalar("select convert_from(lo_get(" + std::to_string(oid) + "), 'UTF8')"),
+              "staro");
+}

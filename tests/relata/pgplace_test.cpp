@@ -19,15 +19,15 @@ public:
 };
 
 std::string Set(std::string text, const Value& values) {
-    relata::_TOPGSET(text, values);
+    relata::TOPGSET(text, values);
     return text;
 }
 std::string Var(std::string text, const Value& values) {
-    relata::_TOPGVAR(text, values);
+    relata::TOPGVAR(text, values);
     return text;
 }
 std::string Tra(std::string text, const Value& values) {
-    relata::_TOPGTRA(text, values);
+    relata::TOPGTRA(text, values);
     return text;
 }
 

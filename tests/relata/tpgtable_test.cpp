@@ -20,7 +20,7 @@ using rt::Value;
 // is set.
 class OidQuery : public relata::SqlSource {
 public:
-    explicit OidQuery(std::string text) : text(std::move(text)) {}
+    explicit OidQuery(std::string sql) : text(std::move(sql)) {}
     std::string ClassName() const override { return "TQuery"; }
     std::string SqlText() override {
         std::string out = text;
@@ -440,6 +440,47 @@ TEST_F(TPgTableTest, TextQueryReadsBackTheWrittenRowOnly) {
     ASSERT_TRUE(t->Update(Value::List({"naziv"}), Value::List({"x"})));
     EXPECT_EQ(t->Get("kid"), Value("001"));
     EXPECT_EQ(t->Get("naziv"), Value("x"));
+}
+
+TEST_F(TPgTableTest, TemplateWithoutOidMarkReadsBackTheWrittenRow) {
+    auto& t = Open(3);
+    query->text = "select kid, kol, cena, naziv, oid from stav order by kid";  // no #OID
+    t.GoTo(3);
+    const Value oid3 = t.Get("oid");
+    ASSERT_TRUE(t.Update(Value::List({"kol"}), Value::List({7})));
+    EXPECT_EQ(t.Get("kid"), Value("003"));  // not the first row of the re-run query
+    EXPECT_EQ(t.Get("oid"), oid3);
+    EXPECT_EQ(t.Get("kol").ToText(), "7.000");
+    // The next write goes to the same row on the server.
+    ASSERT_TRUE(t.Update(Value::List({"naziv"}), Value::List({"treci"})));
+    EXPECT_EQ(Scalar("select naziv from stav where kid = '003'"), "treci");
+    EXPECT_EQ(Scalar("select naziv from stav where kid = '001'"), "novi");
+    EXPECT_EQ(Scalar("select kol from stav where kid = '001'"), "1.000");
+
+    ASSERT_TRUE(t.Append(Value::List({"kid"}), Value::List({"000"})));
+    EXPECT_EQ(t.Get("kid"), Value("000"));  // the query's first row, and the written one
+    EXPECT_EQ(t.RowCount(), 4);
+}
+
+TEST_F(TPgTableTest, WritingARowAnotherConnectionDeletedFails) {
+    auto& t = Open(3);
+    t.GoTo(2);
+    const Value before = t.GetRow();
+    const std::vector<Value> cells(before.Arr()->begin(), before.Arr()->end());
+    Exec("delete from stav where kid = '002'");  // another connection
+    for (int op = 0; op < 2; ++op) {
+        boxes.Clear();
+        EXPECT_FALSE(op == 0 ? t.Update(Value::List({"kol"}), Value::List({9})) : t.Delete());
+        ASSERT_EQ(boxes.Messages().size(), 1u) << op;
+        EXPECT_EQ(boxes.Messages()[0].title, "Exec");
+        EXPECT_EQ(boxes.Messages()[0].text, "Red vise ne postoji u bazi !");
+        EXPECT_EQ(conn->LastFailure().kind, relata::PgFailure::Kind::NoRow);
+        EXPECT_EQ(t.RowCount(), 3);
+        EXPECT_EQ(t.RecNo(), 2);
+        EXPECT_EQ(std::vector<Value>(t.GetRow().Arr()->begin(), t.GetRow().Arr()->end()), cells);
+        EXPECT_TRUE(view.ops.empty());
+    }
+    EXPECT_EQ(Scalar("select count(*) from stav"), "2");
 }
 
 // --- Sum and Count -------------------------------------------------------------------

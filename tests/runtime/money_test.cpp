@@ -50,3 +50,23 @@ TEST(Money, FromRuntimeValues) {
     EXPECT_EQ(Money::FromValue(rt::Value()), Money());
     EXPECT_DOUBLE_EQ(Money::FromPara(710).ToDouble(), 7.10);
 }
+
+TEST(Money, FromNumericTextRoundsOnItsDigits) {
+    struct Case {
+        const char* text;
+        long long para;
+    } cases[] = {{"1234.5650", 123457}, {"-1234.5650", -123457}, {"0.0049999", 0},
+                 {"0.005", 1},          {"12", 1200},           {"12.3", 1230},
+                 {"9999999999999.99", 999999999999999LL},
+                 {"92233720368547758.07", 9223372036854775807LL}};
+    for (auto c : cases) EXPECT_EQ(Money::FromNumeric(c.text), Money::FromPara(c.para)) << c.text;
+    for (const char* bad : {"", "-", "NaN", "1,5", "1.2.3", "92233720368547759"})
+        EXPECT_FALSE(Money::FromNumeric(bad).has_value()) << bad;
+    EXPECT_EQ(Money::FromValue(rt::Value("1.005")), Money::FromPara(101));
+}
+
+TEST(Money, ParseRefusesAmountsBeyondTheCount) {
+    EXPECT_EQ(Money::Parse("92233720368547758.07"), Money::FromPara(9223372036854775807LL));
+    EXPECT_FALSE(Money::Parse("92233720368547759").has_value());
+    EXPECT_FALSE(Money::Parse("999999999999999999999").has_value());
+}

@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <cstdlib>
+#include <memory>
+
+#include "vido/shell/settings.h"
 
 namespace vt {
 
@@ -14,18 +19,23 @@ std::string Env(const char* name, const char* fallback) {
     return v && *v ? v : fallback;
 }
 
-std::string Quoted(const std::string& v) {
-    std::string out = "'";
-    for (char c : v) {
-        if (c == '\'' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "'";
+// Opens a libpq connection that speaks UTF-8 whatever the text or the environment say.
+PGconn* ConnectUtf8(const std::string& conninfo) {
+    const char* keys[] = {"dbname", "client_encoding", nullptr};
+    const char* values[] = {conninfo.c_str(), "UTF8", nullptr};
+    return PQconnectdbParams(keys, values, 1);
+}
+
+// A name as a quoted SQL identifier.
+std::string Identifier(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
 }
 
 // Runs one statement on the maintenance database.
 std::string Admin(const std::string& sql) {
-    PGconn* c = PQconnectdb(ConnInfo("postgres").c_str());
+    PGconn* c = ConnectUtf8(ConnInfo("postgres"));
     std::string err;
     if (PQstatus(c) != CONNECTION_OK) {
         err = PQerrorMessage(c);
@@ -42,11 +52,12 @@ std::string Admin(const std::string& sql) {
 }  // namespace
 
 std::string ConnInfo(const std::string& dbname) {
-    std::string ci = "dbname=" + Quoted(dbname) + " client_encoding=UTF8";
-    if (const char* h = std::getenv("PGHOST")) ci += " host=" + Quoted(h);
-    if (const char* p = std::getenv("PGPORT")) ci += " port=" + Quoted(p);
-    if (const char* u = std::getenv("PGUSER")) ci += " user=" + Quoted(u);
-    return ci;
+    // Each test names its own database: a PGDATABASE in the environment would win over it.
+    ::unsetenv("PGDATABASE");
+    static QTemporaryDir dir;
+    static vido::Settings settings(dir.filePath("vido.ini"));
+    settings.SetValue(vido::Settings::kDbName, QString::fromStdString(dbname));
+    return settings.ConnInfo();
 }
 
 std::string TemplateDb() { return Env("VIDO_TEMPLATE_DB", "vido_template"); }
@@ -56,7 +67,7 @@ void DbTest::SetUp() {
         GTEST_SKIP() << "no test cluster (run scripts/test)";
     static std::atomic<int> counter{0};
     db_ = "vt_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    std::string err = Admin("create database " + db_ + " template " + TemplateDb());
+    std::string err = Admin("create database " + db_ + " template " + Identifier(TemplateDb()));
     ASSERT_EQ(err, "") << "cannot create the test database";
 }
 
@@ -68,7 +79,7 @@ void DbTest::TearDown() {
 
 PGconn* DbTest::Conn() {
     if (!conn_) {
-        conn_ = PQconnectdb(ConnInfo().c_str());
+        conn_ = ConnectUtf8(ConnInfo());
         EXPECT_EQ(PQstatus(conn_), CONNECTION_OK) << PQerrorMessage(conn_);
         PQclear(PQexec(conn_, "set search_path to public, root, funkcije;"));
         PQclear(PQexec(conn_, "set datestyle to sql, dmy;"));

@@ -10,8 +10,10 @@
 
 namespace vt {
 
-// Connection text for a database of the test cluster (host, port and user from the
-// environment; client encoding UTF8).
+// Connection text for a database of the test cluster, made the way the program makes its
+// own: the settings' connection text (vido::Settings::ConnInfo) with the database name set,
+// host, port and user from the libpq environment. It names no client encoding, as the
+// program's does not: the library must make the connection speak UTF-8 itself.
 std::string ConnInfo(const std::string& dbname);
 // Name of the template database ($VIDO_TEMPLATE_DB, default "vido_template").
 std::string TemplateDb();
@@ -23,8 +25,8 @@ protected:
 
     const std::string& DbName() const { return db_; }
     std::string ConnInfo() const { return vt::ConnInfo(db_); }
-    // A libpq connection to the test's database (opened on first use, client encoding UTF8,
-    // the program's session: search path and date style).
+    // A plain libpq connection to the test's database, an independent UTF-8 client such as
+    // psql (opened on first use; the program's session: search path and date style).
     PGconn* Conn();
     // Runs a statement and fails the test on an error.
     void Exec(const std::string& sql);

@@ -9,7 +9,7 @@ std::shared_ptr<relata::TRelata> OpenRelata(const std::string& connInfo) {
         return nullptr;
     }
     for (const char* sql : {"set search_path to public, root, funkcije;", "set datestyle to sql, dmy;"}) {
-        if (!conn->Exec(sql)) {
+        if (!conn->ExecSession(sql)) {
             ADD_FAILURE() << sql << " " << conn->ErrorMessage();
             conn->DisConnect();
             return nullptr;

@@ -15,7 +15,8 @@
 
 namespace vido {
 
-// Colour schema entries (1-based numbers of the Part's table, here 0-based indexes).
+// Colour schema entries, in the order of a schema's ten colours (0-based here; a schema's
+// colour numbers count from 1).
 enum SchemaColor : int {
     kPanBg = 0,  // background outside the cells
     kHdrBg,
@@ -80,7 +81,8 @@ struct ColumnSource {
     rt::Value picture;      // ColPictures entry (NIL when none)
 };
 
-// The settings of one column in the Part's order; footer settings only with a footer.
+// The settings of one column in a fixed order, heading first, then cells; footer settings
+// only with a footer.
 ColumnSettings BuildColumnSettings(const ColumnSource& src, const SchemaColors& colors, int fontSize,
                                    bool footer, const rt::Value& colAttrib);
 // The column width in characters for code 116, nullopt for none.

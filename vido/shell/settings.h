@@ -47,7 +47,8 @@ public:
     // libpq connection text of the program's database. A value whose libpq environment
     // variable is set (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD) is left out so the
     // variable wins; the password is also left out when the password file has an entry
-    // for the connection. The text holds the password: never show or log it.
+    // for the connection. It names no client encoding: the database library makes every
+    // connection speak UTF-8. The text holds the password: never show or log it.
     std::string ConnInfo() const;
 
     // Scrambler key and pad, always exactly 10 characters: a shorter setting is filled up

@@ -213,9 +213,9 @@ TEST_F(RegistryStore, WritesReplaceTheFileWhole) {
     struct stat after {};
     ::stat(registry_.Path().c_str(), &after);
     EXPECT_NE(before.st_ino, after.st_ino);  // a new file renamed over the old one
-    // Nothing but the file is left in its folder.
+    // Nothing but the file and its lock file is left in its folder.
     EXPECT_EQ(QDir(registry_.Folder()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"registry.ini"});
+              (QStringList{"registry.ini", "registry.ini.lock"}));
     // A second writer's change made while this process holds the old tree is read back
     // before the next change, so neither is lost.
     registry_.Write("[k1]\npath=@ByteArray(HKEY_USERS\\\\Other)\n");
@@ -291,6 +291,51 @@ TEST_F(RegistryStore, PersistsAcrossProcesses) {
     EXPECT_EQ(type, reg::REG_DWORD);
     EXPECT_EQ(data, "\x2A\0\0\0"s);
     EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "Software\\Parent", "v")), "p\0"s);
+}
+
+// Half of TwoProcessesWritingAtOnceLoseNothing: 150 values, each in a call of its own.
+TEST(RegistryChild, WritesManyValues) {
+    const char* file = std::getenv("VIDO_REGISTRY_CHILD_FILE");
+    const char* prefix = std::getenv("VIDO_REGISTRY_CHILD_PREFIX");
+    if (!file || !prefix) GTEST_SKIP() << "runs only as a child of TwoProcessesWritingAtOnce";
+    reg::SetRegistryFile(file);
+    for (int i = 0; i < 150; ++i) {
+        reg::HKey k = 0;
+        ASSERT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, "Software\\Race", reg::KEY_ALL_ACCESS, &k),
+                  reg::kSuccess);
+        ASSERT_EQ(reg::RegSetValueEx(k, prefix + std::to_string(i), reg::REG_SZ, "x\0"s),
+                  reg::kSuccess);
+        reg::RegCloseKey(k);
+    }
+}
+
+TEST_F(RegistryStore, TwoProcessesWritingAtOnceLoseNothing) {
+    pid_t pids[2];
+    for (int p = 0; p < 2; ++p) {
+        pids[p] = ::fork();
+        ASSERT_GE(pids[p], 0);
+        if (pids[p] == 0) {
+            ::setenv("VIDO_REGISTRY_CHILD_FILE", registry_.Path().c_str(), 1);
+            ::setenv("VIDO_REGISTRY_CHILD_PREFIX", p == 0 ? "a" : "b", 1);
+            ::execl("/proc/self/exe", "test_registry",
+                    "--gtest_filter=RegistryChild.WritesManyValues", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);  // every write answered success
+    }
+    registry_.Reload();
+    int missing = 0;
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < 150; ++i)
+            if (std::get<0>(Get(reg::kCurrentUser, "Software\\Race", prefix + std::to_string(i))) !=
+                reg::kSuccess)
+                ++missing;
+    EXPECT_EQ(missing, 0);
 }
 
 TEST(VarBin, RoundTripsArraysOfEveryPlainKind) {

@@ -301,12 +301,12 @@ TEST_F(TDlgEdtDb, QueryRowAndScreenshot) {
     EXPECT_EQ(d.WindowSize().height(), 7 * 24 + 76);
 
     vt::ModalScript script;
-    script.Do([](QWidget* w) { vt::SaveScreenshot(w, "tdlgedt_rows"); })
+    script.Do([](QWidget* dlg) { vt::SaveScreenshot(dlg, "tdlgedt_rows"); })
         .Do([&](QWidget*) {
             QWidget* f = QApplication::focusWidget();
             platform::SendKey(f, platform::K_TAB);
         })
-        .Do([](QWidget* w) { vt::SaveScreenshot(w, "tdlgedt_rows_row2"); })
+        .Do([](QWidget* dlg) { vt::SaveScreenshot(dlg, "tdlgedt_rows_row2"); })
         .Press("Ok");
     EXPECT_TRUE(d.ShowModal(1));
     EXPECT_EQ(d.Result->Get("kasir"), Value(2));

@@ -406,8 +406,8 @@ TEST_P(DataSetProtocol, DeleteKeepsTheCursorOnARow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDataSets, DataSetProtocol, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("TPgTable") : std::string("THash");
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? std::string("TPgTable") : std::string("THash");
                          });
 
 }  // namespace

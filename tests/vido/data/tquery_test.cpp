@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "naziv ilike '%a''; delete from t; --%'"},
         FillCase{"TrustedCondition", "select * from artikli where @USLOV;", {{"USLOV", kSql}},
                  "select * from artikli where naziv ilike 'a%' and cena>0;"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct LiteralCase {
     Value value;
