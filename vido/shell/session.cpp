@@ -15,7 +15,7 @@ std::string YearSearchPath() {
 }
 
 bool SessionStatement(const std::shared_ptr<relata::TRelata>& conn, const std::string& sql) {
-    return relata::PGEXEC(conn, sql);
+    return relata::PGSESSION(conn, sql);
 }
 
 void AddSchemas(const std::shared_ptr<relata::TRelata>& conn) {
