@@ -98,9 +98,14 @@ ScaleText ReadScaleText(int codePage) {
     ScaleText text;
     auto res = relata::PGUSE(nullptr, rt::Value(std::string(kScaleCodesSql)));
     if (!res) return text;
-    for (res->GoTop(); !res->Eof(); res->Skip()) {
-        auto record = ScaleRecord(rt::RTrim(res->FieldGet("barkod").ToText()), res->FieldGet("naziv"),
-                                  res->FieldGet("cena"), codePage);
+    // NULL (no article behind the code) stays NIL.
+    long row = 0;
+    auto field = [&res, &row](const char* name) {
+        return res->GetIsNULL(row, res->FNumber(name)) ? rt::Value() : res->FieldGet(name);
+    };
+    for (res->GoTop(); !res->Eof(); res->Skip(), ++row) {
+        auto record = ScaleRecord(rt::RTrim(res->FieldGet("barkod").ToText()), field("naziv"),
+                                  field("cena"), codePage);
         if (record) {
             text.bytes += *record;
             ++text.records;
