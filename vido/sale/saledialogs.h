@@ -41,7 +41,7 @@ void ShowSaleDialog(QWidget* owner, Control* Dialog::*focus = nullptr) {
     dialog->Create();
     platform::CenterControl(dialog);
     dialog->ShowModal(focus ? static_cast<QWidget*>((*dialog).*focus) : nullptr);
-    if constexpr (requires(Dialog& d) { d.Destroy(); }) {
+    if constexpr (requires(Dialog & d) { d.Destroy(); }) {
         if (dialog) dialog->Destroy();
     }
     delete dialog.data();

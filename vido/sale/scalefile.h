@@ -38,7 +38,7 @@ std::optional<std::string> ScaleRecord(const std::string& code, const rt::Value&
 struct ScaleText {
     std::string bytes;  // the records, in barcode order
     int records = 0;
-    int skipped = 0;    // codes without a record
+    int skipped = 0;  // codes without a record
 };
 
 // Runs the query on the default connection (a failure shows the library's message and

@@ -50,9 +50,9 @@ TEST_F(DoorsOnDevice, DailyReportStored) {
     script.Press("Da");
     w.Operacije("IZV_DNEVNI");
     EXPECT_EQ(Only(Sent(), "69"), "69:0A");
-    const auto rows = Rows("select r.dokid, to_char(r.datum, 'YYYY-MM-DD'), d.tip from " + Year() +
-                           ".vido_report r join " + Year() +
-                           ".vido_dok d on d.kid=r.kid and d.dokid=r.dokid");
+    const auto rows =
+        Rows("select r.dokid, to_char(r.datum, 'YYYY-MM-DD'), d.tip from " + Year() +
+             ".vido_report r join " + Year() + ".vido_dok d on d.kid=r.kid and d.dokid=r.dokid");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"002250000001", "2026-12-12", "D"}));
 }

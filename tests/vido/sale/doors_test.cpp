@@ -79,7 +79,6 @@ class RecordingDialog : public platform::Dialog {
         gLog->created = true;
         return this;
     }
-
 };
 
 // Looks at the dialog on top as it is shown, then closes it.
@@ -112,13 +111,13 @@ class DoorsTest : public vt::SaleTest {
         vt::SaleTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         gLog = &log;
-        for (const char* name : {vido::kTArtikli, vido::kTPartneri, vido::kTKorisnik, vido::kTDnevni})
+        for (const char* name :
+             {vido::kTArtikli, vido::kTPartneri, vido::kTKorisnik, vido::kTDnevni})
             vido::SetSaleDialogOpener(name, Recorded(name, &RecordingDialog::Brw));
         vido::SetSaleDialogOpener(vido::kTStanje,
                                   Recorded(vido::kTStanje, &RecordingDialog::EdtSearch));
         for (const char* name : {vido::kTSinhro, vido::kTRacuni, vido::kTBlagajna})
-            vido::SetSaleDialogOpener(name,
-                                      Recorded<QLineEdit>(name, nullptr));
+            vido::SetSaleDialogOpener(name, Recorded<QLineEdit>(name, nullptr));
     }
     void TearDown() override {
         for (const char* name : kNames) vido::SetSaleDialogOpener(name, nullptr);
@@ -303,9 +302,12 @@ TEST_F(DoorsTest, OpenersShowTheirDialogsOverTheWindow) {
         const char* focus;
     };
     const Case cases[] = {
-        {&vido::TMain::Artikli, "TArtikli", "Brw"},   {&vido::TMain::Partneri, "TPartneri", "Brw"},
-        {&vido::TMain::Korisnici, "TKorisnik", "Brw"}, {&vido::TMain::Sinhro, "TSinhro", "Own"},
-        {&vido::TMain::Racuni, "TRacuni", "Own"},      {&vido::TMain::Blagajna, "TBlagajna", "Own"},
+        {&vido::TMain::Artikli, "TArtikli", "Brw"},
+        {&vido::TMain::Partneri, "TPartneri", "Brw"},
+        {&vido::TMain::Korisnici, "TKorisnik", "Brw"},
+        {&vido::TMain::Sinhro, "TSinhro", "Own"},
+        {&vido::TMain::Racuni, "TRacuni", "Own"},
+        {&vido::TMain::Blagajna, "TBlagajna", "Own"},
         {&vido::TMain::Stanje, "TStanje", "EdtSearch"},
     };
     vido::TMain& w = OpenRecording();
@@ -329,9 +331,9 @@ TEST_F(DoorsTest, MenuItemsFollowTheMasterServer) {
         const char* name;
     };
     const Case cases[] = {
-        {false, "Baza artikala", "TArtikli"}, {false, "Baza partnera", "TPartneri"},
-        {false, "Baza korisnika", "TKorisnik"}, {true, "Sinhronizacija", "TSinhro"},
-        {false, "Provera Stanja/Cena", "TStanje"}, {false, "Stanje blagajne", "TBlagajna"},
+        {false, "Baza artikala", "TArtikli"},         {false, "Baza partnera", "TPartneri"},
+        {false, "Baza korisnika", "TKorisnik"},       {true, "Sinhronizacija", "TSinhro"},
+        {false, "Provera Stanja/Cena", "TStanje"},    {false, "Stanje blagajne", "TBlagajna"},
         {false, "Pregled izdatih racuna", "TRacuni"}, {false, "Fp-Izvestaji", "TDnevni"},
     };
     for (const Case& c : cases) {
@@ -423,8 +425,8 @@ TEST_F(DoorsTest, DiscountRebuildsTheTotalAndKeepsTheTakeOver) {
     w.Popust();
     EXPECT_EQ(dokId, w.DokId);
     EXPECT_TRUE(gridFocused);
-    const auto sum = Rows("select sum(iznos) from posl" + year + ".vido_stav where dokid='" +
-                          w.DokId + "'");
+    const auto sum =
+        Rows("select sum(iznos) from posl" + year + ".vido_stav where dokid='" + w.DokId + "'");
     ASSERT_EQ(sum.size(), 1u);
     EXPECT_EQ(w.GetIznos().Text(), sum[0][0]);
     EXPECT_EQ(w.GetIznos().Text(), "287.82");  // 108.00 + 2 x 89.91

@@ -20,8 +20,18 @@ using rt::Value;
 TEST(ScaleRecord, EveryFieldOfTheLayout) {
     auto record = vido::ScaleRecord("2012345", Value("ABC"), Value(123.45), 1250);
     ASSERT_TRUE(record);
-    const std::string expected = "00" "12345" "00" "00" "012345" "000" "0" "2012345" "00000" "ABC" +
-                                 std::string(247, ' ') + "\r\n";
+    const std::string expected =
+        "00"
+        "12345"
+        "00"
+        "00"
+        "012345"
+        "000"
+        "0"
+        "2012345"
+        "00000"
+        "ABC" +
+        std::string(247, ' ') + "\r\n";
     EXPECT_EQ(*record, expected);
     EXPECT_EQ(record->size(), 285u);
 }
@@ -31,7 +41,10 @@ TEST(ScaleRecord, NamesAreConvertedAndCutByCharacters) {
     ASSERT_TRUE(record);
     ASSERT_EQ(record->size(), 285u);
     EXPECT_EQ(record->substr(11, 6), "000150");
-    EXPECT_EQ(record->substr(33, 16), "\xC8OKOLADA \x9A" "e\xE6" "er \xD0");
+    EXPECT_EQ(record->substr(33, 16),
+              "\xC8OKOLADA \x9A"
+              "e\xE6"
+              "er \xD0");
     const std::string longName = rt::Replicate("Ž", 300);
     record = vido::ScaleRecord("2000001", Value(longName), Value(0), 1250);
     ASSERT_TRUE(record);
@@ -110,7 +123,8 @@ class VagaTest : public vt::SaleTest {
         std::vector<std::string> out;
         for (const auto& shown : script.Shown())
             out.push_back(shown.title.toStdString() + ": " + shown.text.toStdString());
-        for (const auto& shown : messages.Messages()) out.push_back(shown.title + ": " + shown.text);
+        for (const auto& shown : messages.Messages())
+            out.push_back(shown.title + ": " + shown.text);
         return out;
     }
     static std::string Read(const QString& path) {
@@ -124,36 +138,41 @@ class VagaTest : public vt::SaleTest {
 };
 
 TEST_F(VagaTest, WritesEveryScaleCodeInBarcodeOrderAndRunsTheLoader) {
-    Exec("insert into artikli_barkod (barkod,sifra,status) values ('2000001','000006',false);"
-         "insert into artikli_barkod (barkod,sifra) values ('20000011','000006'),"
-         " ('3000001','000006');");
-    EXPECT_EQ(Run("BIZERBA"), (std::vector<std::string>{
-                                  "Paznja !: Sinhronizovati Vagu ?",
-                                  "Paznja: Operacija punjenja Vage zavrsena."}));
+    Exec(
+        "insert into artikli_barkod (barkod,sifra,status) values ('2000001','000006',false);"
+        "insert into artikli_barkod (barkod,sifra) values ('20000011','000006'),"
+        " ('3000001','000006');");
+    EXPECT_EQ(Run("BIZERBA"),
+              (std::vector<std::string>{"Paznja !: Sinhronizovati Vagu ?",
+                                        "Paznja: Operacija punjenja Vage zavrsena."}));
     const std::string bytes = Read(scaleFile);
     ASSERT_EQ(bytes.size(), 4u * 285u);
     std::vector<std::string> codes;
     for (std::size_t i = 0; i < bytes.size(); i += 285) codes.push_back(bytes.substr(i + 21, 7));
     EXPECT_EQ(codes, (std::vector<std::string>{"2000001", "2000123", "2000500", "2000778"}));
-    EXPECT_EQ(bytes.substr(285 + 33, 12), "\xC8OKOLADA \xD0" "AK");
+    EXPECT_EQ(bytes.substr(285 + 33, 12),
+              "\xC8OKOLADA \xD0"
+              "AK");
     EXPECT_EQ(bytes.substr(3 * 285 + 11, 6), "050000");
     EXPECT_EQ(Read(copy), bytes);  // what the loader got
 }
 
 TEST_F(VagaTest, CountsTheCodesItSkips) {
-    Exec("insert into artikli_barkod (barkod,sifra) values ('2999999','999999');"
-         "update artikli set cena=10000 where sifra='000003';");
+    Exec(
+        "insert into artikli_barkod (barkod,sifra) values ('2999999','999999');"
+        "update artikli set cena=10000 where sifra='000003';");
     const auto shown = Run("BIZERBA");
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], "Paznja: Operacija punjenja Vage zavrsena.\n"
-                        "Preskoceno sifara bez artikla ili cene: 2");
+    EXPECT_EQ(shown[1],
+              "Paznja: Operacija punjenja Vage zavrsena.\n"
+              "Preskoceno sifara bez artikla ili cene: 2");
     EXPECT_EQ(Read(scaleFile).size(), 2u * 285u);
 }
 
 TEST_F(VagaTest, NothingToLoad) {
     Exec("delete from artikli_barkod where barkod like '2%';");
     EXPECT_EQ(Run("BIZERBA"), (std::vector<std::string>{"Paznja !: Sinhronizovati Vagu ?",
-                                                         "Paznja: Nema artikala za Vagu."}));
+                                                        "Paznja: Nema artikala za Vagu."}));
     EXPECT_FALSE(QFile::exists(scaleFile));
     EXPECT_FALSE(QFile::exists(copy));
     // Every code skipped reads the same.
@@ -163,8 +182,7 @@ TEST_F(VagaTest, NothingToLoad) {
 }
 
 TEST_F(VagaTest, NoAndOtherScalesDoNothing) {
-    EXPECT_EQ(Run("BIZERBA", "Ne"),
-              (std::vector<std::string>{"Paznja !: Sinhronizovati Vagu ?"}));
+    EXPECT_EQ(Run("BIZERBA", "Ne"), (std::vector<std::string>{"Paznja !: Sinhronizovati Vagu ?"}));
     EXPECT_EQ(Run("bizerba"), (std::vector<std::string>{"Paznja: Nepoznata Vaga"}));
     EXPECT_EQ(Run("METTLER"), (std::vector<std::string>{"Paznja: Nepoznata Vaga"}));
     EXPECT_FALSE(QFile::exists(scaleFile));
