@@ -72,11 +72,13 @@ class TMain : public QWidget, public TSaleWindow {
     void IncrPlus() override;
     void IncrMinus() override;
     void KolEdit() override;
-    void Stanje() override {}
-    void Blagajna() override {}
-    void Racuni() override {}
-    void Operacije(const std::string&) override {}
-    void Popust() override {}
+    void Stanje() override;
+    void Blagajna() override;
+    void Racuni() override;
+    // The fiscal device's reports, summer and winter time and its articles screen.
+    void Operacije(const std::string& code) override;
+    // The discount dialog over the open receipt, then the total rebuilt from the lines.
+    void Popust() override;
 
     // --- the window's own operations ----------------------------------------------------
     void OnFormLoad();
@@ -89,12 +91,13 @@ class TMain : public QWidget, public TSaleWindow {
     void Popis();
     void Kraj();
     void PretragaKeyClick(int key);
-    // Menu entries that later dialogs fill in.
-    void Artikli() {}
-    void Partneri() {}
-    void Korisnici() {}
-    void Sinhro() {}
-    void Vaga(const std::string&) {}
+    // Dialogs of other parts of the program (vido/sale/saledialogs.h).
+    void Artikli();
+    void Partneri();
+    void Korisnici();
+    void Sinhro();
+    // Writes the label scale's article file and runs its loader.
+    void Vaga(const std::string& type);
 
     // --- members ------------------------------------------------------------------------
     std::string DokId;
@@ -167,6 +170,9 @@ class TMain : public QWidget, public TSaleWindow {
     void Display(const std::string& line1 = "", const std::string& line2 = "");
     void SetModeTitle();
     bool InStockCount() const;
+    // A yes/no question over the window: true for "Da".
+    bool Ask(const std::string& title, const std::string& text);
+    void PeriodReport();
 
     rt::Money iznos_;
     AnchorTable anchorTable_;

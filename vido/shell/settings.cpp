@@ -155,4 +155,22 @@ void Settings::SetValue(const char* key, const QVariant& value) {
     QFile::setPermissions(ini_.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
+std::string Settings::ScaleFile() const {
+    return Text(kScaleFile, "d:\\Vaga\\Bizerba\\plst.txt").toStdString();
+}
+
+std::string Settings::ScaleLoader() const {
+    return Text(kScaleLoader, "D:\\Vaga\\Bizerba\\Punjenje.bat").toStdString();
+}
+
+QStringList Settings::ScaleLoaderArgs() const {
+    return ini_.value(kScaleLoaderArgs, QStringList()).toStringList();
+}
+
+int Settings::ScaleCodePage() const {
+    bool ok = false;
+    const int page = ini_.value(kScaleCodePage, 1250).toInt(&ok);
+    return ok && page > 0 ? page : 1250;
+}
+
 }  // namespace vido

@@ -6,6 +6,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <string>
@@ -26,6 +27,10 @@ public:
     static constexpr const char* kUpdateScript = "update/script";
     static constexpr const char* kSkipRegionalCheck = "startup/skipRegionalCheck";
     static constexpr const char* kMasterPort = "master/port";
+    static constexpr const char* kScaleFile = "scale/file";
+    static constexpr const char* kScaleLoader = "scale/loader";
+    static constexpr const char* kScaleLoaderArgs = "scale/loaderArgs";
+    static constexpr const char* kScaleCodePage = "scale/codePage";
 
     // Defaults of the scrambler's two 10-character texts.
     static constexpr const char* kDefaultCryptKey = "QVZBrevant";
@@ -66,6 +71,14 @@ public:
 
     // Port of the master server (its host, database and role are in the settings row).
     int MasterPort() const;
+
+    // The label scale: the article file written for it, the loader program that carries the
+    // file into the scale with its arguments (started without a shell), and the file's
+    // single-byte code page (the database's, 1250).
+    std::string ScaleFile() const;
+    std::string ScaleLoader() const;
+    QStringList ScaleLoaderArgs() const;
+    int ScaleCodePage() const;
 
     void SetValue(const char* key, const QVariant& value);
 
