@@ -5,7 +5,11 @@
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/master/tartikli.h"
+#include "vido/master/tkorisnik.h"
+#include "vido/master/tpartneri.h"
 #include "vido/sale/buyerdialog.h"
+#include "vido/sale/saledialogs.h"
 #include "vido/sale/tmain.h"
 #include "vido/setup/setupdialogs.h"
 #include "vido/shell/appconfig.h"
@@ -24,6 +28,9 @@ void InstallScreens() {
     vido::RegisterFramedDrivers();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);
+    vido::SetSaleDialogOpener(vido::kTArtikli, [](QWidget* owner) { vido::OpenArtikli(owner); });
+    vido::SetSaleDialogOpener(vido::kTPartneri, [](QWidget* owner) { vido::OpenPartneri(owner); });
+    vido::SetSaleDialogOpener(vido::kTKorisnik, [](QWidget* owner) { vido::OpenKorisnici(owner); });
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
 }
