@@ -28,8 +28,7 @@ long LOADCURSOR(long hInstance, const rt::Value& cursorName) {
     long id = 0;
     if (cursorName.IsNumber()) {
         id = long(cursorName.Int());
-    } else if (cursorName.IsText() && cursorName.Text().size() > 1 &&
-               cursorName.Text()[0] == '#') {
+    } else if (cursorName.IsText() && cursorName.Text().size() > 1 && cursorName.Text()[0] == '#') {
         const std::string& t = cursorName.Text();
         auto [end, ec] = std::from_chars(t.data() + 1, t.data() + t.size(), id);
         if (ec != std::errc() || end != t.data() + t.size()) id = 0;

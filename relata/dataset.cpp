@@ -45,8 +45,11 @@ bool CellLess(const rt::Value& a, const rt::Value& b) {
     }
 }
 
-DataSet::DataSet() : Data(rt::Value::NewArray()), Struct_(rt::Value::NewArray()),
-                     Column_(rt::Value::NewArray()), Blank_(std::make_shared<rt::Array>()) {}
+DataSet::DataSet()
+    : Data(rt::Value::NewArray()),
+      Struct_(rt::Value::NewArray()),
+      Column_(rt::Value::NewArray()),
+      Blank_(std::make_shared<rt::Array>()) {}
 
 DataSet::~DataSet() = default;
 
@@ -274,8 +277,8 @@ rt::Value DataSet::Block(long xnElement) {
     }));
 }
 
-rt::Value DataSet::ImgBlock(long xnElement, const rt::Value& xnResIdle,
-                            const rt::Value& xnResTrue, const rt::Value& xnResFalse) {
+rt::Value DataSet::ImgBlock(long xnElement, const rt::Value& xnResIdle, const rt::Value& xnResTrue,
+                            const rt::Value& xnResFalse) {
     std::weak_ptr<rt::Object> self = weak_from_this();
     return rt::Value(rt::Block([=](std::span<const rt::Value>) -> rt::Value {
         auto obj = self.lock();
@@ -327,8 +330,7 @@ long DataSet::IndexOn(const rt::Value& xncColumn, std::string_view direction) {
         if (desc)
             std::stable_sort(order.begin(), order.end(),
                              [&](std::size_t a, std::size_t b) { return less(b, a); });
-        else
-            std::stable_sort(order.begin(), order.end(), less);
+        else std::stable_sort(order.begin(), order.end(), less);
         rt::Array sorted;
         sorted.reserve(all.size());
         for (std::size_t i : order) sorted.push_back(std::move(all[i]));
@@ -343,18 +345,15 @@ long DataSet::IndexOn(const rt::Value& xncColumn, std::string_view direction) {
 bool DataSet::Seek(const rt::Value& xSearch) {
     if (Idx <= 0) {
         const std::string title = SeekTitle();
-        if (title.empty())
-            rt::MsgBox("Nema aktivnog indeksa u DataSet-u !");
-        else
-            rt::MsgBox("Nema aktivnog indeksa u DataSet-u !", title);
+        if (title.empty()) rt::MsgBox("Nema aktivnog indeksa u DataSet-u !");
+        else rt::MsgBox("Nema aktivnog indeksa u DataSet-u !", title);
         return foundMark_;
     }
     const rt::Array& all = rows();
     const std::size_t col = std::size_t(Idx - 1);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const rt::ArrayRef& r = all[i].Arr();
-        if (r && col < r->size() && (*r)[col].Kind() == xSearch.Kind() &&
-            (*r)[col] == xSearch) {
+        if (r && col < r->size() && (*r)[col].Kind() == xSearch.Kind() && (*r)[col] == xSearch) {
             curTuple_ = long(i) + 1;
             foundMark_ = true;
             return true;

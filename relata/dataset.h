@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/object.h"
 #include "relata/pairsource.h"
+#include "runtime/object.h"
 #include "runtime/value.h"
 
 namespace relata {
@@ -44,9 +44,9 @@ public:
     ~DataSet() override;
 
     // --- public members ----------------------------------------------------------
-    rt::Value Data;                          // array of row arrays
-    long Idx = 1;                            // search key column, 0 none
-    std::vector<DataSetView*> RegisterEvent; // views, in registration order (not owned)
+    rt::Value Data;                           // array of row arrays
+    long Idx = 1;                             // search key column, 0 none
+    std::vector<DataSetView*> RegisterEvent;  // views, in registration order (not owned)
 
     // --- protocol ----------------------------------------------------------------
     virtual void Destroy();
@@ -135,10 +135,13 @@ protected:
     static std::string FoldCase(std::string_view name, bool upper);
     // The class letter of column n (1-based), "" when unknown.
     std::string ClassOf(long n) const;
-    void ResetOrder() { sortedBy_ = 0; sortedDesc_ = false; }
+    void ResetOrder() {
+        sortedBy_ = 0;
+        sortedDesc_ = false;
+    }
 
-    rt::Value Struct_;   // {{name, class, length, decimals}, ...}
-    rt::Value Column_;   // the names as stored
+    rt::Value Struct_;  // {{name, class, length, decimals}, ...}
+    rt::Value Column_;  // the names as stored
     rt::ArrayRef Blank_;
     long rows_ = 0;
     long curTuple_ = 0;
@@ -149,7 +152,7 @@ protected:
 
 private:
     long Lookup(std::string_view name) const;
-    std::vector<std::string> names_;   // folded, column order
+    std::vector<std::string> names_;  // folded, column order
     long sortedBy_ = 0;
     bool sortedDesc_ = false;
 };

@@ -17,8 +17,24 @@ namespace relata {
 namespace {
 
 enum class Op {
-    Const, Column, Neg, Not, Add, Sub, Mul, Div, Mod, And, Or,
-    Eq, ExactEq, Ne, Lt, Le, Gt, Ge,
+    Const,
+    Column,
+    Neg,
+    Not,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Mod,
+    And,
+    Or,
+    Eq,
+    ExactEq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
 };
 
 }  // namespace
@@ -115,21 +131,23 @@ private:
     NodePtr Compare() {
         NodePtr n = Additive();
         static const std::pair<std::string_view, Op> ops[] = {
-            {"==", Op::ExactEq}, {"!=", Op::Ne}, {"<>", Op::Ne}, {"<=", Op::Le},
-            {">=", Op::Ge},      {"=", Op::Eq},  {"#", Op::Ne},  {"<", Op::Lt},
-            {">", Op::Gt}};
+            {"==", Op::ExactEq}, {"!=", Op::Ne}, {"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge},
+            {"=", Op::Eq},       {"#", Op::Ne},  {"<", Op::Lt},  {">", Op::Gt}};
         for (const auto& [sym, op] : ops)
             if (Sym(sym)) return Make(op, std::move(n), Additive());
         return n;
     }
     NodePtr Additive() { return Chain(&Parser::Term, {{"+", Op::Add}, {"-", Op::Sub}}); }
-    NodePtr Term() { return Chain(&Parser::Unary, {{"*", Op::Mul}, {"/", Op::Div}, {"%", Op::Mod}}); }
+    NodePtr Term() {
+        return Chain(&Parser::Unary, {{"*", Op::Mul}, {"/", Op::Div}, {"%", Op::Mod}});
+    }
     // One level of left-associative operators over operands of the next level.
     NodePtr Chain(NodePtr (Parser::*operand)(),
                   std::initializer_list<std::pair<std::string_view, Op>> ops) {
         NodePtr n = (this->*operand)();
         while (err_.empty()) {
-            auto hit = std::find_if(ops.begin(), ops.end(), [&](const auto& o) { return Sym(o.first); });
+            auto hit =
+                std::find_if(ops.begin(), ops.end(), [&](const auto& o) { return Sym(o.first); });
             if (hit == ops.end()) break;
             n = Make(hit->second, std::move(n), (this->*operand)());
         }
@@ -228,8 +246,14 @@ bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
     }
     if (n.op == Op::And || n.op == Op::Or) {
         if (!a.IsLogical()) return false;
-        if (n.op == Op::And && !a.Bool()) { out = false; return true; }
-        if (n.op == Op::Or && a.Bool()) { out = true; return true; }
+        if (n.op == Op::And && !a.Bool()) {
+            out = false;
+            return true;
+        }
+        if (n.op == Op::Or && a.Bool()) {
+            out = true;
+            return true;
+        }
         if (!Run(*n.b, ds, row, b) || !b.IsLogical()) return false;
         out = b.Bool();
         return true;
@@ -257,8 +281,9 @@ bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
         case Op::Mod:
             if (!a.IsNumber() || !b.IsNumber() || b.Double() == 0.0) return false;
             if (n.op == Op::Div) out = a.Num() / b.Num();
-            else out = rt::Number(std::fmod(a.Double(), b.Double()),
-                                  std::max(a.Num().decimals(), b.Num().decimals()));
+            else
+                out = rt::Number(std::fmod(a.Double(), b.Double()),
+                                 std::max(a.Num().decimals(), b.Num().decimals()));
             return true;
         case Op::Eq:
         case Op::ExactEq:
@@ -273,7 +298,8 @@ bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
         case Op::Le:
         case Op::Gt:
         case Op::Ge: {
-            if (a.Kind() != b.Kind() || !(a.IsNumber() || a.IsText() || a.IsDate() || a.IsLogical()))
+            if (a.Kind() != b.Kind() ||
+                !(a.IsNumber() || a.IsText() || a.IsDate() || a.IsLogical()))
                 return false;
             const bool lt = CellLess(a, b), gt = CellLess(b, a);
             out = n.op == Op::Lt ? lt : n.op == Op::Le ? !gt : n.op == Op::Gt ? gt : !lt;
@@ -372,8 +398,7 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
     ds.GoTo(noted);  // the marks GoTo gives, as after a walk over the rows
 
     rt::Value out = rt::Value::NewArray();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        out.Push(rt::Value::List({names[i], totals[i]}));
+    for (std::size_t i = 0; i < names.size(); ++i) out.Push(rt::Value::List({names[i], totals[i]}));
     return out;
 }
 

@@ -6,8 +6,6 @@ rt::Value lPgReady;
 
 namespace rt {
 
-std::string QUOTELITERAL(const std::string& text) {
-    return "'" + StrTran(text, "'", "''") + "'";
-}
+std::string QUOTELITERAL(const std::string& text) { return "'" + StrTran(text, "'", "''") + "'"; }
 
 }  // namespace rt

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "relata/globals.h"
-#include "runtime/number.h"
 #include "relata/pgdata.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
+#include "runtime/number.h"
 #include "runtime/ui.h"
 
 namespace relata {
@@ -57,8 +57,8 @@ long long PGAPPEND(const std::shared_ptr<TRelata>& conn, const std::string& tabl
         literals += PGDATA(values[i], c.get());
     }
     // The server no longer reports an insert's oid: the row id column is returned instead.
-    std::string sql = "insert into " + table + " (" + names + ")\r\nvalues (" + literals +
-                      ") returning oid;";
+    std::string sql =
+        "insert into " + table + " (" + names + ")\r\nvalues (" + literals + ") returning oid;";
     std::shared_ptr<TResult> res = PGUSE(c, sql);
     long long oid = 0;
     if (res && res->ResultErrorMessage().empty() && res->rows == 1 && res->cols >= 1 &&
@@ -74,8 +74,8 @@ long long PGAPPEND(const std::shared_ptr<TRelata>& conn, const std::string& tabl
     return oid;
 }
 
-bool PGUPDATE(const std::shared_ptr<TRelata>& conn, const std::string& table,
-              const rt::Value& oid, const rt::Value& fields, const rt::Value& values) {
+bool PGUPDATE(const std::shared_ptr<TRelata>& conn, const std::string& table, const rt::Value& oid,
+              const rt::Value& fields, const rt::Value& values) {
     auto c = Gate(conn, table, "Update");
     if (!c) return false;
     const std::size_t n = FieldCount(fields);

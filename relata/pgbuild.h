@@ -20,10 +20,9 @@ long long PGAPPEND(const std::shared_ptr<TRelata>& conn, const std::string& tabl
                    const rt::Value& fields, const rt::Value& values);
 // Changes the row with that oid: true when the statement ran without error (also when no
 // row had the oid).
-bool PGUPDATE(const std::shared_ptr<TRelata>& conn, const std::string& table,
-              const rt::Value& oid, const rt::Value& fields, const rt::Value& values);
+bool PGUPDATE(const std::shared_ptr<TRelata>& conn, const std::string& table, const rt::Value& oid,
+              const rt::Value& fields, const rt::Value& values);
 // Deletes the row with that oid: true when the statement ran without error.
-bool PGDELETE(const std::shared_ptr<TRelata>& conn, const std::string& table,
-              const rt::Value& oid);
+bool PGDELETE(const std::shared_ptr<TRelata>& conn, const std::string& table, const rt::Value& oid);
 
 }  // namespace relata

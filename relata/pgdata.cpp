@@ -1,9 +1,9 @@
 #include "relata/pgdata.h"
 
 #include "relata/globals.h"
-#include "runtime/number.h"
 #include "relata/sqlsource.h"
 #include "relata/trelata.h"
+#include "runtime/number.h"
 
 namespace relata {
 

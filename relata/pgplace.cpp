@@ -97,14 +97,12 @@ void TOPGSET(std::string& text, const rt::Value& values, const TRelata* conn) {
 }
 
 void TOPGVAR(std::string& text, const rt::Value& values) {
-    Fill(text, "Var", Each(values, [](const rt::Value& v) { return rt::AllTrim(v.ToText()); }),
-         0);
+    Fill(text, "Var", Each(values, [](const rt::Value& v) { return rt::AllTrim(v.ToText()); }), 0);
 }
 
 void TOPGTRA(std::string& text, const rt::Value& values) {
     Fill(text, "Trans",
-         Each(values, [](const rt::Value& v) { return v.IsText() ? v.Text() : v.ToText(); }),
-         0);
+         Each(values, [](const rt::Value& v) { return v.IsText() ? v.Text() : v.ToText(); }), 0);
 }
 
 }  // namespace relata

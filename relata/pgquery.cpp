@@ -1,8 +1,8 @@
 #include "relata/pgquery.h"
 
-#include "runtime/number.h"
 #include "relata/sqlsource.h"
 #include "relata/typetable.h"
+#include "runtime/number.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
 
@@ -81,7 +81,9 @@ bool PGTYPES(const std::shared_ptr<TRelata>& conn) {
     const std::string sql =
         "select typelem::integer as id, typname::text as naziv\r\n"
         "from pg_type\r\n"
-        "where typname in (" + TypeNameList() + ")\r\n"
+        "where typname in (" +
+        TypeNameList() +
+        ")\r\n"
         "order by id;\r\n";
     std::shared_ptr<TResult> res = PGUSE(c, sql);
     bool ok = false;
@@ -90,9 +92,9 @@ bool PGTYPES(const std::shared_ptr<TRelata>& conn) {
         for (long r = 1; r <= res->rows; ++r) {
             rt::Value id = res->Get("id", r);
             rt::Value name = res->Get("naziv", r);
-            c->Types.Push(rt::Value::List(
-                {id.IsNumber() ? id : rt::Value(rt::ParseNumber(id.Text())),
-                 rt::AllTrim(name.Text())}));
+            c->Types.Push(
+                rt::Value::List({id.IsNumber() ? id : rt::Value(rt::ParseNumber(id.Text())),
+                                 rt::AllTrim(name.Text())}));
         }
     } else {
         rt::MsgBox("Ucitavanje tipova nije uspelo !", "Paznja");

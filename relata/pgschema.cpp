@@ -3,9 +3,9 @@
 #include "relata/globals.h"
 #include "relata/pgquery.h"
 #include "relata/sqlsource.h"
-#include "runtime/text.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
+#include "runtime/text.h"
 #include "runtime/ui.h"
 
 namespace relata {
@@ -24,8 +24,8 @@ bool IsIdentifier(const std::string& name) {
     if (name.empty() || name.size() > 63) return false;
     if (name[0] >= '0' && name[0] <= '9') return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_';
+        bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -81,11 +81,10 @@ bool PGSCHEMA(const std::shared_ptr<TRelata>& conn, const rt::Value& schema) {
         return false;
     }
     name = rt::Lower(name);
-    std::shared_ptr<TResult> res = PGUSE(c, WithName(
-                                                "select nspname::bpchar as naziv\r\n"
-                                                "from pg_namespace\r\n"
-                                                "where nspname=Var1;\r\n",
-                                                name));
+    std::shared_ptr<TResult> res = PGUSE(c, WithName("select nspname::bpchar as naziv\r\n"
+                                                     "from pg_namespace\r\n"
+                                                     "where nspname=Var1;\r\n",
+                                                     name));
     bool ok = true;
     if (!res || !res->Exist()) {
         if (!PGEXEC(c, "CREATE SCHEMA \"" + name + "\";")) {

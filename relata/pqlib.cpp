@@ -52,14 +52,14 @@ std::shared_ptr<const PqLib> PqLib::Load(const std::string& file) {
     return lib;
 }
 
-#define RELATA_PQ_DEFINE(ret, name, upper, fail, params, args)  \
-    ret upper(const PqLib* lib, RELATA_UNPAREN params) {         \
-        if (!lib || !lib->name) return fail;                      \
-        return lib->name args;                                    \
+#define RELATA_PQ_DEFINE(ret, name, upper, fail, params, args) \
+    ret upper(const PqLib* lib, RELATA_UNPAREN params) {       \
+        if (!lib || !lib->name) return fail;                   \
+        return lib->name args;                                 \
     }
-#define RELATA_PQ_PROC_DEFINE(name, upper, params, args) \
+#define RELATA_PQ_PROC_DEFINE(name, upper, params, args)  \
     void upper(const PqLib* lib, RELATA_UNPAREN params) { \
-        if (lib && lib->name) lib->name args;              \
+        if (lib && lib->name) lib->name args;             \
     }
 RELATA_PQ_FUNCTIONS(RELATA_PQ_DEFINE)
 RELATA_PQ_PROCEDURES(RELATA_PQ_PROC_DEFINE)

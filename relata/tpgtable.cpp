@@ -6,10 +6,10 @@
 #include "relata/globals.h"
 #include "relata/pgquery.h"
 #include "relata/sqlsource.h"
-#include "runtime/text.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
 #include "relata/typetable.h"
+#include "runtime/text.h"
 #include "runtime/ui.h"
 
 namespace relata {

@@ -31,8 +31,8 @@ public:
     std::string Table;
 
     // Loads the data set; a null/NIL argument keeps what New set. A second call rebuilds.
-    TPgTable& Create(const std::shared_ptr<TRelata>& conn = nullptr,
-                     const rt::Value& query = {}, const rt::Value& table = {});
+    TPgTable& Create(const std::shared_ptr<TRelata>& conn = nullptr, const rt::Value& query = {},
+                     const rt::Value& table = {});
     void Destroy() override;
 
     // Writers: row is a TType record, or an array of names with `values` beside it.

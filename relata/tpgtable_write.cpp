@@ -5,10 +5,10 @@
 #include "relata/pgbuild.h"
 #include "relata/pgquery.h"
 #include "relata/sqlsource.h"
-#include "runtime/text.h"
 #include "relata/tpgtable.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
+#include "runtime/text.h"
 #include "runtime/ui.h"
 
 namespace relata {

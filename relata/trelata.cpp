@@ -130,9 +130,8 @@ bool TRelata::Connect(const std::string& conninfo) {
     connected_ = true;
     Version = VersionFromNumber(ServerVersion());
     pid_ = BackendPID();
-    rt::Value ip = SingleValue(
-        "select host(client_addr)::bpchar from pg_stat_activity where " + PidColumn(Version) +
-        "=pg_backend_pid();");
+    rt::Value ip = SingleValue("select host(client_addr)::bpchar from pg_stat_activity where " +
+                               PidColumn(Version) + "=pg_backend_pid();");
     if (!ip.IsNil()) ip_ = ip;
     return true;
 }
@@ -291,8 +290,8 @@ bool TRelata::Exec(const std::string& sql, bool msg) {
 bool TRelata::ExecParams(const std::string& command, int nParams,
                          const std::vector<PgOid>& paramTypes,
                          const std::vector<std::optional<std::string>>& paramValues,
-                         const std::vector<int>& paramLengths,
-                         const std::vector<int>& paramFormats, int resultFormat) {
+                         const std::vector<int>& paramLengths, const std::vector<int>& paramFormats,
+                         int resultFormat) {
     Result.reset();
     // The client library reads nParams entries of every array it is given.
     auto tooShort = [nParams](std::size_t size) {
@@ -309,8 +308,7 @@ bool TRelata::ExecParams(const std::string& command, int nParams,
                                paramTypes.empty() ? nullptr : paramTypes.data(),
                                values.empty() ? nullptr : values.data(),
                                paramLengths.empty() ? nullptr : paramLengths.data(),
-                               paramFormats.empty() ? nullptr : paramFormats.data(),
-                               resultFormat);
+                               paramFormats.empty() ? nullptr : paramFormats.data(), resultFormat);
     RecordResult(p, command);
     if (!p) return false;
     Result = MakeResult(p);

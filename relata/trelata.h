@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "relata/globals.h"
-#include "runtime/object.h"
 #include "relata/pqlib.h"
+#include "runtime/object.h"
 #include "runtime/value.h"
 
 namespace relata {
@@ -66,9 +66,8 @@ public:
     // --- connecting ----------------------------------------------------------------
     // Closes a connection still held, empties Types and Tables, connects (blocking).
     bool Connect(const std::string& conninfo);
-    bool SetDbLogin(const std::string& host, const std::string& port,
-                    const std::string& options, const std::string& tty,
-                    const std::string& dbName, const std::string& user,
+    bool SetDbLogin(const std::string& host, const std::string& port, const std::string& options,
+                    const std::string& tty, const std::string& dbName, const std::string& user,
                     const std::string& password);
     void DisConnect();
     // Reopens the connection with the same parameters and, when it is good again, restores
@@ -81,11 +80,10 @@ public:
     bool Exec(const std::string& sql, bool msg = true);
     // The client library's parameterised execution; no message, no busy flag. Empty
     // vectors mean none; a value without text is NULL.
-    bool ExecParams(const std::string& command, int nParams,
-                    const std::vector<PgOid>& paramTypes,
+    bool ExecParams(const std::string& command, int nParams, const std::vector<PgOid>& paramTypes,
                     const std::vector<std::optional<std::string>>& paramValues,
-                    const std::vector<int>& paramLengths,
-                    const std::vector<int>& paramFormats, int resultFormat);
+                    const std::vector<int>& paramLengths, const std::vector<int>& paramFormats,
+                    int resultFormat);
     std::shared_ptr<TResult> MakeEmptyPGResult(int status);
 
     // A session setting (search path, date style ...): run through Exec and, when it
@@ -96,8 +94,7 @@ public:
     // The latest failure of a statement on this connection (see PgFailure).
     const PgFailure& LastFailure() const { return failure_; }
     // For the library's own refusals and checks that the server does not make.
-    void SetFailure(PgFailure::Kind kind, const std::string& message,
-                    const std::string& statement);
+    void SetFailure(PgFailure::Kind kind, const std::string& message, const std::string& statement);
 
     // Whether a backslash in a plain '...' literal stands for itself on this connection:
     // the setting the server reported last (no statement is sent). Every connection the

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/number.h"
-#include "runtime/text.h"
 #include "relata/trelata.h"
 #include "relata/typetable.h"
+#include "runtime/number.h"
+#include "runtime/text.h"
 #include "runtime/ui.h"
 
 namespace relata {
@@ -44,8 +44,7 @@ TResult::Group TResult::GroupOf(std::string_view t) {
 }
 
 std::shared_ptr<TResult> TResult::New(const std::shared_ptr<TRelata>& conn, PgResult* res,
-                                      const rt::Value& types,
-                                      std::shared_ptr<const PqLib> handle) {
+                                      const rt::Value& types, std::shared_ptr<const PqLib> handle) {
     return std::make_shared<TResult>(conn, res, types, std::move(handle));
 }
 
@@ -156,8 +155,7 @@ int TResult::FSize(int column) const {
 }
 
 std::string TResult::GetValue(long row, long column) const {
-    if (row < 0 || row >= ntuples_ || column < 0 || column >= nfields_ || !getvalue_)
-        return {};
+    if (row < 0 || row >= ntuples_ || column < 0 || column >= nfields_ || !getvalue_) return {};
     return PqText(getvalue_(res_, int(row), int(column)));
 }
 
@@ -171,9 +169,7 @@ bool TResult::GetIsNULL(long row, long column) const {
     return PQGETISNULL(handle_.get(), res_, int(row), int(column)) == 1;
 }
 
-bool TResult::BinaryTuples() const {
-    return res_ && PQBINARYTUPLES(handle_.get(), res_) == 1;
-}
+bool TResult::BinaryTuples() const { return res_ && PQBINARYTUPLES(handle_.get(), res_) == 1; }
 
 std::string TResult::CmdStatus() const {
     return res_ ? PqText(PQCMDSTATUS(handle_.get(), res_)) : std::string();
@@ -282,8 +278,7 @@ rt::Value TResult::Convert(long position, long row) {
             return rt::Value(text);
         case Group::Number:
             return text.empty() ? rt::Value(0) : rt::Value(rt::ParseNumber(std::string(text)));
-        case Group::Date:
-            return rt::Date::Parse(text);  // reads "/" as "." already
+        case Group::Date: return rt::Date::Parse(text);  // reads "/" as "." already
         case Group::Logical:
             if (text == "t") return true;
             if (text == "f") return false;
@@ -325,7 +320,8 @@ std::string TResult::FieldValue(const rt::Value& nameOrPosition) {
 rt::Value TResult::FieldBlock(const std::string& name) {
     long pos = 0;
     if (rows > 0) pos = Lookup(name);
-    if (pos <= 0) return rt::Value(rt::Block([](std::span<const rt::Value>) { return rt::Value(""); }));
+    if (pos <= 0)
+        return rt::Value(rt::Block([](std::span<const rt::Value>) { return rt::Value(""); }));
     std::weak_ptr<TResult> self = std::static_pointer_cast<TResult>(shared_from_this());
     return rt::Value(rt::Block([self, name](std::span<const rt::Value>) -> rt::Value {
         auto res = self.lock();

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/object.h"
 #include "relata/pqlib.h"
+#include "runtime/object.h"
 #include "runtime/value.h"
 
 namespace relata {
@@ -86,8 +86,12 @@ public:
     // given 1-based row without moving the cursor. Unknown column: the box
     // "Trazeno polje ne postoji [...] !" and NIL.
     rt::Value FieldGet(std::string_view name, long row = 0);
-    rt::Value FieldGet(const char* name, long row = 0) { return FieldGet(std::string_view(name), row); }
-    rt::Value FieldGet(const std::string& name, long row = 0) { return FieldGet(std::string_view(name), row); }
+    rt::Value FieldGet(const char* name, long row = 0) {
+        return FieldGet(std::string_view(name), row);
+    }
+    rt::Value FieldGet(const std::string& name, long row = 0) {
+        return FieldGet(std::string_view(name), row);
+    }
     rt::Value FieldGet(long position, long row = 0);
     rt::Value FieldGet(const rt::Value& nameOrPosition, long row = 0);
     template <class T>
@@ -132,9 +136,9 @@ private:
     long cur_ = 0;
     bool eof_ = true;
     bool bof_ = true;
-    std::vector<Group> groups_;      // per column; Untyped when there is no type table
-    mutable std::size_t hint_ = 0;   // column after the last one found by name
-    std::vector<bool> hintUnique_;   // per column: no other column has its name
+    std::vector<Group> groups_;     // per column; Untyped when there is no type table
+    mutable std::size_t hint_ = 0;  // column after the last one found by name
+    std::vector<bool> hintUnique_;  // per column: no other column has its name
 };
 
 }  // namespace relata

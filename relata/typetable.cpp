@@ -7,13 +7,13 @@ namespace {
 // time reads as text and is a "C" column; timestamp keeps its own reading but is a "C"
 // column too; text is the data set's memo.
 constexpr TypeEntry kTypes[] = {
-    {"_numeric", TypeGroup::Number, "N"},  {"_int2", TypeGroup::Number, "N"},
-    {"_int4", TypeGroup::Number, "N"},     {"_int8", TypeGroup::Number, "N"},
-    {"_float4", TypeGroup::Number, "N"},   {"_float8", TypeGroup::Number, "N"},
-    {"_oid", TypeGroup::Number, "N"},      {"_date", TypeGroup::Date, "D"},
-    {"_bool", TypeGroup::Logical, "L"},    {"_bpchar", TypeGroup::Text, "C"},
-    {"_char", TypeGroup::Text, "C"},       {"_text", TypeGroup::Text, "M"},
-    {"_name", TypeGroup::Text, "C"},       {"_time", TypeGroup::Text, "C"},
+    {"_numeric", TypeGroup::Number, "N"},      {"_int2", TypeGroup::Number, "N"},
+    {"_int4", TypeGroup::Number, "N"},         {"_int8", TypeGroup::Number, "N"},
+    {"_float4", TypeGroup::Number, "N"},       {"_float8", TypeGroup::Number, "N"},
+    {"_oid", TypeGroup::Number, "N"},          {"_date", TypeGroup::Date, "D"},
+    {"_bool", TypeGroup::Logical, "L"},        {"_bpchar", TypeGroup::Text, "C"},
+    {"_char", TypeGroup::Text, "C"},           {"_text", TypeGroup::Text, "M"},
+    {"_name", TypeGroup::Text, "C"},           {"_time", TypeGroup::Text, "C"},
     {"_timestamp", TypeGroup::Timestamp, "C"},
 };
 

@@ -171,7 +171,8 @@ int TimeToSeconds(std::string_view t) {
 std::string SecondsToTime(int seconds) {
     seconds = ((seconds % 86400) + 86400) % 86400;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
     return buf;
 }
 

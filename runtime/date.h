@@ -9,7 +9,7 @@ namespace rt {
 
 class Date {
 public:
-    Date() = default;  // the empty date
+    Date() = default;                                   // the empty date
     static Date FromYmd(int year, int month, int day);  // invalid -> empty
     static Date Today();
     // Reads "dd.mm.yyyy"; "/" and "-" are accepted as separators too (the server writes

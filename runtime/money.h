@@ -45,8 +45,14 @@ public:
 
     constexpr bool IsZero() const { return para_ == 0; }
     constexpr Money operator-() const { return Money(-para_); }
-    constexpr Money& operator+=(Money o) { para_ += o.para_; return *this; }
-    constexpr Money& operator-=(Money o) { para_ -= o.para_; return *this; }
+    constexpr Money& operator+=(Money o) {
+        para_ += o.para_;
+        return *this;
+    }
+    constexpr Money& operator-=(Money o) {
+        para_ -= o.para_;
+        return *this;
+    }
     friend constexpr Money operator+(Money a, Money b) { return Money(a.para_ + b.para_); }
     friend constexpr Money operator-(Money a, Money b) { return Money(a.para_ - b.para_); }
     friend constexpr auto operator<=>(Money, Money) = default;

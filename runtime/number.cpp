@@ -1,9 +1,9 @@
 #include "runtime/number.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <cstring>
 
 namespace rt {
@@ -48,15 +48,9 @@ int ShortestDecimals(double v) {
 Number::Number(double v) : v_(v), dec_(ShortestDecimals(v)) {}
 Number::Number(double v, int decimals) : v_(v), dec_(std::clamp(decimals, 0, kMaxDecimals)) {}
 
-Number operator+(Number a, Number b) {
-    return Number(a.v_ + b.v_, std::max(a.dec_, b.dec_));
-}
-Number operator-(Number a, Number b) {
-    return Number(a.v_ - b.v_, std::max(a.dec_, b.dec_));
-}
-Number operator*(Number a, Number b) {
-    return Number(a.v_ * b.v_, std::min(a.dec_ + b.dec_, 9));
-}
+Number operator+(Number a, Number b) { return Number(a.v_ + b.v_, std::max(a.dec_, b.dec_)); }
+Number operator-(Number a, Number b) { return Number(a.v_ - b.v_, std::max(a.dec_, b.dec_)); }
+Number operator*(Number a, Number b) { return Number(a.v_ * b.v_, std::min(a.dec_ + b.dec_, 9)); }
 Number operator/(Number a, Number b) {
     double q = b.v_ == 0.0 ? 0.0 : a.v_ / b.v_;
     return Number(q, std::max({a.dec_, b.dec_, 2}));
@@ -75,10 +69,8 @@ double Round(double v, int decimals) {
     if (d.digits[keep] >= '5') {  // half away from zero: add one unit in the last kept place
         int i = int(kept.size()) - 1;
         while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-        if (i < 0)
-            kept.insert(kept.begin(), '1');
-        else
-            ++kept[i];
+        if (i < 0) kept.insert(kept.begin(), '1');
+        else ++kept[i];
     }
     // the result is kept * 10^-decimals
     std::string text = kept + "e" + std::to_string(-decimals);
@@ -103,7 +95,8 @@ std::string NTRIM(const Number& n) {
     auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, dec);
     if (res.ec != std::errc()) return "0";
     std::string s(buf, res.ptr);
-    if (s == "-0" || (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos))
+    if (s == "-0" ||
+        (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos))
         s.erase(0, 1);  // no negative zero
     return s;
 }

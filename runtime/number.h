@@ -13,8 +13,8 @@ public:
     // Decimals are taken from the shortest text that reads back as v (1.5 -> 1, 12.0 -> 0).
     Number(double v);  // NOLINT(google-explicit-constructor): numbers convert freely
     Number(double v, int decimals);
-    Number(int v) : v_(v), dec_(0) {}           // NOLINT
-    Number(long v) : v_(double(v)), dec_(0) {}  // NOLINT
+    Number(int v) : v_(v), dec_(0) {}                // NOLINT
+    Number(long v) : v_(double(v)), dec_(0) {}       // NOLINT
     Number(long long v) : v_(double(v)), dec_(0) {}  // NOLINT
 
     double value() const { return v_; }

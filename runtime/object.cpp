@@ -28,10 +28,8 @@ Value Members::Get(std::string_view name) const {
 
 void Members::Set(std::string_view name, Value value) {
     long i = Find(name);
-    if (i < 0)
-        items_.emplace_back(Folded(name), std::move(value));
-    else
-        items_[std::size_t(i)].second = std::move(value);
+    if (i < 0) items_.emplace_back(Folded(name), std::move(value));
+    else items_[std::size_t(i)].second = std::move(value);
 }
 
 void Members::Append(std::string_view name, Value value) {

@@ -30,8 +30,8 @@ public:
     // 0-based index of a name, -1 when absent.
     long Find(std::string_view name) const;
     bool Has(std::string_view name) const { return Find(name) >= 0; }
-    Value Get(std::string_view name) const;  // NIL when absent
-    void Set(std::string_view name, Value value);  // replaces or appends
+    Value Get(std::string_view name) const;           // NIL when absent
+    void Set(std::string_view name, Value value);     // replaces or appends
     void Append(std::string_view name, Value value);  // appends even if the name exists
     bool Remove(std::string_view name);
     void Clear() { items_.clear(); }

@@ -9,7 +9,11 @@ namespace {
 // Length of a valid UTF-8 sequence starting at s[i], or 0 if it is not one.
 std::size_t SequenceLength(std::string_view s, std::size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    std::size_t n = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 0;
     if (n == 0 || i + n > s.size()) return 0;
     for (std::size_t k = 1; k < n; ++k)
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
@@ -42,7 +46,8 @@ std::u32string Decode(std::string_view s) {
             continue;
         }
         char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (std::size_t k = 1; k < n; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back(cp);
         i += n;
     }
@@ -148,7 +153,9 @@ std::string AllTrim(std::string_view s) { return LTrim(RTrim(s)); }
 
 std::string RTrim(std::string_view s) {
     std::size_t end = s.size();
-    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\t' || s[end - 1] == '\r' || s[end - 1] == '\n')) --end;
+    while (end > 0 &&
+           (s[end - 1] == ' ' || s[end - 1] == '\t' || s[end - 1] == '\r' || s[end - 1] == '\n'))
+        --end;
     return std::string(s.substr(0, end));
 }
 
@@ -168,7 +175,7 @@ char32_t UpperChar(char32_t c) {
     if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
     if (c >= 0x430 && c <= 0x44F) return c - 0x20;  // Cyrillic
     if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-    if (c == 0x1C6 || c == 0x1C5) return 0x1C4;     // dž digraph
+    if (c == 0x1C6 || c == 0x1C5) return 0x1C4;  // dž digraph
     return c;
 }
 
@@ -213,11 +220,13 @@ std::string MapChars(std::string_view s, AsciiFold ascii, CharFold fold) {
 }  // namespace
 
 std::string Upper(std::string_view s) {
-    return MapChars(s, [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }, UpperChar);
+    return MapChars(
+        s, [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }, UpperChar);
 }
 
 std::string Lower(std::string_view s) {
-    return MapChars(s, [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }, LowerChar);
+    return MapChars(
+        s, [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }, LowerChar);
 }
 
 bool IsAlphaChar(char32_t c) {
@@ -253,12 +262,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() == b.size()) {
         bool ascii = true, same = true;
         for (std::size_t i = 0; i < a.size() && same; ++i) {
-            unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+            unsigned char x = static_cast<unsigned char>(a[i]),
+                          y = static_cast<unsigned char>(b[i]);
             if (x >= 0x80 || y >= 0x80) {
                 ascii = false;
                 break;
             }
-            same = (x | 0x20) == (y | 0x20) && ((x | 0x20) >= 'a' && (x | 0x20) <= 'z' ? true : x == y);
+            same = (x | 0x20) == (y | 0x20) &&
+                   ((x | 0x20) >= 'a' && (x | 0x20) <= 'z' ? true : x == y);
         }
         if (ascii) return same;
     }

@@ -38,25 +38,25 @@ struct Nil {
 class Value {
 public:
     Value() = default;
-    Value(Nil) {}                                       // NOLINT
-    Value(const char* s) : v_(std::string(s)) {}        // NOLINT
-    Value(std::string s) : v_(std::move(s)) {}          // NOLINT
-    Value(std::string_view s) : v_(std::string(s)) {}   // NOLINT
-    Value(Number n) : v_(n) {}                          // NOLINT
-    Value(double d) : v_(Number(d)) {}                  // NOLINT
-    Value(int i) : v_(Number(i)) {}                     // NOLINT
-    Value(long i) : v_(Number(i)) {}                    // NOLINT
-    Value(long long i) : v_(Number(i)) {}               // NOLINT
-    Value(unsigned i) : v_(Number((long long)i)) {}     // NOLINT
+    Value(Nil) {}                                      // NOLINT
+    Value(const char* s) : v_(std::string(s)) {}       // NOLINT
+    Value(std::string s) : v_(std::move(s)) {}         // NOLINT
+    Value(std::string_view s) : v_(std::string(s)) {}  // NOLINT
+    Value(Number n) : v_(n) {}                         // NOLINT
+    Value(double d) : v_(Number(d)) {}                 // NOLINT
+    Value(int i) : v_(Number(i)) {}                    // NOLINT
+    Value(long i) : v_(Number(i)) {}                   // NOLINT
+    Value(long long i) : v_(Number(i)) {}              // NOLINT
+    Value(unsigned i) : v_(Number((long long)i)) {}    // NOLINT
     // Only a real bool: pointers and captureless lambdas must not turn into logicals.
     template <class B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
-    Value(B b) : v_(b) {}  // NOLINT
-    Value(Date d) : v_(d) {}                            // NOLINT
-    Value(ArrayRef a) : v_(std::move(a)) {}             // NOLINT
-    Value(ObjectRef o) : v_(std::move(o)) {}            // NOLINT
+    Value(B b) : v_(b) {}                     // NOLINT
+    Value(Date d) : v_(d) {}                  // NOLINT
+    Value(ArrayRef a) : v_(std::move(a)) {}   // NOLINT
+    Value(ObjectRef o) : v_(std::move(o)) {}  // NOLINT
     template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
-    Value(std::shared_ptr<T> o) : v_(ObjectRef(std::move(o))) {}  // NOLINT
-    Value(BlockRef b) : v_(std::move(b)) {}             // NOLINT
+    Value(std::shared_ptr<T> o) : v_(ObjectRef(std::move(o))) {}         // NOLINT
+    Value(BlockRef b) : v_(std::move(b)) {}                              // NOLINT
     Value(Block b) : v_(std::make_shared<const Block>(std::move(b))) {}  // NOLINT
 
     static Value Num(double v, int decimals) { return Value(Number(v, decimals)); }
@@ -89,7 +89,9 @@ public:
     ArrayRef Arr() && { return static_cast<const Value&>(*this).Arr(); }
     ObjectRef Obj() const;
     template <class T>
-    std::shared_ptr<T> As() const { return std::dynamic_pointer_cast<T>(Obj()); }
+    std::shared_ptr<T> As() const {
+        return std::dynamic_pointer_cast<T>(Obj());
+    }
 
     // Array access, 1-based; out of range reads NIL and writes nothing.
     std::size_t Size() const;  // array length, or character count of a text

@@ -21,7 +21,8 @@ static void Save(const QString& name, int size, const std::function<void(QPainte
     img.save(outDir + "/" + name + ".png");
 }
 
-static void Label(QPainter& p, const QRectF& r, const QString& t, QColor c, int px, bool bold = true) {
+static void Label(QPainter& p, const QRectF& r, const QString& t, QColor c, int px,
+                  bool bold = true) {
     QFont f("DejaVu Sans");
     f.setPixelSize(px);
     f.setBold(bold);
@@ -38,7 +39,8 @@ static void Gear(QPainter& p, QPointF c, double r, QColor col) {
         double rr = (i % 2 == 0) ? r : r * 0.75;
         QPointF p0 = c + QPointF(rr * qCos(a0), rr * qSin(a0));
         QPointF p1 = c + QPointF(rr * qCos(a1), rr * qSin(a1));
-        if (i == 0) path.moveTo(p0); else path.lineTo(p0);
+        if (i == 0) path.moveTo(p0);
+        else path.lineTo(p0);
         path.lineTo(p1);
     }
     path.closeSubpath();
@@ -152,7 +154,8 @@ int main(int argc, char** argv) {
         p.setPen(QPen(QColor(120, 80, 40), 1));
         p.setBrush(QColor(250, 215, 170));
         p.drawRoundedRect(QRectF(15, 20, 18, 18), 5, 5);
-        for (int i = 0; i < 4; ++i) p.drawRoundedRect(QRectF(15 + i * 4.5, 9 + (i == 0 || i == 3 ? 3 : 0), 4, 16), 2, 2);
+        for (int i = 0; i < 4; ++i)
+            p.drawRoundedRect(QRectF(15 + i * 4.5, 9 + (i == 0 || i == 3 ? 3 : 0), 4, 16), 2, 2);
         p.drawRoundedRect(QRectF(9, 22, 8, 4), 2, 2);
     });
     Save("icon_126", S, [](QPainter& p) { NoEntry(p); });
@@ -239,7 +242,8 @@ int main(int argc, char** argv) {
         p.drawArc(QRectF(8, 35, 32, 10), 180 * 16, 180 * 16);
         p.drawEllipse(QRectF(8, 5, 32, 10));
     });
-    for (int n : {136, 137, 138, 139, 146, 147}) Save(QString("icon_%1").arg(n), S, [n](QPainter& p) { Generic(p, n); });
+    for (int n : {136, 137, 138, 139, 146, 147})
+        Save(QString("icon_%1").arg(n), S, [n](QPainter& p) { Generic(p, n); });
     Save("icon_140", S, [](QPainter& p) {  // green plus
         p.setPen(QPen(QColor(0, 100, 0), 1.5));
         p.setBrush(QColor(40, 180, 40));

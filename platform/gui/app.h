@@ -20,7 +20,7 @@ constexpr int xbeM_Motion = 1048598;    // mouse moved; parameter: position in t
 constexpr int xbeP_Activate = 1048609;  // push button activated
 constexpr int xbeP_Paint = 1048626;
 constexpr int xbeP_Close = 1048632;
-constexpr int xbeP_User = 134217728;    // user events; data-set change notice is +100
+constexpr int xbeP_User = 134217728;               // user events; data-set change notice is +100
 constexpr int xbeE_DataChanged = xbeP_User + 100;  // 134217828
 
 // The desktop is represented by nullptr: a window created on the desktop has no parent.

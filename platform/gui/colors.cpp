@@ -10,22 +10,22 @@ namespace platform {
 namespace {
 
 const QRgb kPalette[16] = {
-    0,                     // 0: default background, resolved from the application palette
-    qRgb(0, 0, 255),       // 1 blue
-    qRgb(255, 0, 0),       // 2 red
-    qRgb(255, 0, 255),     // 3 pink
-    qRgb(0, 255, 0),       // 4 green
-    qRgb(0, 255, 255),     // 5 cyan
-    qRgb(255, 255, 0),     // 6 yellow
-    qRgb(192, 192, 192),   // 7 neutral
-    qRgb(128, 128, 128),   // 8 dark grey
-    qRgb(0, 0, 128),       // 9 dark blue
-    qRgb(128, 0, 0),       // 10 dark red
-    qRgb(128, 0, 128),     // 11 dark pink
-    qRgb(0, 128, 0),       // 12 dark green
-    qRgb(0, 128, 128),     // 13 dark cyan
-    qRgb(128, 128, 0),     // 14 brown
-    qRgb(204, 204, 204),   // 15 pale grey
+    0,                    // 0: default background, resolved from the application palette
+    qRgb(0, 0, 255),      // 1 blue
+    qRgb(255, 0, 0),      // 2 red
+    qRgb(255, 0, 255),    // 3 pink
+    qRgb(0, 255, 0),      // 4 green
+    qRgb(0, 255, 255),    // 5 cyan
+    qRgb(255, 255, 0),    // 6 yellow
+    qRgb(192, 192, 192),  // 7 neutral
+    qRgb(128, 128, 128),  // 8 dark grey
+    qRgb(0, 0, 128),      // 9 dark blue
+    qRgb(128, 0, 0),      // 10 dark red
+    qRgb(128, 0, 128),    // 11 dark pink
+    qRgb(0, 128, 0),      // 12 dark green
+    qRgb(0, 128, 128),    // 13 dark cyan
+    qRgb(128, 128, 0),    // 14 brown
+    qRgb(204, 204, 204),  // 15 pale grey
 };
 
 QPalette AppPalette() { return QApplication::palette(); }
@@ -64,7 +64,8 @@ QColor ColorOf(long n, bool foreground) {
 void SetForeground(QWidget* w, long n) {
     QPalette p = w->palette();
     QColor c = ColorOf(n, true);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(role, c);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, c);
     w->setPalette(p);
 }
 

@@ -36,7 +36,8 @@ void Dialog::done(int r) {
         QDialog::done(r);
         return;
     }
-    int result = r == QDialog::Accepted ? MRESULT_OK : (r == QDialog::Rejected ? MRESULT_CANCEL : r);
+    int result =
+        r == QDialog::Accepted ? MRESULT_OK : (r == QDialog::Rejected ? MRESULT_CANCEL : r);
     SetModalResult(result);
 }
 

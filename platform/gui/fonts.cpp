@@ -36,7 +36,8 @@ FontName ParseFontName(const QString& compound) {
 
 QString FallbackFamily(const QString& face) {
     const QString f = face.toLower();
-    static const QStringList fixed = {"courier", "lucida console", "consolas", "fixedsys", "terminal"};
+    static const QStringList fixed = {"courier", "lucida console", "consolas", "fixedsys",
+                                      "terminal"};
     static const QStringList serif = {"times", "georgia", "serif"};
     const QStringList installed = QFontDatabase::families();
     auto pick = [&](const QString& want, QFontDatabase::SystemFont fallback) {
@@ -65,7 +66,9 @@ QFont FontOf(const QString& compound) {
 
 void SetCompoundFont(QWidget* w, const QString& compound) { w->setFont(FontOf(compound)); }
 
-int TextWidth(const QFont& f, const QString& text) { return QFontMetrics(f).horizontalAdvance(text); }
+int TextWidth(const QFont& f, const QString& text) {
+    return QFontMetrics(f).horizontalAdvance(text);
+}
 int TextHeight(const QFont& f) { return QFontMetrics(f).height(); }
 
 }  // namespace platform

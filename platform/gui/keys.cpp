@@ -16,13 +16,13 @@ struct Pair {
 
 // Keys without a character, Qt key <-> virtual-key code.
 const Pair kSpecial[] = {
-    {Qt::Key_Backspace, vk::BACK},   {Qt::Key_Tab, vk::TAB},       {Qt::Key_Backtab, vk::TAB},
-    {Qt::Key_Return, vk::RETURN},    {Qt::Key_Enter, vk::RETURN},  {Qt::Key_Pause, vk::PAUSE},
-    {Qt::Key_Escape, vk::ESCAPE},    {Qt::Key_PageUp, vk::PRIOR},  {Qt::Key_PageDown, vk::NEXT},
-    {Qt::Key_End, vk::END},          {Qt::Key_Home, vk::HOME},     {Qt::Key_Left, vk::LEFT},
-    {Qt::Key_Up, vk::UP},            {Qt::Key_Right, vk::RIGHT},   {Qt::Key_Down, vk::DOWN},
-    {Qt::Key_Print, vk::SNAPSHOT},   {Qt::Key_Insert, vk::INSERT}, {Qt::Key_Delete, vk::DELETE_},
-    {Qt::Key_Menu, vk::APPS},        {Qt::Key_Space, vk::SPACE},
+    {Qt::Key_Backspace, vk::BACK}, {Qt::Key_Tab, vk::TAB},       {Qt::Key_Backtab, vk::TAB},
+    {Qt::Key_Return, vk::RETURN},  {Qt::Key_Enter, vk::RETURN},  {Qt::Key_Pause, vk::PAUSE},
+    {Qt::Key_Escape, vk::ESCAPE},  {Qt::Key_PageUp, vk::PRIOR},  {Qt::Key_PageDown, vk::NEXT},
+    {Qt::Key_End, vk::END},        {Qt::Key_Home, vk::HOME},     {Qt::Key_Left, vk::LEFT},
+    {Qt::Key_Up, vk::UP},          {Qt::Key_Right, vk::RIGHT},   {Qt::Key_Down, vk::DOWN},
+    {Qt::Key_Print, vk::SNAPSHOT}, {Qt::Key_Insert, vk::INSERT}, {Qt::Key_Delete, vk::DELETE_},
+    {Qt::Key_Menu, vk::APPS},      {Qt::Key_Space, vk::SPACE},
 };
 
 int VkOf(int qtKey) {
@@ -88,14 +88,14 @@ KeyCode KeyCodeOf(int key, Qt::KeyboardModifiers mods, const QString& text) {
         case Qt::Key_Backspace:
             if (!ctrl && !alt && !shift) return {K_BS, false};
             break;
-        default:
-            break;
+        default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
         if (ctrl && !alt) return {key - Qt::Key_A + 1, false};
         if (alt && !ctrl) return {K_SPECIAL + K_ALT + key, false};
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9 && alt && !ctrl) return {K_SPECIAL + K_ALT + key, false};
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && alt && !ctrl)
+        return {K_SPECIAL + K_ALT + key, false};
 
     int v = VkOf(key);
     if (v == 0) {
@@ -138,7 +138,8 @@ QtKey QtKeyOf(int code, bool isChar) {
         case K_SH_TAB: return {Qt::Key_Backtab, Qt::ShiftModifier, {}};
         default: break;
     }
-    if (code >= 1 && code <= 26) return {Qt::Key_A + code - 1, Qt::ControlModifier, QString(QChar(code))};
+    if (code >= 1 && code <= 26)
+        return {Qt::Key_A + code - 1, Qt::ControlModifier, QString(QChar(code))};
     if (code >= K_SPECIAL) {
         int v = code & 0xFFFF;
         int rest = code - v - K_SPECIAL;
@@ -146,7 +147,8 @@ QtKey QtKeyOf(int code, bool isChar) {
         if (rest & K_ALT) k.mods |= Qt::AltModifier;
         if (rest & K_CTRL) k.mods |= Qt::ControlModifier;
         k.key = QtOfVk(v);
-        if (k.key == Qt::Key_Space && !(k.mods & (Qt::ControlModifier | Qt::AltModifier))) k.text = " ";
+        if (k.key == Qt::Key_Space && !(k.mods & (Qt::ControlModifier | Qt::AltModifier)))
+            k.text = " ";
         return k;
     }
     return k;

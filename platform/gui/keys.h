@@ -9,8 +9,8 @@
 // Code points above 65535 overlap special codes, so a key event carries `isChar`; rules
 // written as "code 31 to 255 is a character" test isChar instead.
 
-#include <Qt>
 #include <QString>
+#include <Qt>
 
 class QKeyEvent;
 class QWidget;
@@ -37,29 +37,31 @@ constexpr int K_TAB = 9;
 constexpr int K_ENTER = 13;
 constexpr int K_ESC = 27;
 constexpr int K_SPACE = 32;
-constexpr int K_SH_TAB = Special(vk::TAB, K_SHIFT);  // 196617
-constexpr int K_PGUP = Special(vk::PRIOR);            // 65569
-constexpr int K_PGDN = Special(vk::NEXT);             // 65570
-constexpr int K_END = Special(vk::END);               // 65571
-constexpr int K_HOME = Special(vk::HOME);             // 65572
-constexpr int K_LEFT = Special(vk::LEFT);             // 65573
-constexpr int K_UP = Special(vk::UP);                 // 65574
-constexpr int K_RIGHT = Special(vk::RIGHT);           // 65575
-constexpr int K_DOWN = Special(vk::DOWN);             // 65576
-constexpr int K_INS = Special(vk::INSERT);            // 65581
-constexpr int K_DEL = Special(vk::DELETE_);           // 65582
-constexpr int K_SH_DEL = Special(vk::DELETE_, K_SHIFT);  // 196654
-constexpr int K_CTRL_PGUP = Special(vk::PRIOR, K_CTRL);  // 589857
-constexpr int K_CTRL_PGDN = Special(vk::NEXT, K_CTRL);   // 589858
-constexpr int K_CTRL_HOME = Special(vk::HOME, K_CTRL);   // 589860
-constexpr int K_CTRL_END = Special(vk::END, K_CTRL);     // 589859
+constexpr int K_SH_TAB = Special(vk::TAB, K_SHIFT);           // 196617
+constexpr int K_PGUP = Special(vk::PRIOR);                    // 65569
+constexpr int K_PGDN = Special(vk::NEXT);                     // 65570
+constexpr int K_END = Special(vk::END);                       // 65571
+constexpr int K_HOME = Special(vk::HOME);                     // 65572
+constexpr int K_LEFT = Special(vk::LEFT);                     // 65573
+constexpr int K_UP = Special(vk::UP);                         // 65574
+constexpr int K_RIGHT = Special(vk::RIGHT);                   // 65575
+constexpr int K_DOWN = Special(vk::DOWN);                     // 65576
+constexpr int K_INS = Special(vk::INSERT);                    // 65581
+constexpr int K_DEL = Special(vk::DELETE_);                   // 65582
+constexpr int K_SH_DEL = Special(vk::DELETE_, K_SHIFT);       // 196654
+constexpr int K_CTRL_PGUP = Special(vk::PRIOR, K_CTRL);       // 589857
+constexpr int K_CTRL_PGDN = Special(vk::NEXT, K_CTRL);        // 589858
+constexpr int K_CTRL_HOME = Special(vk::HOME, K_CTRL);        // 589860
+constexpr int K_CTRL_END = Special(vk::END, K_CTRL);          // 589859
 constexpr int K_F(int n) { return Special(vk::F1 + n - 1); }  // F1 65648 ... F12 65659
 constexpr int K_F1 = K_F(1), K_F2 = K_F(2), K_F3 = K_F(3), K_F4 = K_F(4), K_F5 = K_F(5),
               K_F6 = K_F(6), K_F7 = K_F(7), K_F8 = K_F(8), K_F9 = K_F(9), K_F10 = K_F(10),
               K_F11 = K_F(11), K_F12 = K_F(12);
-constexpr int K_SH_F10 = Special(vk::F1 + 9, K_SHIFT);  // 196729
+constexpr int K_SH_F10 = Special(vk::F1 + 9, K_SHIFT);                              // 196729
 constexpr int K_CTRL_LETTER(char c) { return (c >= 'a' ? c - 'a' : c - 'A') + 1; }  // Ctrl+A 1
-constexpr int K_ALT_LETTER(char c) { return K_SPECIAL + K_ALT + (c >= 'a' ? c - 32 : c); }  // Alt+M 327757
+constexpr int K_ALT_LETTER(char c) {
+    return K_SPECIAL + K_ALT + (c >= 'a' ? c - 32 : c);
+}  // Alt+M 327757
 
 struct KeyCode {
     int code = 0;         // 0: no code (a lone modifier key)

@@ -13,7 +13,8 @@ void MsgBox(const std::string& text, const std::string& title) {
     t.replace("\r\n", "\n");
     QWidget* owner = AppWindow() ? AppWindow() : QApplication::activeWindow();
     QWidget* focus = SetAppFocus();
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), t, QMessageBox::NoButton, owner);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), t, QMessageBox::NoButton,
+                    owner);
     box.addButton("OK", QMessageBox::AcceptRole);
     box.setTextFormat(Qt::PlainText);
     box.exec();

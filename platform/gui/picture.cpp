@@ -117,14 +117,15 @@ std::string TransformText(const std::string& text, const std::string& picture) {
     std::size_t k = 0;
     for (char32_t c : rt::Decode(s.tmpl)) {
         switch (c) {
-            case U'9': case U'#': case U'X': case U'A': case U'N': case U'L': case U'Y':
-                out += k < in.size() ? in[k++] : U' ';
-                break;
-            case U'!':
-                out += k < in.size() ? rt::UpperChar(in[k++]) : U' ';
-                break;
-            default:
-                out += c;
+            case U'9':
+            case U'#':
+            case U'X':
+            case U'A':
+            case U'N':
+            case U'L':
+            case U'Y': out += k < in.size() ? in[k++] : U' '; break;
+            case U'!': out += k < in.size() ? rt::UpperChar(in[k++]) : U' '; break;
+            default: out += c;
         }
     }
     return rt::Encode(out);

@@ -50,8 +50,8 @@ struct Root {
     const char* name;
 };
 constexpr Root kRoots[] = {
-    {kClassesRoot, "HKEY_CLASSES_ROOT"},   {kCurrentUser, "HKEY_CURRENT_USER"},
-    {kLocalMachine, "HKEY_LOCAL_MACHINE"}, {kUsers, "HKEY_USERS"},
+    {kClassesRoot, "HKEY_CLASSES_ROOT"},     {kCurrentUser, "HKEY_CURRENT_USER"},
+    {kLocalMachine, "HKEY_LOCAL_MACHINE"},   {kUsers, "HKEY_USERS"},
     {kCurrentConfig, "HKEY_CURRENT_CONFIG"}, {kDynData, "HKEY_DYN_DATA"},
 };
 constexpr int kRootCount = int(std::size(kRoots));

@@ -27,20 +27,36 @@ constexpr HKey kDynData = 0x80000006u;
 
 // Result codes (Windows numbering).
 enum : long {
-    kSuccess = 0, kFileNotFound = 2, kAccessDenied = 5, kInvalidHandle = 6, kWriteFault = 29,
-    kInvalidParameter = 87, kMoreData = 234, kNoMoreItems = 259, kKeyDeleted = 1018,
+    kSuccess = 0,
+    kFileNotFound = 2,
+    kAccessDenied = 5,
+    kInvalidHandle = 6,
+    kWriteFault = 29,
+    kInvalidParameter = 87,
+    kMoreData = 234,
+    kNoMoreItems = 259,
+    kKeyDeleted = 1018,
 };
 
 // Value types.
 enum : std::uint32_t {
-    REG_NONE = 0, REG_SZ = 1, REG_EXPAND_SZ = 2, REG_BINARY = 3, REG_DWORD = 4,
-    REG_MULTI_SZ = 7, REG_QWORD = 11,
+    REG_NONE = 0,
+    REG_SZ = 1,
+    REG_EXPAND_SZ = 2,
+    REG_BINARY = 3,
+    REG_DWORD = 4,
+    REG_MULTI_SZ = 7,
+    REG_QWORD = 11,
 };
 
 // Access bits: the single rights, then the usual combinations of them.
 enum : std::uint32_t {
-    KEY_QUERY_VALUE = 0x0001, KEY_SET_VALUE = 0x0002, KEY_CREATE_SUB_KEY = 0x0004,
-    KEY_ENUMERATE_SUB_KEYS = 0x0008, KEY_READ = 0x20019, KEY_WRITE = 0x20006,
+    KEY_QUERY_VALUE = 0x0001,
+    KEY_SET_VALUE = 0x0002,
+    KEY_CREATE_SUB_KEY = 0x0004,
+    KEY_ENUMERATE_SUB_KEYS = 0x0008,
+    KEY_READ = 0x20019,
+    KEY_WRITE = 0x20006,
     KEY_ALL_ACCESS = 0xF003F,
 };
 

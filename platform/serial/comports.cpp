@@ -10,9 +10,7 @@ using namespace platform::registry;
 
 constexpr const char* kKey = "SOFTWARE\\vido\\Serial";
 
-std::string ValueName(int port) {
-    return "COM" + std::to_string(port);
-}
+std::string ValueName(int port) { return "COM" + std::to_string(port); }
 
 }  // namespace
 

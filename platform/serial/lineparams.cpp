@@ -44,39 +44,23 @@ void MakeRaw(termios& t) {
 bool SetFraming(termios& t, std::string_view parity, int dataBits, int stopBits) {
     tcflag_t size = 0;
     switch (dataBits) {
-        case 5:
-            size = CS5;
-            break;
-        case 6:
-            size = CS6;
-            break;
-        case 7:
-            size = CS7;
-            break;
-        case 8:
-            size = CS8;
-            break;
-        default:
-            return false;
+        case 5: size = CS5; break;
+        case 6: size = CS6; break;
+        case 7: size = CS7; break;
+        case 8: size = CS8; break;
+        default: return false;
     }
     if (stopBits != 1 && stopBits != 2) return false;
     if (parity.size() != 1) return false;
     tcflag_t par = 0;
     switch (parity[0]) {
         case 'N':
-        case 'n':
-            par = 0;
-            break;
+        case 'n': par = 0; break;
         case 'E':
-        case 'e':
-            par = PARENB;
-            break;
+        case 'e': par = PARENB; break;
         case 'O':
-        case 'o':
-            par = PARENB | PARODD;
-            break;
-        default:
-            return false;
+        case 'o': par = PARENB | PARODD; break;
+        default: return false;
     }
     t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB);
     t.c_cflag |= size | par | (stopBits == 2 ? CSTOPB : 0);

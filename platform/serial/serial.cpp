@@ -113,30 +113,22 @@ bool COM_INIT(int port, int baud, std::string_view parity, int dataBits, int sto
 
 bool COM_HARD(int port, bool on) {
     return Reconfigure(port, [&](termios& t) {
-        if (on)
-            t.c_cflag |= CRTSCTS;
-        else
-            t.c_cflag &= ~CRTSCTS;
+        if (on) t.c_cflag |= CRTSCTS;
+        else t.c_cflag &= ~CRTSCTS;
         return true;
     });
 }
 
 bool COM_SOFT(int port, bool on) {
     return Reconfigure(port, [&](termios& t) {
-        if (on)
-            t.c_iflag |= IXON | IXOFF;
-        else
-            t.c_iflag &= ~(IXON | IXOFF | IXANY);
+        if (on) t.c_iflag |= IXON | IXOFF;
+        else t.c_iflag &= ~(IXON | IXOFF | IXANY);
         return true;
     });
 }
 
-bool COM_DTR(int port, bool on) {
-    return SetLine(port, TIOCM_DTR, on);
-}
-bool COM_RTS(int port, bool on) {
-    return SetLine(port, TIOCM_RTS, on);
-}
+bool COM_DTR(int port, bool on) { return SetLine(port, TIOCM_DTR, on); }
+bool COM_RTS(int port, bool on) { return SetLine(port, TIOCM_RTS, on); }
 
 bool COM_READMODE(int port, int mode, int waitMs) {
     return Update(port, [&](Port& p) {

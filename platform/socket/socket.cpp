@@ -77,14 +77,9 @@ bool SOCKETSETOPTION(long socket, int option, long value) {
             name = SO_KEEPALIVE;
             v = value != 0;
             break;
-        case kSoSndBuf:
-            name = SO_SNDBUF;
-            break;
-        case kSoRcvBuf:
-            name = SO_RCVBUF;
-            break;
-        default:
-            return false;
+        case kSoSndBuf: name = SO_SNDBUF; break;
+        case kSoRcvBuf: name = SO_RCVBUF; break;
+        default: return false;
     }
     return setsockopt(int(socket), SOL_SOCKET, name, &v, sizeof v) == 0;
 }
@@ -104,14 +99,10 @@ bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int
         int ready = WaitFor(fd, POLLOUT, kConnectWaitMs);
         int soError = 0;
         socklen_t len = sizeof soError;
-        if (ready == 0)
-            error = 10060;
-        else if (ready < 0)
-            error = WsaError(errno);
-        else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0)
-            error = WsaError(errno);
-        else if (soError != 0)
-            error = WsaError(soError);
+        if (ready == 0) error = 10060;
+        else if (ready < 0) error = WsaError(errno);
+        else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) error = WsaError(errno);
+        else if (soError != 0) error = WsaError(soError);
     }
     if (!SetBlocking(fd, true) && error == 0) error = WsaError(errno);
     return error == 0;
@@ -158,17 +149,10 @@ bool SOCKETSHUTDOWN(long socket, int how, int& error) {
     error = 0;
     int posixHow;
     switch (how) {
-        case kShutReceive:
-            posixHow = SHUT_RD;
-            break;
-        case kShutSend:
-            posixHow = SHUT_WR;
-            break;
-        case kShutBoth:
-            posixHow = SHUT_RDWR;
-            break;
-        default:
-            return Fail(error, 10022);
+        case kShutReceive: posixHow = SHUT_RD; break;
+        case kShutSend: posixHow = SHUT_WR; break;
+        case kShutBoth: posixHow = SHUT_RDWR; break;
+        default: return Fail(error, 10022);
     }
     if (::shutdown(int(socket), posixHow) != 0) return Fail(error, WsaError(errno));
     return true;

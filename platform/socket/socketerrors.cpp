@@ -82,20 +82,13 @@ int WsaError(int posixError) {
 
 int WsaLookupError(int gaiError) {
     switch (gaiError) {
-        case EAI_NONAME:
-            return 11001;
-        case EAI_AGAIN:
-            return 11002;
-        case EAI_NODATA:
-            return 11004;
-        case EAI_FAMILY:
-            return 10047;
-        case EAI_MEMORY:
-            return 10055;
-        case EAI_SYSTEM:
-            return WsaError(errno);
-        default:
-            return 11003;
+        case EAI_NONAME: return 11001;
+        case EAI_AGAIN: return 11002;
+        case EAI_NODATA: return 11004;
+        case EAI_FAMILY: return 10047;
+        case EAI_MEMORY: return 10055;
+        case EAI_SYSTEM: return WsaError(errno);
+        default: return 11003;
     }
 }
 

@@ -10,12 +10,13 @@ TEST_F(Database, SerbianTextRoundTrips) {
     Exec("create temp table t (s text)");
     const std::string text = "Čačak, Ćuprija, Šabac, Žabalj, Đakovo: čćšžđ ČĆŠŽĐ";
     const char* params[] = {text.c_str()};
-    PGresult* r = PQexecParams(Conn(), "insert into t values ($1)", 1, nullptr, params, nullptr,
-                               nullptr, 0);
+    PGresult* r =
+        PQexecParams(Conn(), "insert into t values ($1)", 1, nullptr, params, nullptr, nullptr, 0);
     ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
     PQclear(r);
     EXPECT_EQ(Scalar("select s from t"), text);
-    EXPECT_EQ(Scalar("select pg_encoding_to_char(encoding) from pg_database where datname = current_database()"),
+    EXPECT_EQ(Scalar("select pg_encoding_to_char(encoding) from pg_database where datname = "
+                     "current_database()"),
               "WIN1250");
 }
 
@@ -39,14 +40,18 @@ TEST_F(Database, NamesSortInSerbianOrder) {
 
 TEST_F(Database, SchemasOfTheSession) {
     std::string year = Scalar("select extract(year from current_date)::int::text");
-    for (const std::string& s : std::vector<std::string>{"public", "root", "funkcije", "posl" + year})
-        EXPECT_EQ(Scalar("select count(*) from pg_namespace where nspname = '" + s + "'"), "1") << s;
+    for (const std::string& s :
+         std::vector<std::string>{"public", "root", "funkcije", "posl" + year})
+        EXPECT_EQ(Scalar("select count(*) from pg_namespace where nspname = '" + s + "'"), "1")
+            << s;
     EXPECT_EQ(Scalar("show standard_conforming_strings"), "on");
 }
 
 TEST_F(Database, InsertReturnsARowIdThatSelectsExactlyThatRow) {
     std::string a = Scalar("insert into godina (sifra) values ('2030') returning oid");
-    std::string b = Scalar("insert into postavka (kli_sifra,obj_sifra,pos_sifra) values ('***','***','***') returning oid");
+    std::string b = Scalar(
+        "insert into postavka (kli_sifra,obj_sifra,pos_sifra) values ('***','***','***') returning "
+        "oid");
     ASSERT_FALSE(a.empty());
     EXPECT_GT(std::stoll(a), 0);
     EXPECT_NE(a, b);  // one sequence for the whole database

@@ -53,8 +53,8 @@ TEST_F(MoneyInDatabase, LargestAmountGoesToTheDatabaseAndBackUnchanged) {
     const Money largest = Money::FromPara(999999999999999LL);
     for (const Money m : {largest, -largest}) {
         // Once as the value runtime writes a number, once as the money type's own text.
-        ASSERT_TRUE(relata::PGEXEC(conn, "insert into iznosi values (1, " +
-                                             relata::PGDATA(Value(m.ToNumber())) + ")"));
+        ASSERT_TRUE(relata::PGEXEC(
+            conn, "insert into iznosi values (1, " + relata::PGDATA(Value(m.ToNumber())) + ")"));
         ASSERT_TRUE(relata::PGEXEC(conn, "insert into iznosi values (2, " + m.Text() + ")"));
         for (const char* n : {"1", "2"}) {
             const std::string where = std::string(" from iznosi where n = ") + n;

@@ -87,8 +87,14 @@ TEST_F(LargeObjectTest, NewWriteReadEmptyDelete) {
 
     // Writing starts at the first byte and keeps the rest.
     ASSERT_TRUE(relata::PGBLOBWRITE(conn, oid, "abcdefgh"));
-    ASSERT_TRUE(relata::PGBLOBWRITE(conn, oid, std::string("12\0" "45", 5)));
-    EXPECT_EQ(relata::PGBLOBREAD(conn, oid).substr(0, 9), std::string("12\0" "45fgh", 8) + '\x08');
+    ASSERT_TRUE(relata::PGBLOBWRITE(conn, oid,
+                                    std::string("12\0"
+                                                "45",
+                                                5)));
+    EXPECT_EQ(relata::PGBLOBREAD(conn, oid).substr(0, 9), std::string("12\0"
+                                                                      "45fgh",
+                                                                      8) +
+                                                              '\x08');
 
     // Emptied: two transactions, the same oid, then exactly what is written.
     Fresh();
@@ -214,6 +220,5 @@ TEST_F(LargeObjectTest, WriteWhoseCommitFailsIsNoSuccess) {
     EXPECT_FALSE(relata::PGBLOBWRITE(conn, oid, "novo!"));
     ExpectOneFrame();
     EXPECT_EQ(boxes.Messages().size(), 1u);  // the commit's failure, shown by the connection
-    EXPECT_EQ(Scalar("select convert_from(lo_get(" + std::to_string(oid) + "), 'UTF8')"),
-              "staro");
+    EXPECT_EQ(Scalar("select convert_from(lo_get(" + std::to_string(oid) + "), 'UTF8')"), "staro");
 }

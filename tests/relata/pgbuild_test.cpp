@@ -16,10 +16,12 @@ protected:
     void SetUp() override {
         RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Exec("create table public.vido_stav (oid oid not null default "
-             "nextval('public.row_oid_seq')::oid unique, kid char(3), dokid int4)");
-        Exec("create table public.t (oid oid not null default nextval('public.row_oid_seq')::oid"
-             " unique, naziv text not null default '', cena numeric(12,2))");
+        Exec(
+            "create table public.vido_stav (oid oid not null default "
+            "nextval('public.row_oid_seq')::oid unique, kid char(3), dokid int4)");
+        Exec(
+            "create table public.t (oid oid not null default nextval('public.row_oid_seq')::oid"
+            " unique, naziv text not null default '', cena numeric(12,2))");
         conn->Tables.Push(Value::List({"public", "vido_stav"}));
         conn->Tables.Push(Value::List({"public", "t"}));
         conn->Tables.Push(Value::List({"public", "artikli"}));
@@ -45,8 +47,8 @@ TEST_F(PgBuildTest, AppendSendsTheTextAndReturnsTheNewRowsOid) {
     auto rows = Rows("select kid, dokid is null from vido_stav where oid=" + std::to_string(oid));
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"001", "t"}}));
     // A second row gets its own oid; extra values are ignored.
-    long long second = relata::PGAPPEND(conn, "vido_stav", Value::List({"kid"}),
-                                        Value::List({"002", "unused"}));
+    long long second =
+        relata::PGAPPEND(conn, "vido_stav", Value::List({"kid"}), Value::List({"002", "unused"}));
     EXPECT_GT(second, 0);
     EXPECT_NE(second, oid);
     EXPECT_EQ(sent.back(), "insert into vido_stav (kid)\r\nvalues ('002') returning oid;");
@@ -54,20 +56,20 @@ TEST_F(PgBuildTest, AppendSendsTheTextAndReturnsTheNewRowsOid) {
 }
 
 TEST_F(PgBuildTest, UpdateAndDeleteTexts) {
-    EXPECT_TRUE(relata::PGUPDATE(conn, "t", 512, Value::List({"naziv", "cena"}),
-                                 Value::List({"x", 1.5})));
+    EXPECT_TRUE(
+        relata::PGUPDATE(conn, "t", 512, Value::List({"naziv", "cena"}), Value::List({"x", 1.5})));
     EXPECT_TRUE(relata::PGDELETE(nullptr, "t", 512));  // no such row: no error
-    EXPECT_EQ(sent, (std::vector<std::string>{
-                        "update t set naziv = 'x',cena = 1.5\r\nwhere oid=512;",
-                        "delete from t where oid=512;"}));
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"update t set naziv = 'x',cena = 1.5\r\nwhere oid=512;",
+                                        "delete from t where oid=512;"}));
     EXPECT_TRUE(boxes.Messages().empty());
 }
 
 TEST_F(PgBuildTest, UpdateAndDeleteAddressOneRow) {
-    long long a = relata::PGAPPEND(conn, "t", Value::List({"naziv", "cena"}),
-                                   Value::List({"a", 1}));
-    long long b = relata::PGAPPEND(conn, "t", Value::List({"naziv", "cena"}),
-                                   Value::List({"b", 2}));
+    long long a =
+        relata::PGAPPEND(conn, "t", Value::List({"naziv", "cena"}), Value::List({"a", 1}));
+    long long b =
+        relata::PGAPPEND(conn, "t", Value::List({"naziv", "cena"}), Value::List({"b", 2}));
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     // Fewer values than names: the missing one is NULL.
@@ -82,10 +84,12 @@ TEST_F(PgBuildTest, UpdateAndDeleteAddressOneRow) {
 TEST_F(PgBuildTest, GateRefusesUnlistedNames) {
     // Two tables whose names differ only in case; the database's own articles make way.
     Exec("drop table if exists public.artikli cascade");
-    Exec("create table public.\"Artikli\" (oid oid default nextval('public.row_oid_seq')::oid,"
-         " naziv text)");
-    Exec("create table public.artikli (oid oid default nextval('public.row_oid_seq')::oid,"
-         " naziv text)");
+    Exec(
+        "create table public.\"Artikli\" (oid oid default nextval('public.row_oid_seq')::oid,"
+        " naziv text)");
+    Exec(
+        "create table public.artikli (oid oid default nextval('public.row_oid_seq')::oid,"
+        " naziv text)");
     const Value f = Value::List({"naziv"}), v = Value::List({"x"});
     EXPECT_EQ(relata::PGAPPEND(conn, "Artikli", f, v), 0);
     EXPECT_FALSE(relata::PGUPDATE(conn, "Artikli", 1, f, v));

@@ -62,8 +62,7 @@ TEST(PgData, LiteralTable) {
         {"fraction", Value(1.5), "1.5"},
         {"negative", Value(-3.25), "-3.25"},
         {"decimals carried", Value::Num(12.5, 3), "12.500"},
-        {"plain text with the marker",
-         Value("*BLOB_DATA*\\x41"), "E'*BLOB_DATA*\\\\x41'"},
+        {"plain text with the marker", Value("*BLOB_DATA*\\x41"), "E'*BLOB_DATA*\\\\x41'"},
         {"marker further inside", Value("ab*BLOB_DATA*x"), "'ab*BLOB_DATA*x'"},
         {"encoded blob", Value::Tagged("*BLOB_DATA*\\x41", rt::TextTag::Blob), "'\\x41'"},
         {"array", Value::List({1, "a", Value()}), "array[1,'a',NULL]"},
@@ -109,12 +108,19 @@ TEST_F(RelataTest, EncodeOnDefaultConnection) {
 // Every value written through PGAPPEND reads back as it was, with the server's
 // standard_conforming_strings on and off.
 TEST_F(RelataTest, LiteralsReadBackIdentical) {
-    Exec("create table public.lit (oid oid not null default nextval('public.row_oid_seq')::oid"
-         " unique, t text, b bytea, n numeric(12,3), d date, l bool)");
+    Exec(
+        "create table public.lit (oid oid not null default nextval('public.row_oid_seq')::oid"
+        " unique, t text, b bytea, n numeric(12,3), d date, l bool)");
     ASSERT_TRUE(relata::PGSCHEMAADD(conn, "public"));
-    const std::vector<std::string> texts = {
-        "it's", "C:\\temp\\x", "a\\'b", "\\", "čćšžđ ČĆŠŽĐ", "*BLOB_DATA*abc",
-        "x'); delete from lit; --", "  blanks  ", ""};
+    const std::vector<std::string> texts = {"it's",
+                                            "C:\\temp\\x",
+                                            "a\\'b",
+                                            "\\",
+                                            "čćšžđ ČĆŠŽĐ",
+                                            "*BLOB_DATA*abc",
+                                            "x'); delete from lit; --",
+                                            "  blanks  ",
+                                            ""};
     const std::string bytes = AllBytes();
     for (const char* scs : {"on", "off"}) {
         SCOPED_TRACE(scs);
@@ -132,8 +138,8 @@ TEST_F(RelataTest, LiteralsReadBackIdentical) {
             conn, "lit", Value::List({"n", "d", "l", "t"}),
             Value::List({Value::Num(-12.345, 3), rt::Date::Parse("29.02.2024"), true, Value()}));
         ASSERT_GT(oid, 0);
-        auto res = Use("select n, d, l, t is null as nul from lit where oid=" +
-                       std::to_string(oid));
+        auto res =
+            Use("select n, d, l, t is null as nul from lit where oid=" + std::to_string(oid));
         EXPECT_EQ(res->Get("n").ToText(), "-12.345");
         EXPECT_EQ(res->Get("d").ToText(), "29.02.2024");
         EXPECT_EQ(res->Get("l"), Value(true));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/object.h"
 #include "relata/pgplace.h"
+#include "runtime/object.h"
 
 using rt::Value;
 
@@ -80,9 +80,9 @@ TEST(PgPlace, SetWidthFollowsTheCount) {
 
 TEST(PgPlace, VarPlainText) {
     EXPECT_EQ(Var("Var1/Var2", Value::List({7, true})), "7/.T.");
-    EXPECT_EQ(Var("[Var1][Var2][Var3]",
-                  Value::List({Value(), "  x  ", rt::Date::Parse("05.03.2024")})),
-              "[NIL][x][05.03.2024]");
+    EXPECT_EQ(
+        Var("[Var1][Var2][Var3]", Value::List({Value(), "  x  ", rt::Date::Parse("05.03.2024")})),
+        "[NIL][x][05.03.2024]");
     EXPECT_EQ(Var("Var1 stays", Value::NewArray()), "Var1 stays");
     // Ten and more: the longest number that names a value wins.
     EXPECT_EQ(Var("Var1 Var10 Var12 Var13 Var01", Named(12)), "<1> <10> <12> <1>3 Var01");

@@ -19,9 +19,12 @@ protected:
         RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         year = Scalar("select min(nspname) from pg_namespace where nspname like 'posl%'");
-        Exec("create table public.b_tab (x int4); create table public.a_tab (x int4);"
-             "create table root.r_tab (x int4); create table " + year + ".p_tab (x int4);"
-             "create table funkcije.f_tab (oid oid, x int4)");
+        Exec(
+            "create table public.b_tab (x int4); create table public.a_tab (x int4);"
+            "create table root.r_tab (x int4); create table " +
+            year +
+            ".p_tab (x int4);"
+            "create table funkcije.f_tab (oid oid, x int4)");
         conn->SetObserver([this](const std::string& sql) { sent.push_back(sql); });
     }
     void TearDown() override {
@@ -37,8 +40,8 @@ protected:
     }
     std::vector<std::string> Of(const std::string& schema, const std::string& shownAs) {
         std::vector<std::string> out;
-        for (const auto& row : Rows("select tablename from pg_tables where schemaname='" +
-                                    schema + "' order by tablename::bpchar"))
+        for (const auto& row : Rows("select tablename from pg_tables where schemaname='" + schema +
+                                    "' order by tablename::bpchar"))
             out.push_back(shownAs + "." + row[0]);
         return out;
     }
@@ -84,8 +87,9 @@ TEST_F(PgSchemaTest, AddWithoutTablesLeavesTheList) {
     EXPECT_FALSE(relata::PGSCHEMAADD(conn, "nema_je"));
     // A quote cannot end the literal early.
     EXPECT_FALSE(relata::PGSCHEMAADD(conn, "x' or '1'='1"));
-    EXPECT_EQ(sent.back(), "select tablename::bpchar as naziv\r\nfrom pg_tables\r\n"
-                           "where schemaname='x'' or ''1''=''1'\r\norder by naziv;\r\n");
+    EXPECT_EQ(sent.back(),
+              "select tablename::bpchar as naziv\r\nfrom pg_tables\r\n"
+              "where schemaname='x'' or ''1''=''1'\r\norder by naziv;\r\n");
     EXPECT_FALSE(relata::PGSCHEMAADD(conn, "x\\' or true --"));
     EXPECT_EQ(Listed(), before);
     EXPECT_TRUE(boxes.Messages().empty());
@@ -121,10 +125,10 @@ TEST_F(PgSchemaTest, CreateSchema) {
                                               "where nspname='root';\r\n"}));
     sent.clear();
     EXPECT_TRUE(relata::PGSCHEMA(nullptr, " Novi_2 "));
-    EXPECT_EQ(sent, (std::vector<std::string>{
-                        "select nspname::bpchar as naziv\r\nfrom pg_namespace\r\n"
-                        "where nspname='novi_2';\r\n",
-                        "CREATE SCHEMA \"novi_2\";"}));
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"select nspname::bpchar as naziv\r\nfrom pg_namespace\r\n"
+                                        "where nspname='novi_2';\r\n",
+                                        "CREATE SCHEMA \"novi_2\";"}));
     EXPECT_EQ(Scalar("select count(*) from pg_namespace where nspname='novi_2'"), "1");
     sent.clear();
     EXPECT_TRUE(relata::PGSCHEMA(conn, "NOVI_2"));  // found: only the lookup

@@ -146,8 +146,9 @@ TEST_F(Session, ConnectionsTurnStandardStringsOnAlsoAfterReset) {
 }
 
 TEST_F(Session, LiteralsReadBackExactlyWithStandardStringsOff) {
-    Exec("create table lit (oid oid not null default nextval('public.row_oid_seq')::oid unique,"
-         " a text, b text)");
+    Exec(
+        "create table lit (oid oid not null default nextval('public.row_oid_seq')::oid unique,"
+        " a text, b text)");
     Exec("insert into lit (a, b) values ('ostaje', '')");
     conn->Tables.Push(Value::List({"public", "lit"}));
     const std::string slash = "x\\";
@@ -170,8 +171,9 @@ TEST_F(Session, LiteralsReadBackExactlyWithStandardStringsOff) {
 // --- the latest failure -----------------------------------------------------------------
 
 TEST_F(Session, AppendTellsItsThreeFailuresApart) {
-    Exec("create table u (oid oid not null default nextval('public.row_oid_seq')::oid unique,"
-         " k int unique)");
+    Exec(
+        "create table u (oid oid not null default nextval('public.row_oid_seq')::oid unique,"
+        " k int unique)");
     conn->Tables.Push(Value::List({"public", "u"}));
     ASSERT_GT(relata::PGAPPEND(conn, "u", Value::List({"k"}), Value::List({1})), 0);
     EXPECT_EQ(conn->LastFailure().kind, PgFailure::Kind::None);

@@ -46,9 +46,10 @@ protected:
     void SetUp() override {
         RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Exec("create table stav (oid oid not null default nextval('public.row_oid_seq')::oid"
-             " unique, kid char(3), kol numeric(10,3), cena numeric(10,2),"
-             " naziv text not null default 'novi')");
+        Exec(
+            "create table stav (oid oid not null default nextval('public.row_oid_seq')::oid"
+            " unique, kid char(3), kol numeric(10,3), cena numeric(10,2),"
+            " naziv text not null default 'novi')");
         conn->Tables.Push(Value::List({"public", "stav"}));
         conn->SetObserver([this](const std::string& sql) { sent.push_back(sql); });
     }
@@ -93,8 +94,8 @@ TEST_F(TPgTableTest, ColumnClassesComeFromTheFirstRow) {
         const char* cls;
         long length, decimals;
     };
-    const Want want[] = {{"a", "N", 6, 3}, {"b", "N", 5, 2},  {"c", "N", 1, 0},
-                         {"d", "N", 0, 0}, {"e", "C", 5, 0},  {"f", "M", 3, 0},
+    const Want want[] = {{"a", "N", 6, 3},  {"b", "N", 5, 2}, {"c", "N", 1, 0},
+                         {"d", "N", 0, 0},  {"e", "C", 5, 0}, {"f", "M", 3, 0},
                          {"g", "D", 10, 0}, {"h", "L", 1, 0}, {"i", "C", 8, 0},
                          {"j", "C", 19, 0}, {"k", "N", 1, 0}, {"RecId", "N", 10, 0}};
     const Value s = t->Structure();
@@ -488,8 +489,8 @@ TEST_F(TPgTableTest, WritingARowAnotherConnectionDeletedFails) {
 class TPgTableSumTest : public RelataTest {
 protected:
     TPgTable& Open(const std::string& rows) {
-        t = TPgTable::New(conn, "select * from (values " + rows +
-                                    ") v(kol, iznos, naziv, dan) order by naziv");
+        t = TPgTable::New(
+            conn, "select * from (values " + rows + ") v(kol, iznos, naziv, dan) order by naziv");
         t->Create();
         return *t;
     }
@@ -563,10 +564,12 @@ TEST_F(TPgTableSumTest, BadExpressionsGiveOneMessageAndNoTotals) {
     auto& d = Open(kThree);
     d.GoTo(3);
     const char* bad[][2] = {
-        {"::kol +", ".T."},          {"::naziv", ".T."},       {"::kol", "::kol"},
-        {"::kol / 0", ".T."},        {"(::kol", ".T."},        {"::kol", "'a' = 1"},
-        {"::nema", ".T."},           {"ds:kol", ".T."},        {"'otvoren", ".T."},
-        {"::kol", "::kol > 0 .AND."}, {"QOut('x')", ".T."},
+        {"::kol +", ".T."},   {"::naziv", ".T."},
+        {"::kol", "::kol"},   {"::kol / 0", ".T."},
+        {"(::kol", ".T."},    {"::kol", "'a' = 1"},
+        {"::nema", ".T."},    {"ds:kol", ".T."},
+        {"'otvoren", ".T."},  {"::kol", "::kol > 0 .AND."},
+        {"QOut('x')", ".T."},
     };
     for (const auto& b : bad) {
         boxes.Clear();

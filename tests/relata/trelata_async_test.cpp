@@ -59,9 +59,9 @@ TEST_F(RelataTest, NonBlockingAndFlush) {
 TEST_F(RelataTest, RequestCancelEndsALongStatement) {
     ASSERT_TRUE(conn->SendQuery("select pg_sleep(10)"));
     // A cancel that reaches the server before the statement runs is lost: wait for it.
-    const std::string running = "select count(*) from pg_stat_activity where pid = " +
-                                std::to_string(conn->BackendPID()) +
-                                " and state = 'active' and query like '%pg_sleep%'";
+    const std::string running =
+        "select count(*) from pg_stat_activity where pid = " + std::to_string(conn->BackendPID()) +
+        " and state = 'active' and query like '%pg_sleep%'";
     for (int i = 0; i < 100 && Scalar(running) != "1"; ++i) usleep(20000);
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(conn->RequestCancel());

@@ -103,8 +103,8 @@ TEST_F(RelataTest, ConnectAgainClosesTheOldConnection) {
     // The old server process goes away once its connection is closed.
     std::string left = "1";
     for (int i = 0; i < 50 && left != "0"; ++i) {
-        left = Scalar("select count(*) from pg_stat_activity where pid = " +
-                      std::to_string(oldPid));
+        left =
+            Scalar("select count(*) from pg_stat_activity where pid = " + std::to_string(oldPid));
         if (left != "0") usleep(100000);
     }
     EXPECT_EQ(left, "0");

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "runtime/date.h"
-#include "runtime/number.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
+#include "runtime/date.h"
+#include "runtime/number.h"
 #include "tests/support/dbtest.h"
 
 namespace {
@@ -27,7 +27,7 @@ const char* kQuery =
     " (i / 3.0)::float8 as kolicina, 'opis' as opis"
     " from generate_series(1, 10000) i";
 
-const std::array<const char*, 10> kNames = {"id",   "cena",  "naziv", "datum",    "aktivan",
+const std::array<const char*, 10> kNames = {"id",    "cena",  "naziv", "datum",    "aktivan",
                                             "vreme", "sifra", "iznos", "kolicina", "opis"};
 
 std::string BenchConnInfo() { return vt::ConnInfo("postgres"); }
@@ -112,4 +112,3 @@ BENCHMARK(BM_TResultByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLibpq)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -1,10 +1,10 @@
 #include <cctype>
 #include <string>
 
-#include "runtime/number.h"
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
+#include "runtime/number.h"
 #include "tests/relata/relata_fixture.h"
 
 using relata::PGCLOSE;
@@ -88,9 +88,9 @@ const char* kAllTypes =
 
 struct TypedCase {
     const char* column;
-    Value value;      // with a value
-    Value nullValue;  // the same column NULL
-    Value emptyValue; // result without rows
+    Value value;       // with a value
+    Value nullValue;   // the same column NULL
+    Value emptyValue;  // result without rows
 };
 
 }  // namespace
@@ -134,8 +134,8 @@ TEST_F(RelataTest, TypedValuesOfEveryGroup) {
     PGCLOSE(res);
 
     // The same columns NULL, and without rows.
-    auto nullRow = Use(std::string("select * from (") + kAllTypes +
-                       ") x right join (select null) y on false");
+    auto nullRow =
+        Use(std::string("select * from (") + kAllTypes + ") x right join (select null) y on false");
     auto noRows = Use(std::string(kAllTypes) + " where false");
     ASSERT_EQ(nullRow->rows, 1);
     for (const auto& c : cases) {

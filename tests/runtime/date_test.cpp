@@ -17,7 +17,8 @@ TEST(Date, FormatsAndParses) {
 TEST(Date, EmptyAndInvalid) {
     EXPECT_TRUE(Date().IsEmpty());
     EXPECT_EQ(Date().ToString(), "  .  .    ");
-    for (const char* bad : {"", "31.02.2026", "1.1.2026", "aa.bb.cccc", "12.12.2026x", "00.01.2026"})
+    for (const char* bad :
+         {"", "31.02.2026", "1.1.2026", "aa.bb.cccc", "12.12.2026x", "00.01.2026"})
         EXPECT_TRUE(Date::Parse(bad).IsEmpty()) << bad;
     EXPECT_FALSE(Date::Parse("29.02.2024").IsEmpty());
     EXPECT_TRUE((Date() + 5).IsEmpty());

@@ -17,8 +17,13 @@ TEST(Money, RoundsHalfAwayFromZeroOnTheDecimalValue) {
     struct Case {
         double v;
         long long para;
-    } cases[] = {{2.675, 268}, {-2.675, -268}, {1.005, 101}, {0.004, 0}, {0.005, 1},
-                 {-0.005, -1}, {9999999999999.99, 999999999999999LL}};
+    } cases[] = {{2.675, 268},
+                 {-2.675, -268},
+                 {1.005, 101},
+                 {0.004, 0},
+                 {0.005, 1},
+                 {-0.005, -1},
+                 {9999999999999.99, 999999999999999LL}};
     for (auto c : cases) EXPECT_EQ(Money::FromNumber(c.v).Para(), c.para) << c.v;
 }
 
@@ -26,9 +31,9 @@ TEST(Money, QuantityTimesPriceUsesTheQuantitysDigits) {
     struct Case {
         double qty;
         long long pricePara, para;
-    } cases[] = {{1.0004, 50000, 50020}, {3, 1999, 5997},   {0.333, 100, 33},
-                 {2.5, 1, 3},            {-2.5, 1, -3},     {1.5, -101, -152},
-                 {0.001, 49, 0},         {10.005, 1000, 10005}, {0, 12345, 0}};
+    } cases[] = {{1.0004, 50000, 50020}, {3, 1999, 5997},   {0.333, 100, 33}, {2.5, 1, 3},
+                 {-2.5, 1, -3},          {1.5, -101, -152}, {0.001, 49, 0},   {10.005, 1000, 10005},
+                 {0, 12345, 0}};
     for (auto c : cases)
         EXPECT_EQ(Money::Times(c.qty, Money::FromPara(c.pricePara)).Para(), c.para) << c.qty;
 }
@@ -55,8 +60,12 @@ TEST(Money, FromNumericTextRoundsOnItsDigits) {
     struct Case {
         const char* text;
         long long para;
-    } cases[] = {{"1234.5650", 123457}, {"-1234.5650", -123457}, {"0.0049999", 0},
-                 {"0.005", 1},          {"12", 1200},           {"12.3", 1230},
+    } cases[] = {{"1234.5650", 123457},
+                 {"-1234.5650", -123457},
+                 {"0.0049999", 0},
+                 {"0.005", 1},
+                 {"12", 1200},
+                 {"12.3", 1230},
                  {"9999999999999.99", 999999999999999LL},
                  {"92233720368547758.07", 9223372036854775807LL}};
     for (auto c : cases) EXPECT_EQ(Money::FromNumeric(c.text), Money::FromPara(c.para)) << c.text;

@@ -30,9 +30,7 @@ TEST(Value, ArraysAreSharedByReferenceAndOneBased) {
 }
 
 TEST(Value, BlocksAndText) {
-    Value add([](std::span<const Value> args) {
-        return Value(args[0].Num() + args[1].Num());
-    });
+    Value add([](std::span<const Value> args) { return Value(args[0].Num() + args[1].Num()); });
     EXPECT_EQ(add({2, 3}).ToText(), "5");
     EXPECT_EQ(Value(true).ToText(), ".T.");
     EXPECT_EQ(Value().ToText(), "NIL");

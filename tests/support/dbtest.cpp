@@ -90,7 +90,8 @@ PGconn* DbTest::Conn() {
 void DbTest::Exec(const std::string& sql) {
     PGresult* r = PQexec(Conn(), sql.c_str());
     auto st = PQresultStatus(r);
-    EXPECT_TRUE(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
+    EXPECT_TRUE(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+        << sql << ": " << PQresultErrorMessage(r);
     PQclear(r);
 }
 
@@ -98,7 +99,8 @@ std::vector<std::vector<std::string>> DbTest::Rows(const std::string& sql) {
     std::vector<std::vector<std::string>> rows;
     PGresult* r = PQexec(Conn(), sql.c_str());
     auto st = PQresultStatus(r);
-    EXPECT_TRUE(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
+    EXPECT_TRUE(st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+        << sql << ": " << PQresultErrorMessage(r);
     for (int i = 0; i < PQntuples(r); ++i) {
         std::vector<std::string> row;
         for (int j = 0; j < PQnfields(r); ++j) row.emplace_back(PQgetvalue(r, i, j));

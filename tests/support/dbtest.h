@@ -2,8 +2,8 @@
 // Gives each test its own database, made from the template the test script loads db/ into,
 // on the throwaway cluster reached through PGHOST/PGPORT/PGUSER.
 
-#include <libpq-fe.h>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <string>
 #include <vector>

@@ -8,9 +8,7 @@ namespace vt {
 
 namespace {
 
-std::string Para(rt::Money m) {
-    return std::to_string(m.Para());
-}
+std::string Para(rt::Money m) { return std::to_string(m.Para()); }
 
 // A whole number at the start of the text, -1 without one; *rest gets what follows.
 long Whole(std::string_view s, std::string_view* rest = nullptr) {
@@ -47,10 +45,10 @@ std::string FramedFiscalDevice::Handle(int command, std::string_view data, std::
     std::lock_guard lock(mu_);
     commands_.push_back(command);
     error_ = kNone;
-    std::string reply = command == refusedCommand_ && data.substr(0, refusedPrefix_.size()) ==
-                                                          refusedPrefix_
-                            ? Fail(kNotAllowed)
-                            : Dispatch(command, data);
+    std::string reply =
+        command == refusedCommand_ && data.substr(0, refusedPrefix_.size()) == refusedPrefix_
+            ? Fail(kNotAllowed)
+            : Dispatch(command, data);
     *status = StatusBytes();
     return reply;
 }
@@ -70,8 +68,7 @@ std::string FramedFiscalDevice::StatusBytes() const {
 
 std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
     switch (command) {
-        case 74:
-            return "";  // status only
+        case 74: return "";  // status only
         case 62: {
             auto [date, time] = DeviceClock();
             return DeviceDate(date) + " " + time;
@@ -87,69 +84,43 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
             if (data != "1" && data != "0") return Fail(kBadCommand);
             clockOffset_ += std::chrono::hours(data == "1" ? 1 : -1);
             return "";
-        case 106:
-            ++drawerOpened_;
-            return "";
-        case 47:
-            display_[0] = std::string(data);
-            return "";
-        case 35:
-            display_[1] = std::string(data);
-            return "";
-        case 33:
-            display_ = {"", ""};
-            return "";
-        case 63:
-            return "";
+        case 106: ++drawerOpened_; return "";
+        case 47: display_[0] = std::string(data); return "";
+        case 35: display_[1] = std::string(data); return "";
+        case 33: display_ = {"", ""}; return "";
+        case 63: return "";
         case 44: {
             long n = Whole(data);
             for (long i = 0; i < n; ++i) Print("");
             return "";
         }
-        case 107:
-            return Articles107(data);
-        case 48:
-            return OpenReceipt(data);
-        case 52:
-            return SaleLine(data);
+        case 107: return Articles107(data);
+        case 48: return OpenReceipt(data);
+        case 52: return SaleLine(data);
         case 76:
             return Fields({receiptOpen_ ? "P" : "F", std::to_string(lines_.size()), Para(Total()),
                            Para(Paid())});
-        case 51:
-            return Fields({Para(Total()), "0", "0", "0", "0", "0", "0", "0", "0", "0"});
-        case 53:
-            return Payment(data);
-        case 56:
-            return CloseReceipt();
-        case 69:
-            return Report69(data);
+        case 51: return Fields({Para(Total()), "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+        case 53: return Payment(data);
+        case 56: return CloseReceipt();
+        case 69: return Report69(data);
         case 110:
             return Fields({Para(day_.cash), "0", Para(gen200_ ? day_.cheque : day_.card),
                            Para(gen200_ ? day_.card : day_.cheque), Para(day_.total)});
         case 64:
             return Fields({std::to_string(zCount_), "0", "0", "0", "0", "0", "0", "0", "0", "0",
                            DeviceDate(DeviceClock().first)});
-        case 79:
-            Print("PERIODICNI IZVESTAJ " + std::string(data));
-            return "";
+        case 79: Print("PERIODICNI IZVESTAJ " + std::string(data)); return "";
         case 111:
             Print("IZVESTAJ ARTIKALA");
             for (const auto& [plu, a] : articles_)
                 Print(std::to_string(plu) + " " + a.name + " " + a.price.Text());
             return "";
-        case 70:
-            return Deposit(data);
-        case 38:
-            Print("NEFISKALNI DOKUMENT");
-            return "";
-        case 42:
-            Print(std::string(data));
-            return "";
-        case 39:
-            Print("KRAJ NEFISKALNOG DOKUMENTA");
-            return "";
-        default:
-            return Fail(kBadCommand);
+        case 70: return Deposit(data);
+        case 38: Print("NEFISKALNI DOKUMENT"); return "";
+        case 42: Print(std::string(data)); return "";
+        case 39: Print("KRAJ NEFISKALNOG DOKUMENTA"); return "";
+        default: return Fail(kBadCommand);
     }
 }
 
@@ -186,20 +157,16 @@ std::string FramedFiscalDevice::Articles107(std::string_view data) {
             it->second.price = *price;
             return "P";
         }
-        case 'D':
-            return articles_.erase(int(Whole(rest))) ? "P" : "F";
-        case 'R':
-            return ArticleRecord(articles_.find(int(Whole(rest))));
-        case 'I':
-            return Fields({"P", "10000", std::to_string(articles_.size())});
+        case 'D': return articles_.erase(int(Whole(rest))) ? "P" : "F";
+        case 'R': return ArticleRecord(articles_.find(int(Whole(rest))));
+        case 'I': return Fields({"P", "10000", std::to_string(articles_.size())});
         case 'F':
         case 'N': {
             auto it = op == 'F' ? articles_.begin() : articles_.lower_bound(nextArticle_);
             nextArticle_ = it == articles_.end() ? 0 : it->first + 1;
             return ArticleRecord(it);
         }
-        default:
-            return Fail(kBadCommand);
+        default: return Fail(kBadCommand);
     }
 }
 
@@ -319,9 +286,7 @@ rt::Money FramedFiscalDevice::Total() const {
     return sum;
 }
 
-rt::Money FramedFiscalDevice::Paid() const {
-    return card_ + cheque_ + cash_;
-}
+rt::Money FramedFiscalDevice::Paid() const { return card_ + cheque_ + cash_; }
 
 void FramedFiscalDevice::SetPaperOut(bool on) {
     std::lock_guard lock(mu_);

@@ -24,10 +24,8 @@ protected:
         EXPECT_EQ(out.back().bytes[2], char(seq));
         EXPECT_EQ(out.back().bytes[3], char(command));
         int code = fp::StatusError(status);
-        if (error)
-            *error = code;
-        else
-            EXPECT_EQ(code, 0) << command << " " << data;
+        if (error) *error = code;
+        else EXPECT_EQ(code, 0) << command << " " << data;
         return replyData;
     }
 

@@ -16,8 +16,7 @@ namespace vt {
 namespace {
 
 bool SameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
            });
 }
@@ -118,7 +117,8 @@ void HttpTestServer::Serve(int fd) {
     req.target = s1 == s2 ? "" : requestLine.substr(s1 + 1, s2 - s1 - 1);
     for (std::size_t pos = lineEnd; pos != std::string::npos && pos < head.size();) {
         std::size_t next = head.find("\r\n", pos + 2);
-        std::string line = head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
+        std::string line =
+            head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
         if (auto colon = line.find(':'); colon != std::string::npos) {
             std::string value = line.substr(colon + 1);
             value.erase(0, value.find_first_not_of(" \t"));
@@ -140,8 +140,7 @@ void HttpTestServer::Serve(int fd) {
     for (const auto& [k, v] : res.headers) out += k + ": " + v + "\r\n";
     if (res.framing == HttpResponse::Framing::Length)
         out += "Content-Length: " + std::to_string(size) + "\r\n";
-    else if (res.framing == HttpResponse::Framing::Chunked)
-        out += "Transfer-Encoding: chunked\r\n";
+    else if (res.framing == HttpResponse::Framing::Chunked) out += "Transfer-Encoding: chunked\r\n";
     out += "Connection: close\r\n\r\n";
     if (!SendAll(fd, out) || req.method == "HEAD") return;
 

@@ -25,8 +25,7 @@ std::string Run(const std::string& dbname, const std::string& sql) {
         auto st = PQresultStatus(r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
             out = std::string("ERROR: ") + PQresultErrorMessage(r);
-        else if (PQntuples(r) > 0 && PQnfields(r) > 0)
-            out = PQgetvalue(r, 0, 0);
+        else if (PQntuples(r) > 0 && PQnfields(r) > 0) out = PQgetvalue(r, 0, 0);
         PQclear(r);
     }
     PQfinish(c);
@@ -39,9 +38,7 @@ std::string Literal(const std::string& text) {
     return out + "'";
 }
 
-bool Failed(const std::string& result) {
-    return result.rfind("ERROR: ", 0) == 0;
-}
+bool Failed(const std::string& result) { return result.rfind("ERROR: ", 0) == 0; }
 
 }  // namespace
 
@@ -76,9 +73,7 @@ int MasterDb::Port() const {
     return p && *p ? std::atoi(p) : 5432;
 }
 
-std::string MasterDb::Scalar(const std::string& sql) const {
-    return Run(db_, sql);
-}
+std::string MasterDb::Scalar(const std::string& sql) const { return Run(db_, sql); }
 
 int MasterDb::Sessions() const {
     return std::atoi(Run("postgres", "select count(*) from pg_stat_activity where datname = " +

@@ -10,7 +10,7 @@
 namespace vt {
 
 class MasterDb {
-  public:
+public:
     MasterDb();
     ~MasterDb();
     MasterDb(const MasterDb&) = delete;
@@ -31,7 +31,7 @@ class MasterDb {
     // The backends connected to the master database as the master role.
     int Sessions() const;
 
-  private:
+private:
     std::string db_;
     std::string role_;
     std::string password_ = "a b'c\\d";

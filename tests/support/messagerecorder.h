@@ -16,7 +16,7 @@ struct ShownMessage {
 
 class MessageRecorder : public rt::UiHost {
 public:
-    MessageRecorder();   // installs itself
+    MessageRecorder();            // installs itself
     ~MessageRecorder() override;  // puts the previous host back
 
     void MsgBox(const std::string& text, const std::string& title) override;
@@ -24,7 +24,10 @@ public:
 
     const std::vector<ShownMessage>& Messages() const { return messages_; }
     const std::vector<bool>& Pointer() const { return pointer_; }
-    void Clear() { messages_.clear(); pointer_.clear(); }
+    void Clear() {
+        messages_.clear();
+        pointer_.clear();
+    }
     // Called while a box is "shown" (e.g. to read lPgReady at that moment).
     std::function<void(const ShownMessage&)> onShow;
 

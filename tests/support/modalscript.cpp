@@ -96,20 +96,21 @@ ModalScript& ModalScript::Key(int key, Qt::KeyboardModifiers mods) {
 }
 
 ModalScript& ModalScript::Type(const QString& chars) {
-    steps_.push_back({[chars](QWidget* w) {
-                          QPointer<QWidget> dialog(w);
-                          for (QChar ch : chars) {
-                              if (!dialog || !dialog->isVisible()) return;
-                              QWidget* target = FocusIn(dialog);
-                              int key = ch.toUpper().unicode();  // Qt's letter keys are the capitals' codes
-                              Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-                              QKeyEvent press(QEvent::KeyPress, key, mods, QString(ch));
-                              QApplication::sendEvent(target, &press);
-                              QKeyEvent release(QEvent::KeyRelease, key, mods, QString(ch));
-                              QApplication::sendEvent(target, &release);
-                          }
-                      },
-                      false});
+    steps_.push_back(
+        {[chars](QWidget* w) {
+             QPointer<QWidget> dialog(w);
+             for (QChar ch : chars) {
+                 if (!dialog || !dialog->isVisible()) return;
+                 QWidget* target = FocusIn(dialog);
+                 int key = ch.toUpper().unicode();  // Qt's letter keys are the capitals' codes
+                 Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+                 QKeyEvent press(QEvent::KeyPress, key, mods, QString(ch));
+                 QApplication::sendEvent(target, &press);
+                 QKeyEvent release(QEvent::KeyRelease, key, mods, QString(ch));
+                 QApplication::sendEvent(target, &release);
+             }
+         },
+         false});
     return *this;
 }
 

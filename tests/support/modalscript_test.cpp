@@ -42,4 +42,3 @@ TEST(ModalScript, ClosesUnexpectedBoxesSoTestsDoNotHang) {
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_FALSE(vt::SaveScreenshot(&box, "modalscript_box").isEmpty());
 }
-

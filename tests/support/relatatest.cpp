@@ -8,7 +8,8 @@ std::shared_ptr<relata::TRelata> OpenRelata(const std::string& connInfo) {
         ADD_FAILURE() << "connect: " << conn->ErrorMessage();
         return nullptr;
     }
-    for (const char* sql : {"set search_path to public, root, funkcije;", "set datestyle to sql, dmy;"}) {
+    for (const char* sql :
+         {"set search_path to public, root, funkcije;", "set datestyle to sql, dmy;"}) {
         if (!conn->ExecSession(sql)) {
             ADD_FAILURE() << sql << " " << conn->ErrorMessage();
             conn->DisConnect();

@@ -31,7 +31,7 @@ struct FpScript {
 };
 
 class ScriptedFpDriver : public vido::TFpDriver {
-  public:
+public:
     explicit ScriptedFpDriver(FpScript& s) : s_(s) {}
 
     static void Register(FpScript& s) {
@@ -81,7 +81,7 @@ class ScriptedFpDriver : public vido::TFpDriver {
     }
     rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
 
-  private:
+private:
     FpScript& s_;
 };
 

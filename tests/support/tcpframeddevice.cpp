@@ -134,9 +134,7 @@ bool TcpFramedDevice::Reply(int fd, const std::string& bytes, const TcpFaults& f
     return false;
 }
 
-RefusingPort::RefusingPort() {
-    fd_ = BoundSocket(&port_);
-}
+RefusingPort::RefusingPort() { fd_ = BoundSocket(&port_); }
 
 RefusingPort::~RefusingPort() {
     if (fd_ >= 0) close(fd_);

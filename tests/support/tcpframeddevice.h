@@ -22,7 +22,7 @@ struct TcpFaults {
 };
 
 class TcpFramedDevice {
-  public:
+public:
     TcpFramedDevice();
     ~TcpFramedDevice();
     TcpFramedDevice(const TcpFramedDevice&) = delete;
@@ -39,7 +39,7 @@ class TcpFramedDevice {
     int Accepted() const { return accepted_; }
     int Ended() const { return ended_; }
 
-  private:
+private:
     void Run();
     void Serve(int fd);
     // Sends a reply as the faults say; false when the connection is done with.
@@ -64,14 +64,14 @@ class TcpFramedDevice {
 // A port on 127.0.0.1 that refuses connections: bound, so nobody else takes it, but not
 // listening.
 class RefusingPort {
-  public:
+public:
     RefusingPort();
     ~RefusingPort();
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
     int Port() const { return port_; }
 
-  private:
+private:
     int fd_ = -1;
     int port_ = 0;
 };

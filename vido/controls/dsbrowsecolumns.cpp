@@ -8,8 +8,8 @@
 #include "platform/gui/fonts.h"
 #include "relata/globals.h"
 #include "relata/pgquery.h"
-#include "runtime/text.h"
 #include "relata/tresult.h"
+#include "runtime/text.h"
 #include "vido/data/tquery.h"
 
 namespace vido {
@@ -23,9 +23,8 @@ const char* const kCrLf = "\r\n";
 }  // namespace
 
 SchemaColors BuiltInColors() {
-    return {Rgb(192, 192, 192), Rgb(192, 192, 192), Rgb(0, 0, 0),       Rgb(192, 192, 192),
-            Rgb(0, 0, 0),       Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(0, 0, 0),
-            Rgb(173, 181, 206), Rgb(0, 0, 0)};
+    return {Rgb(192, 192, 192), Rgb(192, 192, 192), Rgb(0, 0, 0), Rgb(192, 192, 192), Rgb(0, 0, 0),
+            Rgb(255, 255, 255), Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(173, 181, 206), Rgb(0, 0, 0)};
 }
 
 std::optional<long> ParseRgbText(const std::string& text) {
@@ -65,9 +64,10 @@ SchemaColors LoadColorSchema(const std::string& code) {
     relata::PGCLOSE(res);
     if (!exists) return colors;
 
-    q->Query = std::string("select pan_bg::text, hdr_bg::text, hdr_fg::text, fut_bg::text, "
-                           "fut_fg::text, dat_bg::text, dat_ex::text, dat_fg::text, sel_bg::text, "
-                           "sel_fg::text") +
+    q->Query = std::string(
+                   "select pan_bg::text, hdr_bg::text, hdr_fg::text, fut_bg::text, "
+                   "fut_fg::text, dat_bg::text, dat_ex::text, dat_fg::text, sel_bg::text, "
+                   "sel_fg::text") +
                kCrLf + "from qbrwcolor" + kCrLf + "where sifra=$SIFRA;" + kCrLf;
     q->SetNoIVar("Sifra", rt::Value(code));
     res = relata::PGUSE(nullptr, rt::Value(q));
@@ -110,8 +110,8 @@ std::optional<int> ColumnWidth(const ColumnSource& src) {
     return std::nullopt;
 }
 
-ColumnSettings BuildColumnSettings(const ColumnSource& src, const SchemaColors& colors, int fontSize,
-                                   bool footer, const rt::Value& colAttrib) {
+ColumnSettings BuildColumnSettings(const ColumnSource& src, const SchemaColors& colors,
+                                   int fontSize, bool footer, const rt::Value& colAttrib) {
     const bool num = src.type == 'N';
     const rt::Value align(num ? 2 : 0);
     auto clr = [&](SchemaColor c) { return rt::Value(colors[std::size_t(c)]); };
@@ -155,13 +155,17 @@ void ApplyColumnSettings(DsColumn& col, const ColumnSettings& settings) {
         const long a = v.IsNumber() ? long(v.Int()) : 0;
         return a == 2 ? Qt::AlignRight : a == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
     };
-    auto colorOf = [](const rt::Value& v, long dflt) { return v.IsNumber() ? long(v.Int()) : dflt; };
+    auto colorOf = [](const rt::Value& v, long dflt) {
+        return v.IsNumber() ? long(v.Int()) : dflt;
+    };
     auto fontOf = [](const rt::Value& v, const QFont& dflt) {
         return v.IsText() ? platform::FontOf(QString::fromStdString(v.Text())) : dflt;
     };
     for (const auto& [code, v] : settings) {
         switch (code) {
-            case kHdrCaption: if (v.IsText()) col.heading = v.Text(); break;
+            case kHdrCaption:
+                if (v.IsText()) col.heading = v.Text();
+                break;
             case kHdrBgClr: col.headBg = colorOf(v, col.headBg); break;
             case kHdrFgClr: col.headFg = colorOf(v, col.headFg); break;
             case kHdrAlign: col.headAlign = alignOf(v); break;
@@ -172,12 +176,16 @@ void ApplyColumnSettings(DsColumn& col, const ColumnSettings& settings) {
             case kColBgClr: col.bg = colorOf(v, col.bg); break;
             case kColHiliteFgClr: col.selFg = colorOf(v, col.selFg); break;
             case kColHiliteBgClr: col.selBg = colorOf(v, col.selBg); break;
-            case kFtrCaption: if (v.IsText()) col.footer = v.Text(); break;
+            case kFtrCaption:
+                if (v.IsText()) col.footer = v.Text();
+                break;
             case kFtrBgClr: col.footBg = colorOf(v, col.footBg); break;
             case kFtrFgClr: col.footFg = colorOf(v, col.footFg); break;
             case kFtrAlign: col.footAlign = alignOf(v); break;
             case kFtrFont: col.footFont = fontOf(v, col.footFont); break;
-            case kColWidth: if (v.IsNumber()) col.width = int(v.Int()); break;
+            case kColWidth:
+                if (v.IsNumber()) col.width = int(v.Int());
+                break;
             default: break;  // frames and separators: drawn one way
         }
     }

@@ -23,10 +23,10 @@ enum SchemaColor : int {
     kHdrFg,
     kFutBg,
     kFutFg,
-    kDatBg,      // rows with an even record number
-    kDatEx,      // rows with an odd record number; the columns' base background
+    kDatBg,  // rows with an even record number
+    kDatEx,  // rows with an odd record number; the columns' base background
     kDatFg,
-    kSelBg,      // the cursor row
+    kSelBg,  // the cursor row
     kSelFg,
 };
 using SchemaColors = std::array<long, 10>;
@@ -74,29 +74,29 @@ std::string FontText(int size, const std::string& face);
 
 // What the grid needs of one shown column, besides its settings.
 struct ColumnSource {
-    std::string name;       // as in ColNames
-    long position = 0;      // in the data set
-    char type = 'C';        // C, N, D, L (others shown as text)
-    long length = 0;        // structure length
-    rt::Value picture;      // ColPictures entry (NIL when none)
+    std::string name;   // as in ColNames
+    long position = 0;  // in the data set
+    char type = 'C';    // C, N, D, L (others shown as text)
+    long length = 0;    // structure length
+    rt::Value picture;  // ColPictures entry (NIL when none)
 };
 
 // The settings of one column in a fixed order, heading first, then cells; footer settings
 // only with a footer.
-ColumnSettings BuildColumnSettings(const ColumnSource& src, const SchemaColors& colors, int fontSize,
-                                   bool footer, const rt::Value& colAttrib);
+ColumnSettings BuildColumnSettings(const ColumnSource& src, const SchemaColors& colors,
+                                   int fontSize, bool footer, const rt::Value& colAttrib);
 // The column width in characters for code 116, nullopt for none.
 std::optional<int> ColumnWidth(const ColumnSource& src);
 
 // One column of the grid as its settings make it.
 struct DsColumn {
-    std::string name;       // ColNames entry
-    long position = 0;      // data-set column
+    std::string name;   // ColNames entry
+    long position = 0;  // data-set column
     char type = 'C';
-    bool logical = false;   // shown as images
-    std::string heading;    // heading caption
-    std::string footer;     // footer caption
-    std::string picture;    // display picture, "" none
+    bool logical = false;      // shown as images
+    std::string heading;       // heading caption
+    std::string footer;        // footer caption
+    std::string picture;       // display picture, "" none
     std::optional<int> width;  // in characters
     Qt::Alignment align = Qt::AlignLeft;
     Qt::Alignment headAlign = Qt::AlignLeft;
@@ -105,7 +105,7 @@ struct DsColumn {
     long headFg = 0, headBg = 0, footFg = 0, footBg = 0;
     QFont font, headFont, footFont;
     std::string tooltip;
-    int sortState = 0;      // the heading's cargo: 0, 1 ascending, 2 descending
+    int sortState = 0;  // the heading's cargo: 0, 1 ascending, 2 descending
 };
 
 // Applies settings in order (a later pair of the same code wins); unknown codes are ignored.

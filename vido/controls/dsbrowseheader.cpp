@@ -64,7 +64,8 @@ void DsHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) co
         const QPixmap& img = images_[std::size_t(c.sortState == 1 ? 0 : 1)];
         const QRect m(rect.right() + 1 - kMarker, rect.top(), kMarker, kMarker);
         if (!img.isNull())
-            p->drawPixmap(m.x() + (kMarker - img.width()) / 2, m.y() + (kMarker - img.height()) / 2, img);
+            p->drawPixmap(m.x() + (kMarker - img.width()) / 2, m.y() + (kMarker - img.height()) / 2,
+                          img);
     }
 
     // The value-list strip: a flat button along the bottom edge.
@@ -81,7 +82,8 @@ void DsHeader::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && li >= 0) {
         const int x1 = sectionViewportPosition(li), x2 = x1 + sectionSize(li);
         const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
-        const bool onEdge = std::abs(pos.x() - x2) <= grip || (li > 0 && std::abs(pos.x() - x1) <= grip);
+        const bool onEdge =
+            std::abs(pos.x() - x2) <= grip || (li > 0 && std::abs(pos.x() - x1) <= grip);
         if (!onEdge || sectionResizeMode(li) == QHeaderView::Fixed) {
             pressed_ = li;
             pressedStrip_ = pos.y() >= height() - kStrip;
@@ -107,8 +109,9 @@ void DsHeader::mouseReleaseEvent(QMouseEvent* e) {
 void DsHeader::mouseMoveEvent(QMouseEvent* e) {
     // The tooltip thread shows the tip of the heading under the pointer.
     const int li = logicalIndexAt(e->position().toPoint());
-    platform::SetToolTipText(this, li >= 0 && li < int(columns_.size()) ? columns_[std::size_t(li)].tooltip
-                                                                        : std::string());
+    platform::SetToolTipText(this, li >= 0 && li < int(columns_.size())
+                                       ? columns_[std::size_t(li)].tooltip
+                                       : std::string());
     QHeaderView::mouseMoveEvent(e);
 }
 
@@ -139,7 +142,8 @@ void DsFooter::paintEvent(QPaintEvent*) {
         CellFrame(&p, r.adjusted(0, 0, -1, -1), bg, false);
         p.setFont(c.footFont);
         p.setPen(platform::ColorOf(c.footFg, true));
-        p.drawText(r.adjusted(3, 1, -3, -1), int(c.footAlign | Qt::AlignVCenter) | Qt::TextSingleLine,
+        p.drawText(r.adjusted(3, 1, -3, -1),
+                   int(c.footAlign | Qt::AlignVCenter) | Qt::TextSingleLine,
                    QString::fromStdString(c.footer));
     }
 }

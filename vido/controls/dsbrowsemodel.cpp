@@ -48,7 +48,8 @@ QVariant DsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return CellText(row, index.column());
         case Qt::DecorationRole:
-            if (c.logical) return bitmaps_[std::size_t(LogicalBitmap(ds_->Cell(row, c.position)) - 20)];
+            if (c.logical)
+                return bitmaps_[std::size_t(LogicalBitmap(ds_->Cell(row, c.position)) - 20)];
             return {};
         case Qt::TextAlignmentRole: return int(c.align | Qt::AlignVCenter);
         case Qt::FontRole: return c.font;

@@ -20,7 +20,8 @@ namespace vido {
 class DsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    DsModel(const std::vector<DsColumn>& columns, const SchemaColors& colors, QObject* parent = nullptr);
+    DsModel(const std::vector<DsColumn>& columns, const SchemaColors& colors,
+            QObject* parent = nullptr);
 
     // Points the model at a data set (nullptr: none) and resets it.
     void SetDataSet(relata::DataSet* ds);

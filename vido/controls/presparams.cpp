@@ -19,7 +19,8 @@ void ApplyPresParams(QWidget* w, const PresParams& pp) {
                 if (p.value.IsNumber()) platform::SetBackground(w, long(p.value.Int()));
                 break;
             case XBP_PP_COMPOUNDNAME:
-                if (p.value.IsText()) platform::SetCompoundFont(w, QString::fromStdString(p.value.Text()));
+                if (p.value.IsText())
+                    platform::SetCompoundFont(w, QString::fromStdString(p.value.Text()));
                 break;
             default: break;
         }

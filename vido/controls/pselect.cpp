@@ -52,7 +52,8 @@ std::optional<std::string> Cargo(const QWidget* field) {
 }
 
 std::string PSelectKey() {
-    return "HKEY_CURRENT_USER\\Software\\" + IdentPart(1) + "\\" + IdentPart(2) + "\\Forms\\pSelect";
+    return "HKEY_CURRENT_USER\\Software\\" + IdentPart(1) + "\\" + IdentPart(2) +
+           "\\Forms\\pSelect";
 }
 
 std::optional<QSize> ParseSizeText(const std::string& text) {
@@ -121,7 +122,8 @@ std::shared_ptr<TType> PSELECT(QWidget* owner, QWidget* field,
     QSize start = size.value_or(est);
     start = start.boundedTo(maxSize).expandedTo(est);
 
-    const PresParams pp{{XBP_PP_COMPOUNDNAME, rt::Value(rt::NTRIM(rt::Number(fontSize)) + ".Courier New CE")}};
+    const PresParams pp{
+        {XBP_PP_COMPOUNDNAME, rt::Value(rt::NTRIM(rt::Number(fontSize)) + ".Courier New CE")}};
     TBrwSelect dlg(platform::AppDesktop(), owner, pos, start, pp, false);
     dlg.SetMinSize(est);
     dlg.SetMaxSize(maxSize);

@@ -8,7 +8,8 @@
 namespace vido {
 
 ParameterTypeError::ParameterTypeError(const rt::Value& value)
-    : std::runtime_error("Parameter type error: " + value.ToText()), Args(rt::Value::List({value})) {}
+    : std::runtime_error("Parameter type error: " + value.ToText()),
+      Args(rt::Value::List({value})) {}
 
 long AutomationTranslateColor(long value, bool toPlatform) {
     if (!toPlatform) {
@@ -67,7 +68,9 @@ rt::Value TActiveHost::WriteMember(std::string_view member, const rt::Value& val
     const Member* m = FindMember(member);
     if (!m) return rt::Value(false);
     if (value.Kind() != m->kind) throw ParameterTypeError(value);
-    if (m->colour) return rt::Value(SetProperty(m->property, rt::Value(AutomationTranslateColor(long(value.Int()), false))));
+    if (m->colour)
+        return rt::Value(SetProperty(
+            m->property, rt::Value(AutomationTranslateColor(long(value.Int()), false))));
     return rt::Value(SetProperty(m->property, value));
 }
 

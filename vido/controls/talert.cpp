@@ -27,7 +27,8 @@ constexpr int kQuestionIcon = 12;
 
 QPixmap SystemIcon(int n, QStyle* style) {
     // The program asks for the question mark; other numbers show the information sign.
-    auto which = n == kQuestionIcon ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxInformation;
+    auto which =
+        n == kQuestionIcon ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxInformation;
     return style->standardIcon(which).pixmap(32, 32);
 }
 

@@ -33,7 +33,7 @@ public:
     struct TextBlock {
         int segment = 0;  // 0 until the first paint
         std::vector<Line> lines;
-        QColor color;     // platform colour 2, red
+        QColor color;  // platform colour 2, red
     };
 
     // The box lies on the desktop and is owned by `owner` (nullptr: the application window).
@@ -92,7 +92,8 @@ int ALERTBOX(QWidget* owner = nullptr, const std::string& title = " ", const std
 // Second entry point for texts from the Windows code page. Texts are UTF-8 inside the
 // program, so the code-page conversion has nothing to do; the lines are joined with ";".
 // The second argument is ignored.
-int MOJ_ALER(const std::string& title, const std::string& unused, const std::vector<std::string>& lines,
-             std::vector<std::string>& captions, QWidget* owner = nullptr);
+int MOJ_ALER(const std::string& title, const std::string& unused,
+             const std::vector<std::string>& lines, std::vector<std::string>& captions,
+             QWidget* owner = nullptr);
 
 }  // namespace vido

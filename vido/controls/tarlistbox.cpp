@@ -8,7 +8,9 @@
 namespace vido {
 
 namespace {
-rt::Value EntryPart(const rt::Value& entry, std::size_t pos) { return entry.IsArray() ? entry[pos] : rt::Value(); }
+rt::Value EntryPart(const rt::Value& entry, std::size_t pos) {
+    return entry.IsArray() ? entry[pos] : rt::Value();
+}
 }  // namespace
 
 TArListBox::TArListBox(QWidget* parent, QPoint pos, QSize size) : QComboBox(parent) {
@@ -31,7 +33,8 @@ void TArListBox::Destroy() {
 void TArListBox::Fill() {
     clear();
     const std::size_t n = Data.IsArray() ? Data.Size() : 0;
-    for (std::size_t i = 1; i <= n; ++i) addItem(QString::fromStdString(EntryPart(Data[i], 1).ToText()));
+    for (std::size_t i = 1; i <= n; ++i)
+        addItem(QString::fromStdString(EntryPart(Data[i], 1).ToText()));
 }
 
 void TArListBox::SetData(const rt::Value& key, bool fill) {

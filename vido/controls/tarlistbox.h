@@ -19,7 +19,7 @@ public:
     explicit TArListBox(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {});
 
     rt::Value Data = rt::Value::NewArray();  // {text, key} entries
-    int Item = 0;                             // chosen entry (1-based), 0 none
+    int Item = 0;                            // chosen entry (1-based), 0 none
     ListSelected ItemSelected = [](QComboBox*) {};
 
     TArListBox* Create() { return this; }

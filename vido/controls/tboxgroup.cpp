@@ -4,7 +4,8 @@
 
 namespace vido {
 
-TBoxGroup::TBoxGroup(QWidget* parent, QPoint pos, QSize size, const PresParams& pp) : QGroupBox(parent) {
+TBoxGroup::TBoxGroup(QWidget* parent, QPoint pos, QSize size, const PresParams& pp)
+    : QGroupBox(parent) {
     ApplyPresParams(this, pp);
     if (!size.isEmpty()) platform::SetPosAndSize(this, pos, size);
 }

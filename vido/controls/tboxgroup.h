@@ -11,7 +11,8 @@ namespace vido {
 class TBoxGroup : public QGroupBox {
     Q_OBJECT
 public:
-    explicit TBoxGroup(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {}, const PresParams& pp = {});
+    explicit TBoxGroup(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {},
+                       const PresParams& pp = {});
     // Hides, disables and shows the frame again, so it repaints (shown afterwards in any case).
     void Disable();
 };

@@ -4,7 +4,8 @@
 
 namespace vido {
 
-TBoxRaised::TBoxRaised(QWidget* parent, QPoint pos, QSize size, const PresParams& pp) : QFrame(parent) {
+TBoxRaised::TBoxRaised(QWidget* parent, QPoint pos, QSize size, const PresParams& pp)
+    : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     ApplyPresParams(this, pp);

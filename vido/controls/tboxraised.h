@@ -10,7 +10,8 @@ namespace vido {
 class TBoxRaised : public QFrame {
     Q_OBJECT
 public:
-    explicit TBoxRaised(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {}, const PresParams& pp = {});
+    explicit TBoxRaised(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {},
+                        const PresParams& pp = {});
 };
 
 }  // namespace vido

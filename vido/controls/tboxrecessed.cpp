@@ -4,7 +4,8 @@
 
 namespace vido {
 
-TBoxRecessed::TBoxRecessed(QWidget* parent, QPoint pos, QSize size, PresParams* pp) : QFrame(parent) {
+TBoxRecessed::TBoxRecessed(QWidget* parent, QPoint pos, QSize size, PresParams* pp)
+    : QFrame(parent) {
     PresParams own;
     PresParams& list = pp ? *pp : own;
     list.push_back({XBP_PP_BGCLR, rt::Value(-2)});

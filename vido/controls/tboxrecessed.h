@@ -11,7 +11,8 @@ namespace vido {
 class TBoxRecessed : public QFrame {
     Q_OBJECT
 public:
-    explicit TBoxRecessed(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {}, PresParams* pp = nullptr);
+    explicit TBoxRecessed(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {},
+                          PresParams* pp = nullptr);
 };
 
 }  // namespace vido

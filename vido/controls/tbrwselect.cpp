@@ -44,7 +44,8 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: {
             const rt::Value v = ds_->FieldGet(c.position, long(index.row()) + 1);
-            const std::string text = c.picture.empty() ? v.ToText() : platform::Transform(v, c.picture);
+            const std::string text =
+                c.picture.empty() ? v.ToText() : platform::Transform(v, c.picture);
             return QString::fromStdString(text);
         }
         case Qt::TextAlignmentRole:
@@ -139,9 +140,10 @@ TBrwSelect* TBrwSelect::Create() {
         if (chars <= 0) {
             chars = int(rt::Len(cols[i].name));
             if (Ds && Ds->Exist())
-                chars = std::max(chars, int(rt::Len(model_->data(model_->index(0, int(i)), Qt::DisplayRole)
-                                                        .toString()
-                                                        .toStdString())));
+                chars = std::max(chars,
+                                 int(rt::Len(model_->data(model_->index(0, int(i)), Qt::DisplayRole)
+                                                 .toString()
+                                                 .toStdString())));
         }
         Brw->horizontalHeader()->resizeSection(int(i), chars * fm.averageCharWidth() + 8);
     }
@@ -179,7 +181,8 @@ void TBrwSelect::keyPressEvent(QKeyEvent* e) {
 bool TBrwSelect::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Brw && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && Brw->currentIndex().isValid()) {
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            Brw->currentIndex().isValid()) {
             SetModalResult(platform::MRESULT_OK);
             return true;
         }
@@ -209,8 +212,8 @@ void TBrwSelect::mousePressEvent(QMouseEvent* e) {
 
 void TBrwSelect::mouseMoveEvent(QMouseEvent* e) {
     if (dragFrom_ >= 0) {
-        const int w = std::clamp(dragWidth_ + int(e->globalPosition().x()) - dragFrom_, minimumWidth(),
-                                 maximumWidth());
+        const int w = std::clamp(dragWidth_ + int(e->globalPosition().x()) - dragFrom_,
+                                 minimumWidth(), maximumWidth());
         resize(w, height());
         return;
     }

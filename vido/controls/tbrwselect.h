@@ -23,11 +23,11 @@ namespace vido {
 
 // One grid column over a result column.
 struct SelectColumn {
-    std::string name;    // the result's (lower-case) name, also the heading
-    long position = 0;   // 1-based column of the result
+    std::string name;   // the result's (lower-case) name, also the heading
+    long position = 0;  // 1-based column of the result
     bool numeric = false;
-    int width = 0;       // in characters; 0: heading or value length
-    std::string picture; // display picture, "" none
+    int width = 0;        // in characters; 0: heading or value length
+    std::string picture;  // display picture, "" none
 };
 
 // The grid's rows: the result's rows, read by row number without moving its cursor.

@@ -18,8 +18,12 @@ namespace {
 
 enum Part { kDay, kMonth, kYear, kHour, kMinute, kSecond };
 
-rt::Date ToDate(const QDate& d) { return d.isValid() ? rt::Date::FromYmd(d.year(), d.month(), d.day()) : rt::Date(); }
-QDate FromDate(const rt::Date& d) { return d.IsEmpty() ? QDate() : QDate(d.Year(), d.Month(), d.Day()); }
+rt::Date ToDate(const QDate& d) {
+    return d.isValid() ? rt::Date::FromYmd(d.year(), d.month(), d.day()) : rt::Date();
+}
+QDate FromDate(const rt::Date& d) {
+    return d.IsEmpty() ? QDate() : QDate(d.Year(), d.Month(), d.Day());
+}
 
 // The leading digits of a text as a number; none gives 0.
 int LeadingNumber(const std::string& s) {
@@ -31,7 +35,9 @@ int LeadingNumber(const std::string& s) {
     return n;
 }
 
-std::string Part2(const std::string& s, std::size_t from) { return from < s.size() ? s.substr(from, 2) : std::string(); }
+std::string Part2(const std::string& s, std::size_t from) {
+    return from < s.size() ? s.substr(from, 2) : std::string();
+}
 
 }  // namespace
 
@@ -46,84 +52,99 @@ TDatePicker::TDatePicker(QWidget* parent, QPoint pos, QSize size) : QDateTimeEdi
         QDate d = value_.date();
         QTime t = value_.time();
         const auto sections = displayedSections();
-        if (sections & (QDateTimeEdit::DaySection | QDateTimeEdit::MonthSection | QDateTimeEdit::YearSection)) d = dt.date();
-        if (sections & (QDateTimeEdit::HourSection | QDateTimeEdit::MinuteSection | QDateTimeEdit::SecondSection)) t = dt.time();
+        if (sections &
+            (QDateTimeEdit::DaySection | QDateTimeEdit::MonthSection | QDateTimeEdit::YearSection))
+            d = dt.date();
+        if (sections & (QDateTimeEdit::HourSection | QDateTimeEdit::MinuteSection |
+                        QDateTimeEdit::SecondSection))
+            t = dt.time();
         value_ = QDateTime(d, t);
     });
 
-    AddProperty("Format", [this] { return rt::Value(format_); },
-                [this](const rt::Value& v) {
-                    if (!v.IsNumber()) return false;
-                    format_ = v.Double();
-                    ApplyFormat();
-                    return true;
-                });
-    AddProperty("CustomFormat", [this] { return rt::Value(customFormat_); },
-                [this](const rt::Value& v) {
-                    if (!v.IsText()) return false;
-                    customFormat_ = v.Text();
-                    ApplyFormat();
-                    return true;
-                });
-    AddProperty("MinDate", [this] { return rt::Value(ToDate(minimumDate())); },
-                [this](const rt::Value& v) {
-                    if (!v.IsDate() || v.AsDate().IsEmpty()) return false;
-                    setMinimumDate(FromDate(v.AsDate()));
-                    return true;
-                });
-    AddProperty("MaxDate", [this] { return rt::Value(ToDate(maximumDate())); },
-                [this](const rt::Value& v) {
-                    if (!v.IsDate() || v.AsDate().IsEmpty()) return false;
-                    setMaximumDate(FromDate(v.AsDate()));
-                    return true;
-                });
-    AddProperty("Value", [this] { return rt::Value(ToDate(value_.date())); },
-                [this](const rt::Value& v) {
-                    QDate d;
-                    if (v.IsDate()) d = FromDate(v.AsDate());
-                    else if (v.IsText()) d = FromDate(rt::Date::Parse(v.Text()));
-                    if (!d.isValid()) return false;
-                    value_.setDate(d);
-                    Push();
-                    return true;
-                });
+    AddProperty(
+        "Format", [this] { return rt::Value(format_); },
+        [this](const rt::Value& v) {
+            if (!v.IsNumber()) return false;
+            format_ = v.Double();
+            ApplyFormat();
+            return true;
+        });
+    AddProperty(
+        "CustomFormat", [this] { return rt::Value(customFormat_); },
+        [this](const rt::Value& v) {
+            if (!v.IsText()) return false;
+            customFormat_ = v.Text();
+            ApplyFormat();
+            return true;
+        });
+    AddProperty(
+        "MinDate", [this] { return rt::Value(ToDate(minimumDate())); },
+        [this](const rt::Value& v) {
+            if (!v.IsDate() || v.AsDate().IsEmpty()) return false;
+            setMinimumDate(FromDate(v.AsDate()));
+            return true;
+        });
+    AddProperty(
+        "MaxDate", [this] { return rt::Value(ToDate(maximumDate())); },
+        [this](const rt::Value& v) {
+            if (!v.IsDate() || v.AsDate().IsEmpty()) return false;
+            setMaximumDate(FromDate(v.AsDate()));
+            return true;
+        });
+    AddProperty(
+        "Value", [this] { return rt::Value(ToDate(value_.date())); },
+        [this](const rt::Value& v) {
+            QDate d;
+            if (v.IsDate()) d = FromDate(v.AsDate());
+            else if (v.IsText()) d = FromDate(rt::Date::Parse(v.Text()));
+            if (!d.isValid()) return false;
+            value_.setDate(d);
+            Push();
+            return true;
+        });
     const char* parts[] = {"Day", "Month", "Year", "Hour", "Minute", "Second"};
     for (int i = 0; i < 6; ++i)
-        AddProperty(parts[i], [this, i] {
-            switch (i) {
-                case kDay: return rt::Value(value_.date().day());
-                case kMonth: return rt::Value(value_.date().month());
-                case kYear: return rt::Value(value_.date().year());
-                case kHour: return rt::Value(value_.time().hour());
-                case kMinute: return rt::Value(value_.time().minute());
-                default: return rt::Value(value_.time().second());
-            }
-        }, [this, i](const rt::Value& v) { return SetPart(i, v); });
-    AddProperty("CheckBox", [this] { return rt::Value(checkBox_); },
-                [this](const rt::Value& v) { return v.IsLogical() && ((checkBox_ = v.Bool()), true); });
-    AddProperty("UpDown", [this] { return rt::Value(upDown_); },
-                [this](const rt::Value& v) {
-                    if (!v.IsLogical()) return false;
-                    upDown_ = v.Bool();
-                    setCalendarPopup(!upDown_);  // spin buttons instead of the drop-down calendar
-                    return true;
-                });
+        AddProperty(
+            parts[i],
+            [this, i] {
+                switch (i) {
+                    case kDay: return rt::Value(value_.date().day());
+                    case kMonth: return rt::Value(value_.date().month());
+                    case kYear: return rt::Value(value_.date().year());
+                    case kHour: return rt::Value(value_.time().hour());
+                    case kMinute: return rt::Value(value_.time().minute());
+                    default: return rt::Value(value_.time().second());
+                }
+            },
+            [this, i](const rt::Value& v) { return SetPart(i, v); });
+    AddProperty(
+        "CheckBox", [this] { return rt::Value(checkBox_); },
+        [this](const rt::Value& v) { return v.IsLogical() && ((checkBox_ = v.Bool()), true); });
+    AddProperty(
+        "UpDown", [this] { return rt::Value(upDown_); },
+        [this](const rt::Value& v) {
+            if (!v.IsLogical()) return false;
+            upDown_ = v.Bool();
+            setCalendarPopup(!upDown_);  // spin buttons instead of the drop-down calendar
+            return true;
+        });
     const char* colourProps[] = {"CalendarForeColor", "CalendarBackColor", "CalendarTitleForeColor",
                                  "CalendarTitleBackColor", "CalendarTrailingForeColor"};
     for (int i = 0; i < 5; ++i)
-        AddProperty(colourProps[i], [this, i] { return rt::Value(colours_[i]); },
-                    [this, i](const rt::Value& v) {
-                        if (!v.IsNumber()) return false;
-                        colours_[i] = long(v.Int());
-                        if (i < 2 && calendarWidget()) {
-                            long c = colours_[i];
-                            QPalette p = calendarWidget()->palette();
-                            p.setColor(i == 0 ? QPalette::Text : QPalette::Base,
-                                       QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
-                            calendarWidget()->setPalette(p);
-                        }
-                        return true;
-                    });
+        AddProperty(
+            colourProps[i], [this, i] { return rt::Value(colours_[i]); },
+            [this, i](const rt::Value& v) {
+                if (!v.IsNumber()) return false;
+                colours_[i] = long(v.Int());
+                if (i < 2 && calendarWidget()) {
+                    long c = colours_[i];
+                    QPalette p = calendarWidget()->palette();
+                    p.setColor(i == 0 ? QPalette::Text : QPalette::Base,
+                               QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+                    calendarWidget()->setPalette(p);
+                }
+                return true;
+            });
 
     AddMember("Format", "Format", 'N');
     AddMember("CustomFormat", "CustomFormat", 'C');
@@ -221,10 +242,14 @@ rt::Value TDatePicker::GetData() const {
     if (Type == "date") {
         return rt::Value(rt::Date::FromYmd(int(n("Year")), int(n("Month")), int(n("Day"))));
     }
-    const auto time = [&] { return rt::SecondsToTime(int(n("Hour") * 3600 + n("Minute") * 60 + n("Second"))); };
+    const auto time = [&] {
+        return rt::SecondsToTime(int(n("Hour") * 3600 + n("Minute") * 60 + n("Second")));
+    };
     if (Type == "time") return rt::Value(time());
     if (Type == "datetime")
-        return rt::Value(rt::Date::FromYmd(int(n("Year")), int(n("Month")), int(n("Day"))).ToString() + " " + time());
+        return rt::Value(
+            rt::Date::FromYmd(int(n("Year")), int(n("Month")), int(n("Day"))).ToString() + " " +
+            time());
     return {};
 }
 
@@ -256,8 +281,8 @@ void TDatePicker::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
     const QString t = e->text();
-    const bool separator = !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
-                           (t == "." || t == ":" || t == ",");
+    const bool separator =
+        !(mods & (Qt::ControlModifier | Qt::AltModifier)) && (t == "." || t == ":" || t == ",");
     const int before = currentSectionIndex();
     const bool inDay = sectionAt(before) == QDateTimeEdit::DaySection;
     if (separator || (arrow && (mods & Qt::ControlModifier))) {

@@ -67,11 +67,17 @@ public:
     rt::Value GetCalendarBGColor() const { return ReadMember("CalendarBGColor"); }
     rt::Value SetCalendarBGColor(const rt::Value& v) { return WriteMember("CalendarBGColor", v); }
     rt::Value GetCalendarTitleFGColor() const { return ReadMember("CalendarTitleFGColor"); }
-    rt::Value SetCalendarTitleFGColor(const rt::Value& v) { return WriteMember("CalendarTitleFGColor", v); }
+    rt::Value SetCalendarTitleFGColor(const rt::Value& v) {
+        return WriteMember("CalendarTitleFGColor", v);
+    }
     rt::Value GetCalendarTitleBGColor() const { return ReadMember("CalendarTitleBGColor"); }
-    rt::Value SetCalendarTitleBGColor(const rt::Value& v) { return WriteMember("CalendarTitleBGColor", v); }
+    rt::Value SetCalendarTitleBGColor(const rt::Value& v) {
+        return WriteMember("CalendarTitleBGColor", v);
+    }
     rt::Value GetCalendarTrailingFGColor() const { return ReadMember("CalendarTrailingFGColor"); }
-    rt::Value SetCalendarTrailingFGColor(const rt::Value& v) { return WriteMember("CalendarTrailingFGColor", v); }
+    rt::Value SetCalendarTrailingFGColor(const rt::Value& v) {
+        return WriteMember("CalendarTrailingFGColor", v);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -56,12 +56,13 @@ TDlgEdt::TDlgEdt(QWidget* owner, PresParams* pp, QPoint pos, QSize size)
     platform::SetCompoundFont(BtnOdustani, "8.MS Sans Serif");
     BtnOdustani->setAutoDefault(false);
     BtnOdustani->setFocusPolicy(Qt::StrongFocus);
-    connect(BtnOdustani, &QPushButton::clicked, this, [this] { SetModalResult(platform::MRESULT_CANCEL); });
+    connect(BtnOdustani, &QPushButton::clicked, this,
+            [this] { SetModalResult(platform::MRESULT_CANCEL); });
 }
 
 bool TDlgEdt::AddCtrl(const std::string& name, const rt::Value& value, const rt::Value& source,
-                      const std::string& caption, const std::string& tooltip, const std::string& picture,
-                      FieldCheck when, FieldCheck valid) {
+                      const std::string& caption, const std::string& tooltip,
+                      const std::string& picture, FieldCheck when, FieldCheck valid) {
     Row row;
     row.name = name;
     row.value = value;
@@ -75,8 +76,8 @@ bool TDlgEdt::AddCtrl(const std::string& name, const rt::Value& value, const rt:
         }
     } else if (source.IsArray()) {
         row.kind = Kind::ArrayList;
-    } else if (source.IsObject() && source.Obj() && rt::Upper(source.Obj()->ClassName()) == "TQUERY" &&
-               source.As<TQuery>()) {
+    } else if (source.IsObject() && source.Obj() &&
+               rt::Upper(source.Obj()->ClassName()) == "TQUERY" && source.As<TQuery>()) {
         row.kind = Kind::QueryList;
     } else {
         return false;
@@ -253,9 +254,13 @@ void TDlgEdt::SetEditorValue(const Row& row) {
         case Kind::Text: static_cast<TEditString*>(row.editor)->SetData(row.value); break;
         case Kind::Number: static_cast<TEditNumber*>(row.editor)->SetData(row.value); break;
         case Kind::Date: static_cast<TDatePicker*>(row.editor)->SetData(row.value); break;
-        case Kind::Logical: static_cast<QCheckBox*>(row.editor)->setChecked(row.value.Bool()); break;
+        case Kind::Logical:
+            static_cast<QCheckBox*>(row.editor)->setChecked(row.value.Bool());
+            break;
         case Kind::ArrayList:
-        case Kind::QueryList: static_cast<TArListBox*>(row.editor)->SetData(row.value, false); break;
+        case Kind::QueryList:
+            static_cast<TArListBox*>(row.editor)->SetData(row.value, false);
+            break;
     }
 }
 

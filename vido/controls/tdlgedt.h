@@ -35,8 +35,8 @@ public:
         QLabel* label = nullptr;
         QWidget* editor = nullptr;
         Kind kind = Kind::Text;
-        std::string name;   // key in Result
-        rt::Value value;    // initial value (list rows: the key to select)
+        std::string name;  // key in Result
+        rt::Value value;   // initial value (list rows: the key to select)
     };
 
     // Title bar and border; the drawing area is the window less this.

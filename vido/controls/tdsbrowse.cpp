@@ -14,8 +14,8 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/picture.h"
 #include "platform/gui/resources.h"
-#include "runtime/text.h"
 #include "relata/tpgtable.h"
+#include "runtime/text.h"
 #include "vido/controls/dsbrowseheader.h"
 #include "vido/controls/dsbrowsemodel.h"
 #include "vido/data/thash.h"
@@ -44,8 +44,8 @@ protected:
 
 }  // namespace
 
-TDsBrowse::TDsBrowse(QWidget* parent, QWidget* /*owner*/, QPoint pos, QSize size, const PresParams& pp,
-                     bool /*visible: shown by Create*/)
+TDsBrowse::TDsBrowse(QWidget* parent, QWidget* /*owner*/, QPoint pos, QSize size,
+                     const PresParams& pp, bool /*visible: shown by Create*/)
     : QTableView(parent) {
     setVisible(false);
     if (size.isValid() && !size.isEmpty()) platform::SetPosAndSize(this, pos, size);
@@ -64,7 +64,7 @@ TDsBrowse::TDsBrowse(QWidget* parent, QWidget* /*owner*/, QPoint pos, QSize size
 
     header_ = new DsHeader(columns_, this);
     setHorizontalHeader(header_);
-    header_->show();  // re-parenting hid it
+    header_->show();                                          // re-parenting hid it
     header_->setSectionResizeMode(QHeaderView::Interactive);  // columns resizable
     header_->onSort = [this](int c, Qt::KeyboardModifiers m) { DoSort(c, m); };
     header_->onFilter = [this](int c) { DoFilter(c); };
@@ -178,8 +178,10 @@ void TDsBrowse::CreateColumn() {
                     if ((*e.Arr())[2].IsNumber()) src.length = long((*e.Arr())[2].Int());
                 }
             }
-            if (src.type != 'C' && src.type != 'N' && src.type != 'D' && src.type != 'L') src.type = 'C';
-            if (pics && i < pics->size()) src.picture = (*pics)[i];  // shorter lists: empty pictures
+            if (src.type != 'C' && src.type != 'N' && src.type != 'D' && src.type != 'L')
+                src.type = 'C';
+            if (pics && i < pics->size())
+                src.picture = (*pics)[i];  // shorter lists: empty pictures
 
             ColumnSettings s = BuildColumnSettings(src, aColorSchema, FntSize, Footter, ColAttrib);
             DsColumn col;
@@ -188,7 +190,8 @@ void TDsBrowse::CreateColumn() {
             col.type = src.type;
             col.logical = src.type == 'L';
             ApplyColumnSettings(col, s);
-            if (src.picture.IsText() && !src.picture.Text().empty()) col.picture = src.picture.Text();
+            if (src.picture.IsText() && !src.picture.Text().empty())
+                col.picture = src.picture.Text();
             if (tips && i < tips->size() && (*tips)[i].IsText()) col.tooltip = (*tips)[i].Text();
             columns_.push_back(std::move(col));
             settings_.push_back(std::move(s));
@@ -230,7 +233,8 @@ void TDsBrowse::CreateColumn() {
     if (Footter && !footer_) {
         footer_ = new DsFooter(columns_, header_, this);
         footer_->background = aColorSchema[kPanBg];
-        connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, [this] { footer_->update(); });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_,
+                [this] { footer_->update(); });
     }
     header_->updateGeometry();
     updateGeometries();
@@ -240,8 +244,9 @@ void TDsBrowse::Destroy() {
     if (DataSet) {
         // Unregister first: the data set may outlive this call in other hands.
         auto& views = DataSet->RegisterEvent;
-        views.erase(std::remove(views.begin(), views.end(), static_cast<relata::DataSetView*>(this)),
-                    views.end());
+        views.erase(
+            std::remove(views.begin(), views.end(), static_cast<relata::DataSetView*>(this)),
+            views.end());
         auto ds = std::move(DataSet);
         DataSet.reset();
         model_->SetDataSet(nullptr);
@@ -294,9 +299,7 @@ void TDsBrowse::HandleEvent(long nEvent, const rt::Value& mp1, const rt::Value& 
             GoBottom();
             break;
         case relata::kOpUpdate:
-        case relata::kOpReFreshCurrent:
-            model_->RowChanged(DataSet->RecNo());
-            break;
+        case relata::kOpReFreshCurrent: model_->RowChanged(DataSet->RecNo()); break;
         case relata::kOpDelete:
             if (DataSet->RowCount() == DataSet->RecNo()) {
                 model_->RefreshAll();
@@ -306,11 +309,8 @@ void TDsBrowse::HandleEvent(long nEvent, const rt::Value& mp1, const rt::Value& 
             }
             break;
         case relata::kOpZap:
-        case relata::kOpReFresh:
-            RefreshAll();
-            break;
-        default:
-            break;
+        case relata::kOpReFresh: RefreshAll(); break;
+        default: break;
     }
 }
 
@@ -408,7 +408,8 @@ void TDsBrowse::PlaceFooter() {
     footer_->update();
 }
 
-void TDsBrowse::SetCaption(const std::string& where, const std::string& colName, const rt::Value& value) {
+void TDsBrowse::SetCaption(const std::string& where, const std::string& colName,
+                           const rt::Value& value) {
     const std::string w = where.empty() ? "H" : rt::Upper(where);
     const std::string key = rt::Upper(colName);
     for (DsColumn& c : columns_) {
@@ -443,7 +444,8 @@ void TDsBrowse::OnFocusIn() {
     if (!focusFrame_) focusFrame_ = new FocusFrameWidget(parent);
     // From {x - 1, y - 2} to {x + width + 2, y + height + 1}, y upwards.
     const QRect g = geometry();
-    focusFrame_->setGeometry(QRect(QPoint(g.left() - 1, g.top() - 1), QPoint(g.right() + 2, g.bottom() + 2)));
+    focusFrame_->setGeometry(
+        QRect(QPoint(g.left() - 1, g.top() - 1), QPoint(g.right() + 2, g.bottom() + 2)));
     focusFrame_->stackUnder(this);
     focusFrame_->show();
 }

@@ -43,16 +43,16 @@ public:
     // parent, owner (unused: the grid lives in its parent), lower-left position in the
     // parent (y upwards), size, presentation parameters, visibility (the grid is shown at
     // the end of Create whatever it says).
-    TDsBrowse(QWidget* parent = nullptr, QWidget* owner = nullptr, QPoint pos = {},
-              QSize size = {}, const PresParams& pp = {}, bool visible = false);
+    TDsBrowse(QWidget* parent = nullptr, QWidget* owner = nullptr, QPoint pos = {}, QSize size = {},
+              const PresParams& pp = {}, bool visible = false);
     ~TDsBrowse() override;
 
     // --- members ---------------------------------------------------------------------
-    std::array<QPixmap, 3> aBmp;                      // ascending, descending, none
-    std::vector<std::pair<std::string, int>> aSort;   // {heading text, 1 asc / 2 des}
-    bool lState = false;                              // maximised
-    std::optional<std::pair<QPoint, QSize>> aPS;      // position and size before maximising
-    QMenu* MnuAkc = nullptr;                          // "Akcije"
+    std::array<QPixmap, 3> aBmp;                     // ascending, descending, none
+    std::vector<std::pair<std::string, int>> aSort;  // {heading text, 1 asc / 2 des}
+    bool lState = false;                             // maximised
+    std::optional<std::pair<QPoint, QSize>> aPS;     // position and size before maximising
+    QMenu* MnuAkc = nullptr;                         // "Akcije"
     std::shared_ptr<relata::DataSet> DataSet;
     int FntSize = 8;
     SchemaColors aColorSchema{};
@@ -63,10 +63,10 @@ public:
     rt::Value ColToolTip = rt::Value::NewArray();
     bool Footter = true;
     // The platform grid's own settings and callbacks that screens set before Create.
-    bool SizeCols = true;                        // columns resizable by the user
-    std::function<void(long recNo)> ItemMarked;   // the user moved the row cursor
-    std::function<void(long recNo)> ItemSelected; // Enter or a double click on a row
-    std::function<void(int keyCode)> KeyBoard;    // every key, before the grid handles it
+    bool SizeCols = true;                          // columns resizable by the user
+    std::function<void(long recNo)> ItemMarked;    // the user moved the row cursor
+    std::function<void(long recNo)> ItemSelected;  // Enter or a double click on a row
+    std::function<void(int keyCode)> KeyBoard;     // every key, before the grid handles it
 
     // --- construction ----------------------------------------------------------------
     TDsBrowse* Create();
@@ -92,7 +92,9 @@ public:
     void MinMax();
 
     void SetCaption(const std::string& where, const std::string& colName, const rt::Value& value);
-    void SetCaption(const std::string& colName, const rt::Value& value) { SetCaption("H", colName, value); }
+    void SetCaption(const std::string& colName, const rt::Value& value) {
+        SetCaption("H", colName, value);
+    }
 
     // relata::DataSetView
     void HandleEvent(long nEvent, const rt::Value& mp1, const rt::Value& mp2) override;

@@ -33,11 +33,13 @@ void TDsBrowse::DoSort(int column, Qt::KeyboardModifiers mods) {
     DsColumn& col = columns_[std::size_t(column)];
     const std::string heading = col.heading;
     auto drop = [this](const std::string& h) {
-        aSort.erase(std::remove_if(aSort.begin(), aSort.end(), [&](const auto& p) { return p.first == h; }),
-                    aSort.end());
+        aSort.erase(
+            std::remove_if(aSort.begin(), aSort.end(), [&](const auto& p) { return p.first == h; }),
+            aSort.end());
     };
     auto pair = [this](const std::string& h) {
-        return std::find_if(aSort.begin(), aSort.end(), [&](const auto& p) { return p.first == h; });
+        return std::find_if(aSort.begin(), aSort.end(),
+                            [&](const auto& p) { return p.first == h; });
     };
 
     if (mods & Qt::ControlModifier) {
@@ -59,7 +61,9 @@ void TDsBrowse::DoSort(int column, Qt::KeyboardModifiers mods) {
 
     if (DataSet) {
         if (aSort.empty()) DataSet->IndexOn(rt::Value("RecId"), "asc");
-        else DataSet->IndexOn(rt::Value(aSort.front().first), aSort.front().second == 1 ? "asc" : "des");
+        else
+            DataSet->IndexOn(rt::Value(aSort.front().first),
+                             aSort.front().second == 1 ? "asc" : "des");
     }
     RefreshAll();
     header_->viewport()->update();
@@ -77,7 +81,9 @@ std::vector<std::string> TDsBrowse::FilterValues(int column) const {
     if (!DataSet || column < 0 || column >= int(columns_.size())) return items;
     const DsColumn& col = columns_[std::size_t(column)];
     struct Less {
-        bool operator()(const rt::Value& a, const rt::Value& b) const { return relata::CellLess(a, b); }
+        bool operator()(const rt::Value& a, const rt::Value& b) const {
+            return relata::CellLess(a, b);
+        }
     };
     std::set<rt::Value, Less> distinct;
     for (long r = 1; r <= DataSet->RowCount(); ++r) distinct.insert(DataSet->Cell(r, col.position));
@@ -120,10 +126,12 @@ std::string TDsBrowse::DoFilter(int column) {
 
     auto* list = new QListWidget(&dlg);
     list->setGeometry(0, size.height() - 196, size.width() - 4, 196);
-    list->setFont(platform::FontOf(QString::fromStdString(std::to_string(FntSize) + ".Courier New CE")));
+    list->setFont(
+        platform::FontOf(QString::fromStdString(std::to_string(FntSize) + ".Courier New CE")));
     for (const std::string& s : items) list->addItem(QString::fromStdString(s));
     list->setCurrentRow(0);
-    connect(list, &QListWidget::itemActivated, &dlg, [&dlg] { dlg.SetModalResult(platform::MRESULT_OK); });
+    connect(list, &QListWidget::itemActivated, &dlg,
+            [&dlg] { dlg.SetModalResult(platform::MRESULT_OK); });
     connect(&dlg, &platform::Dialog::displayFocus, list, [list] { list->setFocus(); });
 
     if (dlg.ShowModal(list) != platform::MRESULT_OK || !list->currentItem()) return {};
@@ -152,8 +160,8 @@ std::string TDsBrowse::Copy(const std::string& what) {
         for (const DsColumn& c : columns_) all.push_back(&c);
         std::vector<const DsColumn*> current;
         if (!columns_.empty())
-            current.push_back(&columns_[std::size_t(std::clamp(currentIndex().column(), 0,
-                                                               int(columns_.size()) - 1))]);
+            current.push_back(&columns_[std::size_t(
+                std::clamp(currentIndex().column(), 0, int(columns_.size()) - 1))]);
         const bool allRows = what == "ALL" || what == "COL";
         const auto& cols = (what == "COL" || what == "FLD") ? current : all;
         if (what == "ALL" || what == "ROW" || what == "COL" || what == "FLD") {

@@ -3,8 +3,8 @@
 #include <QString>
 
 #include "relata/pgquery.h"
-#include "runtime/text.h"
 #include "relata/tresult.h"
+#include "runtime/text.h"
 
 namespace vido {
 
@@ -27,7 +27,8 @@ rt::Value TDsListBox::GetNoIVar(std::string_view name) const {
 
 void TDsListBox::SetNoIVar(std::string_view name, const rt::Value& value) {
     if (!Qry) return;
-    if (rt::EqualsNoCase(name, "query")) Qry->Query = value.IsText() ? value.Text() : value.ToText();
+    if (rt::EqualsNoCase(name, "query"))
+        Qry->Query = value.IsText() ? value.Text() : value.ToText();
     else Qry->SetNoIVar(name, value);
 }
 
@@ -44,7 +45,8 @@ void TDsListBox::Fill() {
         addItem(QString::fromStdString(text));
         rt::Value extras = rt::Value::NewArray();
         for (long c = 3; c <= res->cols; ++c) extras.Push(res->Get(c));
-        Data.Push(rt::Value::List({rt::Value(text), res->cols >= 2 ? res->Get(2L) : rt::Value(), extras}));
+        Data.Push(rt::Value::List(
+            {rt::Value(text), res->cols >= 2 ? res->Get(2L) : rt::Value(), extras}));
         res->Skip(1);
     }
     relata::PGCLOSE(res);

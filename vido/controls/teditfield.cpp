@@ -61,7 +61,8 @@ void TEditField::FocusOut() {
         // The field could not take the focus (hidden, its window closed): the field that
         // holds the focus now is entered after all.
         refocus_ = nullptr;
-        if (auto* f = qobject_cast<TEditField*>(QApplication::focusWidget()); f && !f->entered_) f->FocusIn();
+        if (auto* f = qobject_cast<TEditField*>(QApplication::focusWidget()); f && !f->entered_)
+            f->FocusIn();
     });
 }
 

@@ -68,7 +68,9 @@ rt::Number TEditNumber::GetData() {
 }
 
 // Plain digits without insignificant decimals: 0.00 is edited as "0", 12.50 as "12.5".
-QString TEditNumber::PlainText() const { return QString::fromStdString(rt::NTRIM(rt::Number(buffer_.value()))); }
+QString TEditNumber::PlainText() const {
+    return QString::fromStdString(rt::NTRIM(rt::Number(buffer_.value())));
+}
 
 QString TEditNumber::FormattedText() const {
     return QString::fromStdString(platform::TransformNumber(buffer_.value(), Picture));

@@ -15,7 +15,8 @@ namespace vido {
 class TIcon : public QLabel {
     Q_OBJECT
 public:
-    explicit TIcon(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {}, const PresParams& pp = {});
+    explicit TIcon(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {},
+                   const PresParams& pp = {});
 
     int Caption = 0;  // icon resource number
     // Position (y upwards from the bottom), an unused value, the button.

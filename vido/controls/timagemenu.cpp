@@ -28,13 +28,11 @@ public:
     int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
         if (w == menu_) {
             switch (m) {
-            case PM_MenuPanelWidth:
-            case PM_MenuHMargin:
-            case PM_MenuVMargin:
-            case PM_MenuTearoffHeight:
-                return 0;
-            default:
-                break;
+                case PM_MenuPanelWidth:
+                case PM_MenuHMargin:
+                case PM_MenuVMargin:
+                case PM_MenuTearoffHeight: return 0;
+                default: break;
             }
         }
         return QProxyStyle::pixelMetric(m, opt, w);
@@ -151,7 +149,8 @@ int TImageMenu::AddItem(const ImageMenuItem& item, std::optional<int> bitmapId) 
         if (auto tab = command.find('\t'); tab != std::string::npos) command.resize(tab);
         a = addAction(TAlert::QtCaption(command));
     }
-    if (item.action && !item.submenu) connect(a, &QAction::triggered, this, [this, n] {
+    if (item.action && !item.submenu)
+        connect(a, &QAction::triggered, this, [this, n] {
             if (n <= int(items_.size()) && items_[std::size_t(n - 1)].action)
                 items_[std::size_t(n - 1)].action();
         });
@@ -177,9 +176,11 @@ QSize TImageMenu::MeasureItem(int n) {
     const auto text = ItemText(item);
     QSize size;
     if (!text) {
-        size = QSize(BarWidth + ItemWidth + 4 * ItemSpace + 8 * FontWidth, FontHeight + 2 * ItemSpace);
+        size =
+            QSize(BarWidth + ItemWidth + 4 * ItemSpace + 8 * FontWidth, FontHeight + 2 * ItemSpace);
     } else {
-        const int tw = platform::TextWidth(DesktopFont(), QString::fromStdString(WithoutMarks(*text)));
+        const int tw =
+            platform::TextWidth(DesktopFont(), QString::fromStdString(WithoutMarks(*text)));
         size = QSize(BarWidth + tw + 8 * FontWidth + 4 * ItemSpace, FontHeight + 2 * ItemSpace);
     }
     ItemWidth = std::max(ItemWidth, size.width());
@@ -215,7 +216,8 @@ void TImageMenu::DrawItem(QPainter& ps, DrawInfo& info) {
             ps.setPen(platform::ColorOf(BarFgColor, true));
             ps.translate(0, pageH - ItemSpace);
             ps.rotate(-90);
-            ps.drawText(QPoint(0, QFontMetrics(*BarFont).ascent()), QString::fromStdString(BarText));
+            ps.drawText(QPoint(0, QFontMetrics(*BarFont).ascent()),
+                        QString::fromStdString(BarText));
             ps.restore();
         }
         info.action |= kDrawSelect;

@@ -28,8 +28,8 @@ struct ImageMenuItem {
     std::optional<std::string> caption;  // text; "~" before a mnemonic, one tab before the shortcut
     QPointer<QMenu> submenu;             // caption given as a submenu: its title is shown
     std::function<void()> action;
-    int style = 0;                       // bit value 4: separator
-    long attribute = 131072;             // owner-drawn
+    int style = 0;            // bit value 4: separator
+    long attribute = 131072;  // owner-drawn
 };
 
 class TImageMenu : public QMenu {
@@ -43,10 +43,10 @@ public:
     static constexpr int kStateSelected = 1;
 
     struct DrawInfo {
-        int item = 0;                     // 1-based
-        int action = 0;                   // kDrawEntire | kDrawSelect
-        int state = 0;                    // kStateSelected
-        std::array<int, 4> rect{};        // {x1, y1, x2, y2}, y upwards
+        int item = 0;               // 1-based
+        int action = 0;             // kDrawEntire | kDrawSelect
+        int state = 0;              // kStateSelected
+        std::array<int, 4> rect{};  // {x1, y1, x2, y2}, y upwards
     };
 
     explicit TImageMenu(QWidget* parent = nullptr);

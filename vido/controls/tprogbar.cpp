@@ -21,29 +21,37 @@ TProgBar::TProgBar(QWidget* parent, QPoint pos, QSize size) : QProgressBar(paren
     if (!size.isEmpty()) platform::SetPosAndSize(this, pos, size);
     backColor_ = AutomationTranslateColor(platform::SYSCLR_BUTTONFACE, false);
 
-    AddProperty("Min", [this] { return rt::Value(min_); },
-                [this](const rt::Value& v) { return Num(v, min_) && (Apply(), true); });
-    AddProperty("Max", [this] { return rt::Value(max_); },
-                [this](const rt::Value& v) { return Num(v, max_) && (Apply(), true); });
-    AddProperty("Value", [this] { return rt::Value(value_); },
-                [this](const rt::Value& v) { return Num(v, value_) && (Apply(), true); });
-    AddProperty("Appearance", [this] { return rt::Value(appearance_); },
-                [this](const rt::Value& v) { return Num(v, appearance_); });
-    AddProperty("Orientation", [this] { return rt::Value(orientation_); },
-                [this](const rt::Value& v) { return Num(v, orientation_) && (Apply(), true); });
-    AddProperty("Scrolling", [this] { return rt::Value(scrolling_); },
-                [this](const rt::Value& v) { return Num(v, scrolling_); });
-    AddProperty("BackColor", [this] { return rt::Value(backColor_); },
-                [this](const rt::Value& v) {
-                    if (!v.IsNumber()) return false;
-                    backColor_ = long(v.Int());
-                    QColor c(int(backColor_ & 0xFF), int((backColor_ >> 8) & 0xFF), int((backColor_ >> 16) & 0xFF));
-                    QPalette p = palette();
-                    p.setColor(QPalette::Base, c);
-                    p.setColor(QPalette::Window, c);
-                    setPalette(p);
-                    return true;
-                });
+    AddProperty(
+        "Min", [this] { return rt::Value(min_); },
+        [this](const rt::Value& v) { return Num(v, min_) && (Apply(), true); });
+    AddProperty(
+        "Max", [this] { return rt::Value(max_); },
+        [this](const rt::Value& v) { return Num(v, max_) && (Apply(), true); });
+    AddProperty(
+        "Value", [this] { return rt::Value(value_); },
+        [this](const rt::Value& v) { return Num(v, value_) && (Apply(), true); });
+    AddProperty(
+        "Appearance", [this] { return rt::Value(appearance_); },
+        [this](const rt::Value& v) { return Num(v, appearance_); });
+    AddProperty(
+        "Orientation", [this] { return rt::Value(orientation_); },
+        [this](const rt::Value& v) { return Num(v, orientation_) && (Apply(), true); });
+    AddProperty(
+        "Scrolling", [this] { return rt::Value(scrolling_); },
+        [this](const rt::Value& v) { return Num(v, scrolling_); });
+    AddProperty(
+        "BackColor", [this] { return rt::Value(backColor_); },
+        [this](const rt::Value& v) {
+            if (!v.IsNumber()) return false;
+            backColor_ = long(v.Int());
+            QColor c(int(backColor_ & 0xFF), int((backColor_ >> 8) & 0xFF),
+                     int((backColor_ >> 16) & 0xFF));
+            QPalette p = palette();
+            p.setColor(QPalette::Base, c);
+            p.setColor(QPalette::Window, c);
+            setPalette(p);
+            return true;
+        });
 
     AddMember("Min", "Min", 'N');
     AddMember("Max", "Max", 'N');

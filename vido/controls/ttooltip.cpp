@@ -48,7 +48,8 @@ protected:
 
 // A scroll area's viewport stands for the area itself (as a dialog's drawing area does).
 QWidget* PartOf(QWidget* w) {
-    if (auto* area = w->parentWidget() ? qobject_cast<QAbstractScrollArea*>(w->parentWidget()) : nullptr)
+    if (auto* area =
+            w->parentWidget() ? qobject_cast<QAbstractScrollArea*>(w->parentWidget()) : nullptr)
         if (area->viewport() == w) return area;
     return w;
 }
@@ -98,9 +99,11 @@ bool TToolTip::eventFilter(QObject* watched, QEvent* e) {
             auto* me = static_cast<QMouseEvent*>(e);
             // A move that a child left unhandled reaches its parents too; the part under
             // the pointer is the deepest one, already published.
-            if (QWidget* child = w->childAt(me->position().toPoint()); child && child->isVisible()) break;
+            if (QWidget* child = w->childAt(me->position().toPoint()); child && child->isVisible())
+                break;
             QWidget* part = PartOf(w);
-            QPoint local = part == w ? me->position().toPoint() : w->mapTo(part, me->position().toPoint());
+            QPoint local =
+                part == w ? me->position().toPoint() : w->mapTo(part, me->position().toPoint());
             last_ = {platform::xbeM_Motion, platform::FromQtPoint(local, part->height()),
                      me->globalPosition().toPoint(), part};
             break;
@@ -111,11 +114,8 @@ bool TToolTip::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Wheel:
-        case QEvent::FocusIn:
-            last_ = {kOtherEvent, {}, {}, PartOf(w)};
-            break;
-        default:
-            break;
+        case QEvent::FocusIn: last_ = {kOtherEvent, {}, {}, PartOf(w)}; break;
+        default: break;
     }
     return false;
 }
@@ -148,7 +148,8 @@ void TToolTip::Pass(int code, QPoint pos, QWidget* part, QPoint globalPos) {
                 lastGlobal_ = globalPos;
                 restTimer_ = now;
             }
-        } else if (lastTip_ && part != lastTip_ && part->parentWidget() == lastTip_->parentWidget()) {
+        } else if (lastTip_ && part != lastTip_ &&
+                   part->parentWidget() == lastTip_->parentWidget()) {
             // Onto a sibling of the part whose tip was shown last: no new wait.
             hideTip();
             setMotion();

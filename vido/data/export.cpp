@@ -14,18 +14,14 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 std::string EXPORTDATATYPE(const rt::Value& value) {
     switch (value.Kind()) {
         case 'C':
-        case 'M':
-            return Quoted(rt::StrTran(rt::StrTran(value.Text(), "\"", ""), "'", ""));
-        case 'N':
-            return NTRIM(value.Num());
-        case 'L':
-            return Quoted(value.Bool() ? "true" : "false");
+        case 'M': return Quoted(rt::StrTran(rt::StrTran(value.Text(), "\"", ""), "'", ""));
+        case 'N': return NTRIM(value.Num());
+        case 'L': return Quoted(value.Bool() ? "true" : "false");
         case 'D': {
             rt::Date d = value.AsDate();
             return Quoted(d.IsEmpty() ? "    -  -  " : d.ToIso());
         }
-        default:
-            return "NIL";
+        default: return "NIL";
     }
 }
 

@@ -200,7 +200,8 @@ rt::Value URLDEREF(std::string_view address) {
         };
         if (auto g = group(2); !g.empty()) rec.Set(1, rt::Lower(g));
         if (auto g = group(3); !g.empty()) rec.Set(2, std::string(g));
-        if (auto g = group(4); !g.empty()) rec.Set(3, rt::Value(rt::ParseNumber(std::string(g.substr(1))).value()));
+        if (auto g = group(4); !g.empty())
+            rec.Set(3, rt::Value(rt::ParseNumber(std::string(g.substr(1))).value()));
         if (auto g = group(5); !g.empty()) rec.Set(4, std::string(g));
     }
     rec.Set(6, "");
@@ -211,9 +212,11 @@ rt::Value URLDEREF(std::string_view address) {
 rt::Value HBUFF2ARRAY(std::string_view buffer) {
     rt::Value out = rt::Value::NewArray();
     std::size_t start = 0;
-    for (std::size_t nul; (nul = buffer.find('\0', start)) != std::string_view::npos; start = nul + 1) {
+    for (std::size_t nul; (nul = buffer.find('\0', start)) != std::string_view::npos;
+         start = nul + 1) {
         std::string_view line = buffer.substr(start, nul - start);
-        if (line.find_first_not_of(" \t\r\n") != std::string_view::npos) out.Push(std::string(line));
+        if (line.find_first_not_of(" \t\r\n") != std::string_view::npos)
+            out.Push(std::string(line));
     }
     return out;
 }
@@ -224,7 +227,8 @@ int ADDREQUESTHEADERSA(const rt::Value& handle, std::string_view headers, long l
     std::lock_guard lock(g_mu);
     auto it = g_open.find(handle.Int());
     if (!handle.IsNumber() || it == g_open.end()) return 0;
-    if (length >= 0 && std::size_t(length) < headers.size()) headers = headers.substr(0, std::size_t(length));
+    if (length >= 0 && std::size_t(length) < headers.size())
+        headers = headers.substr(0, std::size_t(length));
     for (auto& l : Lines(headers)) it->second->extraHeaders.push_back(l);
     return 1;
 }
@@ -275,7 +279,8 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
         // Only the connection is made for ftp and gopher; no request is carried out.
         if (curl_url_set(c.url, CURLUPART_SCHEME, "http", 0) == CURLUE_OK &&
             curl_url_set(c.url, CURLUPART_HOST, rec[2].Text().c_str(), 0) == CURLUE_OK &&
-            curl_url_set(c.url, CURLUPART_PORT, std::to_string(portNumber).c_str(), 0) == CURLUE_OK) {
+            curl_url_set(c.url, CURLUPART_PORT, std::to_string(portNumber).c_str(), 0) ==
+                CURLUE_OK) {
             curl_easy_setopt(h, CURLOPT_CURLU, c.url);
             curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
@@ -362,7 +367,8 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && ex.stopped)) {
         // Not answered: the output gets nothing (it would hold the credentials sent).
         // Answered but cut short: the partial body must not pass for the whole one.
-        if (responseHeaders) *responseHeaders = ex.gotResponse ? ToArray(ex.responseLines) : rt::Value::NewArray();
+        if (responseHeaders)
+            *responseHeaders = ex.gotResponse ? ToArray(ex.responseLines) : rt::Value::NewArray();
         return {};
     }
     rt::Value headerArray = ToArray(ex.responseLines);

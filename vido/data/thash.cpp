@@ -22,7 +22,8 @@ rt::Value BlankOf(const rt::Value& descriptor) {
     if (type == "N") return 0;
     if (type == "D") return rt::Date();
     if (type == "L") return false;
-    if (type == "B") return rt::Value(rt::Block([](std::span<const rt::Value>) { return rt::Value(); }));
+    if (type == "B")
+        return rt::Value(rt::Block([](std::span<const rt::Value>) { return rt::Value(); }));
     return {};  // "O", and letters the table does not know
 }
 

@@ -69,8 +69,7 @@ void TQuery::SetNoIVar(std::string_view name, const rt::Value& value) {
     if (upper.empty()) return;
     if (rt::Value* pair = FindPair(upper)) {
         if (!pair->Set(2, value)) pair->Push(value);  // a one-element pair gets its value
-    } else
-        data_.Push(rt::Value::List({upper, value}));
+    } else data_.Push(rt::Value::List({upper, value}));
 }
 
 long long TQuery::GetOid() const {

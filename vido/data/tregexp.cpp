@@ -39,14 +39,10 @@ constexpr std::uint32_t kBsrAnyCrlf = 0x00800000;
 constexpr std::uint32_t kBsrUnicode = 0x01000000;
 
 constexpr Bit kExecBits[] = {
-    {0x00000010, PCRE2_ANCHORED},
-    {0x00000080, PCRE2_NOTBOL},
-    {0x00000100, PCRE2_NOTEOL},
-    {0x00000400, PCRE2_NOTEMPTY},
-    {0x00002000, PCRE2_NO_UTF_CHECK},
-    {0x00008000, PCRE2_PARTIAL_SOFT},
-    {0x08000000, PCRE2_PARTIAL_HARD},
-    {0x10000000, PCRE2_NOTEMPTY_ATSTART},
+    {0x00000010, PCRE2_ANCHORED},     {0x00000080, PCRE2_NOTBOL},
+    {0x00000100, PCRE2_NOTEOL},       {0x00000400, PCRE2_NOTEMPTY},
+    {0x00002000, PCRE2_NO_UTF_CHECK}, {0x00008000, PCRE2_PARTIAL_SOFT},
+    {0x08000000, PCRE2_PARTIAL_HARD}, {0x10000000, PCRE2_NOTEMPTY_ATSTART},
 };
 
 // Maps classic bits; false when a bit has no counterpart here.
@@ -84,8 +80,11 @@ TRegExpBase::Code* TRegExpBase::pcre_compile(std::string_view pattern, std::uint
     pcre2_compile_context* ctx = nullptr;
     if (newline || (options & (kBsrAnyCrlf | kBsrUnicode))) {
         ctx = pcre2_compile_context_create(nullptr);
-        static constexpr std::uint32_t kNewline[] = {0, PCRE2_NEWLINE_CR, PCRE2_NEWLINE_LF,
-                                                     PCRE2_NEWLINE_CRLF, PCRE2_NEWLINE_ANY,
+        static constexpr std::uint32_t kNewline[] = {0,
+                                                     PCRE2_NEWLINE_CR,
+                                                     PCRE2_NEWLINE_LF,
+                                                     PCRE2_NEWLINE_CRLF,
+                                                     PCRE2_NEWLINE_ANY,
                                                      PCRE2_NEWLINE_ANYCRLF};
         if (newline) pcre2_set_newline(ctx, kNewline[newline]);
         if (options & kBsrAnyCrlf) pcre2_set_bsr(ctx, PCRE2_BSR_ANYCRLF);
@@ -93,9 +92,8 @@ TRegExpBase::Code* TRegExpBase::pcre_compile(std::string_view pattern, std::uint
     }
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2_code* code =
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), mapped,
-                      &errorCode, &errorOffset, ctx);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     mapped, &errorCode, &errorOffset, ctx);
     pcre2_compile_context_free(ctx);
     if (!code) {
         message = ErrorText(errorCode);
@@ -108,8 +106,8 @@ bool TRegExpBase::pcre_study(Code* code) {
     return code && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
 }
 
-int TRegExpBase::pcre_exec(Code* code, std::string_view subject, long start,
-                           std::uint32_t options, std::vector<long>& ovector, int pairs) {
+int TRegExpBase::pcre_exec(Code* code, std::string_view subject, long start, std::uint32_t options,
+                           std::vector<long>& ovector, int pairs) {
     constexpr std::size_t kExecCount = sizeof kExecBits / sizeof kExecBits[0];
     std::uint32_t mapped = 0;
     if (!MapBits(options, kExecBits, kExecCount, mapped)) return PCRE2_ERROR_BADOPTION;

@@ -35,14 +35,14 @@ protected:
     using Code = pcre2_real_code_8;
     // Compiled pattern, or nullptr with the library's message and the byte offset where
     // compiling stopped. Options are classic PCRE bits.
-    static Code* pcre_compile(std::string_view pattern, std::uint32_t options,
-                              std::string& message, long& offset);
+    static Code* pcre_compile(std::string_view pattern, std::uint32_t options, std::string& message,
+                              long& offset);
     // JIT compilation; true when the library made machine code for the pattern.
     static bool pcre_study(Code* code);
     // Match result: pairs set (> 0), -1 no match, another negative value for an error.
     // ovector gets 2 offsets per pair, -1 for a group that took no part.
-    static int pcre_exec(Code* code, std::string_view subject, long start,
-                         std::uint32_t options, std::vector<long>& ovector, int pairs);
+    static int pcre_exec(Code* code, std::string_view subject, long start, std::uint32_t options,
+                         std::vector<long>& ovector, int pairs);
     // Number of capturing groups; -1 when the library cannot tell (no pattern).
     static int pcre_fullinfo(Code* code);
     static void regfree(Code* code);

@@ -27,9 +27,12 @@ struct RootEntry {
 };
 // In the order the roots are looked for in a path.
 constexpr RootEntry kRootTable[] = {
-    {"HKEY_LOCAL_MACHINE", reg::kLocalMachine}, {"HKEY_CLASSES_ROOT", reg::kClassesRoot},
-    {"HKEY_USERS", reg::kUsers},                {"HKEY_CURRENT_USER", reg::kCurrentUser},
-    {"HKEY_CURRENT_CONFIG", reg::kCurrentConfig}, {"HKEY_DYN_DATA", reg::kDynData},
+    {"HKEY_LOCAL_MACHINE", reg::kLocalMachine},
+    {"HKEY_CLASSES_ROOT", reg::kClassesRoot},
+    {"HKEY_USERS", reg::kUsers},
+    {"HKEY_CURRENT_USER", reg::kCurrentUser},
+    {"HKEY_CURRENT_CONFIG", reg::kCurrentConfig},
+    {"HKEY_DYN_DATA", reg::kDynData},
 };
 
 // Four bytes as a signed 32-bit little-endian integer; missing bytes read as zero.
@@ -231,27 +234,23 @@ rt::Value TRegistry::RegEnumValue(std::uint32_t index, bool withData) {
 
 rt::Value TRegistry::Convert(std::uint32_t type, const std::string& data) const {
     switch (type) {
-    case reg::REG_SZ:
-        return rt::Value(StripTrailingNuls(data));
-    case reg::REG_EXPAND_SZ:
-        return rt::Value(Expand(StripTrailingNuls(data)));
-    case reg::REG_BINARY:
-        if (cReadBinaryTypeAs_ == "A") return platform::Bin2Var(data);
-        if (cReadBinaryTypeAs_ == "C") return rt::Value(data);
-        if (cReadBinaryTypeAs_ == "N") return rt::Value(Int32Le(data));
-        return {};
-    case reg::REG_DWORD:
-        return rt::Value(Int32Le(data));
-    case reg::REG_MULTI_SZ: {
-        std::string text;
-        for (char c : StripTrailingNuls(data)) {
-            if (c == '\0') text += "\r\n";
-            else text.push_back(c);
+        case reg::REG_SZ: return rt::Value(StripTrailingNuls(data));
+        case reg::REG_EXPAND_SZ: return rt::Value(Expand(StripTrailingNuls(data)));
+        case reg::REG_BINARY:
+            if (cReadBinaryTypeAs_ == "A") return platform::Bin2Var(data);
+            if (cReadBinaryTypeAs_ == "C") return rt::Value(data);
+            if (cReadBinaryTypeAs_ == "N") return rt::Value(Int32Le(data));
+            return {};
+        case reg::REG_DWORD: return rt::Value(Int32Le(data));
+        case reg::REG_MULTI_SZ: {
+            std::string text;
+            for (char c : StripTrailingNuls(data)) {
+                if (c == '\0') text += "\r\n";
+                else text.push_back(c);
+            }
+            return rt::Value(std::move(text));
         }
-        return rt::Value(std::move(text));
-    }
-    default:
-        return {};
+        default: return {};
     }
 }
 
@@ -271,34 +270,33 @@ bool TRegistry::SetValue(std::string_view name, const rt::Value& value) {
     std::uint32_t type = reg::REG_NONE;
     std::string data;
     switch (value.Kind()) {
-    case 'C':
-        if (cSaveStringTypeAs_.starts_with("C")) {
-            type = reg::REG_SZ;
-            data = value.Text();
-            data.push_back('\0');
-        } else if (cSaveStringTypeAs_ == "B") {
-            type = reg::REG_BINARY;
-            data = value.Text();
-        } else {
-            // An empty REG_NONE reported as success would lose the text silently.
-            return false;
+        case 'C':
+            if (cSaveStringTypeAs_.starts_with("C")) {
+                type = reg::REG_SZ;
+                data = value.Text();
+                data.push_back('\0');
+            } else if (cSaveStringTypeAs_ == "B") {
+                type = reg::REG_BINARY;
+                data = value.Text();
+            } else {
+                // An empty REG_NONE reported as success would lose the text silently.
+                return false;
+            }
+            break;
+        case 'N': {
+            double v = std::round(value.Double());  // half away from zero
+            // Signed and unsigned 32-bit values keep their bits; anything else does not fit.
+            if (!std::isfinite(v) || v < -2147483648.0 || v > 4294967295.0) return false;
+            auto bits = std::uint32_t(std::int64_t(v));
+            type = reg::REG_DWORD;
+            for (int i = 0; i < 4; ++i) data.push_back(char((bits >> (8 * i)) & 0xFF));
+            break;
         }
-        break;
-    case 'N': {
-        double v = std::round(value.Double());  // half away from zero
-        // Signed and unsigned 32-bit values keep their bits; anything else does not fit.
-        if (!std::isfinite(v) || v < -2147483648.0 || v > 4294967295.0) return false;
-        auto bits = std::uint32_t(std::int64_t(v));
-        type = reg::REG_DWORD;
-        for (int i = 0; i < 4; ++i) data.push_back(char((bits >> (8 * i)) & 0xFF));
-        break;
-    }
-    case 'A':
-        type = reg::REG_BINARY;
-        data = platform::Var2Bin(value);
-        break;
-    default:
-        break;
+        case 'A':
+            type = reg::REG_BINARY;
+            data = platform::Var2Bin(value);
+            break;
+        default: break;
     }
     return WithKey(kWrite, [&] { return reg::RegSetValueEx(nKeyHandle_, name, type, data); });
 }

@@ -53,10 +53,8 @@ rt::Value TType::GetNoIVar(std::string_view name) { return Get(name); }
 void TType::SetNoIVar(std::string_view name, const rt::Value& value) {
     std::string upper = rt::Upper(name);
     long i = Find(upper);
-    if (i < 0)
-        data_.emplace_back(std::move(upper), value);
-    else
-        data_[std::size_t(i)].second = value;
+    if (i < 0) data_.emplace_back(std::move(upper), value);
+    else data_[std::size_t(i)].second = value;
 }
 
 }  // namespace vido

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/object.h"
 #include "relata/pairsource.h"
+#include "runtime/object.h"
 
 namespace vido {
 

@@ -115,17 +115,13 @@ TGotovinski* TGotovinski::Create() {
     return this;
 }
 
-void TGotovinski::OnFormLoad() {
-    SetTrazi(true);
-}
+void TGotovinski::OnFormLoad() { SetTrazi(true); }
 
 void TGotovinski::SetTrazi(bool fromList) {
     GrpLista->setEnabled(fromList);
     GrpPodaci->setEnabled(!fromList);
-    if (fromList)
-        EdtTrazi->setFocus(Qt::OtherFocusReason);
-    else
-        EdtPib->setFocus(Qt::OtherFocusReason);
+    if (fromList) EdtTrazi->setFocus(Qt::OtherFocusReason);
+    else EdtPib->setFocus(Qt::OtherFocusReason);
 }
 
 void TGotovinski::Trazi() {

@@ -29,7 +29,7 @@ class TQuery;
 
 class TGotovinski : public platform::Dialog {
     Q_OBJECT
-  public:
+public:
     static constexpr QSize kSize{400, 443};
 
     // parent: the desktop (nullptr); owner keeps it on top. The font "8.Arial" is always
@@ -70,7 +70,7 @@ class TGotovinski : public platform::Dialog {
     void Detalji();
     void Print();
 
-  private:
+private:
     // A label and its entry field of `length` characters on row `row` (0 the top).
     QLineEdit* BuyerField(QLabel*& label, const char* caption, int length, int row);
 };

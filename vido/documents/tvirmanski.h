@@ -28,7 +28,7 @@ class TQuery;
 
 class TVirmanski : public platform::Dialog {
     Q_OBJECT
-  public:
+public:
     static constexpr QSize kSize{400, 237};
 
     // parent: the desktop (nullptr); owner keeps it on top. The font "8.Arial" is always

@@ -68,19 +68,15 @@ std::string Joined(const char* select, const char* where) {
 
 std::string TextOf(FpRacunSql which) {
     switch (which) {
-        case FpRacunSql::NoviArtikli:
-            return Text(kNoviArtikli);
-        case FpRacunSql::BezPlu:
-            return Joined(kMirrorRows, "where f.plu is null #OID;");
-        case FpRacunSql::Sve:
-            return Joined(kMirrorRows, "where true #OID;");
+        case FpRacunSql::NoviArtikli: return Text(kNoviArtikli);
+        case FpRacunSql::BezPlu: return Joined(kMirrorRows, "where f.plu is null #OID;");
+        case FpRacunSql::Sve: return Joined(kMirrorRows, "where true #OID;");
         case FpRacunSql::BezPluStavke:
             return Joined("select f.*, s.cena as ncena", "where f.plu is null #OID;");
         case FpRacunSql::Cene:
             return Joined("select f.*, s.cena as ncena",
                           "where f.plu is not null and f.cena<>s.cena #OID;");
-        case FpRacunSql::Stavke:
-            break;
+        case FpRacunSql::Stavke: break;
     }
     return Text(kStavke);
 }

@@ -116,10 +116,8 @@ void TFpArtikli::Ucitaj() {
 
 void TFpArtikli::Test() {
     if (!Fp) return;
-    if (Fp->ArtikalTest())
-        rt::MsgBox("Test artikal uspesno unesen.", "Paznja");
-    else
-        rt::MsgBox("Neuspesan unos test artikla.", "Paznja");
+    if (Fp->ArtikalTest()) rt::MsgBox("Test artikal uspesno unesen.", "Paznja");
+    else rt::MsgBox("Neuspesan unos test artikla.", "Paznja");
 }
 
 bool TFpArtikli::DeleteArticle(long long plu, const rt::Value& naziv) {
@@ -202,8 +200,7 @@ void TFpArtikli::Kopiraj() {
     if (!ok) relata::PGEXEC(nullptr, "rollback;", false);
     if (!self) return;
     progBar_->hide();
-    if (ok)
-        rt::MsgBox("Operacija uspesno izvedena.", "Paznja");
+    if (ok) rt::MsgBox("Operacija uspesno izvedena.", "Paznja");
     else
         rt::MsgBox("Kopiranje artikala nije uspelo, lokalna baza artikala je ostala nepromenjena.",
                    "Upozorenje");

@@ -19,7 +19,7 @@ class TDsBrowse;
 
 class TFpArtikli : public platform::Dialog, public FpArticleScreen {
     Q_OBJECT
-  public:
+public:
     static constexpr QPoint kPos{274, 139};
     static constexpr QSize kSize{640, 480};
 
@@ -48,7 +48,7 @@ class TFpArtikli : public platform::Dialog, public FpArticleScreen {
     void Test();
     void Kopiraj();
 
-  private:
+private:
     QPushButton* Button(const char* caption, int x, void (TFpArtikli::*action)());
     // Asks a yes/no question over the dialog; true for "Da".
     bool Ask(const std::string& question);

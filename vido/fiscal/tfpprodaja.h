@@ -19,7 +19,7 @@ class TProgBar;
 
 class TFpProdaja : public platform::Dialog {
     Q_OBJECT
-  public:
+public:
     static constexpr QPoint kPos{284, 415};
     static constexpr QSize kSize{222, 194};
 
@@ -48,7 +48,7 @@ class TFpProdaja : public platform::Dialog {
     // sale lines.
     static QPointer<TFpProdaja> Open(QWidget* owner);
 
-  private:
+private:
     QLabel* Label(const char* text, QPoint pos);
     TProgBar* Bar(QPoint pos);
 };
@@ -56,7 +56,7 @@ class TFpProdaja : public platform::Dialog {
 // Holds a receipt's progress window and deletes it on Close or when it goes out of scope
 // (unless its owner took it along first).
 class FpProgress {
-  public:
+public:
     explicit FpProgress(QWidget* owner) : w_(TFpProdaja::Open(owner)) {}
     ~FpProgress() { Close(); }
     FpProgress(const FpProgress&) = delete;
@@ -66,7 +66,7 @@ class FpProgress {
     TFpProdaja* get() const { return w_; }
     void Close();
 
-  private:
+private:
     QPointer<TFpProdaja> w_;
 };
 

@@ -23,9 +23,7 @@ constexpr unsigned long kLampMs = 30;
 
 using Table = std::shared_ptr<relata::TPgTable>;
 
-bool HasMirrorRow(const relata::TPgTable& t) {
-    return t.Get("oid").Int() > 0;
-}
+bool HasMirrorRow(const relata::TPgTable& t) { return t.Get("oid").Int() > 0; }
 
 }  // namespace
 
@@ -123,18 +121,10 @@ bool TFpTest::Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& o
     return true;
 }
 
-bool TFpTest::Letnje() {
-    return Announce("Setovano letnje vreme.");
-}
-bool TFpTest::Zimsko() {
-    return Announce("Setovano zimsko vreme.");
-}
-bool TFpTest::Fioka() {
-    return Announce("Fioka otvorena.");
-}
-bool TFpTest::Status(const rt::Value&) {
-    return Announce("Prikaz statusnih registara.");
-}
+bool TFpTest::Letnje() { return Announce("Setovano letnje vreme."); }
+bool TFpTest::Zimsko() { return Announce("Setovano zimsko vreme."); }
+bool TFpTest::Fioka() { return Announce("Fioka otvorena."); }
+bool TFpTest::Status(const rt::Value&) { return Announce("Prikaz statusnih registara."); }
 
 bool TFpTest::ArtikalTest() {
     Message();

@@ -11,7 +11,7 @@
 namespace vido {
 
 class TFpTest : public TFpDriver {
-  public:
+public:
     static constexpr const char* kClassName = "TFpTest";
     std::string ClassName() const override { return kClassName; }
 
@@ -40,7 +40,7 @@ class TFpTest : public TFpDriver {
     bool RacunPlati(rt::Money amount) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
-  protected:
+protected:
     // One simulated exchange: Send, then Receive.
     void Message();
     void Send();
@@ -48,7 +48,7 @@ class TFpTest : public TFpDriver {
     void LedSend(bool on);
     void LedReceive(bool on);
 
-  private:
+private:
     // One exchange, then a box with the text; true.
     bool Announce(const std::string& text, const std::string& title = "Paznja");
 };

@@ -48,9 +48,7 @@ bool CodeTextOk(std::string_view typed) {
     return text.size() <= 6 && AllDigits(text);
 }
 
-bool IsSixDigits(std::string_view text) {
-    return text.size() == 6 && AllDigits(text);
-}
+bool IsSixDigits(std::string_view text) { return text.size() == 6 && AllDigits(text); }
 
 std::optional<std::string> NextInSeries(const std::string& prefix, const std::string& highest) {
     if (highest.empty()) {
@@ -73,13 +71,9 @@ ArtCodeResult ArtCode(std::string_view typed, ArtHighest& highest) {
     return Next(prefix, highest.HighestCode(prefix));
 }
 
-ArtCodeResult ArtNewId(ArtHighest& highest) {
-    return Next("", highest.HighestId());
-}
+ArtCodeResult ArtNewId(ArtHighest& highest) { return Next("", highest.HighestId()); }
 
-std::optional<std::string> PgArtHighest::HighestId() {
-    return FirstCell(kMaxId);
-}
+std::optional<std::string> PgArtHighest::HighestId() { return FirstCell(kMaxId); }
 
 std::optional<std::string> PgArtHighest::HighestCode(const std::string& prefix) {
     auto q = TQuery::New();

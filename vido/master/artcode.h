@@ -17,7 +17,7 @@ namespace vido {
 // The highest existing values; nullopt when the read failed (the reader has said why),
 // "" when there is none.
 class ArtHighest {
-  public:
+public:
     virtual ~ArtHighest() = default;
     virtual std::optional<std::string> HighestId() = 0;
     // The highest code beginning with prefix (one to five digits; "0" is the zero series).
@@ -48,7 +48,7 @@ ArtCodeResult ArtNewId(ArtHighest& highest);
 
 // The reads on the default connection.
 class PgArtHighest : public ArtHighest {
-  public:
+public:
     std::optional<std::string> HighestId() override;
     std::optional<std::string> HighestCode(const std::string& prefix) override;
 };

@@ -24,7 +24,7 @@ class TType;
 
 class TArtBcd : public platform::Dialog {
     Q_OBJECT
-  public:
+public:
     static constexpr QPoint kPos{443, 301};
     static constexpr QSize kSize{309, 254};
 

@@ -49,9 +49,7 @@ std::shared_ptr<TQuery> Statement(const char* text) {
     return q;
 }
 
-long MaxLength() {
-    return long(SysApp->Get("MaxLength").Int());
-}
+long MaxLength() { return long(SysApp->Get("MaxLength").Int()); }
 
 // A text read as empty (a NULL) still gets its column's width in the form.
 Value Width(const Value& v, long width) {

@@ -31,7 +31,7 @@ class TType;
 
 class TArtikli : public platform::Dialog {
     Q_OBJECT
-  public:
+public:
     static constexpr QPoint kPos{305, 118};
     static constexpr QSize kSize{760, 480};
 
@@ -59,7 +59,7 @@ class TArtikli : public platform::Dialog {
     void ArtDel();
     bool Search();
 
-  private:
+private:
     TIcon* Icon(int x, int picture, const char* tip, std::function<void()> action);
     // The edit form with its seven fields, created and centred.
     TDlgEdt* Form(const char* title, const rt::Value& sifra, const rt::Value& naziv,

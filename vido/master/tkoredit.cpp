@@ -65,9 +65,7 @@ constexpr int kLabelX = 8;
 constexpr int kFieldX = 76;
 constexpr QSize kFieldSize{100, 20};
 
-int RowY(int row) {
-    return kFirstRowY - row * kRowStep;
-}
+int RowY(int row) { return kFirstRowY - row * kRowStep; }
 
 }  // namespace
 
@@ -78,9 +76,7 @@ TKorEdit::TKorEdit(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool v
     if (visible) show();
 }
 
-bool TKorEdit::NewUser() const {
-    return InpParam->Get("Mode").Text() == "U";
-}
+bool TKorEdit::NewUser() const { return InpParam->Get("Mode").Text() == "U"; }
 
 QLabel* TKorEdit::Label(QWidget* parent, const char* text, int row) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -163,10 +159,8 @@ TKorEdit* TKorEdit::Create() {
 }
 
 void TKorEdit::OnFormLoad() {
-    if (NewUser())
-        LoadNew();
-    else
-        LoadRow();
+    if (NewUser()) LoadNew();
+    else LoadRow();
 }
 
 void TKorEdit::LoadNew() {
@@ -225,10 +219,8 @@ bool TKorEdit::pUserName(const Value& value, QWidget* /*field*/) {
             ok = false;
         }
     }
-    if (ok)
-        refused_.reset();
-    else
-        refused_ = name;
+    if (ok) refused_.reset();
+    else refused_ = name;
     return ok;
 }
 

@@ -32,7 +32,7 @@ class TType;
 
 class TKorEdit : public platform::Dialog {
     Q_OBJECT
-  public:
+public:
     static constexpr QPoint kPos{278, 196};
     static constexpr QSize kSize{640, 260};
 
@@ -86,7 +86,7 @@ class TKorEdit : public platform::Dialog {
     // when there is no free code).
     int Run();
 
-  private:
+private:
     QLabel* Label(QWidget* parent, const char* text, int row);
     TEditString* Text(QWidget* parent, int row, long length);
     void LoadNew();

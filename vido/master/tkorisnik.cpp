@@ -74,10 +74,8 @@ bool TKorisnik::Edit(TKorEdit* editor) {
 
 void TKorisnik::Reload(long recNo, bool bottom) {
     Ds->ReFresh();
-    if (bottom)
-        Ds->GoBottom();
-    else
-        Ds->GoTo(recNo);
+    if (bottom) Ds->GoBottom();
+    else Ds->GoTo(recNo);
     // The grid shows every row anew with its cursor where the data set's is.
     Brw->HandleEvent(relata::kDataSetEvent, Value(relata::kOpReFresh), Value());
 }

@@ -25,7 +25,7 @@ class TQuery;
 
 class TKorisnik : public platform::Dialog {
     Q_OBJECT
-  public:
+public:
     static constexpr QPoint kPos{0, 0};
     static constexpr QSize kSize{433, 254};
 
@@ -45,7 +45,7 @@ class TKorisnik : public platform::Dialog {
     void KorUpd();
     void KorDel();
 
-  private:
+private:
     TIcon* Icon(int y, int picture, const char* tip, std::function<void()> action);
     // Shows the editor; true when it saved.
     bool Edit(TKorEdit* editor);

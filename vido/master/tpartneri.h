@@ -26,7 +26,7 @@ class TQuery;
 
 class TPartneri : public platform::Dialog {
     Q_OBJECT
-  public:
+public:
     static constexpr QSize kSize{640, 480};
 
     // parent: the desktop (nullptr); owner keeps it on top. The font "8.Arial" is always
@@ -52,7 +52,7 @@ class TPartneri : public platform::Dialog {
     void ParUpd();
     void ParDel();
 
-  private:
+private:
     // The form with the seven fields at their initial values.
     TDlgEdt* Form(const char* title, const std::string (&values)[7]);
     // Shows the form over the list; true when confirmed. The form is destroyed.

@@ -12,14 +12,16 @@ namespace {
 constexpr const char* kSaveSql =
     "insert into vido_fiskal (kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,"
     "lnk_dokid,zavrsen,stampa)\r\n"
-    "values ($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA)\r\n"
+    "values "
+    "($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA)\r\n"
     "on conflict (kid,dokid) do update set tip=excluded.tip,iznos=excluded.iznos,"
     "pl_got=excluded.pl_got,pl_cek=excluded.pl_cek,pl_kre=excluded.pl_kre,pl_ost=excluded.pl_ost,"
     "isecak=excluded.isecak,partner=excluded.partner,lnk_dokid=excluded.lnk_dokid,"
     "zavrsen=excluded.zavrsen,stampa=excluded.stampa,stamp=now();\r\n";
 
 constexpr const char* kLoadSql =
-    "select kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa\r\n"
+    "select "
+    "kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa\r\n"
     "from vido_fiskal\r\n";
 
 constexpr const char* kDropSql = "delete from vido_fiskal where kid=$KID and dokid=$DOKID;\r\n";

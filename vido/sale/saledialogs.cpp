@@ -13,10 +13,8 @@ std::map<std::string, SaleDialogOpener>& Openers() {
 }  // namespace
 
 void SetSaleDialogOpener(const std::string& name, SaleDialogOpener opener) {
-    if (opener)
-        Openers()[name] = std::move(opener);
-    else
-        Openers().erase(name);
+    if (opener) Openers()[name] = std::move(opener);
+    else Openers().erase(name);
 }
 
 bool OpenSaleDialog(const std::string& name, QWidget* owner) {

@@ -28,9 +28,7 @@ constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 constexpr long kNoColor = -999;
 
-long AppColor(const char* name) {
-    return long(SysApp->Get(name).Int());
-}
+long AppColor(const char* name) { return long(SysApp->Get(name).Int()); }
 
 }  // namespace
 
@@ -270,7 +268,8 @@ void TMain::resizeEvent(QResizeEvent* e) {
     // The user's frame has no anchor and keeps its place, which counts from the window's
     // lower edge: it stays under the grid however tall the window grows.
     if (e->oldSize().isValid() && GrpKorisnik)
-        GrpKorisnik->move(GrpKorisnik->x(), GrpKorisnik->y() + e->size().height() - e->oldSize().height());
+        GrpKorisnik->move(GrpKorisnik->x(),
+                          GrpKorisnik->y() + e->size().height() - e->oldSize().height());
 }
 
 void TMain::changeEvent(QEvent* e) {
@@ -282,15 +281,9 @@ void TMain::changeEvent(QEvent* e) {
     }
 }
 
-QWidget* TMain::EdtPretraga() {
-    return edtPretraga;
-}
-QWidget* TMain::Brw() {
-    return brw;
-}
-void TMain::ClearSearch() {
-    edtPretraga->clear();
-}
+QWidget* TMain::EdtPretraga() { return edtPretraga; }
+QWidget* TMain::Brw() { return brw; }
+void TMain::ClearSearch() { edtPretraga->clear(); }
 
 void InstallSaleWindow() {
     SetSaleWindowFactory([](QWidget* parent) -> std::unique_ptr<TSaleWindow> {

@@ -37,11 +37,11 @@ class TVidoBrowse;
 // The article search field: hands every key to the window before its own handling.
 class SearchField : public QLineEdit {
     Q_OBJECT
-  public:
+public:
     explicit SearchField(QWidget* parent);
     std::function<bool(int key)> KeyClick;  // true: the key was used up
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -49,7 +49,7 @@ class SearchField : public QLineEdit {
 
 class TMain : public QWidget, public TSaleWindow {
     Q_OBJECT
-  public:
+public:
     // New + Init: the window and every control, laid out at 800 x 600, not yet loaded.
     explicit TMain(QWidget* parent = nullptr);
     ~TMain() override;
@@ -142,11 +142,11 @@ class TMain : public QWidget, public TSaleWindow {
     // The fixed host name shown after the login name.
     static constexpr const char* kHostName = "kasa";
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
 
-  private:
+private:
     // Init, by parts.
     void BuildHeader();
     void BuildSearch();

@@ -61,27 +61,13 @@ constexpr const char* kScaleDone = "Operacija punjenja Vage zavrsena.";
 
 }  // namespace
 
-void TMain::Artikli() {
-    OpenSaleDialog(kTArtikli, this);
-}
-void TMain::Partneri() {
-    OpenSaleDialog(kTPartneri, this);
-}
-void TMain::Korisnici() {
-    OpenSaleDialog(kTKorisnik, this);
-}
-void TMain::Sinhro() {
-    OpenSaleDialog(kTSinhro, this);
-}
-void TMain::Racuni() {
-    OpenSaleDialog(kTRacuni, this);
-}
-void TMain::Blagajna() {
-    OpenSaleDialog(kTBlagajna, this);
-}
-void TMain::Stanje() {
-    OpenSaleDialog(kTStanje, this);
-}
+void TMain::Artikli() { OpenSaleDialog(kTArtikli, this); }
+void TMain::Partneri() { OpenSaleDialog(kTPartneri, this); }
+void TMain::Korisnici() { OpenSaleDialog(kTKorisnik, this); }
+void TMain::Sinhro() { OpenSaleDialog(kTSinhro, this); }
+void TMain::Racuni() { OpenSaleDialog(kTRacuni, this); }
+void TMain::Blagajna() { OpenSaleDialog(kTBlagajna, this); }
+void TMain::Stanje() { OpenSaleDialog(kTStanje, this); }
 
 void TMain::Popust() {
     if (!Ds || Ds->Empty()) return;

@@ -30,13 +30,9 @@ namespace vido {
 
 namespace {
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-rt::Number Qty3(double q) {
-    return rt::Number(rt::Round(q, 3), 3);
-}
+rt::Number Qty3(double q) { return rt::Number(rt::Round(q, 3), 3); }
 
 // The line's quantity and price as "2.000 X 120.00" for the customer display.
 std::string QtyTimesPrice(const rt::Number& kol, const rt::Value& cena) {

@@ -19,19 +19,13 @@ namespace vido {
 
 namespace {
 
-std::string Pos(const char* name) {
-    return rt::AllTrim(SysPos->Get(name).ToText());
-}
+std::string Pos(const char* name) { return rt::AllTrim(SysPos->Get(name).ToText()); }
 std::string Usr(const char* name) {
     const rt::Value v = SysUsr->Get(name);
     return v.IsNil() ? std::string() : rt::AllTrim(v.ToText());
 }
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string Cashier() {
-    return Usr("Ime") + " " + Usr("Prezime");
-}
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string Cashier() { return Usr("Ime") + " " + Usr("Prezime"); }
 
 }  // namespace
 
@@ -119,9 +113,7 @@ void TMain::AddMenuItems() {
     Opcije->Create();
 }
 
-bool TMain::InStockCount() const {
-    return SysApp->Get("Popis").Bool();
-}
+bool TMain::InStockCount() const { return SysApp->Get("Popis").Bool(); }
 
 void TMain::SetModeTitle() {
     if (InStockCount()) {
@@ -171,24 +163,14 @@ void TMain::Kraj() {
     rt::MsgBox("Zapocet racun, izlaz iz programa nije moguc !", "Paznja");
 }
 
-void TMain::SetRx(bool on) {
-    LedRx->setPixmap(on ? BmpOn : BmpOff);
-}
-void TMain::SetTx(bool on) {
-    LedTx->setPixmap(on ? BmpOn : BmpOff);
-}
+void TMain::SetRx(bool on) { LedRx->setPixmap(on ? BmpOn : BmpOff); }
+void TMain::SetTx(bool on) { LedTx->setPixmap(on ? BmpOn : BmpOff); }
 
 void TMain::SetFrameState(int state) {
     switch (state) {
-        case 1:
-            showMinimized();
-            break;
-        case 2:
-            showMaximized();
-            break;
-        default:
-            showNormal();
-            break;
+        case 1: showMinimized(); break;
+        case 2: showMaximized(); break;
+        default: showNormal(); break;
     }
 }
 

@@ -51,7 +51,8 @@ constexpr Branch kStockCount{
     'P',
     "insert into vido_dok "
     "(kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,stt_fp,stt_pers)\r\n",
-    "values ($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$FP,$PERS);"
+    "values "
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$FP,$PERS);"
     "\r\n"};
 // A wire-transfer sale is printed on the device, so its row says so (stt_fp true).
 constexpr Branch kWire{
@@ -66,7 +67,8 @@ constexpr Branch kSale{
     "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
     "partner,lnk_dokid,stt_fp,stt_pers)\r\n",
     "values "
-    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$PARTNER,$LNKDOKID,"
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$PARTNER,$"
+    "LNKDOKID,"
     "$FP,$PERS);\r\n"};
 constexpr Branch kCredit{
     'E',

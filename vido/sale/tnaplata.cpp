@@ -27,7 +27,8 @@ constexpr long kWhite = -2, kPink = 3, kCyan = 5, kYellow = 6, kDarkRed = 10, kE
 // would not fit its label gets a smaller size instead of being cut.
 void FitFont(QLabel* l) {
     QFont f = l->font();
-    while (f.pointSize() > 8 && platform::TextWidth(f, l->text()) > l->width()) f.setPointSize(f.pointSize() - 1);
+    while (f.pointSize() > 8 && platform::TextWidth(f, l->text()) > l->width())
+        f.setPointSize(f.pointSize() - 1);
     l->setFont(f);
 }
 
@@ -115,7 +116,8 @@ TNaplata* TNaplata::Create() {
     platform::SetCompoundFont(BtnCancel, "8.MS Sans Serif");
     BtnCancel->setAutoDefault(false);
     BtnCancel->installEventFilter(this);
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { SetModalResult(platform::MRESULT_CANCEL); });
+    connect(BtnCancel, &QPushButton::clicked, this,
+            [this] { SetModalResult(platform::MRESULT_CANCEL); });
     OnFormLoad();
     return this;
 }
@@ -133,7 +135,8 @@ rt::Money TNaplata::Field(TEditNumber* field) const {
 }
 
 void TNaplata::ShowAmount(QLabel* label, rt::Money amount) {
-    label->setText(QString::fromStdString(platform::TransformNumber(amount.ToDouble(), kAmountPicture)));
+    label->setText(
+        QString::fromStdString(platform::TransformNumber(amount.ToDouble(), kAmountPicture)));
 }
 
 bool TNaplata::Provera() {
@@ -165,15 +168,9 @@ void TNaplata::Kraj() {
 
 bool TNaplata::KeyBoard(int key) {
     switch (key) {
-        case platform::K_F5:
-            EdtGot->setFocus(Qt::ShortcutFocusReason);
-            return true;
-        case platform::K_F6:
-            EdtCek->setFocus(Qt::ShortcutFocusReason);
-            return true;
-        case platform::K_F7:
-            EdtKre->setFocus(Qt::ShortcutFocusReason);
-            return true;
+        case platform::K_F5: EdtGot->setFocus(Qt::ShortcutFocusReason); return true;
+        case platform::K_F6: EdtCek->setFocus(Qt::ShortcutFocusReason); return true;
+        case platform::K_F7: EdtKre->setFocus(Qt::ShortcutFocusReason); return true;
         case platform::K_END:
             BtnOk->setFocus(Qt::ShortcutFocusReason);
             Kraj();
@@ -182,8 +179,7 @@ bool TNaplata::KeyBoard(int key) {
             BtnCancel->setFocus(Qt::ShortcutFocusReason);
             SetModalResult(platform::MRESULT_CANCEL);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -211,7 +207,9 @@ int TNaplata::Run(QWidget* owner, const std::string& title, TType& pay, char foc
         dlg->InpParam->SetNoIVar(name, pay.Get(name));
     dlg->Create();
     platform::CenterControl(dlg);
-    TEditNumber* first = focusField == 'C' ? dlg->EdtCek : focusField == 'K' ? dlg->EdtKre : dlg->EdtGot;
+    TEditNumber* first = focusField == 'C'   ? dlg->EdtCek
+                         : focusField == 'K' ? dlg->EdtKre
+                                             : dlg->EdtGot;
     int result = dlg->ShowModal(first);
     if (!dlg) return platform::MRESULT_CANCEL;
     pay.SetData(dlg->OutParam->GetData());

@@ -125,8 +125,10 @@ TPopust* TPopust::Create() {
     Brw->SizeCols = false;
     Brw->Footter = false;
     Brw->DataSet = Ds;
-    Brw->ColNames = rt::Value::List({"rbroj", "sifra", "naziv", "kol", "cena", "popprc", "popcena"});
-    Brw->ColPictures = rt::Value::List({"99999", 6, 30, "999,999.999", "999,999.99", "99.9999", "999,999.99"});
+    Brw->ColNames =
+        rt::Value::List({"rbroj", "sifra", "naziv", "kol", "cena", "popprc", "popcena"});
+    Brw->ColPictures =
+        rt::Value::List({"99999", 6, 30, "999,999.999", "999,999.99", "99.9999", "999,999.99"});
     Brw->Create();
     LblUkupno = Caption(this, "Ukupno", {500, 60}, {60, 24}, Qt::AlignRight);
     InfUkupno = Total(this, {564, 60}, kBlue);
@@ -241,7 +243,8 @@ void TPopust::Rekalk() {
     nUpl = upl.Money();
     nPop = nUpl - nIzn;
     auto show = [](QLabel* l, rt::Money m) {
-        l->setText(QString::fromStdString(platform::TransformNumber(m.ToDouble(), kTotalPicture)).trimmed());
+        l->setText(QString::fromStdString(platform::TransformNumber(m.ToDouble(), kTotalPicture))
+                       .trimmed());
     };
     show(InfUkupno, nIzn);
     show(InfPopust, nPop);

@@ -256,9 +256,7 @@ void TVidoBrowse::HandleEvent(long nEvent, const rt::Value& mp1, const rt::Value
             GoBottom();
             break;
         case relata::kOpUpdate:
-        case relata::kOpReFreshCurrent:
-            RefreshCurrent();
-            break;
+        case relata::kOpReFreshCurrent: RefreshCurrent(); break;
         case relata::kOpDelete:
             if (DataSet->RowCount() == DataSet->RecNo()) {
                 model_->RefreshAll();
@@ -268,11 +266,8 @@ void TVidoBrowse::HandleEvent(long nEvent, const rt::Value& mp1, const rt::Value
             }
             break;
         case relata::kOpZap:
-        case relata::kOpReFresh:
-            RefreshAll();
-            break;
-        default:
-            break;
+        case relata::kOpReFresh: RefreshAll(); break;
+        default: break;
     }
 }
 

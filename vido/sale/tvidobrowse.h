@@ -23,7 +23,7 @@ class DsModel;
 
 class TVidoBrowse : public QTableView, public relata::DataSetView {
     Q_OBJECT
-  public:
+public:
     // Lower-left position in the parent (y upwards) and size; hidden until OnLoad.
     TVidoBrowse(QWidget* parent = nullptr, QPoint pos = {}, QSize size = {});
     ~TVidoBrowse() override;
@@ -69,10 +69,10 @@ class TVidoBrowse : public QTableView, public relata::DataSetView {
     // Point size for a width in pixels and a total of `chars` characters.
     static int FittedFontSize(int width, int chars);
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* e) override;
 
-  private:
+private:
     void ShowCursorOn(long n);
     void FitFonts(QSize size);
     int CellPadding() const;

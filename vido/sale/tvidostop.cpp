@@ -24,7 +24,7 @@ constexpr int kToneMs = 167;  // three eighteenths of a second
 constexpr int kPollMs = 10;
 
 class BeepTone : public AlertTone {
-  public:
+public:
     void Start(int, int) override { QApplication::beep(); }
 };
 
@@ -40,10 +40,10 @@ AlertTone& CurrentTone() {
 
 // Ends the alert's loop on Shift+F10 and keeps that key from going anywhere.
 class ShiftF10Filter : public QObject {
-  public:
+public:
     explicit ShiftF10Filter(QEventLoop& loop) : loop_(loop) {}
 
-  protected:
+protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -55,7 +55,7 @@ class ShiftF10Filter : public QObject {
         return QObject::eventFilter(o, e);
     }
 
-  private:
+private:
     QEventLoop& loop_;
 };
 

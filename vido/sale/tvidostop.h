@@ -10,7 +10,7 @@ namespace vido {
 
 // How the alert sounds its tone; Start must not block. The default is the system beep.
 class AlertTone {
-  public:
+public:
     virtual ~AlertTone() = default;
     virtual void Start(int hz, int ms) = 0;
 };
@@ -20,7 +20,7 @@ AlertTone* SetAlertTone(AlertTone* tone);
 
 class TVidoStop : public QWidget {
     Q_OBJECT
-  public:
+public:
     // Position and size as the alert is designed (KASASTOP centres it on the screen).
     static constexpr int kWidth = 417;
     static constexpr int kHeight = 148;
@@ -32,7 +32,7 @@ class TVidoStop : public QWidget {
     QLabel* Static2 = nullptr;  // "Nevalidan artikal"
     QLabel* Static3 = nullptr;  // "Shift + F10 za nastavak"
 
-  private:
+private:
     QWidget* owner_ = nullptr;
 };
 

@@ -33,8 +33,6 @@ bool RunLogin() {
     return result == platform::MRESULT_OK;
 }
 
-std::unique_ptr<PostavkaDialog> NewPostavkaDialog() {
-    return std::make_unique<FirstRunPostavka>();
-}
+std::unique_ptr<PostavkaDialog> NewPostavkaDialog() { return std::make_unique<FirstRunPostavka>(); }
 
 }  // namespace vido

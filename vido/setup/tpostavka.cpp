@@ -92,15 +92,11 @@ PostavkaParams TPostavka::Params() const {
 
 void TPostavka::Kraj() {
     switch (SavePostavka(Params())) {
-        case PostavkaSaved::Failed:
-            rt::MsgBox("Postavka neuspesno upisana.", "Paznja");
-            break;
+        case PostavkaSaved::Failed: rt::MsgBox("Postavka neuspesno upisana.", "Paznja"); break;
         case PostavkaSaved::Incomplete:
             rt::MsgBox("Konfiguracioni podaci nisu kompletni !", "Paznja");
             break;
-        case PostavkaSaved::Complete:
-            Ok = true;
-            break;
+        case PostavkaSaved::Complete: Ok = true; break;
     }
 }
 

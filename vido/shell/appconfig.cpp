@@ -31,7 +31,9 @@ bool APPCONFIG() {
 
     auto present = relata::PGUSE(nullptr, "select true from postavka;");
     if (!present || !present->Exist())
-        relata::PGEXEC(nullptr, "insert into postavka (kli_sifra,obj_sifra,pos_sifra) values ('***','***','***');");
+        relata::PGEXEC(
+            nullptr,
+            "insert into postavka (kli_sifra,obj_sifra,pos_sifra) values ('***','***','***');");
     relata::PGCLOSE(present);
 
     auto row = relata::PGUSE(nullptr, "select * from postavka;");
@@ -39,7 +41,8 @@ bool APPCONFIG() {
         relata::PGCLOSE(row);
         return false;
     }
-    const bool placeholder = row->Get("kli_sifra").Text() == "***" || row->Get("obj_sifra").Text() == "***" ||
+    const bool placeholder = row->Get("kli_sifra").Text() == "***" ||
+                             row->Get("obj_sifra").Text() == "***" ||
                              row->Get("pos_sifra").Text() == "***";
     if (placeholder) {
         result = FirstRunDialog();

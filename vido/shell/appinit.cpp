@@ -19,12 +19,18 @@ using Required = std::vector<std::pair<const char*, const char*>>;
 
 const char* const kInternational = "HKEY_CURRENT_USER\\Control Panel\\International";
 const char* const kWindowMetrics = "HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowMetrics";
-const char* const kVersionKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+const char* const kVersionKey =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 
 const Required kRegional = {
-    {"sDate", "."},           {"sTime", ":"},          {"sDecimal", "."},
-    {"sThousand", ","},       {"sList", ";"},          {"sShortDate", "dd.MM.yyyy"},
-    {"sLongDate", "dd.MM.yyyy"}, {"sTimeFormat", "HH:mm:ss"},
+    {"sDate", "."},
+    {"sTime", ":"},
+    {"sDecimal", "."},
+    {"sThousand", ","},
+    {"sList", ";"},
+    {"sShortDate", "dd.MM.yyyy"},
+    {"sLongDate", "dd.MM.yyyy"},
+    {"sTimeFormat", "HH:mm:ss"},
 };
 const Required kBorders = {{"BorderWidth", "0"}, {"PaddedBorderWidth", "0"}};
 

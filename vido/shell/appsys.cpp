@@ -73,7 +73,8 @@ bool APPEXIT() {
     if (path.empty()) path = WorkingFolder();
     Settings settings;
     QString script = QString::fromStdString(settings.UpdateScript());
-    if (QFileInfo(script).isRelative()) script = QDir(QString::fromStdString(path)).filePath(script);
+    if (QFileInfo(script).isRelative())
+        script = QDir(QString::fromStdString(path)).filePath(script);
     return QProcess::startDetached(QString::fromStdString(settings.UpdateRunner()), {script},
                                    QString::fromStdString(path));
 }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "runtime/date.h"
 #include "relata/globals.h"
+#include "runtime/date.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 

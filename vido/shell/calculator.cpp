@@ -9,9 +9,7 @@ Calculator& Installed() {
 }
 }  // namespace
 
-void SetCalculator(Calculator calculator) {
-    Installed() = std::move(calculator);
-}
+void SetCalculator(Calculator calculator) { Installed() = std::move(calculator); }
 
 void OpenCalculator(QWidget* owner, QWidget* target) {
     if (Installed()) Installed()(owner, target);

@@ -15,7 +15,8 @@ inline constexpr const char* kVdDnevni = "250";  // stored daily report
 inline constexpr long kMaxDocNumber = 999999;
 
 // objekat + vd + number left-padded with "0" to 6; nullopt past kMaxDocNumber or below 1.
-std::optional<std::string> MakeDokId(const std::string& objekat, const std::string& vd, long number);
+std::optional<std::string> MakeDokId(const std::string& objekat, const std::string& vd,
+                                     long number);
 
 // The statement giving the highest stored number of a kind for a firm and register.
 std::string MaxBrojSql(const std::string& kid, const std::string& objekat, const std::string& vd);

@@ -15,9 +15,7 @@ namespace {
 
 using namespace platform;
 
-void Racun(TSaleWindow& w, const char* mode) {
-    w.Racun(mode);
-}
+void Racun(TSaleWindow& w, const char* mode) { w.Racun(mode); }
 
 std::vector<HotKey> MakeTable() {
     using W = TSaleWindow;

@@ -26,7 +26,7 @@ TSaleWindow*& Running() {
 // Undoes the set-up in the order the window needs, also when the loop throws: the driver
 // forgets the lamps, the clock stops, then the window goes, then the tooltips.
 class SaleWindowTurn {
-  public:
+public:
     SaleWindowTurn(TFpDriver& fp, std::unique_ptr<TSaleWindow> window)
         : fp_(fp), window_(std::move(window)) {}
     ~SaleWindowTurn() {
@@ -46,7 +46,7 @@ class SaleWindowTurn {
     TToolTip& Tip() { return tip_; }
     void SetClock(int id) { clock_ = id; }
 
-  private:
+private:
     TFpDriver& fp_;
     TToolTip tip_;
     std::unique_ptr<TSaleWindow> window_;
@@ -61,9 +61,7 @@ void TIMER(TSaleWindow& window) {
         time->setText(QString::fromStdString(TimeText(TimeOfDay())));
 }
 
-TSaleWindow* SaleWindowApp() {
-    return Running();
-}
+TSaleWindow* SaleWindowApp() { return Running(); }
 
 void KASADISP(TFpDriver& fp) {
     const SaleWindowFactory& factory = GetSaleWindowFactory();

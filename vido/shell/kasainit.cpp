@@ -98,7 +98,7 @@ bool OpenReceiptSettled(TFpDriver& fp) {
 
 // Closes an opened device and discards the driver, also when the action throws.
 class DriverTurn {
-  public:
+public:
     explicit DriverTurn(std::unique_ptr<TFpDriver> fp) : fp_(std::move(fp)) {}
     ~DriverTurn() {
         if (open_) fp_->Close();
@@ -110,7 +110,7 @@ class DriverTurn {
     TFpDriver& Fp() { return *fp_; }
     void Opened() { open_ = true; }
 
-  private:
+private:
     std::unique_ptr<TFpDriver> fp_;
     bool open_ = false;
 };

@@ -9,12 +9,8 @@ LoginDialog& Dialog() {
 }
 }  // namespace
 
-void SetLoginDialog(LoginDialog dialog) {
-    Dialog() = std::move(dialog);
-}
+void SetLoginDialog(LoginDialog dialog) { Dialog() = std::move(dialog); }
 
-bool LOGIN() {
-    return Dialog() && Dialog()();
-}
+bool LOGIN() { return Dialog() && Dialog()(); }
 
 }  // namespace vido

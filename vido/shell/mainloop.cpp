@@ -15,13 +15,13 @@ namespace {
 
 // Clears a flag when the operation that set it returns or throws.
 class BusyScope {
-  public:
+public:
     explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
     ~BusyScope() { flag_ = false; }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
-  private:
+private:
     bool& flag_;
 };
 
@@ -32,9 +32,7 @@ TMainLoop::TMainLoop(TSaleWindow& window, QObject* parent)
     qApp->installEventFilter(this);
 }
 
-TMainLoop::~TMainLoop() {
-    qApp->removeEventFilter(this);
-}
+TMainLoop::~TMainLoop() { qApp->removeEventFilter(this); }
 
 void TMainLoop::Run() {
     CheckEnd();

@@ -13,17 +13,17 @@ namespace vido {
 class TSaleWindow;
 
 class TMainLoop : public QObject {
-  public:
+public:
     explicit TMainLoop(TSaleWindow& window, QObject* parent = nullptr);
     ~TMainLoop() override;
 
     // Runs until the window closes or its ModalResult becomes -1; keeps nResult in step.
     void Run();
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-  private:
+private:
     bool InWindow(QObject* watched) const;
     // True when the key was taken by a row of the table or the character rule.
     bool HandleKey(QKeyEvent& e);

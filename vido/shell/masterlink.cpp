@@ -26,9 +26,7 @@ std::string LinkSearchPath() {
     return "select dblink_exec('mpersist','" + YearSearchPath() + "');";
 }
 
-std::string Setting(const char* name) {
-    return rt::AllTrim(SysPos->Get(name).Text());
-}
+std::string Setting(const char* name) { return rt::AllTrim(SysPos->Get(name).Text()); }
 
 // The connection text goes as a bound parameter: it never appears in the statement, so
 // neither the server's log nor an error message can repeat the password.
@@ -77,8 +75,6 @@ bool MasterLinkOpen() {
     return true;
 }
 
-void MasterLinkClose() {
-    relata::PGEXEC(nullptr, kCloseLink);
-}
+void MasterLinkClose() { relata::PGEXEC(nullptr, kCloseLink); }
 
 }  // namespace vido

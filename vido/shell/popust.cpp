@@ -47,8 +47,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kKeyword
 
 bool IsWordByte(char c) {
     unsigned char u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           c == '_' || c == '.' || c == '$' || c == '@';
+    return u >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+           (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == '$' || c == '@';
 }
 
 bool IsNameByte(char c) { return IsWordByte(c) && c != '$' && c != '@'; }
@@ -73,7 +73,8 @@ std::string TranslatePlain(std::string_view text) {
             for (const auto& [serbian, sql] : kKeywords) {
                 if (lowered.compare(0, serbian.size(), serbian) != 0) continue;
                 std::size_t end = i + serbian.size();
-                bool endsWord = serbian.back() == '(' || end >= text.size() || !IsWordByte(text[end]);
+                bool endsWord =
+                    serbian.back() == '(' || end >= text.size() || !IsWordByte(text[end]);
                 if (!endsWord) continue;
                 out.append(sql);
                 i = end;
@@ -151,7 +152,8 @@ TType FirstRow(const std::string& sql) {
     auto res = relata::PGUSE(nullptr, sql);
     if (res && res->Exist()) {
         res->GoTop();
-        for (long f = 1; f <= res->cols; ++f) row.SetNoIVar(res->FName(int(f - 1)), res->FieldGet(f));
+        for (long f = 1; f <= res->cols; ++f)
+            row.SetNoIVar(res->FName(int(f - 1)), res->FieldGet(f));
     }
     relata::PGCLOSE(res);
     return row;
@@ -237,7 +239,8 @@ void POPUST(const std::string& dokId, rt::Money iznos) {
                                       "(" + linesText + ") r");
                 AddPrefixed(q, dok, "DOK.");
                 TType row = ReadOnlyRow(q.Result());
-                for (std::size_t i = 0; i < row.Size(); ++i) agg.SetNoIVar(row.NameAt(i), row.ValueAt(i));
+                for (std::size_t i = 0; i < row.Size(); ++i)
+                    agg.SetNoIVar(row.NameAt(i), row.ValueAt(i));
             }
         }
         // The condition goes in first; its own placeholders are then filled by the

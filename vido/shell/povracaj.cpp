@@ -18,9 +18,7 @@ struct Parts {
     Money izn, got, cek, kre, rac;
 };
 
-Money Member(const TType& pay, const char* name) {
-    return Money::FromValue(pay.Get(name));
-}
+Money Member(const TType& pay, const char* name) { return Money::FromValue(pay.Get(name)); }
 
 // The mixes of cash, cheque, card and transfer a receipt may be paid with. A payment
 // without cash may exceed the amount due by at most maxCek; a transfer pays exactly.

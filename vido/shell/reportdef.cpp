@@ -47,10 +47,8 @@ void ReadPage(const QDomElement& e, ReportDef& def) {
     def.pageSize = Attr(e, "size", "A4");
     def.landscape = e.attribute("orientation") == "landscape";
     QPageSize::PageSizeId id = QPageSize::A4;
-    if (def.pageSize == "A5")
-        id = QPageSize::A5;
-    else if (def.pageSize != "A4")
-        Fail(e, "nepoznat format papira \"" + def.pageSize + "\"");
+    if (def.pageSize == "A5") id = QPageSize::A5;
+    else if (def.pageSize != "A4") Fail(e, "nepoznat format papira \"" + def.pageSize + "\"");
     QSizeF mm = QPageSize(id).size(QPageSize::Millimeter);
     def.pageWidth = def.landscape ? mm.height() : mm.width();
     def.pageHeight = def.landscape ? mm.width() : mm.height();
@@ -65,16 +63,11 @@ void ReadPage(const QDomElement& e, ReportDef& def) {
 ReportElement ReadElement(const QDomElement& e, const ReportFont& font) {
     ReportElement el;
     const QString tag = e.tagName();
-    if (tag == "text")
-        el.kind = ReportElement::Kind::Text;
-    else if (tag == "field")
-        el.kind = ReportElement::Kind::Field;
-    else if (tag == "line")
-        el.kind = ReportElement::Kind::Line;
-    else if (tag == "box")
-        el.kind = ReportElement::Kind::Box;
-    else
-        Fail(e, "nepoznat element <" + tag.toStdString() + ">");
+    if (tag == "text") el.kind = ReportElement::Kind::Text;
+    else if (tag == "field") el.kind = ReportElement::Kind::Field;
+    else if (tag == "line") el.kind = ReportElement::Kind::Line;
+    else if (tag == "box") el.kind = ReportElement::Kind::Box;
+    else Fail(e, "nepoznat element <" + tag.toStdString() + ">");
     if (el.kind == ReportElement::Kind::Line) {
         el.x = Measure(e, "x1", 0);
         el.y = Measure(e, "y1", 0);

@@ -11,9 +11,7 @@ ReportEngineFactory& Factory() {
 }
 }  // namespace
 
-void SetReportEngineFactory(ReportEngineFactory factory) {
-    Factory() = std::move(factory);
-}
+void SetReportEngineFactory(ReportEngineFactory factory) { Factory() = std::move(factory); }
 
 std::unique_ptr<TReportEngine> NewReportEngine() {
     std::unique_ptr<TReportEngine> engine =

@@ -17,12 +17,12 @@ class TRelata;
 namespace vido {
 
 class ReportError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 class TReportEngine {
-  public:
+public:
     virtual ~TReportEngine() = default;
 
     virtual void SetVisible(bool on) = 0;

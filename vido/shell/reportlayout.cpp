@@ -24,7 +24,7 @@ bool NumericPicture(const std::string& picture) {
 
 // Walks the bands over the rows of the report's data set.
 class Layouter {
-  public:
+public:
     Layouter(const ReportDef& def, const ReportData& data, const ReportParams& params)
         : def_(def), data_(data), params_(params) {
         out_.width = def.pageWidth;
@@ -63,7 +63,7 @@ class Layouter {
         return std::move(out_);
     }
 
-  private:
+private:
     const ReportTable& Table(const std::string& name) const {
         auto it = data_.find(name);
         if (it == data_.end()) throw ReportError("Skup " + name + " ne postoji.");
@@ -131,18 +131,10 @@ class Layouter {
             item.lineWidth = el.lineWidth;
             item.fill = el.fill;
             switch (el.kind) {
-                case ReportElement::Kind::Text:
-                    item.text = PageMarks(el.text);
-                    break;
-                case ReportElement::Kind::Field:
-                    item.text = FieldText(el, band, from, to);
-                    break;
-                case ReportElement::Kind::Line:
-                    item.kind = ReportItem::Kind::Line;
-                    break;
-                case ReportElement::Kind::Box:
-                    item.kind = ReportItem::Kind::Box;
-                    break;
+                case ReportElement::Kind::Text: item.text = PageMarks(el.text); break;
+                case ReportElement::Kind::Field: item.text = FieldText(el, band, from, to); break;
+                case ReportElement::Kind::Line: item.kind = ReportItem::Kind::Line; break;
+                case ReportElement::Kind::Box: item.kind = ReportItem::Kind::Box; break;
             }
             out_.pages.back().push_back(std::move(item));
         }

@@ -14,7 +14,7 @@ namespace vido {
 namespace {
 // Wait pointer while the data sets load, back on every way out.
 class WaitWhile {
-  public:
+public:
     explicit WaitWhile(bool on) : on_(on) {
         if (on_) rt::WaitPointer(true);
     }
@@ -24,7 +24,7 @@ class WaitWhile {
     WaitWhile(const WaitWhile&) = delete;
     WaitWhile& operator=(const WaitWhile&) = delete;
 
-  private:
+private:
     bool on_;
 };
 }  // namespace
@@ -50,9 +50,7 @@ void TReportManEngine::SetParamValue(const std::string& name, const rt::Value& v
     params_.Set(name, value);
 }
 
-void TReportManEngine::ShowParams() {
-    EditReportParams(params_, title_);
-}
+void TReportManEngine::ShowParams() { EditReportParams(params_, title_); }
 
 void TReportManEngine::Execute() {
     if (fileName_.empty()) throw ReportError("Datoteka izvestaja nije zadata.");

@@ -20,7 +20,7 @@ ReportPages BuildReport(const QByteArray& definition, const ReportParams& params
                         const ReportConnections& connections);
 
 class TReportManEngine : public TReportEngine {
-  public:
+public:
     void SetVisible(bool on) override { visible_ = on; }
     void SetPreView(bool on) override { preview_ = on; }
     void SetAsyncExecution(bool on) override { async_ = on; }
@@ -36,7 +36,7 @@ class TReportManEngine : public TReportEngine {
 
     const ReportParams& Params() const { return params_; }
 
-  private:
+private:
     bool visible_ = true;
     bool preview_ = true;
     bool async_ = false;

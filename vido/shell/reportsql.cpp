@@ -10,12 +10,8 @@ namespace vido {
 
 namespace {
 
-bool NameStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-bool NameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool NameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // Copies a quoted run ('...' or "...", doubled quotes inside) and returns the index after it.
 std::size_t CopyQuoted(std::string_view sql, std::size_t i, std::string& out) {
@@ -38,10 +34,8 @@ std::size_t CopyQuoted(std::string_view sql, std::size_t i, std::string& out) {
 
 std::size_t CopyComment(std::string_view sql, std::size_t i, std::string& out) {
     std::size_t end = sql[i] == '-' ? sql.find('\n', i) : sql.find("*/", i + 2);
-    if (end == std::string_view::npos)
-        end = sql.size();
-    else
-        end += sql[i] == '-' ? 1 : 2;
+    if (end == std::string_view::npos) end = sql.size();
+    else end += sql[i] == '-' ? 1 : 2;
     out.append(sql.substr(i, end - i));
     return end;
 }

@@ -17,13 +17,13 @@ namespace vido {
 
 // Report parameters in the order they were set; names upper case.
 class ReportParams {
-  public:
+public:
     void Set(const std::string& name, const rt::Value& value);  // replaces a value set before
     const rt::Value* Find(const std::string& name) const;
     const std::vector<std::pair<std::string, rt::Value>>& Items() const { return items_; }
     std::vector<std::pair<std::string, rt::Value>>& Items() { return items_; }
 
-  private:
+private:
     std::vector<std::pair<std::string, rt::Value>> items_;
 };
 

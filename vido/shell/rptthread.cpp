@@ -10,9 +10,7 @@ namespace vido {
 
 TRptThread::TRptThread() : context_(std::make_unique<QObject>()) {}
 
-TRptThread::~TRptThread() {
-    StopTimer();
-}
+TRptThread::~TRptThread() { StopTimer(); }
 
 void TRptThread::StopTimer() {
     if (timer_) platform::StopTimerEvent(timer_);

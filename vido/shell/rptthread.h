@@ -13,7 +13,7 @@ class QObject;
 namespace vido {
 
 class TRptThread {
-  public:
+public:
     TRptThread();
     ~TRptThread();  // stops the watch
     TRptThread(const TRptThread&) = delete;
@@ -32,7 +32,7 @@ class TRptThread {
     // One look for the window.
     void Execute(const std::string& className, const std::string& caption);
 
-  private:
+private:
     void Pass();
     void StopTimer();
 

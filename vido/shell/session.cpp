@@ -6,9 +6,7 @@
 
 namespace vido {
 
-std::string YearSchema() {
-    return "posl" + SysApp->Get("Godina").Text();
-}
+std::string YearSchema() { return "posl" + SysApp->Get("Godina").Text(); }
 
 std::string YearSearchPath() {
     return "set search_path to public, root, funkcije, " + YearSchema() + ";";

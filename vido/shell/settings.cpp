@@ -57,8 +57,9 @@ bool PassFileHasEntry(std::string host, const std::string& port, const std::stri
         if (home.empty()) return false;
         file = home + "/.pgpass";
     }
-    struct stat st{};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)))
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_mode & (S_IRWXG | S_IRWXO)))
         return false;
     if (host.empty() || host[0] == '/') host = "localhost";
     std::ifstream in(file);
@@ -71,7 +72,8 @@ bool PassFileHasEntry(std::string host, const std::string& port, const std::stri
         auto match = [](const std::string& pattern, const std::string& value) {
             return pattern == "*" || pattern == value;
         };
-        if (match(f[0], host) && match(f[1], port) && match(f[2], db) && match(f[3], user)) return true;
+        if (match(f[0], host) && match(f[1], port) && match(f[2], db) && match(f[3], user))
+            return true;
     }
     return false;
 }
@@ -92,7 +94,8 @@ Settings::Settings(const QString& fileName) : ini_(fileName, QSettings::IniForma
 QString Settings::DefaultFileName() {
     QString env = qEnvironmentVariable("VIDO_SETTINGS");
     if (!env.isEmpty()) return env;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vido/vido.ini";
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           "/vido/vido.ini";
 }
 
 QString Settings::Text(const char* key, const char* fallback) const {

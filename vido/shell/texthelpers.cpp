@@ -105,10 +105,8 @@ rt::Value READDEFFROMSTRING(std::string_view text, std::string_view separator,
     bool convert = conv == "DA";
     rt::Value items = rt::Value::NewArray();
     auto append = [&](std::string item) {
-        if (convert && !item.empty() && IsDigit(item[0]))
-            items.Push(STRTONUM(item));
-        else
-            items.Push(std::move(item));
+        if (convert && !item.empty() && IsDigit(item[0])) items.Push(STRTONUM(item));
+        else items.Push(std::move(item));
     };
     std::string_view rest = text;
     for (;;) {

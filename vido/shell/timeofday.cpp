@@ -9,16 +9,10 @@ std::function<QTime()>& Source() {
 }
 }  // namespace
 
-void SetTimeOfDay(std::function<QTime()> now) {
-    Source() = std::move(now);
-}
+void SetTimeOfDay(std::function<QTime()> now) { Source() = std::move(now); }
 
-QTime TimeOfDay() {
-    return Source() ? Source()() : QTime::currentTime();
-}
+QTime TimeOfDay() { return Source() ? Source()() : QTime::currentTime(); }
 
-std::string TimeText(const QTime& t) {
-    return t.toString("HH:mm:ss").toStdString();
-}
+std::string TimeText(const QTime& t) { return t.toString("HH:mm:ss").toStdString(); }
 
 }  // namespace vido

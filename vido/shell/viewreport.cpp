@@ -34,7 +34,7 @@ struct Definition {
 
 // Gives the input focus back to the window that had it, on every way out.
 class FocusKeeper {
-  public:
+public:
     FocusKeeper() : focus_(platform::SetAppFocus()) {}
     ~FocusKeeper() {
         if (focus_) platform::SetAppFocus(focus_);
@@ -42,7 +42,7 @@ class FocusKeeper {
     FocusKeeper(const FocusKeeper&) = delete;
     FocusKeeper& operator=(const FocusKeeper&) = delete;
 
-  private:
+private:
     QPointer<QWidget> focus_;
 };
 

@@ -69,7 +69,8 @@ std::string WindowClass(const QWidget* w) {
     return v.isValid() ? v.toString().toStdString() : std::string(w->metaObject()->className());
 }
 
-long FINDWINDOWA(const std::optional<std::string>& className, const std::optional<std::string>& title) {
+long FINDWINDOWA(const std::optional<std::string>& className,
+                 const std::optional<std::string>& title) {
     if (!qApp) return 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (className && WindowClass(w) != *className) continue;
@@ -85,10 +86,8 @@ long SETPARENT(long child, long newParent) {
     if (!c || (newParent && newParent != kDesktopHandle && !p) || c == p) return 0;
     long previous = c->isWindow() ? kDesktopHandle : WindowHandle(c->parentWidget());
     bool visible = c->isVisible();
-    if (p)
-        c->setParent(p, Qt::Widget);
-    else
-        c->setParent(nullptr, Qt::Window);
+    if (p) c->setParent(p, Qt::Widget);
+    else c->setParent(nullptr, Qt::Window);
     if (visible) c->show();
     return previous;
 }
@@ -97,17 +96,12 @@ long SENDMESSAGEA(long hwnd, unsigned msg, long wParam, const rt::Value& lParam)
     QWidget* w = WindowOf(hwnd);
     if (!w) return 0;
     switch (msg) {
-        case WM_SETTEXT:
-            w->setWindowTitle(QString::fromStdString(lParam.Text()));
-            return 1;
-        case WM_CLOSE:
-            w->close();
-            return 0;
+        case WM_SETTEXT: w->setWindowTitle(QString::fromStdString(lParam.Text())); return 1;
+        case WM_CLOSE: w->close(); return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) w->close();
             return 0;
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -119,16 +113,15 @@ long SETFOREGROUNDWINDOW(long hwnd) {
     return 1;
 }
 
-long SETWINDOWPOS(long hwnd, long insertAfter, int x, int y, int width, int height, unsigned flags) {
+long SETWINDOWPOS(long hwnd, long insertAfter, int x, int y, int width, int height,
+                  unsigned flags) {
     QWidget* w = WindowOf(hwnd);
     if (!w) return 0;
     if (!(flags & SWP_NOSIZE)) w->resize(width, height);
     if (!(flags & SWP_NOMOVE)) w->move(x, y);
     if (!(flags & SWP_NOZORDER)) {
-        if (insertAfter == HWND_BOTTOM)
-            w->lower();
-        else
-            w->raise();
+        if (insertAfter == HWND_BOTTOM) w->lower();
+        else w->raise();
     }
     if (flags & SWP_SHOWWINDOW) w->show();
     if (flags & SWP_HIDEWINDOW) w->hide();
@@ -160,7 +153,8 @@ QWidget* APIFINDCHILD(QWidget* parent, const std::string& className) {
     return nullptr;
 }
 
-long APIFINDWINDOW(const std::optional<std::string>& className, const std::optional<std::string>& title) {
+long APIFINDWINDOW(const std::optional<std::string>& className,
+                   const std::optional<std::string>& title) {
     return FINDWINDOWA(className, title);
 }
 
@@ -180,7 +174,8 @@ std::array<int, 2> APIGETWINDOWSIZE(long hwnd) {
     return {r[2] - r[0], r[3] - r[1]};
 }
 
-long APISETWINDOWPOS(long hwnd, int x, int y, int width, int height, long insertAfter, unsigned flags) {
+long APISETWINDOWPOS(long hwnd, int x, int y, int width, int height, long insertAfter,
+                     unsigned flags) {
     int top = platform::DesktopSize().height() - (y + height);
     return SETWINDOWPOS(hwnd, insertAfter, x, top, width, height, flags);
 }
@@ -191,7 +186,9 @@ long APISETWINDOWTITLE(long hwnd, const std::string& title) {
     return SENDMESSAGEA(hwnd, WM_SETTEXT, 0, rt::Value(title));
 }
 
-long APIDESTROYWINDOW(long hwnd) { return SENDMESSAGEA(hwnd, WM_SYSCOMMAND, SC_CLOSE, rt::Value(0)); }
+long APIDESTROYWINDOW(long hwnd) {
+    return SENDMESSAGEA(hwnd, WM_SYSCOMMAND, SC_CLOSE, rt::Value(0));
+}
 
 long APISENDMESSAGE(long hwnd, unsigned msg, long wParam, const rt::Value& lParam) {
     return SENDMESSAGEA(hwnd, msg, wParam, lParam);

@@ -28,7 +28,8 @@ void SetWindowClass(QWidget* w, const std::string& className);
 std::string WindowClass(const QWidget* w);
 
 // The user-library calls. A nullopt argument places no condition.
-long FINDWINDOWA(const std::optional<std::string>& className, const std::optional<std::string>& title);
+long FINDWINDOWA(const std::optional<std::string>& className,
+                 const std::optional<std::string>& title);
 long SETPARENT(long child, long newParent);
 long SENDMESSAGEA(long hwnd, unsigned msg, long wParam, const rt::Value& lParam);
 long SETFOREGROUNDWINDOW(long hwnd);
@@ -52,14 +53,16 @@ constexpr long HWND_TOP = 0, HWND_BOTTOM = 1;
 // First direct child part whose class name equals cClassName, compared in upper case.
 QWidget* APIFINDCHILD(QWidget* parent, const std::string& className);
 // Our top-level window of that class and exactly that title; 0 when none.
-long APIFINDWINDOW(const std::optional<std::string>& className, const std::optional<std::string>& title);
+long APIFINDWINDOW(const std::optional<std::string>& className,
+                   const std::optional<std::string>& title);
 // {left, top, right, bottom} in screen coordinates (y downwards); zeros for a foreign handle.
 std::array<int, 4> APIGETWINDOWRECT(long hwnd);
 // {left, bottom} and {width, height} of that rectangle.
 std::array<int, 2> APIGETWINDOWPOS(long hwnd);
 std::array<int, 2> APIGETWINDOWSIZE(long hwnd);
 // Position in the program's coordinates (origin bottom-left of the desktop, y upwards).
-long APISETWINDOWPOS(long hwnd, int x, int y, int width, int height, long insertAfter, unsigned flags);
+long APISETWINDOWPOS(long hwnd, int x, int y, int width, int height, long insertAfter,
+                     unsigned flags);
 long APISETPARENT(long child, long newParent);
 long APISETWINDOWTITLE(long hwnd, const std::string& title);
 // Asks the window to close exactly as its close button does.

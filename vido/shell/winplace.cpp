@@ -16,8 +16,8 @@ int Depth(const QWidget* w) {
     return depth;
 }
 
-double Follow(const std::string& mode, const char* fixed, const char* relative, double v0, double now,
-              double then) {
+double Follow(const std::string& mode, const char* fixed, const char* relative, double v0,
+              double now, double then) {
     if (mode == fixed) return v0;
     if (mode == relative) return v0 + (now - then);
     return then != 0 ? v0 * now / then : v0;
@@ -29,13 +29,15 @@ AnchorTable ANCHORING(const AnchorList& list) {
     std::vector<const AnchorEntry*> order;
     for (const auto& e : list)
         if (e.control) order.push_back(&e);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const AnchorEntry* a, const AnchorEntry* b) { return Depth(a->control) < Depth(b->control); });
+    std::stable_sort(order.begin(), order.end(), [](const AnchorEntry* a, const AnchorEntry* b) {
+        return Depth(a->control) < Depth(b->control);
+    });
 
     AnchorTable table;
     for (const AnchorEntry* e : order) {
         QWidget* parent = e->control->parentWidget();
-        auto group = std::find_if(table.begin(), table.end(), [&](const AnchorGroup& g) { return g.parent == parent; });
+        auto group = std::find_if(table.begin(), table.end(),
+                                  [&](const AnchorGroup& g) { return g.parent == parent; });
         if (group == table.end()) group = table.insert(table.end(), AnchorGroup{parent, {}});
         AnchoredPart part;
         part.control = e->control;
@@ -62,8 +64,9 @@ void ONRESIZE(const AnchorTable& table) {
             double y = Follow(p.yMode, "YF", "YR", g.y(), H, H0);
             double w = Follow(p.wMode, "XF", "XR", g.width(), W, W0);
             double h = Follow(p.hMode, "YF", "YR", g.height(), H, H0);
-            platform::SetPosAndSize(p.control, QPoint(int(std::lround(x)), int(std::lround(y))),
-                                    QSize(std::max(0, int(std::lround(w))), std::max(0, int(std::lround(h)))));
+            platform::SetPosAndSize(
+                p.control, QPoint(int(std::lround(x)), int(std::lround(y))),
+                QSize(std::max(0, int(std::lround(w))), std::max(0, int(std::lround(h)))));
         }
         group.parent->update();
     }

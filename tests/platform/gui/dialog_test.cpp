@@ -48,8 +48,13 @@ TEST(Dialog, ShowModalReturnsTheModalResult) {
         {"cancelled", [](vt::ModalScript& s) { s.Press(2); }, MRESULT_CANCEL},
         {"closed", [](vt::ModalScript& s) { s.Close(); }, MRESULT_CANCEL},
         {"Esc", [](vt::ModalScript& s) { s.Key(Qt::Key_Escape); }, MRESULT_CANCEL},
-        {"posted close", [](vt::ModalScript& s) { s.Do([](QWidget* w) { PostClose(w); }, true); }, MRESULT_CANCEL},
-        {"accept()", [](vt::ModalScript& s) { s.Do([](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, true); }, MRESULT_OK},
+        {"posted close", [](vt::ModalScript& s) { s.Do([](QWidget* w) { PostClose(w); }, true); },
+         MRESULT_CANCEL},
+        {"accept()",
+         [](vt::ModalScript& s) {
+             s.Do([](QWidget* w) { static_cast<QDialog*>(w)->accept(); }, true);
+         },
+         MRESULT_OK},
     };
     for (const auto& c : cases) {
         vt::ModalScript script;
@@ -102,7 +107,11 @@ TEST(Timer, RunsInsideModalLoops) {
     int ticks = 0;
     int id = SetTimerEvent(1, [&] { ++ticks; });
     vt::ModalScript script;
-    script.Do([&](QWidget* w) { QTimer::singleShot(100, w, [w] { static_cast<Dialog*>(w)->SetModalResult(1); }); }, true);
+    script.Do(
+        [&](QWidget* w) {
+            QTimer::singleShot(100, w, [w] { static_cast<Dialog*>(w)->SetModalResult(1); });
+        },
+        true);
     TwoButtons d;
     d.ShowModal();
     StopTimerEvent(id);

@@ -16,10 +16,10 @@ TEST(Geometry, RectanglesRoundTrip) {
         int parentH;
         int qtTop;
     } cases[] = {
-        {{0, 0}, {10, 20}, 100, 80},    // at y 0 a part sits on the bottom edge
-        {{5, 80}, {10, 20}, 100, 0},    // touching the top
+        {{0, 0}, {10, 20}, 100, 80},  // at y 0 a part sits on the bottom edge
+        {{5, 80}, {10, 20}, 100, 0},  // touching the top
         {{3, 30}, {40, 25}, 200, 145},
-        {{-4, -10}, {8, 8}, 50, 52},    // partly outside
+        {{-4, -10}, {8, 8}, 50, 52},  // partly outside
     };
     for (const Case& c : cases) {
         QRect r = ToQtRect(c.bl, c.size, c.parentH);

@@ -20,16 +20,17 @@ TEST(Picture, NumericTemplates) {
         {-5, "999,999,999.99", "         -5.00"},
         {-1234.5, "999,999.99", " -1,234.50"},
         {1234567.891, "999,999,999.99", "  1,234,567.89"},
-        {2.675, "99.99", " 2.68"},          // half away from zero on the decimal value
-        {-0.001, "999.99", "  0.00"},       // rounds to zero: no sign
+        {2.675, "99.99", " 2.68"},     // half away from zero on the decimal value
+        {-0.001, "999.99", "  0.00"},  // rounds to zero: no sign
         {12.5, "99,999.999", "    12.500"},
         {7, "9", "7"},
         {42, "99", "42"},
         {0.5, "999.999", "  0.500"},
-        {-999, "9,999", " -999"},           // the sign may take a separator's place
+        {-999, "9,999", " -999"},  // the sign may take a separator's place
         {999999, "999,999", "999,999"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TransformNumber(c.value, c.picture), c.shown) << c.picture << " " << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(TransformNumber(c.value, c.picture), c.shown) << c.picture << " " << c.value;
 }
 
 TEST(Picture, ValueThatDoesNotFitKeepsItsNumber) {
@@ -44,7 +45,9 @@ TEST(Picture, ValueThatDoesNotFitKeepsItsNumber) {
     };
     for (const auto& c : cases) {
         std::string shown = TransformNumber(c.value, c.picture);
-        EXPECT_EQ(rt::ParseNumber(shown).value(), rt::Round(c.value, platform::PictureDecimals(c.picture))) << shown;
+        EXPECT_EQ(rt::ParseNumber(shown).value(),
+                  rt::Round(c.value, platform::PictureDecimals(c.picture)))
+            << shown;
         EXPECT_EQ(shown.find(','), std::string::npos) << shown;
     }
     EXPECT_EQ(TransformNumber(12345678901234.0, "999,999,999.99"), "12345678901234.00");
@@ -85,5 +88,6 @@ TEST(Picture, TypingUnderFunctions) {
         {'a', true, "@NA", 0},
         {'1', true, "@NA", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(PictureKey(c.code, c.isChar, c.picture), c.result) << c.picture << " " << c.code;
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureKey(c.code, c.isChar, c.picture), c.result) << c.picture << " " << c.code;
 }

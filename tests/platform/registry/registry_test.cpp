@@ -55,9 +55,9 @@ TEST_F(RegistryStore, KeysExistOnlyOnceCreatedWithEveryKeyAbove) {
               reg::kSuccess);
     EXPECT_TRUE(created);
     reg::RegCloseKey(k);
-    ASSERT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, "software\\qvz", reg::KEY_ALL_ACCESS, &k,
-                                  &created),
-              reg::kSuccess);
+    ASSERT_EQ(
+        reg::RegCreateKeyEx(reg::kCurrentUser, "software\\qvz", reg::KEY_ALL_ACCESS, &k, &created),
+        reg::kSuccess);
     EXPECT_FALSE(created);
     reg::RegCloseKey(k);
     // Names compare without regard to case; the root itself always opens.
@@ -100,7 +100,8 @@ TEST_F(RegistryStore, ValuesKeepTypeAndBytesAndTheirNamesCase) {
         EXPECT_EQ(data, c.data) << c.name;
     }
     // Another case of the name overwrites the value and keeps the name as first written.
-    ASSERT_EQ(Set(reg::kCurrentUser, "Software\\Test", "PATH", reg::REG_SZ, "D:\0"s), reg::kSuccess);
+    ASSERT_EQ(Set(reg::kCurrentUser, "Software\\Test", "PATH", reg::REG_SZ, "D:\0"s),
+              reg::kSuccess);
     EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "Software\\Test", "path")), "D:\0"s);
     reg::HKey k = Create(reg::kCurrentUser, "Software\\Test");
     std::string name;
@@ -188,7 +189,8 @@ TEST_F(RegistryStore, ReadOnlyRootRefusesEveryWriteButReads) {
     reg::HKey k = 0;
     EXPECT_EQ(reg::RegOpenKeyEx(reg::kLocalMachine, "SOFTWARE\\QVZ", 1, &k), reg::kSuccess);
     reg::RegCloseKey(k);
-    EXPECT_EQ(reg::RegOpenKeyEx(reg::kLocalMachine, "SOFTWARE\\QVZ", 131079, &k), reg::kAccessDenied);
+    EXPECT_EQ(reg::RegOpenKeyEx(reg::kLocalMachine, "SOFTWARE\\QVZ", 131079, &k),
+              reg::kAccessDenied);
     EXPECT_EQ(reg::RegOpenKeyEx(reg::kLocalMachine, "SOFTWARE", 4, &k), reg::kAccessDenied);
     EXPECT_EQ(reg::RegCreateKeyEx(reg::kLocalMachine, "SOFTWARE\\QVZ", reg::KEY_ALL_ACCESS, &k),
               reg::kAccessDenied);
@@ -236,7 +238,7 @@ TEST_F(RegistryStore, FileWithErrorsIsReadButNeverRewritten) {
         "values\\1\\type=1\n"
         "values\\1\\data=3100\n";
     const std::string bad[] = {
-        "[k2\npath=@ByteArray(HKEY_CURRENT_USER\\\\B)\n",  // broken section header
+        "[k2\npath=@ByteArray(HKEY_CURRENT_USER\\\\B)\n",   // broken section header
         "[k2]\npath=@ByteArray(HKEY_LOCAL_MACHIN\\\\B)\n",  // no known root
     };
     for (const std::string& tail : bad) {
@@ -246,8 +248,10 @@ TEST_F(RegistryStore, FileWithErrorsIsReadButNeverRewritten) {
         EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s) << tail;
         reg::HKey k = 0;
         EXPECT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, "C", reg::KEY_ALL_ACCESS, &k),
-                  reg::kWriteFault) << tail;
-        ASSERT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "A", reg::KEY_ALL_ACCESS, &k), reg::kSuccess);
+                  reg::kWriteFault)
+            << tail;
+        ASSERT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "A", reg::KEY_ALL_ACCESS, &k),
+                  reg::kSuccess);
         EXPECT_EQ(reg::RegSetValueEx(k, "w", reg::REG_SZ, "2\0"s), reg::kWriteFault) << tail;
         EXPECT_EQ(reg::RegDeleteValue(k, "v"), reg::kWriteFault) << tail;
         reg::RegCloseKey(k);
@@ -341,8 +345,8 @@ TEST_F(RegistryStore, TwoProcessesWritingAtOnceLoseNothing) {
 TEST(VarBin, RoundTripsArraysOfEveryPlainKind) {
     rt::Value inner = rt::Value::List({"x", rt::Value()});
     rt::Value v = rt::Value::List({"text\0with nul"s, rt::Value::Num(12.5, 2), -3,
-                                   rt::Date::FromYmd(2026, 12, 31), rt::Date(), true, false,
-                                   inner, rt::Value::NewArray()});
+                                   rt::Date::FromYmd(2026, 12, 31), rt::Date(), true, false, inner,
+                                   rt::Value::NewArray()});
     std::string bin = platform::Var2Bin(v);
     rt::Value back = platform::Bin2Var(bin);
     ASSERT_TRUE(back.IsArray());
@@ -367,7 +371,9 @@ TEST(VarBin, MalformedBytesGiveNil) {
     EXPECT_TRUE(platform::Bin2Var("XX" + good.substr(2)).IsNil());
     EXPECT_TRUE(platform::Bin2Var(good + "U").IsNil());
     EXPECT_TRUE(platform::Bin2Var("VB1:A\xFF\xFF\xFF\xFF"s).IsNil());
-    EXPECT_TRUE(platform::Bin2Var("VB1:C\xFF\xFF\xFF\x7F" "abc"s).IsNil());
+    EXPECT_TRUE(platform::Bin2Var("VB1:C\xFF\xFF\xFF\x7F"
+                                  "abc"s)
+                    .IsNil());
     EXPECT_TRUE(platform::Bin2Var("VB1:D2026133 "s).IsNil());
     EXPECT_TRUE(platform::Bin2Var("VB1:Q"s).IsNil());
     // Nesting deeper than any real value must not exhaust the stack.

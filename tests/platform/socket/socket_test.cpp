@@ -21,7 +21,7 @@ namespace {
 
 // A listening socket on 127.0.0.1; the test plays the peer.
 class Listener {
-  public:
+public:
     explicit Listener(bool listening = true) {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};

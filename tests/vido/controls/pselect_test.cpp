@@ -45,10 +45,12 @@ protected:
     QSize OpenAndCancel(const rt::Value& width = rt::Value(), QRect* geo = nullptr) {
         QSize seen;
         vt::ModalScript script;
-        script.Do([&](QWidget* w) {
-            seen = w->size();
-            if (geo) *geo = w->geometry();
-        }).Key(Qt::Key_Escape);
+        script
+            .Do([&](QWidget* w) {
+                seen = w->size();
+                if (geo) *geo = w->geometry();
+            })
+            .Key(Qt::Key_Escape);
         auto rec = vido::PSELECT(&window, field, Use(kThree), 12, width);
         EXPECT_FALSE(rec->Get("Ok").Bool());
         return seen;
@@ -80,8 +82,7 @@ TEST_F(PSelectTest, EnterOnSecondRowReturnsItsColumns) {
     script.Key(Qt::Key_Down)
         .Do([](QWidget* w) { vt::SaveScreenshot(w, "pselect_list"); })
         .Key(Qt::Key_Return);
-    auto rec = vido::PSELECT(&window, field, res, 12, 300,
-                             rt::Value::List({6, 30, "999,999.999"}));
+    auto rec = vido::PSELECT(&window, field, res, 12, 300, rt::Value::List({6, 30, "999,999.999"}));
     ASSERT_EQ(rec->Size(), 4u);
     EXPECT_EQ(rec->NameAt(0), "SIFRA");
     EXPECT_EQ(rec->NameAt(1), "NAZIV");
@@ -119,15 +120,16 @@ TEST_F(PSelectTest, SizeEstimatePlaceAndStoredSizes) {
     // No width: text lengths of the current row x font size; numbers add nothing.
     EXPECT_EQ(OpenAndCancel(), QSize((2 + 12) * 12, 208));
 
-    struct Case { const char* stored; QSize expected; };
+    struct Case {
+        const char* stored;
+        QSize expected;
+    };
     const Case cases[] = {
         {"{500, 300}", QSize(500, 208)},   // height fixed at the estimate
         {"{9000, 100}", QSize(640, 208)},  // widest 640
         {"{10, 10}", QSize(300, 208)},     // not narrower than the estimate
-        {"{450,208}", QSize(450, 208)},
-        {"garbage", QSize(300, 208)},
-        {"{-5, 208}", QSize(300, 208)},
-        {"{400}", QSize(300, 208)},
+        {"{450,208}", QSize(450, 208)},   {"garbage", QSize(300, 208)},
+        {"{-5, 208}", QSize(300, 208)},   {"{400}", QSize(300, 208)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -160,7 +162,8 @@ TEST_F(PSelectTest, RightBorderDragStaysWithinLimits) {
     auto drag = [&](int dx) {
         const QPointF at(dlg.width() - 2, 100);
         const QPointF g = dlg.mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, at, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, g, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(&dlg, &press);
         QMouseEvent move(QEvent::MouseMove, at + QPointF(dx, 0), g + QPointF(dx, 0), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
@@ -193,7 +196,8 @@ TEST_F(PSelectTest, ColumnsFromPictures) {
     EXPECT_EQ(cols[2].width, 11);
     const QModelIndex cena = dlg.Model()->index(0, 2);
     EXPECT_EQ(dlg.Model()->data(cena, Qt::DisplayRole).toString(), "     12.500");
-    EXPECT_EQ(dlg.Model()->data(cena, Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(dlg.Model()->data(cena, Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+              Qt::AlignRight);
     EXPECT_EQ(dlg.Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "sifra");
     EXPECT_EQ(res->RecNo(), 0);
 }

@@ -2,10 +2,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEventLoop>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,8 @@ TEST(TAlert, LayoutFollowsTheFontMetrics) {
     EXPECT_EQ(a.ButtonHeight(), 2 * hc);
     ASSERT_EQ(a.aPushBtn.size(), 2u);
     EXPECT_EQ(a.aPushBtn[0]->size(), a.aPushBtn[1]->size());
-    for (auto* b : a.aPushBtn) EXPECT_EQ(platform::CurrentPos(b).y(), std::lround(a.ButtonHeight() / 2.0));
+    for (auto* b : a.aPushBtn)
+        EXPECT_EQ(platform::CurrentPos(b).y(), std::lround(a.ButtonHeight() / 2.0));
     EXPECT_LT(a.aPushBtn[0]->x(), a.aPushBtn[1]->x());
     EXPECT_EQ(a.height(), a.TextSize().height() + 2 * a.ButtonHeight() + 10);
 
@@ -148,13 +149,28 @@ TEST(ALERTBOX, Results) {
     } cases[] = {
         {"Da of Ne/Da", {"Ne", "Da"}, [](vt::ModalScript& s) { s.Press("Da"); }, 2},
         {"Ne of Ne/Da", {"Ne", "Da"}, [](vt::ModalScript& s) { s.Press("Ne"); }, 1},
-        {"third of three", {"Ucitaj", "Ponisti", "Odustani"}, [](vt::ModalScript& s) { s.Press(3); }, 3},
-        {"second of three", {"Ucitaj", "Ponisti", "Odustani"}, [](vt::ModalScript& s) { s.Press(2); }, 2},
+        {"third of three",
+         {"Ucitaj", "Ponisti", "Odustani"},
+         [](vt::ModalScript& s) { s.Press(3); },
+         3},
+        {"second of three",
+         {"Ucitaj", "Ponisti", "Odustani"},
+         [](vt::ModalScript& s) { s.Press(2); },
+         2},
         {"Esc", {"Ne", "Da"}, [](vt::ModalScript& s) { s.Key(Qt::Key_Escape); }, 0},
         {"closed", {"Ne", "Da"}, [](vt::ModalScript& s) { s.Close(); }, 0},
-        {"Enter presses the first", {"Ne", "Da"}, [](vt::ModalScript& s) { s.Key(Qt::Key_Return); }, 1},
-        {"Tab then Enter", {"Ne", "Da"}, [](vt::ModalScript& s) { s.Key(Qt::Key_Tab).Key(Qt::Key_Return); }, 2},
-        {"Right arrow then Enter", {"A", "B", "C"}, [](vt::ModalScript& s) { s.Key(Qt::Key_Right).Key(Qt::Key_Right).Key(Qt::Key_Return); }, 3},
+        {"Enter presses the first",
+         {"Ne", "Da"},
+         [](vt::ModalScript& s) { s.Key(Qt::Key_Return); },
+         1},
+        {"Tab then Enter",
+         {"Ne", "Da"},
+         [](vt::ModalScript& s) { s.Key(Qt::Key_Tab).Key(Qt::Key_Return); },
+         2},
+        {"Right arrow then Enter",
+         {"A", "B", "C"},
+         [](vt::ModalScript& s) { s.Key(Qt::Key_Right).Key(Qt::Key_Right).Key(Qt::Key_Return); },
+         3},
         {"mnemonic letter", {"~Da", "~Ne"}, [](vt::ModalScript& s) { s.Type("n"); }, 2},
         {"empty captions", {}, [](vt::ModalScript& s) { s.Press("Ok"); }, 1},
     };
@@ -203,14 +219,16 @@ TEST(ALERTBOX, GivesTheFocusBack) {
 
     vt::ModalScript script;
     QString focusInBox = "none";
-    script.Do([&](QWidget*) {
-              if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) focusInBox = b->text();
-          })
+    script
+        .Do([&](QWidget*) {
+            if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+                focusInBox = b->text();
+        })
         .Press(2);
     EXPECT_EQ(ALERTBOX(nullptr, "Paznja", "Pitanje ?", {"Ne", "Da"}), 2);
     platform::SetAppWindow(nullptr);
     EXPECT_EQ(focusInBox, "Ne");  // the first button
-    QEventLoop settle;  // window activation is delivered through the event loop
+    QEventLoop settle;            // window activation is delivered through the event loop
     QTimer::singleShot(20, &settle, &QEventLoop::quit);
     settle.exec();
     EXPECT_EQ(QApplication::focusWidget(), edit);
@@ -230,8 +248,8 @@ TEST(ALERTBOX, Screenshot) {
     vt::ModalScript script;
     QString file;
     script.Do([&](QWidget* w) { file = vt::SaveScreenshot(w, "alertbox_ne_da"); }).Press("Da");
-    int r = ALERTBOX(nullptr, "Paznja !", "Zatvoriti račun na fiskalnom uređaju ?;Šifra: čćšžđ ČĆŠŽĐ",
-                     {"Ne", "Da"});
+    int r = ALERTBOX(nullptr, "Paznja !",
+                     "Zatvoriti račun na fiskalnom uređaju ?;Šifra: čćšžđ ČĆŠŽĐ", {"Ne", "Da"});
     EXPECT_EQ(r, 2);
     EXPECT_FALSE(file.isEmpty());
 }

@@ -27,9 +27,11 @@ namespace {
 QColor Bg(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
 void Click(QWidget* w, Qt::MouseButton button, QPoint at = {5, 5}) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &release);
 }
 
@@ -68,7 +70,8 @@ TEST(TIcon, ColoursFromTheNearestColouredAncestor) {
     auto* group = new TBoxGroup(&host.window, {10, 10}, {200, 100});
     platform::SetBackground(group, platform::CLR_CYAN);
     auto* inner = new QWidget(group);  // no colour of its own
-    auto* icon = new TIcon(inner, {0, 0}, {32, 32}, {{vido::XBP_PP_BGCLR, Value(platform::CLR_RED)}});
+    auto* icon =
+        new TIcon(inner, {0, 0}, {32, 32}, {{vido::XBP_PP_BGCLR, Value(platform::CLR_RED)}});
     icon->ColorSelect = 3;
     icon->Caption = 120;
     icon->Create();

@@ -28,7 +28,8 @@ std::string st_text(const C& c) {
 }
 
 int Secs(const std::string& hms) {
-    return std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(3, 2)) * 60 + std::stoi(hms.substr(6, 2));
+    return std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(3, 2)) * 60 +
+           std::stoi(hms.substr(6, 2));
 }
 
 }  // namespace
@@ -37,8 +38,11 @@ TEST(TDatePicker, DisplayByType) {
     struct Case {
         const char* type;
         const char* format;  // "" no custom format
-    } cases[] = {{"date", "dd.MM.yyyy"}, {"time", "HH.mm.ss"}, {"datetime", "dd.MM.yyyy HH.mm.ss"},
-                 {"Date", ""}, {"date ", ""}};
+    } cases[] = {{"date", "dd.MM.yyyy"},
+                 {"time", "HH.mm.ss"},
+                 {"datetime", "dd.MM.yyyy HH.mm.ss"},
+                 {"Date", ""},
+                 {"date ", ""}};
     for (const auto& c : cases) {
         TDatePicker p;
         p.Type = c.type;
@@ -134,7 +138,8 @@ TEST(TDatePicker, TypedWrites) {
     p.SetCalendarBGColor(Value(2));
     EXPECT_EQ(p.GetProperty("CalendarBackColor"), Value(vido::AutomationTranslateColor(2, false)));
     EXPECT_EQ(p.GetCalendarBGColor(), Value(2));
-    EXPECT_EQ(p.Get("Value"), Value(rt::Date::FromYmd(2026, 3, 12)));  // undeclared: the component's
+    EXPECT_EQ(p.Get("Value"),
+              Value(rt::Date::FromYmd(2026, 3, 12)));  // undeclared: the component's
 }
 
 TEST(TDatePicker, ValidAndEnter) {
@@ -179,16 +184,22 @@ TEST(TDatePicker, SeparatorsMoveToTheNextPartInsideTheField) {
         {"date", {{Qt::Key_unknown, {}, "1.2.2024"}}, Value(rt::Date::FromYmd(2024, 2, 1))},
         {"date", {{Qt::Key_unknown, {}, "29:2:2024"}}, Value(rt::Date::FromYmd(2024, 2, 29))},
         {"date",
-         {{Qt::Key_unknown, {}, "3"}, {Qt::Key_Comma, Qt::KeypadModifier, ""},
-          {Qt::Key_unknown, {}, "4"}, {Qt::Key_Comma, Qt::KeypadModifier, ""},
+         {{Qt::Key_unknown, {}, "3"},
+          {Qt::Key_Comma, Qt::KeypadModifier, ""},
+          {Qt::Key_unknown, {}, "4"},
+          {Qt::Key_Comma, Qt::KeypadModifier, ""},
           {Qt::Key_unknown, {}, "2025"}},
          Value(rt::Date::FromYmd(2025, 4, 3))},
         {"date",  // a separator at the last part stays there
-         {{Qt::Key_unknown, {}, "5.6.2023."}}, Value(rt::Date::FromYmd(2023, 6, 5))},
+         {{Qt::Key_unknown, {}, "5.6.2023."}},
+         Value(rt::Date::FromYmd(2023, 6, 5))},
         {"date",
-         {{Qt::Key_unknown, {}, "1"}, {Qt::Key_Right, Qt::ControlModifier, ""},
-          {Qt::Key_unknown, {}, "3"}, {Qt::Key_Left, Qt::ControlModifier, ""},
-          {Qt::Key_Left, Qt::ControlModifier, ""}, {Qt::Key_Left, Qt::ControlModifier, ""},
+         {{Qt::Key_unknown, {}, "1"},
+          {Qt::Key_Right, Qt::ControlModifier, ""},
+          {Qt::Key_unknown, {}, "3"},
+          {Qt::Key_Left, Qt::ControlModifier, ""},
+          {Qt::Key_Left, Qt::ControlModifier, ""},
+          {Qt::Key_Left, Qt::ControlModifier, ""},
           {Qt::Key_unknown, {}, "20"}},
          Value(rt::Date::FromYmd(2026, 3, 20))},
         {"time", {{Qt::Key_unknown, {}, "7:5:9"}}, Value("07:05:09")},
@@ -250,6 +261,8 @@ TEST(TProgBar, ColourTranslation) {
     for (long n : {0L, 1L, 2L, 7L, 15L, -1L, -2L, platform::GraMakeRGBColor(1, 2, 3)}) {
         const long ole = vido::AutomationTranslateColor(n, false);
         EXPECT_EQ(ole & ~0xFFFFFFL, 0) << n;
-        EXPECT_EQ(platform::ColorOf(vido::AutomationTranslateColor(ole, true)), platform::ColorOf(n)) << n;
+        EXPECT_EQ(platform::ColorOf(vido::AutomationTranslateColor(ole, true)),
+                  platform::ColorOf(n))
+            << n;
     }
 }

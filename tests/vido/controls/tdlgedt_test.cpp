@@ -13,8 +13,8 @@
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
 #include "runtime/date.h"
-#include "tests/support/relatatest.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/relatatest.h"
 #include "tests/support/screenshot.h"
 #include "vido/controls/tarlistbox.h"
 #include "vido/controls/tboxrecessed.h"
@@ -156,7 +156,8 @@ TEST(TDlgEdt, OkFillsResultAndEnterDoesNotConfirm) {
     d.AddCtrl("Naziv", Value("abc       "));
     d.AddCtrl("Cena", Value(12.5));
     d.AddCtrl("Aktivan", Value(false));
-    d.AddCtrl("Maska", Value(16), Value::List({Value::List({"/32", 32}), Value::List({"/16", 16})}));
+    d.AddCtrl("Maska", Value(16),
+              Value::List({Value::List({"/32", 32}), Value::List({"/16", 16})}));
     d.AddCtrl("Bez", Value(99), Value::List({Value::List({"/8", 8})}));  // key not in the list
     d.Create();
     platform::CenterControl(&d);
@@ -285,7 +286,8 @@ TEST_F(TDlgEdtDb, QueryRowAndScreenshot) {
     d.AddCtrl("Cena", Value(1234.5), {}, "Cena", "", "999,999.99");
     d.AddCtrl("Datum", Value(rt::Date::FromYmd(2026, 12, 12)));
     d.AddCtrl("Aktivan", Value(true), {}, "Status");
-    d.AddCtrl("Porez", Value("B"), Value::List({Value::List({"A - 20%", "A"}), Value::List({"B - 10%", "B"})}), "PDV");
+    d.AddCtrl("Porez", Value("B"),
+              Value::List({Value::List({"A - 20%", "A"}), Value::List({"B - 10%", "B"})}), "PDV");
     d.AddCtrl("Kasir", Value(2), Value(q), "Kasir");
     q->SetNoIVar("Od", Value(5));  // the dialog's list keeps its own copy
     d.Create();

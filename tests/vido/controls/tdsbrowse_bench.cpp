@@ -47,8 +47,8 @@ struct Screen {
         window.resize(900, 600);
         grid = new vido::TDsBrowse(&window, &window, QPoint(5, 5), QSize(890, 590));
         grid->DataSet = std::move(h);
-        grid->ColPictures = rt::Value::List({rt::Value(), rt::Value(), "99,999.999", "9,999,999.99",
-                                             rt::Value(), rt::Value()});
+        grid->ColPictures = rt::Value::List(
+            {rt::Value(), rt::Value(), "99,999.999", "9,999,999.99", rt::Value(), rt::Value()});
         grid->Create();
         window.show();
         grid->viewport()->repaint();
@@ -76,8 +76,8 @@ void BM_GridAppendNotification(benchmark::State& state) {
     const int resets = s.grid->Resets();
     long n = 0;
     for (auto _ : state) {
-        h->Append(names, rt::Value::List({rt::Value(Code("N", ++n)), "Novi artikal",
-                                          rt::Value::Num(9.99, 2)}));
+        h->Append(names, rt::Value::List(
+                             {rt::Value(Code("N", ++n)), "Novi artikal", rt::Value::Num(9.99, 2)}));
     }
     if (s.grid->Resets() != resets) state.SkipWithError("the append reset the model");
     if (s.grid->CursorRow() != h->RowCount()) state.SkipWithError("cursor not on the new row");

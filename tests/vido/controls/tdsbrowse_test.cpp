@@ -2,24 +2,24 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTest>
-#include <QStyle>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/resources.h"
+#include "relata/tpgtable.h"
 #include "runtime/date.h"
 #include "runtime/text.h"
-#include "relata/tpgtable.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/controls/grid_fixture.h"
@@ -75,7 +75,8 @@ Value Names(std::initializer_list<const char*> n) {
 struct Screen {
     QWidget window;
     TDsBrowse* grid = nullptr;
-    explicit Screen(std::shared_ptr<relata::DataSet> ds, std::function<void(TDsBrowse&)> setup = {}) {
+    explicit Screen(std::shared_ptr<relata::DataSet> ds,
+                    std::function<void(TDsBrowse&)> setup = {}) {
         window.resize(560, 260);
         grid = new TDsBrowse(&window, &window, QPoint(10, 10), QSize(540, 240));
         grid->DataSet = std::move(ds);
@@ -91,8 +92,9 @@ class TDsBrowseTest : public GridDbTest {};
 // --- construction ------------------------------------------------------------------------
 
 TEST_F(TDsBrowseTest, ColumnsFromTPgTableSkipOidAndRecId) {
-    Exec("create table public.art (oid oid not null default nextval('public.row_oid_seq')::oid,"
-         " sifra char(6), naziv char(30), id int4)");
+    Exec(
+        "create table public.art (oid oid not null default nextval('public.row_oid_seq')::oid,"
+        " sifra char(6), naziv char(30), id int4)");
     Exec("insert into public.art (sifra, naziv, id) values ('1', 'Mleko', 7), ('2', 'Hleb', 8)");
     auto t = relata::TPgTable::New(conn, "select sifra, naziv, oid, id from art order by sifra");
     Screen s(t);
@@ -101,7 +103,9 @@ TEST_F(TDsBrowseTest, ColumnsFromTPgTableSkipOidAndRecId) {
     EXPECT_EQ(headings, (std::vector<std::string>{"Sifra", "Naziv", "Id"}));
     EXPECT_TRUE(t->IsCreated());  // Create loaded it
     EXPECT_EQ(s.grid->Model()->rowCount(), 2);
-    EXPECT_EQ(s.grid->Model()->data(s.grid->Model()->index(1, 1), Qt::DisplayRole).toString().trimmed(), "Hleb");
+    EXPECT_EQ(
+        s.grid->Model()->data(s.grid->Model()->index(1, 1), Qt::DisplayRole).toString().trimmed(),
+        "Hleb");
     ASSERT_EQ(t->RegisterEvent.size(), 1u);
 }
 
@@ -116,8 +120,9 @@ TEST_F(TDsBrowseTest, SettingsOrderWidthsAndFooter) {
     ASSERT_EQ(st.size(), 5u);
     std::vector<int> codes;
     for (const auto& [c, v] : st[1]) codes.push_back(c);
-    EXPECT_EQ(codes, (std::vector<int>{123, 120, 118, 117, 121, 119, 105, 110, 101, 102, 111, 112, 113,
-                                       114, 115, 103, 104, 130, 127, 125, 124, 128, 126, 116, 111}));
+    EXPECT_EQ(codes,
+              (std::vector<int>{123, 120, 118, 117, 121, 119, 105, 110, 101, 102, 111, 112, 113,
+                                114, 115, 103, 104, 130, 127, 125, 124, 128, 126, 116, 111}));
     auto value = [&](std::size_t col, int code) {
         Value last;
         for (const auto& [c, v] : st[col])
@@ -129,11 +134,11 @@ TEST_F(TDsBrowseTest, SettingsOrderWidthsAndFooter) {
     EXPECT_EQ(value(1, 126).Text(), "10.Courier New CE");
     EXPECT_EQ(value(1, 121).Int(), 2);  // numbers right
     EXPECT_EQ(value(0, 121).Int(), 0);
-    EXPECT_EQ(value(1, 116).Int(), 12);     // max(picture 10, length 12)
-    EXPECT_TRUE(value(0, 116).IsNil());     // no picture: platform default
-    EXPECT_EQ(value(2, 116).Int(), 3);      // logical: its heading "Stt"
-    EXPECT_TRUE(value(3, 116).IsNil());     // empty text entry counts as empty
-    EXPECT_EQ(value(4, 116).Int(), 20);     // text column: the number itself
+    EXPECT_EQ(value(1, 116).Int(), 12);  // max(picture 10, length 12)
+    EXPECT_TRUE(value(0, 116).IsNil());  // no picture: platform default
+    EXPECT_EQ(value(2, 116).Int(), 3);   // logical: its heading "Stt"
+    EXPECT_TRUE(value(3, 116).IsNil());  // empty text entry counts as empty
+    EXPECT_EQ(value(4, 116).Int(), 20);  // text column: the number itself
     EXPECT_EQ(s.grid->Columns()[1].heading, "Iznos");
     EXPECT_TRUE(s.grid->Columns()[2].logical);
     ASSERT_TRUE(s.grid->Footer());
@@ -147,7 +152,8 @@ TEST_F(TDsBrowseTest, SettingsOrderWidthsAndFooter) {
 
     // Without a footer no footer settings and no footer row.
     Screen plain(Articles(), [](TDsBrowse& g) { g.Footter = false; });
-    for (const auto& [c, v] : plain.grid->Settings()[0]) EXPECT_TRUE(c < 124 || c > 130 || c == 123) << c;
+    for (const auto& [c, v] : plain.grid->Settings()[0])
+        EXPECT_TRUE(c < 124 || c > 130 || c == 123) << c;
     EXPECT_FALSE(plain.grid->Footer());
 }
 
@@ -162,8 +168,9 @@ TEST_F(TDsBrowseTest, BadListsNeverBreakTheGrid) {
 }
 
 TEST_F(TDsBrowseTest, ColourSchemaFromTableOrBuiltIn) {
-    Exec("insert into root.qbrwcolor (sifra, dat_bg, dat_ex, sel_bg, hdr_bg) values"
-         " ('BLUE', '{200,220,255}', '{255,255,255}', '{0,0,128}', '{10,20,30}')");
+    Exec(
+        "insert into root.qbrwcolor (sifra, dat_bg, dat_ex, sel_bg, hdr_bg) values"
+        " ('BLUE', '{200,220,255}', '{255,255,255}', '{0,0,128}', '{10,20,30}')");
     Exec("insert into root.qbrwcolor (sifra) values ('DEFAULT')");
     Exec("alter table root.qbrwcolor alter column fut_bg drop not null");
     Exec("update root.qbrwcolor set fut_bg = null where sifra = 'BLUE'");
@@ -173,9 +180,12 @@ TEST_F(TDsBrowseTest, ColourSchemaFromTableOrBuiltIn) {
     EXPECT_EQ(platform::ColorOf(blue[vido::kSelBg]), Rgb(0, 0, 128));
     EXPECT_EQ(platform::ColorOf(blue[vido::kHdrBg]), Rgb(10, 20, 30));
     EXPECT_EQ(platform::ColorOf(blue[vido::kFutBg]), Rgb(192, 192, 192));  // null: built-in
-    EXPECT_EQ(vido::LoadColorSchema("RED"), vido::BuiltInColors());       // no row
+    EXPECT_EQ(vido::LoadColorSchema("RED"), vido::BuiltInColors());        // no row
 
-    struct Case { const char* text; bool ok; };
+    struct Case {
+        const char* text;
+        bool ok;
+    };
     for (const Case& c : {Case{"{1,2,3}", true}, Case{"{ 1, 2 ,3 }", true}, Case{"{1,2}", false},
                           Case{"{1,2,3,4}", false}, Case{"{256,0,0}", false}, Case{"", false},
                           Case{"{a,b,c}", false}, Case{"{-1,0,0}", false}})
@@ -215,7 +225,6 @@ TEST_F(TDsBrowseTest, CaptionsAndLogicalCells) {
     EXPECT_FALSE(m->data(m->index(0, 2), Qt::DecorationRole).value<QPixmap>().isNull());
     EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), "");
     EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString(), "    120.50");
-
 }
 
 // A logical cell shows the bitmap the data set's ImgBlock gives for its row: 21 true,
@@ -375,7 +384,8 @@ TEST_F(TDsBrowseTest, GridCursorMovesTheDataSet) {
     s.grid->setCurrentIndex(s.grid->Model()->index(3, 0));
     EXPECT_EQ(h->RecNo(), 4);
     // Reading rows (painting) does not move it.
-    for (int r = 0; r < 5; ++r) s.grid->Model()->data(s.grid->Model()->index(r, 0), Qt::DisplayRole);
+    for (int r = 0; r < 5; ++r)
+        s.grid->Model()->data(s.grid->Model()->index(r, 0), Qt::DisplayRole);
     s.grid->viewport()->repaint();
     EXPECT_EQ(h->RecNo(), 4);
 }
@@ -417,7 +427,8 @@ TEST_F(TDsBrowseTest, ExplicitDestroyRemovesGridAndDataSet) {
     // Heading tips for the tooltip thread: the tip of the heading under the pointer.
     auto* hdr = g->Header();
     const QPointF at(hdr->sectionViewportPosition(0) + 5, 5);
-    QMouseEvent move(QEvent::MouseMove, at, hdr->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, hdr->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(hdr->viewport(), &move);
     EXPECT_EQ(platform::ToolTipText(hdr), "Sifra artikla");
 
@@ -431,10 +442,12 @@ TEST_F(TDsBrowseTest, ExplicitDestroyRemovesGridAndDataSet) {
 // --- sorting ---------------------------------------------------------------------------------
 
 TEST_F(TDsBrowseTest, SortSequences) {
-    Exec("create table public.art (oid oid not null default nextval('public.row_oid_seq')::oid,"
-         " sifra char(2), naziv char(10), cena numeric(8,2))");
-    Exec("insert into public.art (sifra, naziv, cena) values ('01', 'Hleb', 3), ('02', 'Mleko', 1),"
-         " ('03', 'Jaja', 2)");
+    Exec(
+        "create table public.art (oid oid not null default nextval('public.row_oid_seq')::oid,"
+        " sifra char(2), naziv char(10), cena numeric(8,2))");
+    Exec(
+        "insert into public.art (sifra, naziv, cena) values ('01', 'Hleb', 3), ('02', 'Mleko', 1),"
+        " ('03', 'Jaja', 2)");
     auto t = relata::TPgTable::New(conn, "select sifra, naziv, cena from art order by sifra");
     Screen s(t);
     TDsBrowse& g = *s.grid;
@@ -450,15 +463,21 @@ TEST_F(TDsBrowseTest, SortSequences) {
     };
     EXPECT_EQ(g.GetSort(), "RecId asc");
 
-    struct Step { int col; Qt::KeyboardModifiers mods; const char* sort; const char* states; const char* order; };
+    struct Step {
+        int col;
+        Qt::KeyboardModifiers mods;
+        const char* sort;
+        const char* states;
+        const char* order;
+    };
     const Step steps[] = {
         {1, Qt::NoModifier, "Naziv asc", "010", "01 03 02 "},
         {1, Qt::NoModifier, "Naziv des", "020", "02 03 01 "},
         {1, Qt::NoModifier, "Naziv asc", "010", "01 03 02 "},
-        {2, Qt::NoModifier, "Cena asc", "001", "02 03 01 "},       // plain: Naziv dropped
-        {1, Qt::ShiftModifier, "Cena asc", "011", "02 03 01 "},    // Shift: added, order by Cena
-        {2, Qt::ControlModifier, "Naziv asc", "010", "01 03 02 "}, // Ctrl: Cena removed
-        {1, Qt::ControlModifier, "RecId asc", "000", "01 02 03 "}, // load order again
+        {2, Qt::NoModifier, "Cena asc", "001", "02 03 01 "},        // plain: Naziv dropped
+        {1, Qt::ShiftModifier, "Cena asc", "011", "02 03 01 "},     // Shift: added, order by Cena
+        {2, Qt::ControlModifier, "Naziv asc", "010", "01 03 02 "},  // Ctrl: Cena removed
+        {1, Qt::ControlModifier, "RecId asc", "000", "01 02 03 "},  // load order again
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.sort);
@@ -479,8 +498,9 @@ TEST_F(TDsBrowseTest, HeadingClicksSortWithModifiers) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(x1, 4), hdr->mapToGlobal(QPointF(x1, 4)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(hdr->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x1, 4), hdr->mapToGlobal(QPointF(x1, 4)),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x1, 4),
+                        hdr->mapToGlobal(QPointF(x1, 4)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(hdr->viewport(), &release);
     EXPECT_EQ(s.grid->GetSort(), "Naziv asc");
     EXPECT_EQ(rt::AllTrim(h->Cell(1, 2).Text()), "Hleb");
@@ -497,7 +517,8 @@ TEST_F(TDsBrowseTest, HeadingClicksSortWithModifiers) {
 TEST_F(TDsBrowseTest, ValueListsPerColumnKind) {
     auto h = Articles(5);
     ASSERT_TRUE(h->Append(Names({"sifra", "naziv", "iznos", "stt", "datum"}),
-                          Value::List({"A6", "Hleb", Value::Num(45, 2), true, Value(rt::Date::FromYmd(2024, 3, 1))})));
+                          Value::List({"A6", "Hleb", Value::Num(45, 2), true,
+                                       Value(rt::Date::FromYmd(2024, 3, 1))})));
     Screen s(h, [](TDsBrowse& g) {
         g.ColNames = Names({"sifra", "naziv", "iznos", "stt", "datum"});
         g.ColPictures = Value::List({Value(), Value(), Value(), Value(), Value()});
@@ -531,7 +552,9 @@ TEST_F(TDsBrowseTest, CopyTexts) {
     ASSERT_TRUE(h->Append(Names({"sifra", "naziv", "iznos", "stt", "datum"}),
                           Value::List({"A4", "Sok \"Jaffa\" 'x'", Value::Num(1.5, 2), false,
                                        Value(rt::Date::FromYmd(2024, 3, 1))})));
-    Screen s(h, [](TDsBrowse& g) { g.ColNames = Names({"sifra", "naziv", "iznos", "stt", "datum"}); });
+    Screen s(h, [](TDsBrowse& g) {
+        g.ColNames = Names({"sifra", "naziv", "iznos", "stt", "datum"});
+    });
     TDsBrowse& g = *s.grid;
     const std::string head = "\"sifra\"\t\"naziv\"\t\"iznos\"\t\"stt\"\t\"datum\"\r\n";
     const std::string row4 = "\"A4\"\t\"Sok Jaffa x\"\t1.50\t\"false\"\t\"2024-03-01\"\r\n";
@@ -550,7 +573,8 @@ TEST_F(TDsBrowseTest, CopyTexts) {
     EXPECT_EQ(g.Copy("ROW"), head + row4);
     g.setCurrentIndex(g.Model()->index(0, 1));
     EXPECT_EQ(g.Copy("FLD"), "\"naziv\"\r\n\"Mleko\"\r\n");
-    EXPECT_EQ(g.Copy("COL"), "\"naziv\"\r\n\"Mleko\"\r\n\"Hleb\"\r\n\"Jaja\"\r\n\"Sok Jaffa x\"\r\n");
+    EXPECT_EQ(g.Copy("COL"),
+              "\"naziv\"\r\n\"Mleko\"\r\n\"Hleb\"\r\n\"Jaja\"\r\n\"Sok Jaffa x\"\r\n");
     EXPECT_EQ(boxes.Messages().back().text, "Kopirano 4 stavki.");
 
     // Context menu items run the same operations.
@@ -559,8 +583,9 @@ TEST_F(TDsBrowseTest, CopyTexts) {
     EXPECT_EQ(boxes.Messages().back().text, "Kopirano 1 stavki.");
     QStringList captions;
     for (QAction* a : g.MnuAkc->actions()) captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"Kopiraj sve", "", "Kopiraj red", "Kopiraj kolonu", "",
-                                     "Kopiraj polje", "", "Maksimizuj pogled", "Normalizuj pogled"}));
+    EXPECT_EQ(captions,
+              (QStringList{"Kopiraj sve", "", "Kopiraj red", "Kopiraj kolonu", "", "Kopiraj polje",
+                           "", "Maksimizuj pogled", "Normalizuj pogled"}));
     EXPECT_EQ(g.MnuAkc->title(), "Akcije");
 
     // An empty data set: the names alone, count 0.
@@ -716,15 +741,16 @@ TEST_F(TDsBrowseTest, CtrlPgDnAndCtrlPgUpGoToTheLastAndFirstRow) {
 // Clicking a text heading sorts in Serbian alphabetical order, from a THash and from the
 // database alike; Seek still finds only the exact text.
 TEST_F(TDsBrowseTest, HeadingClickSortsTextInSerbianOrder) {
-    const std::vector<std::string> names = {"Zec",   "Žaba", "Šuma",   "Sok",   "Čaj",
-                                            "Ćevap", "Cena", "Dževad", "Đak",   "Dom",
-                                            "Ljubav", "Lopta", "Njiva", "Nož"};
-    const std::vector<std::string> ascending = {"Cena",   "Čaj",   "Ćevap", "Dom",  "Dževad",
-                                                "Đak",    "Lopta", "Ljubav", "Nož", "Njiva",
-                                                "Sok",    "Šuma",  "Zec",   "Žaba"};
+    const std::vector<std::string> names = {"Zec",    "Žaba",  "Šuma",   "Sok", "Čaj",
+                                            "Ćevap",  "Cena",  "Dževad", "Đak", "Dom",
+                                            "Ljubav", "Lopta", "Njiva",  "Nož"};
+    const std::vector<std::string> ascending = {"Cena", "Čaj",   "Ćevap",  "Dom", "Dževad",
+                                                "Đak",  "Lopta", "Ljubav", "Nož", "Njiva",
+                                                "Sok",  "Šuma",  "Zec",    "Žaba"};
     const std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
-    Exec("create table public.imena (oid oid not null default nextval('public.row_oid_seq')::oid,"
-         " naziv char(12), rb int4)");
+    Exec(
+        "create table public.imena (oid oid not null default nextval('public.row_oid_seq')::oid,"
+        " naziv char(12), rb int4)");
     auto data = Value::NewArray();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string rb = std::to_string(i);

@@ -36,23 +36,23 @@ TEST(TEditNumber, KeyFilter) {
         {"", 0, 0, '5', true, true, "5"},
         {"12", 2, 0, 'a', true, false, "12"},
         {"12", 2, 0, ' ', true, false, "12"},
-        {"12", 2, 0, 0x160, true, false, "12"},    // Š
-        {"12", 2, 0, 0x111, true, false, "12"},    // đ
+        {"12", 2, 0, 0x160, true, false, "12"},  // Š
+        {"12", 2, 0, 0x111, true, false, "12"},  // đ
         {"12", 2, 0, '+', true, false, "12"},
         {"12", 2, 0, ',', true, true, "12."},
         {"12", 2, 0, '.', true, true, "12."},
         {"12.5", 4, 0, '.', true, false, "12.5"},
         {"12.5", 0, 4, ',', true, false, "12.5"},  // even when the point would be replaced
         {"", 0, 0, '-', true, true, "-"},
-        {"123", 0, 3, '-', true, true, "-"},        // replaces the whole text
-        {"123", 1, 1, '-', true, false, "123"},     // part selected
-        {"12", 0, 0, '-', true, true, "-12"},       // caret at the start
+        {"123", 0, 3, '-', true, true, "-"},     // replaces the whole text
+        {"123", 1, 1, '-', true, false, "123"},  // part selected
+        {"12", 0, 0, '-', true, true, "-12"},    // caret at the start
         {"-12", 0, 0, '-', true, false, "-12"},
         {"12", 2, 0, '-', true, false, "12"},
         {"12", 1, 0, '-', true, false, "12"},
-        {"5", 1, 0, '-', true, true, "5-"},          // behind a lone digit
+        {"5", 1, 0, '-', true, true, "5-"},  // behind a lone digit
         {"-", 1, 0, '-', true, false, "-"},
-        {"12", 2, 0, 31, false, true, "12"},        // control code
+        {"12", 2, 0, 31, false, true, "12"},  // control code
         {"12", 2, 0, K_BS, false, true, "1"},
         {"12", 0, 0, K_DEL, false, true, "2"},
         {"12", 2, 0, K_HOME, false, true, "12"},
@@ -110,9 +110,16 @@ TEST(TEditNumber, ReadsTheLeadingNumber) {
     struct Case {
         const char* text;
         double v;
-    } cases[] = {{"  1,234.50", 1234.5}, {"-12.3x", -12.3}, {"abc", 0}, {"", 0}, {"-", 0},
-                 {"1.2.3", 1.2}, {"12345678901234.00", 12345678901234.0}, {"5-", 5}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(TEditNumber::ReadNumber(c.text).value(), c.v) << c.text;
+    } cases[] = {{"  1,234.50", 1234.5},
+                 {"-12.3x", -12.3},
+                 {"abc", 0},
+                 {"", 0},
+                 {"-", 0},
+                 {"1.2.3", 1.2},
+                 {"12345678901234.00", 12345678901234.0},
+                 {"5-", 5}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(TEditNumber::ReadNumber(c.text).value(), c.v) << c.text;
 }
 
 TEST(TEditNumber, DisplayFormsAndRounding) {
@@ -302,8 +309,8 @@ TEST(TEditNumber, PasteGivesTheNumberTypingGives) {
     struct Case {
         const char* text;
         double typed;
-    } cases[] = {{"12,50", 12.5}, {"1 500", 1500}, {"--3", -3}, {"ABC 12-x", 12},
-                 {"7.5.3", 7.53}, {"99\t1\r\n", 991}};
+    } cases[] = {{"12,50", 12.5},  {"1 500", 1500}, {"--3", -3},
+                 {"ABC 12-x", 12}, {"7.5.3", 7.53}, {"99\t1\r\n", 991}};
     for (PasteBy how : {PasteBy::CtrlV, PasteBy::ShiftIns, PasteBy::Menu}) {
         for (const auto& c : cases) {
             vt::FocusHost host;

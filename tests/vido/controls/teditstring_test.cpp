@@ -23,32 +23,21 @@ TEST(TEditString, KeyFilterByPicture) {
         bool handedOn;
         const char* after;  // typed into "ab" with the caret at the end
     } cases[] = {
-        {"@N", '7', true, true, "ab7"},
-        {"@N", 'x', true, false, "ab"},
-        {"@N", ' ', true, false, "ab"},
-        {"@N", '-', true, false, "ab"},
-        {"@N", '.', true, false, "ab"},
-        {"@N", 0x161, true, false, "ab"},  // š
-        {"@N", 31, false, false, "ab"},
-        {"@N", K_BS, false, true, "a"},
-        {"@N", K_TAB, false, true, "ab"},
-        {"@N", K_ESC, false, true, "ab"},
-        {"@N", K_LEFT, false, true, "ab"},
-        {"@N", K_DEL, false, true, "ab"},
-        {"@A", '7', true, false, "ab"},
-        {"@A", 'x', true, true, "abx"},
-        {"@A", '-', true, true, "ab-"},
-        {"@!", 'x', true, true, "abX"},
+        {"@N", '7', true, true, "ab7"},    {"@N", 'x', true, false, "ab"},
+        {"@N", ' ', true, false, "ab"},    {"@N", '-', true, false, "ab"},
+        {"@N", '.', true, false, "ab"},    {"@N", 0x161, true, false, "ab"},  // š
+        {"@N", 31, false, false, "ab"},    {"@N", K_BS, false, true, "a"},
+        {"@N", K_TAB, false, true, "ab"},  {"@N", K_ESC, false, true, "ab"},
+        {"@N", K_LEFT, false, true, "ab"}, {"@N", K_DEL, false, true, "ab"},
+        {"@A", '7', true, false, "ab"},    {"@A", 'x', true, true, "abx"},
+        {"@A", '-', true, true, "ab-"},    {"@!", 'x', true, true, "abX"},
         {"@!", 0x10D, true, true, "abČ"},  // č
         {"@!", 0x111, true, true, "abĐ"},  // đ
         {"@!", 0x17E, true, true, "abŽ"},  // ž
-        {"@!", '5', true, true, "ab5"},
-        {"@!", K_HOME, false, true, "ab"},
-        {"@N@A", '5', true, false, "ab"},
-        {"@N@A", 'q', true, false, "ab"},
+        {"@!", '5', true, true, "ab5"},    {"@!", K_HOME, false, true, "ab"},
+        {"@N@A", '5', true, false, "ab"},  {"@N@A", 'q', true, false, "ab"},
         {"!", 'x', true, true, "abx"},  // no "@": no effect
-        {"", 0x161, true, true, "abš"},
-        {"", 31, false, true, "ab"},
+        {"", 0x161, true, true, "abš"},    {"", 31, false, true, "ab"},
     };
     for (const auto& c : cases) {
         TEditString f;

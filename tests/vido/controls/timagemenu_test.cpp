@@ -63,13 +63,17 @@ TEST(TImageMenu, MeasureItemTable) {
     const int bw = m.BarWidth, fw = m.FontWidth, fh = m.FontHeight;
     const int start = m.ItemWidth;
 
-    m.AddItem(Sep());                                            // 1: before the widest
-    m.AddItem(Cmd("Provera Stanja/Cena\tCtrl A"));               // 2
-    m.AddItem(Cmd("~Presek stanja"));                            // 3: "~" not counted
-    m.AddItem(ImageMenuItem{});                                  // 4: no caption at all
-    m.AddItem(Sep());                                            // 5: after the widest
+    m.AddItem(Sep());                               // 1: before the widest
+    m.AddItem(Cmd("Provera Stanja/Cena\tCtrl A"));  // 2
+    m.AddItem(Cmd("~Presek stanja"));               // 3: "~" not counted
+    m.AddItem(ImageMenuItem{});                     // 4: no caption at all
+    m.AddItem(Sep());                               // 5: after the widest
 
-    struct Case { int item; int w; int h; };
+    struct Case {
+        int item;
+        int w;
+        int h;
+    };
     const int wide = bw + TextW("Provera Stanja/CenaCtrl A") + 8 * fw + 20;
     // The separator measured first gets the bar-derived width of that moment.
     const QSize s1 = m.MeasureItem(1);
@@ -98,9 +102,9 @@ TEST(TImageMenu, MnemonicDoesNotCount) {
 TEST(TImageMenu, ItemImagesFollowAddItem) {
     TImageMenu m;
     m.Create();
-    m.AddItem(Cmd("a"), 21);     // a bitmap of the program
-    m.AddItem(Cmd("b"));         // none
-    m.AddItem(Cmd("c"), 9999);   // unknown: no image, nothing shown
+    m.AddItem(Cmd("a"), 21);    // a bitmap of the program
+    m.AddItem(Cmd("b"));        // none
+    m.AddItem(Cmd("c"), 9999);  // unknown: no image, nothing shown
     ASSERT_EQ(m.ItemImages.size(), 3u);
     EXPECT_FALSE(m.ItemImages[0].isNull());
     EXPECT_TRUE(m.ItemImages[1].isNull());
@@ -131,7 +135,8 @@ protected:
         i.action = action;
         i.state = state;
         // Item 1 on top.
-        i.rect = item == 1 ? std::array<int, 4>{0, h2, w, h1 + h2} : std::array<int, 4>{0, 0, w, h2};
+        i.rect =
+            item == 1 ? std::array<int, 4>{0, h2, w, h1 + h2} : std::array<int, 4>{0, 0, w, h2};
         return i;
     }
     void Draw(TImageMenu::DrawInfo& i) {
@@ -170,7 +175,7 @@ TEST_F(ImageMenuDraw, HighlightOnlyWithActionBit2) {
     auto base = Info(1, TImageMenu::kDrawEntire, 0);
     Draw(base);
     const int bw = m.BarWidth;
-    const int mid = h2 / 2;  // item 2's middle row
+    const int mid = h2 / 2;        // item 2's middle row
     const int boxX = bw + 5 + 30;  // inside the highlight box, left of the texts
 
     // Selected, but only "draw entire": no box, text in FgColor (white) on grey.
@@ -182,7 +187,7 @@ TEST_F(ImageMenuDraw, HighlightOnlyWithActionBit2) {
     // Selection change, selected: red rounded box with a white outline; white text.
     auto sel = Info(2, TImageMenu::kDrawSelect, TImageMenu::kStateSelected);
     Draw(sel);
-    EXPECT_EQ(At(img, bw + 8, mid), Rgb(200, 0, 0));  // inside the box
+    EXPECT_EQ(At(img, bw + 8, mid), Rgb(200, 0, 0));      // inside the box
     EXPECT_EQ(At(img, bw + 5, mid), Rgb(255, 255, 255));  // its left outline
     EXPECT_EQ(At(img, w - 5, mid), Rgb(255, 255, 255));   // its right outline
     EXPECT_EQ(At(img, w - 3, mid), Rgb(94, 94, 94));      // outside the box

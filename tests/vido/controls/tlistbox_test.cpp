@@ -16,8 +16,8 @@ using vido::TDsListBox;
 namespace {
 
 Value Masks() {
-    return Value::List({Value::List({"/32", 32}), Value::List({"/24", 24}), Value::List({" /16 ", 16}),
-                        Value::List({"/24 again", 24})});
+    return Value::List({Value::List({"/32", 32}), Value::List({"/24", 24}),
+                        Value::List({" /16 ", 16}), Value::List({"/24 again", 24})});
 }
 
 }  // namespace
@@ -78,11 +78,14 @@ protected:
     void SetUp() override {
         vt::RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Exec("create table uredjaj (naziv char(12), sifra int4, klasa text, tip text, brzina int4, "
-             "port text, ip text, fajl text)");
-        Exec("insert into uredjaj values ('  Galeb  ', 1, 'TGaleb', 'COM', 9600, 'COM1', '', 'a.txt'),"
-             "('Tring', 2, 'TTring', 'TCP', 0, '', '10.0.0.5', 'b.txt'),"
-             "('Tring dup', 2, 'X', 'Y', 1, '', '', '')");
+        Exec(
+            "create table uredjaj (naziv char(12), sifra int4, klasa text, tip text, brzina int4, "
+            "port text, ip text, fajl text)");
+        Exec(
+            "insert into uredjaj values ('  Galeb  ', 1, 'TGaleb', 'COM', 9600, 'COM1', '', "
+            "'a.txt'),"
+            "('Tring', 2, 'TTring', 'TCP', 0, '', '10.0.0.5', 'b.txt'),"
+            "('Tring dup', 2, 'X', 'Y', 1, '', '', '')");
     }
 };
 

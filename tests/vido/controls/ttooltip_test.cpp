@@ -79,8 +79,8 @@ void RunEvents(int ms) {
 }
 
 void MoveMouse(QWidget* w, QPoint local) {
-    QMouseEvent e(QEvent::MouseMove, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::NoButton, Qt::NoButton,
-                  Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::NoButton,
+                  Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -239,8 +239,9 @@ TEST_F(TToolTip, OffscreenRunAcrossTwoButtons) {
     EXPECT_EQ(live.TipText(), "Brzo placanje cekom");
 
     // A click hides it.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 10), QPointF(p.b.mapToGlobal(QPoint(20, 10))),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 10),
+                      QPointF(p.b.mapToGlobal(QPoint(20, 10))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(&p.b, &press);
     RunEvents(250);
     EXPECT_FALSE(live.lTipIsShown());

@@ -47,8 +47,9 @@ protected:
         if (!Pg()) return;  // the in-memory table needs no database
         vt::RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Exec("create table ds_t (oid oid not null default nextval('public.row_oid_seq')::oid"
-             " unique, sifra int4, naziv text, cena numeric(10,2), stt bool)");
+        Exec(
+            "create table ds_t (oid oid not null default nextval('public.row_oid_seq')::oid"
+            " unique, sifra int4, naziv text, cena numeric(10,2), stt bool)");
     }
     void TearDown() override {
         ds.reset();
@@ -63,15 +64,15 @@ protected:
                      ", '" + kNames[i - 1] + "', " + std::to_string(i * 1.5) + ", " +
                      (i % 2 == 0 ? "true" : "false") + ")");
             auto q = vido::TQuery::New();
-            q->Query = "select sifra, naziv, cena, stt, oid from ds_t where true #OID order by sifra";
+            q->Query =
+                "select sifra, naziv, cena, stt, oid from ds_t where true #OID order by sifra";
             auto t = relata::TPgTable::New(conn, Value(q), "public.ds_t");
             t->Create();
             ds = t;
         } else {
-            Value structure = Value::List({Value::List({"SIFRA", "N", 5, 0}),
-                                           Value::List({"NAZIV", "C", 30, 0}),
-                                           Value::List({"CENA", "N", 10, 2}),
-                                           Value::List({"STT", "L", 1, 0})});
+            Value structure =
+                Value::List({Value::List({"SIFRA", "N", 5, 0}), Value::List({"NAZIV", "C", 30, 0}),
+                             Value::List({"CENA", "N", 10, 2}), Value::List({"STT", "L", 1, 0})});
             Value rows = Value::NewArray();
             for (int i = 1; i <= n; ++i)
                 rows.Push(Value::List({i, kNames[i - 1], Value::Num(i * 1.5, 2), i % 2 == 0}));
@@ -112,7 +113,7 @@ TEST_P(DataSetProtocol, CursorMovesAsTheTableSays) {
     };
     const Case cases[] = {
         {8, 5, 2, 10, false, true},  {3, -20, -2, 1, true, false}, {4, 3, 3, 7, false, false},
-        {10, 1, 0, 10, false, true}, {1, -1, 0, 1, true, false},  {5, 0, 0, 5, false, false},
+        {10, 1, 0, 10, false, true}, {1, -1, 0, 1, true, false},   {5, 0, 0, 5, false, false},
     };
     for (const Case& c : cases) {
         d.GoTo(c.start);

@@ -30,7 +30,8 @@ void BM_LoadFromUrl20MB(benchmark::State& state) {
     const std::string url = server.Url("/update.bin");
     const bool withProgress = state.range(0) != 0;
     rt::Value progress;
-    if (withProgress) progress = rt::Block([](std::span<const rt::Value>) -> rt::Value { return true; });
+    if (withProgress)
+        progress = rt::Block([](std::span<const rt::Value>) -> rt::Value { return true; });
     double worstPeak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -52,4 +53,3 @@ void BM_LoadFromUrl20MB(benchmark::State& state) {
 BENCHMARK(BM_LoadFromUrl20MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-

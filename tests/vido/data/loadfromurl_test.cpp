@@ -152,7 +152,8 @@ TEST_F(LoadFromUrl, VerbsAndBodies) {
     }
     // A large body is sent at once, without waiting for 100 Continue.
     std::string big(300000, 'b');
-    EXPECT_TRUE(LOADFROMURL(Url("/echo"), {}, {}, {}, {}, "POST", big).Text() == "POST|" + big + "|||");
+    EXPECT_TRUE(LOADFROMURL(Url("/echo"), {}, {}, {}, {}, "POST", big).Text() ==
+                "POST|" + big + "|||");
 }
 
 TEST_F(LoadFromUrl, HeadGivesTheResponseHeaderLines) {
@@ -242,9 +243,9 @@ TEST_F(LoadFromUrl, FailuresGiveNil) {
         ++calls;
         return true;
     });
-    EXPECT_TRUE(LOADFROMURL(Url("/cut"), {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, {}, nullptr,
-                            counting)
-                    .IsNil());
+    EXPECT_TRUE(
+        LOADFROMURL(Url("/cut"), {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, {}, nullptr, counting)
+            .IsNil());
     EXPECT_GE(calls, 4);
 
     // Nobody listening: nothing was answered, the outputs hold nothing.
@@ -263,7 +264,8 @@ TEST_F(LoadFromUrl, FailuresGiveNil) {
     EXPECT_EQ(vido::URLSTATUS(st).Int(), 0);
 
     // Certificates are checked: a server that speaks no TLS fails.
-    EXPECT_TRUE(LOADFROMURL("https://127.0.0.1:" + std::to_string(server.Port()) + "/hello").IsNil());
+    EXPECT_TRUE(
+        LOADFROMURL("https://127.0.0.1:" + std::to_string(server.Port()) + "/hello").IsNil());
 }
 
 TEST_F(LoadFromUrl, PortsFromTheAddressTheParameterOrTheScheme) {
@@ -281,7 +283,8 @@ TEST_F(LoadFromUrl, PortsFromTheAddressTheParameterOrTheScheme) {
     auto viaProxy = [&](const std::string& address, rt::Value portArg = {}) {
         return LOADFROMURL(address, portArg, {}, proxy);
     };
-    EXPECT_EQ(viaProxy("http://example.invalid/a?b=1").Text(), "proxied http://example.invalid/a?b=1");
+    EXPECT_EQ(viaProxy("http://example.invalid/a?b=1").Text(),
+              "proxied http://example.invalid/a?b=1");
     EXPECT_EQ(viaProxy("example.invalid/file").Text(), "proxied http://example.invalid/file");
     EXPECT_EQ(viaProxy("http://example.invalid").Text(), "proxied http://example.invalid/");
     EXPECT_EQ(viaProxy("http://example.invalid:8080/x", 9000).Text(),
@@ -300,10 +303,11 @@ TEST_F(LoadFromUrl, PortsFromTheAddressTheParameterOrTheScheme) {
         deadPort = gone.Port();
     }
     rt::Value bypass = rt::Value::List({"localhost", "127.0.0.1"});
-    EXPECT_EQ(LOADFROMURL(Url("/hello"), {}, {}, "127.0.0.1:" + std::to_string(deadPort), bypass)
-                  .Text(),
-              "Hello\0world"s);
-    EXPECT_TRUE(LOADFROMURL(Url("/hello"), {}, {}, "127.0.0.1:" + std::to_string(deadPort)).IsNil());
+    EXPECT_EQ(
+        LOADFROMURL(Url("/hello"), {}, {}, "127.0.0.1:" + std::to_string(deadPort), bypass).Text(),
+        "Hello\0world"s);
+    EXPECT_TRUE(
+        LOADFROMURL(Url("/hello"), {}, {}, "127.0.0.1:" + std::to_string(deadPort)).IsNil());
 }
 
 TEST_F(LoadFromUrl, OtherSchemesAreNotRequested) {
@@ -330,11 +334,12 @@ TEST_F(LoadFromUrl, CredentialsAnswerTheChallengeOnly) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[0].HasHeader("Authorization"));  // not sent before the server asked
     EXPECT_EQ(seen[1].Header("Authorization"), "Basic dXNlcjpwYXNz");
-    for (const auto& line : Texts(request)) EXPECT_EQ(line.find("Authorization"), std::string::npos);
+    for (const auto& line : Texts(request))
+        EXPECT_EQ(line.find("Authorization"), std::string::npos);
 
     rt::Value noStatus;
-    EXPECT_TRUE(LOADFROMURL(Url("/secret"), {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, {}, nullptr,
-                            {}, {}, &noStatus)
+    EXPECT_TRUE(LOADFROMURL(Url("/secret"), {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, {},
+                            nullptr, {}, {}, &noStatus)
                     .IsNil());
     EXPECT_EQ(noStatus.Int(), 401);
     // Anything but a pair is no credentials.

@@ -27,11 +27,10 @@ public:
 class THashTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        structure = Value::List({Value::List({"SIFRA", "N", 5, 0, 0}),
-                                 Value::List({"NAZIV", "C", 30, 0, ""}),
-                                 Value::List({"TARIFA", "N", 1, 0, 0}),
-                                 Value::List({"CENA", "N", 10, 2, 0}),
-                                 Value::List({"STT", "L", 1, 0, false})});
+        structure = Value::List(
+            {Value::List({"SIFRA", "N", 5, 0, 0}), Value::List({"NAZIV", "C", 30, 0, ""}),
+             Value::List({"TARIFA", "N", 1, 0, 0}), Value::List({"CENA", "N", 10, 2, 0}),
+             Value::List({"STT", "L", 1, 0, false})});
         h = THash::New(structure);
         h->Create();
         h->RegisterEvent.push_back(&ops);
@@ -112,9 +111,9 @@ TEST_F(THashTest, UpdateIsAllOrNothing) {
 }
 
 TEST_F(THashTest, MemoColumnsTakeTexts) {
-    auto m = THash::New(Value::List({Value::List({"OPIS", "M", 10, 0}),
-                                     Value::List({"B", "B", 0, 0}),
-                                     Value::List({"O", "O", 0, 0})}));
+    auto m =
+        THash::New(Value::List({Value::List({"OPIS", "M", 10, 0}), Value::List({"B", "B", 0, 0}),
+                                Value::List({"O", "O", 0, 0})}));
     m->Create();
     EXPECT_TRUE(m->RowAt(1)[1].IsBlock());  // blank of a block column
     EXPECT_TRUE(m->RowAt(1)[2].IsNil());
@@ -176,8 +175,7 @@ TEST_F(THashTest, AppendBeforeCreateIsRefused) {
 }
 
 TEST_F(THashTest, RefreshOnlyNotifiesAndZapEmpties) {
-    for (int i = 1; i <= 3; ++i)
-        ASSERT_TRUE(h->Append(Fields(), Value::List({i, "A", 1, i})));
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(h->Append(Fields(), Value::List({i, "A", 1, i})));
     h->GoTo(2);
     ops.seen.clear();
     h->ReFresh();

@@ -21,8 +21,9 @@ TEST_F(TPgTableTType, RecordMembersWriteTheirColumns) {
     vt::MessageRecorder boxes;
     auto conn = vt::OpenRelata(ConnInfo());
     ASSERT_TRUE(conn);
-    Exec("create table st (oid oid not null default nextval('public.row_oid_seq')::oid unique,"
-         " kol numeric(10,3), cena numeric(10,2))");
+    Exec(
+        "create table st (oid oid not null default nextval('public.row_oid_seq')::oid unique,"
+        " kol numeric(10,3), cena numeric(10,2))");
     auto q = vido::TQuery::New();
     q->Query = "select kol, cena, oid from st where true #OID";
     auto t = relata::TPgTable::New(conn, Value(q), "public.st");
@@ -32,7 +33,9 @@ TEST_F(TPgTableTType, RecordMembersWriteTheirColumns) {
     rec->SetNoIVar("Kol", 2);
     rec->SetNoIVar("Cena", 9.99);
     std::string sent;
-    conn->SetObserver([&](const std::string& sql) { if (sent.empty()) sent = sql; });
+    conn->SetObserver([&](const std::string& sql) {
+        if (sent.empty()) sent = sql;
+    });
     ASSERT_TRUE(t->Append(Value(rec)));
     EXPECT_EQ(sent.rfind("insert into public.st (kol,cena)", 0), 0u) << sent;
     EXPECT_EQ(t->Get("cena").ToText(), "9.99");

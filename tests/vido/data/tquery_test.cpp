@@ -36,7 +36,8 @@ TEST(TQuery, RowCondition) {
     EXPECT_EQ(q.Result(), "select * from (select *, oid from vido_stav where kid='001' ) s");
     q.SetOid(512);
     EXPECT_EQ(q.GetOid(), 512);
-    EXPECT_EQ(q.Result(), "select * from (select *, oid from vido_stav where kid='001' and oid=512) s");
+    EXPECT_EQ(q.Result(),
+              "select * from (select *, oid from vido_stav where kid='001' and oid=512) s");
     q.SetOid(0);
     EXPECT_EQ(q.Result(), "select * from (select *, oid from vido_stav where kid='001' ) s");
     // Only a number selects a row: a text never reaches the statement unquoted.
@@ -69,27 +70,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FillCase{"NamesAreUpperCase", "$KID $kid $Kid", {{"kid", "001"}}, "'001' $kid $Kid"},
         FillCase{"ClosingMarkEndsTheName", "$KID$1 @KID@2 $KID", {{"KID", "7"}}, "'7'1 72 '7'"},
-        FillCase{"UnknownPlaceholderStays", "$NEMA @NEMA #oid $", {{"KID", 1}}, "$NEMA @NEMA #oid $"},
+        FillCase{
+            "UnknownPlaceholderStays", "$NEMA @NEMA #oid $", {{"KID", 1}}, "$NEMA @NEMA #oid $"},
         FillCase{"Numbers", "$A,$B,@B", {{"A", 3}, {"B", Value::Num(12.5, 2)}}, "3,12.50,12.50"},
-        FillCase{"PlainTexts", "@D @L @N @E", {{"D", rt::Date::FromYmd(2024, 3, 5)}, {"L", true}, {"N", Value()}, {"E", ""}},
+        FillCase{"PlainTexts",
+                 "@D @L @N @E",
+                 {{"D", rt::Date::FromYmd(2024, 3, 5)}, {"L", true}, {"N", Value()}, {"E", ""}},
                  "05.03.2024 .T. NIL "},
         // Longest name wins, whatever the order of assignment.
-        FillCase{"ShorterNameFirst", "d>=$DATUM and d<=$DATUMOD and $DATUM$OD",
-                 {{"DATUM", 1}, {"DATUMOD", 2}}, "d>=1 and d<=2 and 1OD"},
-        FillCase{"LongerNameFirst", "d>=$DATUM and d<=$DATUMOD", {{"DATUMOD", 2}, {"DATUM", 1}},
+        FillCase{"ShorterNameFirst",
+                 "d>=$DATUM and d<=$DATUMOD and $DATUM$OD",
+                 {{"DATUM", 1}, {"DATUMOD", 2}},
+                 "d>=1 and d<=2 and 1OD"},
+        FillCase{"LongerNameFirst",
+                 "d>=$DATUM and d<=$DATUMOD",
+                 {{"DATUMOD", 2}, {"DATUM", 1}},
                  "d>=1 and d<=2"},
-        FillCase{"PrefixedNames", "$DOK.IZNOS/$DOK.IZNOSPDV", {{"DOK.IZNOS", 10}, {"DOK.IZNOSPDV", 2}},
+        FillCase{"PrefixedNames",
+                 "$DOK.IZNOS/$DOK.IZNOSPDV",
+                 {{"DOK.IZNOS", 10}, {"DOK.IZNOSPDV", 2}},
                  "10/2"},
         // Inserted values are never filled again.
-        FillCase{"ValueHoldingAPlaceholder", "$A and $KID", {{"A", "$KID"}, {"KID", "001"}},
+        FillCase{"ValueHoldingAPlaceholder",
+                 "$A and $KID",
+                 {{"A", "$KID"}, {"KID", "001"}},
                  "'$KID' and '001'"},
-        FillCase{"PlainValueHoldingAPlaceholder", "where @USLOV", {{"USLOV", Value::Tagged("kid=$KID", rt::TextTag::Sql)}, {"KID", 1}},
+        FillCase{"PlainValueHoldingAPlaceholder",
+                 "where @USLOV",
+                 {{"USLOV", Value::Tagged("kid=$KID", rt::TextTag::Sql)}, {"KID", 1}},
                  "where kid=$KID"},
-        FillCase{"OidMarkInsideAValue", "x=$A #OID", {{"A", "#OID"}, {"OID", 3}}, "x='#OID' and oid=3"},
+        FillCase{
+            "OidMarkInsideAValue", "x=$A #OID", {{"A", "#OID"}, {"OID", 3}}, "x='#OID' and oid=3"},
         // "@" text stays inside the literal the template writes; program-built SQL goes in as is.
-        FillCase{"TypedSearchText", "naziv ilike '%@BUFFER%'", {{"BUFFER", "a'; delete from t; --"}},
+        FillCase{"TypedSearchText",
+                 "naziv ilike '%@BUFFER%'",
+                 {{"BUFFER", "a'; delete from t; --"}},
                  "naziv ilike '%a''; delete from t; --%'"},
-        FillCase{"TrustedCondition", "select * from artikli where @USLOV;", {{"USLOV", kSql}},
+        FillCase{"TrustedCondition",
+                 "select * from artikli where @USLOV;",
+                 {{"USLOV", kSql}},
                  "select * from artikli where naziv ilike 'a%' and cena>0;"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -194,7 +213,7 @@ TEST(TQuery, GetDataIsTheListItself) {
     q.GetData().Push(Value::List({"B", 2}));
     q.Query = "$A $B";
     EXPECT_EQ(q.Result(), "5 2");
-    q.GetData().Push(Value(7));  // not a pair: ignored
+    q.GetData().Push(Value(7));            // not a pair: ignored
     q.GetData().Push(Value::List({"C"}));  // a pair without value reads NIL
     q.Query = "$C";
     EXPECT_EQ(q.Result(), "null");
@@ -217,7 +236,8 @@ class TQueryDb : public vt::DbTest {};
 TEST_F(TQueryDb, SearchTextThroughAtMatchesLiterally) {
     const std::string typed = "a'; delete from t; --";
     Exec("create table t (naziv text)");
-    Exec("insert into t values ('xyz'), (" + relata::SqlTextLiteral("ba'; delete from t; --z") + ")");
+    Exec("insert into t values ('xyz'), (" + relata::SqlTextLiteral("ba'; delete from t; --z") +
+         ")");
     TQuery q;
     q.Query = "select count(*) from t where naziv ilike '%@BUFFER%'";
     q.SetNoIVar("Buffer", typed);

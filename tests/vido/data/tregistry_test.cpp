@@ -20,14 +20,16 @@ protected:
     void SetUp() override { ASSERT_TRUE(registry_.IsValid()); }
 
     // Raw value as the store holds it: {type, bytes}, type -1 when missing.
-    std::pair<long, std::string> Raw(reg::HKey root, const std::string& path, const std::string& name) {
+    std::pair<long, std::string> Raw(reg::HKey root, const std::string& path,
+                                     const std::string& name) {
         auto [rc, type, data] = vt::ReadRegistryValue(root, path, name);
         return {rc == reg::kSuccess ? long(type) : -1, data};
     }
     void PutRaw(const std::string& path, const std::string& name, std::uint32_t type,
                 const std::string& data) {
         reg::HKey k = 0;
-        ASSERT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, path, reg::KEY_ALL_ACCESS, &k), reg::kSuccess);
+        ASSERT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, path, reg::KEY_ALL_ACCESS, &k),
+                  reg::kSuccess);
         ASSERT_EQ(reg::RegSetValueEx(k, name, type, data), reg::kSuccess);
         reg::RegCloseKey(k);
     }
@@ -132,8 +134,8 @@ TEST_F(Registry, WrittenValuesHaveTheirTypeAndBytesAndReadBack) {
     EXPECT_FALSE(r->SetValue("Small", -2147483649.0));
     EXPECT_EQ(Raw(reg::kCurrentUser, "Software\\Test", "Big").first, -1);
 
-    rt::Value arr = rt::Value::List({"x", 1.5, rt::Date::FromYmd(2026, 1, 2), true,
-                                     rt::Value::List({"nested"})});
+    rt::Value arr = rt::Value::List(
+        {"x", 1.5, rt::Date::FromYmd(2026, 1, 2), true, rt::Value::List({"nested"})});
     ASSERT_TRUE(r->SetValue("Array", arr));
     EXPECT_EQ(Raw(reg::kCurrentUser, "Software\\Test", "Array").first, reg::REG_BINARY);
     rt::Value back = other->GetValue("Array");
@@ -229,7 +231,8 @@ TEST_F(Registry, StandardIsTheDefaultValue) {
     EXPECT_EQ(r->Standard("a much longer text than any value before").Text(),
               "a much longer text than any value before");
     EXPECT_EQ(r->Standard(rt::Value()).Text(), "a much longer text than any value before");
-    EXPECT_EQ(Raw(reg::kCurrentUser, "K", "").second, "a much longer text than any value before\0"s);
+    EXPECT_EQ(Raw(reg::kCurrentUser, "K", "").second,
+              "a much longer text than any value before\0"s);
 }
 
 TEST_F(Registry, ListsSortWithoutRegardToCase) {
@@ -293,10 +296,11 @@ TEST_F(Registry, MovingAndMakingKeys) {
 }
 
 TEST_F(Registry, ReadOnlyRootRefusesWrites) {
-    registry_.Write("[General]\nreadonly=HKEY_LOCAL_MACHINE\n"
-                    "[k1]\npath=@ByteArray(HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\QVZ\\\\Server)\n"
-                    "values\\size=1\nvalues\\1\\name=@ByteArray(Path)\n"
-                    "values\\1\\type=1\nvalues\\1\\data=433a5c504700\n");
+    registry_.Write(
+        "[General]\nreadonly=HKEY_LOCAL_MACHINE\n"
+        "[k1]\npath=@ByteArray(HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\QVZ\\\\Server)\n"
+        "values\\size=1\nvalues\\1\\name=@ByteArray(Path)\n"
+        "values\\1\\type=1\nvalues\\1\\data=433a5c504700\n");
     registry_.Reload();
     auto r = TRegistry::New("HKEY_LOCAL_MACHINE\\SOFTWARE\\QVZ\\Server");
     EXPECT_TRUE(r->Status());
@@ -309,7 +313,8 @@ TEST_F(Registry, ReadOnlyRootRefusesWrites) {
     EXPECT_FALSE(m->Status());
     m->Create();
     EXPECT_FALSE(m->Status());
-    EXPECT_EQ(vido::REGREADENTRY("HKEY_LOCAL_MACHINE\\SOFTWARE\\QVZ\\Server", "Path").Text(), "C:\\PG");
+    EXPECT_EQ(vido::REGREADENTRY("HKEY_LOCAL_MACHINE\\SOFTWARE\\QVZ\\Server", "Path").Text(),
+              "C:\\PG");
     EXPECT_FALSE(vido::REGWRITEENTRY("HKEY_LOCAL_MACHINE\\SOFTWARE\\QVZ\\Server", "Path", "y"));
     EXPECT_FALSE(vido::REGWRITEENTRY("HKEY_LOCAL_MACHINE\\SOFTWARE\\New", "Path", "y"));
     EXPECT_EQ(vido::REGREADENTRY("HKEY_LOCAL_MACHINE\\SOFTWARE\\New", "Path").Text(), "");
@@ -348,9 +353,9 @@ TEST(Atnum, CountsOverlappingOccurrences) {
         long count;
         long expected;
     } cases[] = {
-        {"%", "a%b%c", 2, 4}, {"aa", "aaaa", 2, 2}, {"aa", "aaaa", 3, 3}, {"aa", "aaaa", 4, 0},
-        {"x", "abc", 1, 0},   {"a", "abc", 0, 0},   {"a", "abc", -1, -1}, {"", "abc", 1, 0},
-        {"%", "šđ%", 1, 3},  // characters, not bytes
+        {"%", "a%b%c", 2, 4}, {"aa", "aaaa", 2, 2}, {"aa", "aaaa", 3, 3},
+        {"aa", "aaaa", 4, 0}, {"x", "abc", 1, 0},   {"a", "abc", 0, 0},
+        {"a", "abc", -1, -1}, {"", "abc", 1, 0},    {"%", "šđ%", 1, 3},  // characters, not bytes
     };
     for (const auto& c : cases)
         EXPECT_EQ(vido::ATNUM(c.search, c.text, c.count), c.expected)

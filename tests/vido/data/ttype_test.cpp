@@ -111,13 +111,13 @@ TEST(TType, ArraysAreSharedPairsAreNot) {
     Value arr = Value::List({1, 2});
     rec.SetNoIVar("stavke", arr);
     Value data = rec.GetData();
-    data[1][2].Set(1, 10);                     // change the shared array
+    data[1][2].Set(1, 10);  // change the shared array
     EXPECT_EQ(rec.Get("STAVKE")[1].Int(), 10);
     EXPECT_EQ(arr[1].Int(), 10);
-    data.Set(1, Value::List({"STAVKE", 0}));   // replace the returned pair
+    data.Set(1, Value::List({"STAVKE", 0}));  // replace the returned pair
     data[1].Set(2, 5);
     EXPECT_TRUE(rec.Get("STAVKE") == arr);
-    rec.GetData()[1].Set(2, "changed");        // change a returned pair
+    rec.GetData()[1].Set(2, "changed");  // change a returned pair
     EXPECT_TRUE(rec.Get("STAVKE") == arr);
 }
 

@@ -15,7 +15,7 @@
 #include "tests/vido/setup/setup_fixture.h"
 
 class PartnersDbTest : public vt::SetupTest {
-  protected:
+protected:
     void SetUp() override {
         vt::SetupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -46,10 +46,8 @@ class PartnersDbTest : public vt::SetupTest {
     static void TypeInto(QWidget* field, const QString& text) {
         field->setFocus();
         if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(field, Qt::Key_Backspace);
-        else
-            vt::TypeText(field, text);
+        if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+        else vt::TypeText(field, text);
     }
     static void Show(QWidget* w) {
         w->show();

@@ -24,7 +24,7 @@
 namespace {
 
 class TGotovinskiDb : public PartnersDbTest {
-  protected:
+protected:
     void SetUp() override {
         PartnersDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

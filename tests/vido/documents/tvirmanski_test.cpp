@@ -23,7 +23,7 @@
 namespace {
 
 class TVirmanskiDb : public PartnersDbTest {
-  protected:
+protected:
     void SetUp() override {
         PartnersDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -15,7 +15,7 @@
 #include "vido/shell/appsys.h"
 
 class FiscalDbTest : public vt::DbTest {
-  protected:
+protected:
     void SetUp() override {
         vt::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -35,7 +35,7 @@ struct DeviceArticle {
 
 // A device holding a list of articles; ArtikalBrisi refuses the PLUs in `refuse`.
 class FakeDevice : public vido::TFpDriver {
-  public:
+public:
     std::vector<DeviceArticle> articles;
     std::set<int> refuse;
     std::vector<std::string> deleted;  // "plu:naziv" as asked
@@ -75,7 +75,7 @@ class FakeDevice : public vido::TFpDriver {
 };
 
 class TFpArtikliDb : public FiscalDbTest {
-  protected:
+protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

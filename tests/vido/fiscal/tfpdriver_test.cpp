@@ -20,7 +20,7 @@ using vido::TFpDriver;
 
 // A driver with only what every class must answer; it remembers its Init arguments.
 class Bare : public TFpDriver {
-  public:
+public:
     vido::FpArgs args;
     std::string ClassName() const override { return "TFpBare"; }
     void Init(const vido::FpArgs& a) override { args = a; }

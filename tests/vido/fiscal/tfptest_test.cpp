@@ -74,7 +74,7 @@ std::string Bars() {
 }
 
 class TFpTestDb : public FiscalDbTest {
-  protected:
+protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -39,7 +39,7 @@ const CodeCase kCodeCases[] = {
 
 // The highest values over a list of codes, as the server reads them.
 class MemHighest : public vido::ArtHighest {
-  public:
+public:
     std::vector<std::string> codes, ids;
     int reads = 0;
     std::optional<std::string> HighestId() override { return Max(ids, ""); }
@@ -47,7 +47,7 @@ class MemHighest : public vido::ArtHighest {
         return Max(codes, prefix);
     }
 
-  private:
+private:
     std::optional<std::string> Max(const std::vector<std::string>& values, const std::string& p) {
         ++reads;
         std::string best;
@@ -57,9 +57,7 @@ class MemHighest : public vido::ArtHighest {
     }
 };
 
-std::string Outcome(const ArtCodeResult& r) {
-    return r.ok ? r.code : r.error;
-}
+std::string Outcome(const ArtCodeResult& r) { return r.ok ? r.code : r.error; }
 
 TEST(ArtCode, RulesInMemory) {
     for (const auto& c : kCodeCases) {

@@ -9,7 +9,7 @@
 #include "tests/vido/fiscal/fiscal_fixture.h"
 
 class MasterDbTest : public FiscalDbTest {
-  protected:
+protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

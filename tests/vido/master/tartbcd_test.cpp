@@ -25,7 +25,7 @@ namespace {
 using rt::Value;
 
 class TArtBcdDb : public MasterDbTest {
-  protected:
+protected:
     void SetUp() override {
         MasterDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -114,10 +114,8 @@ TEST_F(TArtBcdDb, QuestionsBeforeDeleting) {
         delete dlg;
         Open();
         vt::ModalScript script;
-        if (c.answer == 0)
-            script.Close();
-        else
-            script.Press(c.answer);
+        if (c.answer == 0) script.Close();
+        else script.Press(c.answer);
         Click(c.all ? dlg->IcoDelAll : dlg->IcoDel);
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(script.Shown()[0].title, "Paznja");

@@ -47,14 +47,12 @@ void Fill(vido::TDlgEdt* f, int row, const QString& text) {
     auto* e = static_cast<vido::TEditString*>(f->Item(row));
     e->setFocus();
     e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        Type(e, text);
+    if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+    else Type(e, text);
 }
 
 class TArtikliDb : public MasterDbTest {
-  protected:
+protected:
     void SetUp() override {
         MasterDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -204,8 +202,7 @@ TEST_F(TArtikliDb, TypedCodesAndRefusals) {
                 auto* f = Form(w);
                 if (c.paste)  // text that reaches the field past its picture
                     static_cast<vido::TEditString*>(f->Item(1))->SetData(c.sifra.toStdString());
-                else
-                    Fill(f, 1, c.sifra);
+                else Fill(f, 1, c.sifra);
                 Fill(f, 2, "Novi");
                 sent.clear();
             })
@@ -237,10 +234,8 @@ TEST_F(TArtikliDb, CancelSendsNothing) {
             Fill(Form(w), 2, "Nesto");
             sent.clear();
         });
-        if (std::string(how) == "Esc")
-            script.Key(Qt::Key_Escape);
-        else
-            script.Press(how);
+        if (std::string(how) == "Esc") script.Key(Qt::Key_Escape);
+        else script.Press(how);
         Click(dlg->IcoAdd);
         dlg->Brw->setFocus();
         EXPECT_TRUE(sent.empty()) << how;
@@ -348,10 +343,8 @@ TEST_F(TArtikliDb, DeletesTheArticleWithItsBarcodes) {
     Search("");
     for (int answer : {1, 0, 2}) {  // "Ne", closed, "Da"
         vt::ModalScript script;
-        if (answer == 0)
-            script.Close();
-        else
-            script.Press(answer);
+        if (answer == 0) script.Close();
+        else script.Press(answer);
         Click(dlg->IcoDel);
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(script.Shown()[0].title, "Paznja");

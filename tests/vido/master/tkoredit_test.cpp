@@ -37,15 +37,13 @@ TEST(UserCode, NextCodeFromTheHighest) {
                  {"98", "99"}, {"99", nullptr}, {"x", "01"},  {"4a", "05"}};
     for (const auto& c : cases) {
         const auto next = vido::NextUserCode(c.highest);
-        if (c.next)
-            EXPECT_EQ(next.value_or("-"), c.next) << c.highest;
-        else
-            EXPECT_FALSE(next) << c.highest;
+        if (c.next) EXPECT_EQ(next.value_or("-"), c.next) << c.highest;
+        else EXPECT_FALSE(next) << c.highest;
     }
 }
 
 class KorEdit : public UsersTest {
-  protected:
+protected:
     void TearDown() override {
         dlg.reset();
         UsersTest::TearDown();
@@ -166,10 +164,8 @@ TEST_F(KorEdit, BlankNameKeepsTheFocusInBothModes) {
     User("01", "KASIR");
     for (bool edit : {false, true}) {
         boxes.Clear();
-        if (edit)
-            OpenRow("01");
-        else
-            OpenNew();
+        if (edit) OpenRow("01");
+        else OpenNew();
         Type(dlg->EdtKorIme, "   ");
         Leave(dlg->EdtKorIme);
         EXPECT_EQ(Shown(), "|Korisnicko ime nesme biti prazno !") << edit;
@@ -193,10 +189,8 @@ TEST_F(KorEdit, TakenNamesAreRefused) {
         {true, "KAS", true, false},      // shortened, free
     };
     for (const auto& c : cases) {
-        if (c.edit)
-            OpenRow("02");
-        else
-            OpenNew();
+        if (c.edit) OpenRow("02");
+        else OpenNew();
         boxes.Clear();
         sent.clear();
         Type(dlg->EdtKorIme, c.typed);

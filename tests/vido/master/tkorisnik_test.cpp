@@ -31,7 +31,7 @@ using vido::TKorisnik;
 const char* const kListMark = "from korisnik\r\nwhere sifra<>'000000'";
 
 class Korisnici : public UsersTest {
-  protected:
+protected:
     void SetUp() override {
         UsersTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -138,10 +138,8 @@ TEST_F(Korisnici, CancelledEditorSendsNoRefresh) {
     for (bool add : {true, false}) {
         sent.clear();
         vt::ModalScript script;
-        if (add)
-            script.Press("Odustani");
-        else
-            script.Close();
+        if (add) script.Press("Odustani");
+        else script.Close();
         Click(add ? dlg->IcoAdd : dlg->IcoUpd);
         EXPECT_TRUE(script.Done()) << add;
         EXPECT_EQ(SentWith(kListMark), 0) << add;
@@ -154,10 +152,8 @@ TEST_F(Korisnici, DeleteOnlyOnYes) {
     dlg->Ds->GoTo(2);
     for (int answer : {1, 0}) {
         vt::ModalScript script;
-        if (answer)
-            script.Press("Ne");
-        else
-            script.Close();
+        if (answer) script.Press("Ne");
+        else script.Close();
         Click(dlg->IcoDel);
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(script.Shown()[0].title, "Paznja");

@@ -30,7 +30,7 @@ TEST(PartnerCode, NextAboveTheHighest) {
 }
 
 class TPartneriDb : public PartnersDbTest {
-  protected:
+protected:
     void TearDown() override {
         delete dlg;
         PartnersDbTest::TearDown();

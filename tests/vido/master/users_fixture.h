@@ -15,7 +15,7 @@
 #include "vido/data/ttype.h"
 
 class UsersTest : public vt::SetupTest {
-  protected:
+protected:
     void SetUp() override {
         vt::SetupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

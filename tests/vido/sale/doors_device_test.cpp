@@ -14,7 +14,7 @@
 namespace {
 
 class DoorsOnDevice : public FramedDbTest<vt::Galeb> {
-  protected:
+protected:
     void TearDown() override {
         window.reset();
         FramedDbTest<vt::Galeb>::TearDown();

@@ -26,7 +26,7 @@ using vt::Pump;
 
 // A device that records the operations asked of it.
 class RecordingFp : public vt::FpDisplay {
-  public:
+public:
     std::vector<std::string> calls;
     QWidget* owner = nullptr;
     bool clockWorks = true;
@@ -61,7 +61,7 @@ DialogLog* gLog = nullptr;
 
 // Stands in for the dialogs other issues bring: records its life and closes itself.
 class RecordingDialog : public platform::Dialog {
-  public:
+public:
     explicit RecordingDialog(QWidget* owner) : platform::Dialog(owner) {
         gLog->owner = owner;
         auto* own = new QLineEdit(this);  // first in the tab order: the dialog's own focus
@@ -98,15 +98,13 @@ vido::SaleDialogOpener Recorded(const char* name, Control* RecordingDialog::*foc
         gLog->opened.push_back(name);
         vt::ModalScript script;
         script.Do(Inspect, true);
-        if (focus)
-            vido::ShowSaleDialog(owner, focus);
-        else
-            vido::ShowSaleDialog<RecordingDialog>(owner);
+        if (focus) vido::ShowSaleDialog(owner, focus);
+        else vido::ShowSaleDialog<RecordingDialog>(owner);
     };
 }
 
 class DoorsTest : public vt::SaleTest {
-  protected:
+protected:
     void SetUp() override {
         vt::SaleTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -174,10 +172,8 @@ TEST_F(DoorsTest, DeviceQuestionsActOnlyOnDa) {
             device.calls.clear();
             vt::MessageRecorder messages;  // the clock's outcome, when there is one
             vt::ModalScript script;
-            if (answer == 0)
-                script.Close();
-            else
-                script.Press(answer);
+            if (answer == 0) script.Close();
+            else script.Press(answer);
             w.Operacije(c.code);
             ASSERT_FALSE(script.Shown().empty());
             EXPECT_EQ(script.Shown()[0].title.toStdString(), c.title);

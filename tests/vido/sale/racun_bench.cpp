@@ -60,16 +60,19 @@ void BM_Store200LineReceipt(benchmark::State& state) {
     SysPos->SetNoIVar("Master_Persist", false);
     SysUsr->SetNoIVar("Sifra", "01");
     SysApp->SetNoIVar("Popis", true);
-    relata::PGEXEC(oPg, "insert into artikli (sifra,orgsifra,naziv,cena) select lpad(i::text,6,'0'),"
-                        " lpad(i::text,6,'0'), 'ARTIKAL ' || i, i from generate_series(1,200) i;");
+    relata::PGEXEC(oPg,
+                   "insert into artikli (sifra,orgsifra,naziv,cena) select lpad(i::text,6,'0'),"
+                   " lpad(i::text,6,'0'), 'ARTIKAL ' || i, i from generate_series(1,200) i;");
     {
         vido::TMain w;
         w.Create();
         for (auto _ : state) {
             state.PauseTiming();
-            relata::PGEXEC(oPg, "insert into vido_stav (kid,dokid,sifra,kol,cena,iznos) select '001', '" +
-                                    w.DokId + "', lpad(i::text,6,'0'), 1.5, i, round(1.5*i,2)"
-                                    " from generate_series(1,200) i;");
+            relata::PGEXEC(
+                oPg, "insert into vido_stav (kid,dokid,sifra,kol,cena,iznos) select '001', '" +
+                         w.DokId +
+                         "', lpad(i::text,6,'0'), 1.5, i, round(1.5*i,2)"
+                         " from generate_series(1,200) i;");
             w.Ds->ReFresh();
             const std::string before = w.DokId;
             state.ResumeTiming();

@@ -67,9 +67,10 @@ protected:
     }
 
     std::vector<std::string> Header(const std::string& dokId) {
-        auto rows = Rows("select tip, rtrim(kasir), iznos, pl_got, pl_cek, pl_kre, pl_ost, "
-                         "coalesce(stt_fp::text,'null'), rtrim(partner), rtrim(lnk_dokid), isecak from posl" + year +
-                         ".vido_dok where dokid='" + dokId + "'");
+        auto rows = Rows(
+            "select tip, rtrim(kasir), iznos, pl_got, pl_cek, pl_kre, pl_ost, "
+            "coalesce(stt_fp::text,'null'), rtrim(partner), rtrim(lnk_dokid), isecak from posl" +
+            year + ".vido_dok where dokid='" + dokId + "'");
         return rows.empty() ? std::vector<std::string>() : rows[0];
     }
 
@@ -86,7 +87,8 @@ public:
     void SetShowProgress(bool) override {}
     void SetFileName(const std::string&) override {}
     void SetTitle(const std::string&) override {}
-    void SetDatabaseConnection(const std::string&, const std::shared_ptr<relata::TRelata>&) override {}
+    void SetDatabaseConnection(const std::string&,
+                               const std::shared_ptr<relata::TRelata>&) override {}
     void SetParamValue(const std::string& name, const rt::Value& value) override {
         if (name == "DOKID") dokId_ = value.ToText();
     }
@@ -107,9 +109,15 @@ TEST_F(RacunTest, EachModeStoresItsHeader) {
         const char* key;  // the dialog's answer
         std::vector<std::string> header;
     } cases[] = {
-        {"G", "1000", {"S", "01", "419.70", "1000.00", "0.00", "0.00", "0.00", "true", "", "", "0"}},
-        {"C", nullptr, {"S", "01", "419.70", "0.00", "419.70", "0.00", "0.00", "true", "", "", "0"}},
-        {"K", nullptr, {"S", "01", "419.70", "0.00", "0.00", "419.70", "0.00", "true", "", "", "0"}},
+        {"G",
+         "1000",
+         {"S", "01", "419.70", "1000.00", "0.00", "0.00", "0.00", "true", "", "", "0"}},
+        {"C",
+         nullptr,
+         {"S", "01", "419.70", "0.00", "419.70", "0.00", "0.00", "true", "", "", "0"}},
+        {"K",
+         nullptr,
+         {"S", "01", "419.70", "0.00", "0.00", "419.70", "0.00", "true", "", "", "0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -124,7 +132,8 @@ TEST_F(RacunTest, EachModeStoresItsHeader) {
         EXPECT_EQ(Header(dokId), c.header);
         EXPECT_NE(w.DokId, dokId) << "the next number is taken";
         EXPECT_EQ(w.GetIznos().Text(), "0.00");
-        EXPECT_EQ(device.Last(), std::make_pair(std::string("Petar Petrović"), vido::DokIdPicture(w.DokId)));
+        EXPECT_EQ(device.Last(),
+                  std::make_pair(std::string("Petar Petrović"), vido::DokIdPicture(w.DokId)));
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
     }
 }
@@ -138,7 +147,8 @@ TEST_F(RacunTest, CancelledPaymentKeepsTheReceipt) {
     w.Racun("G");
     EXPECT_EQ(w.DokId, dokId);
     EXPECT_EQ(device.racunCalls, 0);
-    EXPECT_EQ(device.Last(), std::make_pair(std::string("Prekid naplate:"), std::string("120.00 Din")));
+    EXPECT_EQ(device.Last(),
+              std::make_pair(std::string("Prekid naplate:"), std::string("120.00 Din")));
     EXPECT_TRUE(Header(dokId).empty());
 }
 
@@ -202,8 +212,8 @@ TEST_F(RacunTest, ANoteLeftByACrashIsStoredAtTheNextStart) {
     auto& w = OpenWith(device);
     Search("123");
     const std::string dokId = w.DokId;
-    Exec("insert into vido_fiskal (kid, dokid, tip, iznos, pl_got, zavrsen) values ('001', '" + dokId +
-         "', 'S', 120, 120, false)");
+    Exec("insert into vido_fiskal (kid, dokid, tip, iznos, pl_got, zavrsen) values ('001', '" +
+         dokId + "', 'S', 120, 120, false)");
     window.reset();
     device.openReceipt = true;  // a receipt still open on the device: wait
     OpenWith(device);
@@ -232,14 +242,15 @@ TEST_F(RacunTest, WireTransferAndCreditThroughTheBuyerDialog) {
     Search("123");
     std::string v = w.DokId;
     w.Racun("V");
-    EXPECT_EQ(Header(v), (std::vector<std::string>{"V", "01", "120.00", "0.00", "0.00", "0.00", "120.00",
-                                                   "true", "00042", "", "77"}));
+    EXPECT_EQ(Header(v), (std::vector<std::string>{"V", "01", "120.00", "0.00", "0.00", "0.00",
+                                                   "120.00", "true", "00042", "", "77"}));
     Search("124");
     std::string e = w.DokId;
     w.Racun("E");
-    EXPECT_EQ(Header(e), (std::vector<std::string>{"E", "01", "99.90", "0.00", "0.00", "0.00", "99.90",
-                                                   "false", "00042", "", "0"}));
-    EXPECT_EQ(Scalar("select bool_and(stt_ver)::text from posl" + year + ".vido_stav where dokid='" + e + "'"),
+    EXPECT_EQ(Header(e), (std::vector<std::string>{"E", "01", "99.90", "0.00", "0.00", "0.00",
+                                                   "99.90", "false", "00042", "", "0"}));
+    EXPECT_EQ(Scalar("select bool_and(stt_ver)::text from posl" + year +
+                     ".vido_stav where dokid='" + e + "'"),
               "true");
     EXPECT_EQ(askedFor, "VE");
     EXPECT_EQ(printed, v + ";") << "the wire-transfer invoice is printed once it is stored";

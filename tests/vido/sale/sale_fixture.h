@@ -30,7 +30,7 @@
 namespace vt {
 
 class FpDisplay : public vido::TFpDriver {
-  public:
+public:
     std::vector<std::pair<std::string, std::string>> shown;
     std::string ClassName() const override { return "TFpDisplay"; }
     void Init(const vido::FpArgs&) override {}
@@ -53,7 +53,7 @@ class FpDisplay : public vido::TFpDriver {
 };
 
 class CountingTone : public vido::AlertTone {
-  public:
+public:
     int starts = 0;
     std::function<void()> onStart;
     void Start(int, int) override {
@@ -63,7 +63,7 @@ class CountingTone : public vido::AlertTone {
 };
 
 class SaleTest : public RelataTest {
-  protected:
+protected:
     void SetUp() override {
         RelataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -128,10 +128,8 @@ class SaleTest : public RelataTest {
     // Types a search text and Enter into the search field.
     void Search(const QString& text) {
         for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(window->edtPretraga, c.toLatin1());
-            else
-                platform::SendKey(window->edtPretraga, c.unicode(), true);
+            if (c.unicode() < 128) QTest::keyClick(window->edtPretraga, c.toLatin1());
+            else platform::SendKey(window->edtPretraga, c.unicode(), true);
         }
         QTest::keyClick(window->edtPretraga, Qt::Key_Return);
     }

@@ -18,9 +18,7 @@ namespace {
 using TMainTest = vt::SaleTest;
 using vt::Pump;
 
-std::string Amount(const vido::TMain& w) {
-    return w.GetIznos().Text();
-}
+std::string Amount(const vido::TMain& w) { return w.GetIznos().Text(); }
 
 TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
     struct Case {

@@ -91,7 +91,7 @@ TEST_F(TNaplataTest, EndConfirmsOnlyWhatThePaymentCheckAccepts) {
         const char* cek;
         const char* kre;
         int result;
-        long long pov;     // para, when confirmed
+        long long pov;  // para, when confirmed
         const char* message;
     } cases[] = {
         {"cash exact", 950, 'G', nullptr, nullptr, nullptr, 1, 0, nullptr},
@@ -99,9 +99,11 @@ TEST_F(TNaplataTest, EndConfirmsOnlyWhatThePaymentCheckAccepts) {
         {"cash short", 950, 'G', "900", nullptr, nullptr, 2, 0, "Nekorektno zadata placanja !"},
         {"card short", 950, 'K', nullptr, nullptr, "900", 2, 0, "Nedovoljno novca !"},
         {"cheque within limit", 950, 'C', nullptr, "1400", nullptr, 1, 45000, nullptr},
-        {"cheque over limit", 950, 'C', nullptr, "1500", nullptr, 2, 0, "Nekorektno zadata placanja !"},
+        {"cheque over limit", 950, 'C', nullptr, "1500", nullptr, 2, 0,
+         "Nekorektno zadata placanja !"},
         {"change at limit", 1000, 'G', "6000", nullptr, nullptr, 1, 500000, nullptr},
-        {"change over limit", 1000, 'G', "6000.01", nullptr, nullptr, 2, 0, "Povracaj novca preveliki !"},
+        {"change over limit", 1000, 'G', "6000.01", nullptr, nullptr, 2, 0,
+         "Povracaj novca preveliki !"},
         {"cash and card", 950, 'G', "500", nullptr, "450", 1, 0, nullptr},
         {"hundredths add up", 0.80, 'G', "0.7", nullptr, "0.1", 1, 0, nullptr},
     };

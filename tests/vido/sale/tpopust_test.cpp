@@ -34,9 +34,10 @@ protected:
                            std::to_string(rt::Date::Today().Year()) + ";";
         relata::PGEXEC(conn, path);
         Exec(path);
-        Exec("insert into artikli (sifra, orgsifra, naziv, cena) values "
-             "('000001','100001','HLEB',50), ('000002','100002','ŠEĆER',9.98), "
-             "('000003','100003','ŽVAKA',0.5), ('000004','100004','ČAJ',100)");
+        Exec(
+            "insert into artikli (sifra, orgsifra, naziv, cena) values "
+            "('000001','100001','HLEB',50), ('000002','100002','ŠEĆER',9.98), "
+            "('000003','100003','ŽVAKA',0.5), ('000004','100004','ČAJ',100)");
     }
 
     // Lines (article id, quantity, price) of the open receipt, in order.
@@ -44,13 +45,14 @@ protected:
         for (const auto& [sifra, kol, cena] : lines)
             Exec("insert into vido_stav (kid, dokid, sifra, kol, cena, iznos) values ('001','" +
                  std::string(kDok) + "','" + sifra + "'," + std::to_string(kol) + "," +
-                 std::to_string(cena) + ", round(" + std::to_string(kol) + "*" + std::to_string(cena) +
-                 ",2))");
+                 std::to_string(cena) + ", round(" + std::to_string(kol) + "*" +
+                 std::to_string(cena) + ",2))");
     }
 
     std::string Line(int dokstav) {
-        return Scalar("select cena || ' ' || iznos || ' ' || pop_cena from vido_stav where dokstav=" +
-                      std::to_string(dokstav));
+        return Scalar(
+            "select cena || ' ' || iznos || ' ' || pop_cena from vido_stav where dokstav=" +
+            std::to_string(dokstav));
     }
 
     static void SetPercent(TPopust& d, const char* text) {

@@ -84,7 +84,7 @@ TEST(ScaleRecord, CodesThatCannotBeWrittenAreSkipped) {
 }
 
 class VagaTest : public vt::SaleTest {
-  protected:
+protected:
     void SetUp() override {
         vt::SaleTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -77,21 +77,13 @@ TEST_F(Login, PasswordDecisionByMasterVersion) {
             for (int k = PlainUpperPadded; k <= Null; ++k) {
                 std::string stored;
                 switch (k) {
-                    case PlainUpperPadded:
-                        stored = "'TAJNA     '";
-                        break;
-                    case PlainLower:
-                        stored = "'tajna'";
-                        break;
+                    case PlainUpperPadded: stored = "'TAJNA     '"; break;
+                    case PlainLower: stored = "'tajna'"; break;
                     case Scrambled:
                         stored = relata::SqlTextLiteral(vido::MYCRYPT("TAJNA", user));
                         break;
-                    case Empty:
-                        stored = "''";
-                        break;
-                    case Null:
-                        stored = "null";
-                        break;
+                    case Empty: stored = "''"; break;
+                    case Null: stored = "null"; break;
                 }
                 Exec("update korisnik set password = " + stored + " where username = '" + user +
                      "'");

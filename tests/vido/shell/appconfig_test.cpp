@@ -6,8 +6,8 @@
 
 #include "relata/globals.h"
 #include "relata/pgquery.h"
-#include "runtime/text.h"
 #include "relata/trelata.h"
+#include "runtime/text.h"
 #include "tests/support/dbtest.h"
 #include "tests/support/messagerecorder.h"
 #include "vido/shell/appconfig.h"
@@ -35,8 +35,9 @@ public:
         state_.log += "ShowModal;";
         ++state_.shown;
         if (state_.saveComplete) {
-            relata::PGEXEC(nullptr, "update postavka set kli_sifra='001', obj_sifra='002', pos_sifra='003', "
-                                    "pos_driver='FpTest', pos_type='T', pos_ibfm='AB123456';");
+            relata::PGEXEC(nullptr,
+                           "update postavka set kli_sifra='001', obj_sifra='002', pos_sifra='003', "
+                           "pos_driver='FpTest', pos_type='T', pos_ibfm='AB123456';");
             auto res = relata::PGUSE(nullptr, "select * from postavka;");
             SysPos->SetData(res->GetData());
             relata::PGCLOSE(res);
@@ -71,7 +72,9 @@ protected:
         oPg.reset();
         vt::DbTest::TearDown();
     }
-    std::string Codes() { return Scalar("select string_agg(kli_sifra||obj_sifra||pos_sifra, ',') from postavka"); }
+    std::string Codes() {
+        return Scalar("select string_agg(kli_sifra||obj_sifra||pos_sifra, ',') from postavka");
+    }
 
     FakeDialogState dialog;
     vt::MessageRecorder boxes;
@@ -113,15 +116,19 @@ TEST_F(AppConfig, AnyCodeStillPlaceholderOpensTheDialog) {
 }
 
 TEST_F(AppConfig, CompleteRowLoadsSysPosByName) {
-    Exec("insert into postavka (kli_sifra, obj_sifra, pos_sifra, pos_driver, pos_port, pos_speed, "
-         "master_present, kli_naziv) values ('001', '002', '003', 'FpGaleb', 3, 19200, true, 'Prodavnica Čačak')");
+    Exec(
+        "insert into postavka (kli_sifra, obj_sifra, pos_sifra, pos_driver, pos_port, pos_speed, "
+        "master_present, kli_naziv) values ('001', '002', '003', 'FpGaleb', 3, 19200, true, "
+        "'Prodavnica Čačak')");
     SysPos->SetNoIVar("Stale", 1);
     EXPECT_TRUE(APPCONFIG());
     EXPECT_EQ(dialog.shown, 0);
     EXPECT_TRUE(SysPos->Get("Stale").IsNil());  // all pairs replaced
-    EXPECT_EQ(SysPos->Size(), size_t(std::stoi(Scalar(
-        "select count(*) from information_schema.columns where table_name = 'postavka' and table_schema = 'public'"))));
-    for (const char* name : {"Pos_Driver", "POS_DRIVER", "pos_driver"}) EXPECT_EQ(SysPos->Get(name).Text(), "FpGaleb");
+    EXPECT_EQ(SysPos->Size(),
+              size_t(std::stoi(Scalar("select count(*) from information_schema.columns where "
+                                      "table_name = 'postavka' and table_schema = 'public'"))));
+    for (const char* name : {"Pos_Driver", "POS_DRIVER", "pos_driver"})
+        EXPECT_EQ(SysPos->Get(name).Text(), "FpGaleb");
     EXPECT_EQ(SysPos->Get("Kli_Sifra").Text(), "001");
     EXPECT_EQ(SysPos->Get("Pos_Port").Kind(), 'N');
     EXPECT_EQ(SysPos->Get("Pos_Speed").Int(), 19200);

@@ -24,14 +24,22 @@ const char* const kMetrics = "HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowM
 const char* const kVersion = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 
 const std::map<std::string, std::string> kRightRegional = {
-    {"sDate", "."},        {"sTime", ":"},           {"sDecimal", "."},           {"sThousand", ","},
-    {"sList", ";"},        {"sShortDate", "dd.MM.yyyy"}, {"sLongDate", "dd.MM.yyyy"}, {"sTimeFormat", "HH:mm:ss"},
+    {"sDate", "."},
+    {"sTime", ":"},
+    {"sDecimal", "."},
+    {"sThousand", ","},
+    {"sList", ";"},
+    {"sShortDate", "dd.MM.yyyy"},
+    {"sLongDate", "dd.MM.yyyy"},
+    {"sTimeFormat", "HH:mm:ss"},
 };
 
 const QString kRegionalText =
-    "Vasa regionalna podesavanja ne odgovaraju zahtevima aplikacije.\nZelite li da aplikacija podesi paramere?";
+    "Vasa regionalna podesavanja ne odgovaraju zahtevima aplikacije.\nZelite li da aplikacija "
+    "podesi paramere?";
 const QString kBorderText =
-    "Trenutne postavke okvira prozora ne zadovoljavaju potrebe aplikacije.\nŽelite li da aplikacija podesi paramere?";
+    "Trenutne postavke okvira prozora ne zadovoljavaju potrebe aplikacije.\nŽelite li da "
+    "aplikacija podesi paramere?";
 
 class AppInit : public ::testing::Test {
 protected:
@@ -100,7 +108,8 @@ TEST_F(AppInit, OneWrongRegionalValue) {
         EXPECT_EQ(script.Shown().size(), 1u);  // no log-off message after a regional repair
         EXPECT_EQ(script.Unanswered(), 0);
     }
-    for (const auto& [name, want] : kRightRegional) EXPECT_EQ(Get(kIntl, name.c_str()).Text(), want) << name;
+    for (const auto& [name, want] : kRightRegional)
+        EXPECT_EQ(Get(kIntl, name.c_str()).Text(), want) << name;
     vt::ModalScript again;
     APPINIT();
     EXPECT_TRUE(again.Shown().empty());

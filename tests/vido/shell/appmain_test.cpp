@@ -29,14 +29,14 @@ namespace {
 // Sets an environment variable for the life of the object (nullopt: unset), then puts
 // the old value back.
 class EnvVar {
-  public:
+public:
     EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
     }
     ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -56,7 +56,7 @@ std::string Literal(const std::string& text) {
 }
 
 class AppMain : public vt::DbTest {
-  protected:
+protected:
     void SetUp() override {
         vt::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -47,7 +47,8 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[] = {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGPASSWORD", "PGPASSFILE"};
+    static constexpr const char* kNames[] = {"PGHOST", "PGPORT",     "PGDATABASE",
+                                             "PGUSER", "PGPASSWORD", "PGPASSFILE"};
     std::vector<std::pair<std::string, std::string>> saved_;
 };
 
@@ -59,8 +60,9 @@ TEST(AppSys, SysAppDefaultsInOrder) {
     EXPECT_EQ(SysPos->Size(), 0u);
     EXPECT_EQ(SysUsr->Size(), 0u);
 
-    const char* order[] = {"DESKTOP", "APP", "IDENT", "GODINA", "PATH", "POPIS", "CLRBGROUND", "CLRTEXT",
-                           "CLRGROUP", "CLRRACUN", "CLRIZNOS", "CLRZARTIKAL", "MAXKUSUR", "MAXKUSURCEK", "MAXLENGTH"};
+    const char* order[] = {"DESKTOP",  "APP",         "IDENT",    "GODINA",      "PATH",
+                           "POPIS",    "CLRBGROUND",  "CLRTEXT",  "CLRGROUP",    "CLRRACUN",
+                           "CLRIZNOS", "CLRZARTIKAL", "MAXKUSUR", "MAXKUSURCEK", "MAXLENGTH"};
     ASSERT_EQ(SysApp->Size(), std::size(order));
     for (std::size_t i = 0; i < std::size(order); ++i) EXPECT_EQ(SysApp->NameAt(i), order[i]);
 
@@ -75,10 +77,13 @@ TEST(AppSys, SysAppDefaultsInOrder) {
     EXPECT_EQ(SysApp->Get("Path").Text(), std::filesystem::current_path().string());
     EXPECT_EQ(SysApp->Get("Popis").Kind(), 'L');
     EXPECT_FALSE(SysApp->Get("Popis").Bool());
-    struct Num { const char* name; int value; };
-    for (const Num& n : {Num{"ClrBGround", 1}, Num{"ClrText", 7}, Num{"ClrGroup", 5}, Num{"ClrRacun", 0},
-                         Num{"ClrIznos", 5}, Num{"ClrZArtikal", 0}, Num{"MaxKusur", 5000},
-                         Num{"MaxKusurCek", 500}, Num{"maxlength", 30}}) {
+    struct Num {
+        const char* name;
+        int value;
+    };
+    for (const Num& n : {Num{"ClrBGround", 1}, Num{"ClrText", 7}, Num{"ClrGroup", 5},
+                         Num{"ClrRacun", 0}, Num{"ClrIznos", 5}, Num{"ClrZArtikal", 0},
+                         Num{"MaxKusur", 5000}, Num{"MaxKusurCek", 500}, Num{"maxlength", 30}}) {
         EXPECT_EQ(SysApp->Get(n.name).Kind(), 'N') << n.name;
         EXPECT_EQ(SysApp->Get(n.name).Int(), n.value) << n.name;
     }
@@ -101,8 +106,11 @@ TEST(AppSys, YearIsFixedForTheRun) {
 }
 
 TEST(AppSys, CenturyWindow) {
-    struct Case { int yy, year; };
-    for (const Case& c : {Case{91, 1991}, Case{99, 1999}, Case{0, 2000}, Case{90, 2090}, Case{26, 2026}})
+    struct Case {
+        int yy, year;
+    };
+    for (const Case& c :
+         {Case{91, 1991}, Case{99, 1999}, Case{0, 2000}, Case{90, 2090}, Case{26, 2026}})
         EXPECT_EQ(CenturyYear(c.yy), c.year) << c.yy;
 }
 
@@ -131,11 +139,13 @@ TEST(Settings, ConnInfoYieldsToLibpqEnvironment) {
     PgEnv env;
     Settings s = file.Open();
     setenv("PGPASSFILE", (file.Dir() + "/pgpass").toUtf8().constData(), 1);
-    EXPECT_EQ(s.ConnInfo(), "host='localhost' port='5432' dbname='vido' user='velto' password='kq3zmt'");
+    EXPECT_EQ(s.ConnInfo(),
+              "host='localhost' port='5432' dbname='vido' user='velto' password='kq3zmt'");
 
     s.SetValue(Settings::kDbHost, "kasa 1");
     s.SetValue(Settings::kDbPassword, "it's\\x");
-    EXPECT_EQ(s.ConnInfo(), "host='kasa 1' port='5432' dbname='vido' user='velto' password='it\\'s\\\\x'");
+    EXPECT_EQ(s.ConnInfo(),
+              "host='kasa 1' port='5432' dbname='vido' user='velto' password='it\\'s\\\\x'");
 
     setenv("PGHOST", "/tmp/sock", 1);
     setenv("PGPORT", "6543", 1);

@@ -51,18 +51,20 @@ protected:
 
 TEST_F(StoreTest, DailyReportsNumberPerFirmAndRegister) {
     // Receipts and other registers' or firms' reports do not move the number.
-    Exec("insert into vido_dok (kid, objekat, vd, broj, tip) values "
-         "('001','002','255','000041','S'), ('001','003','250','000009','D'), "
-         "('002','002','250','000005','D')");
+    Exec(
+        "insert into vido_dok (kid, objekat, vd, broj, tip) values "
+        "('001','002','255','000041','S'), ('001','003','250','000009','D'), "
+        "('002','002','250','000005','D')");
     EXPECT_TRUE(vido::DBIZVESTAJ(Report(1234.56, 17)));
     EXPECT_TRUE(vido::DBIZVESTAJ(Report(10.01, 18)));
-    auto rows = Rows("select d.dokid, d.tip, d.magacin, d.kasir, d.stt_pers, r.broj, r.iznos, r.t1, r.vreme, "
-                     "to_char(r.datum, 'YYYY-MM-DD') from vido_dok d join vido_report r "
-                     "on r.kid = d.kid and r.dokid = d.dokid where d.vd = '250' and d.kid = '001' "
-                     "and d.objekat = '002' order by d.dokid");
+    auto rows = Rows(
+        "select d.dokid, d.tip, d.magacin, d.kasir, d.stt_pers, r.broj, r.iznos, r.t1, r.vreme, "
+        "to_char(r.datum, 'YYYY-MM-DD') from vido_dok d join vido_report r "
+        "on r.kid = d.kid and r.dokid = d.dokid where d.vd = '250' and d.kid = '001' "
+        "and d.objekat = '002' order by d.dokid");
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"002250000001", "D", "010", "000007", "t", "17", "1234.56",
-                                                 "1234.56", "21:30:05", "2026-12-12"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"002250000001", "D", "010", "000007", "t", "17",
+                                                 "1234.56", "1234.56", "21:30:05", "2026-12-12"}));
     EXPECT_EQ(rows[1][0], "002250000002");
 }
 
@@ -70,8 +72,10 @@ TEST_F(StoreTest, CashierIsNullBeforeLogin) {
     SysUsr = vido::TType::New();
     SysPos->SetNoIVar("Master_Persist", false);
     EXPECT_TRUE(vido::DBIZVESTAJ(Report(1, 1)));
-    EXPECT_EQ(Scalar("select coalesce(kasir, 'null') || ' ' || stt_pers::text from vido_dok where vd='250'"),
-              "null false");
+    EXPECT_EQ(
+        Scalar(
+            "select coalesce(kasir, 'null') || ' ' || stt_pers::text from vido_dok where vd='250'"),
+        "null false");
 }
 
 TEST_F(StoreTest, AFailureStoresNeitherRow) {
@@ -87,22 +91,29 @@ TEST_F(StoreTest, AFailureStoresNeitherRow) {
 }
 
 TEST_F(StoreTest, PromotionRulesShowTheirConditionAndWriteNothing) {
-    Exec("insert into artikli (sifra, orgsifra, naziv, cena) values ('000001','100001','MLEKO',100)");
-    Exec("insert into vido_stav (kid, dokid, sifra, kol, cena, iznos) values "
-         "('001','002255000001','000001',3,100,300)");
-    Exec("insert into akcije (poredak, naziv, agregati, uslov, status) values "
-         "(1, 'Tri mleka', 'odaberi saberi(kol) kao ukupno iz $RACUN', "
-         "'$STV.naziv = ''MLEKO'' i $AGG.UKUPNO >= 3 i $DOK.IZNOS > 100', true), "
-         "(2, 'Ugaseno', '', 'tacno', false), "
-         "(3, 'Brisanje', 'delete from artikli returning 1 as n', 'netacno', true)");
+    Exec(
+        "insert into artikli (sifra, orgsifra, naziv, cena) values "
+        "('000001','100001','MLEKO',100)");
+    Exec(
+        "insert into vido_stav (kid, dokid, sifra, kol, cena, iznos) values "
+        "('001','002255000001','000001',3,100,300)");
+    Exec(
+        "insert into akcije (poredak, naziv, agregati, uslov, status) values "
+        "(1, 'Tri mleka', 'odaberi saberi(kol) kao ukupno iz $RACUN', "
+        "'$STV.naziv = ''MLEKO'' i $AGG.UKUPNO >= 3 i $DOK.IZNOS > 100', true), "
+        "(2, 'Ugaseno', '', 'tacno', false), "
+        "(3, 'Brisanje', 'delete from artikli returning 1 as n', 'netacno', true)");
     vido::POPUST("002255000001", rt::Money::FromPara(30000));
     const auto& shown = boxes.Messages();
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown[0].title, "Tri mleka");
     EXPECT_EQ(shown[0].text, "select *\r\nfrom (@TABELA) r\r\nwhere @USLOV;\r\n");
     const std::string& filled = shown[1].text;
-    EXPECT_NE(filled.find("where naziv = 'MLEKO' and 3.000 >= 3 and 300.00 > 100;"), std::string::npos) << filled;
-    EXPECT_NE(filled.find("where kid='001' and dokid='002255000001') r"), std::string::npos) << filled;
+    EXPECT_NE(filled.find("where naziv = 'MLEKO' and 3.000 >= 3 and 300.00 > 100;"),
+              std::string::npos)
+        << filled;
+    EXPECT_NE(filled.find("where kid='001' and dokid='002255000001') r"), std::string::npos)
+        << filled;
     EXPECT_EQ(shown.back().title, "Brisanje");
     // The aggregate of the last rule ran read-only: the article is still there.
     EXPECT_EQ(Scalar("select count(*) from artikli"), "1");

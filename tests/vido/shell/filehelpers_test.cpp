@@ -32,7 +32,8 @@ TEST_F(FileHelpers, EveryByteRoundTrips) {
     ASSERT_TRUE(FILESAVE(Path("all.bin"), "short"));
     EXPECT_EQ(FILELOAD(Path("all.bin")), "short");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
-                            std::filesystem::directory_iterator()), 1);
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(FileHelpers, FailuresAreReported) {
@@ -58,7 +59,10 @@ TEST_F(FileHelpers, CopyReplacesTarget) {
 
 TEST(FileToArray, LineEnds) {
     using V = std::vector<std::string>;
-    struct Case { const char* text; V want; };
+    struct Case {
+        const char* text;
+        V want;
+    };
     const Case cases[] = {
         {"a\r\nb\r\n", V{"a", "b"}},
         {"a\r\nb", V{"a", "b"}},
@@ -112,7 +116,8 @@ TEST_F(FileHelpers, FailedCopyLeavesTheOldTargetWhole) {
     EXPECT_EQ(FILELOAD(Path("dst.txt")), old);
     // Nothing but the two files is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
-                            std::filesystem::directory_iterator()), 2);
+                            std::filesystem::directory_iterator()),
+              2);
     // With room the copy goes through.
     EXPECT_TRUE(FILECOPY(Path("src.txt"), Path("dst.txt")));
     EXPECT_EQ(FILELOAD(Path("dst.txt")), big);

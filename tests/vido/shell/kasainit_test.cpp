@@ -20,7 +20,7 @@ namespace {
 const rt::Date kToday = rt::Date::FromYmd(2026, 3, 14);
 
 class KasaInit : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         vido::SetClock([] { return kToday; });
         vido::APPSYS();
@@ -177,10 +177,8 @@ TEST_F(KasaInit, OpenReceiptRefusedOrClosedStops) {
         fp.unpaid = rt::Money::FromPara(500);
         boxes.Clear();
         vt::ModalScript script;
-        if (pressNe)
-            script.Press("Ne");
-        else
-            script.Key(Qt::Key_Escape);
+        if (pressNe) script.Press("Ne");
+        else script.Key(Qt::Key_Escape);
         Run();
         EXPECT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;Close;Destroy;");

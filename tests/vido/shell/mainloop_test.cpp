@@ -23,7 +23,7 @@ namespace {
 using vt::SaleDouble;
 
 class MainLoop : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         vido::APPSYS();
         nResult = 0;

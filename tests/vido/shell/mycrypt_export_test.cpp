@@ -38,14 +38,19 @@ TEST(MyCrypt, SerbianLettersCountByCodePage852) {
 
 TEST(MyCrypt, EdgeTable) {
     const std::string base = Crypt("LOZINKA", "PERA");
-    struct Case { const char* text; const char* key; bool same; };
+    struct Case {
+        const char* text;
+        const char* key;
+        bool same;
+    };
     const Case cases[] = {
-        {"  LOZINKA ", "PERA", true},          // blanks around the password
-        {"LOZINKA", "  PERA  ", true},         // and around the key
-        {"LOZINKA", "pera", false},            // the caller upper-cases, not the scrambler
+        {"  LOZINKA ", "PERA", true},   // blanks around the password
+        {"LOZINKA", "  PERA  ", true},  // and around the key
+        {"LOZINKA", "pera", false},     // the caller upper-cases, not the scrambler
         {"LOZINKA1", "PERA", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Crypt(c.text, c.key) == base, c.same) << c.text << "/" << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(Crypt(c.text, c.key) == base, c.same) << c.text << "/" << c.key;
 
     // Only the first 10 characters of the password and of the key count.
     EXPECT_EQ(Crypt("0123456789", "PERA"), Crypt("0123456789XYZ", "PERA"));
@@ -75,22 +80,22 @@ TEST(MyCrypt, DefaultsComeFromSettings) {
 }
 
 TEST(Export, RowAndFields) {
-    rt::Value row = rt::Value::List({"Sok", rt::Value::Num(12.5, 2), true, rt::Date::FromYmd(2024, 1, 31), rt::Value()});
+    rt::Value row = rt::Value::List(
+        {"Sok", rt::Value::Num(12.5, 2), true, rt::Date::FromYmd(2024, 1, 31), rt::Value()});
     EXPECT_EQ(EXPORTDATA(row, "C"), "\"Sok\"\t12.50\t\"true\"\t\"2024-01-31\"\tNIL\r\n");
     EXPECT_EQ(EXPORTDATA(row), EXPORTDATA(row, "C"));
     EXPECT_EQ(EXPORTDATA(row, "F"), "\"Sok\";12.50;\"true\";\"2024-01-31\";NIL\r\n");
     EXPECT_EQ(EXPORTDATA(row, "f"), EXPORTDATA(row, "C"));
 
-    struct Case { rt::Value v; const char* want; };
+    struct Case {
+        rt::Value v;
+        const char* want;
+    };
     const Case cases[] = {
-        {"O'Brien", "\"OBrien\""},
-        {"say \"hi\"", "\"say hi\""},
-        {"Mleko   ", "\"Mleko   \""},
-        {"Čaša", "\"Čaša\""},
-        {false, "\"false\""},
-        {rt::Date(), "\"    -  -  \""},
-        {rt::Value::Num(-3, 0), "-3"},
-        {rt::Value::List({1}), "NIL"},
+        {"O'Brien", "\"OBrien\""},     {"say \"hi\"", "\"say hi\""},
+        {"Mleko   ", "\"Mleko   \""},  {"Čaša", "\"Čaša\""},
+        {false, "\"false\""},          {rt::Date(), "\"    -  -  \""},
+        {rt::Value::Num(-3, 0), "-3"}, {rt::Value::List({1}), "NIL"},
     };
     for (const Case& c : cases) EXPECT_EQ(EXPORTDATATYPE(c.v), c.want) << c.want;
 
@@ -102,7 +107,8 @@ TEST(Export, RowAndFields) {
 
 TEST(Export, ClipboardRoundTrip) {
     QApplication::clipboard()->setText("earlier content");
-    std::string text = EXPORTDATA(rt::Value::List({"Šifra", "Naziv"})) + EXPORTDATA(rt::Value::List({"001", rt::Value::Num(2.5, 3)}));
+    std::string text = EXPORTDATA(rt::Value::List({"Šifra", "Naziv"})) +
+                       EXPORTDATA(rt::Value::List({"001", rt::Value::Num(2.5, 3)}));
     CLIPBOARDPUT(text);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text);
     CLIPBOARDPUT("");

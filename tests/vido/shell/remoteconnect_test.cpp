@@ -23,7 +23,7 @@
 namespace {
 
 class RemoteConnect : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!std::getenv("PGHOST") && !std::getenv("VIDO_REQUIRE_DB"))
             GTEST_SKIP() << "no test cluster";
@@ -41,10 +41,8 @@ class RemoteConnect : public ::testing::Test {
         ASSERT_EQ(master.Scalar("create table posl" + year + ".probe (oid oid)"), "");
     }
     void TearDown() override {
-        if (old.empty())
-            ::unsetenv("VIDO_SETTINGS");
-        else
-            ::setenv("VIDO_SETTINGS", old.c_str(), 1);
+        if (old.empty()) ::unsetenv("VIDO_SETTINGS");
+        else ::setenv("VIDO_SETTINGS", old.c_str(), 1);
     }
     // Backends end a moment after the client has gone.
     int SessionsSettled(int expected) {

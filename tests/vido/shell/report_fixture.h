@@ -18,7 +18,7 @@
 namespace vt {
 
 class ReportDbTest : public DbTest {
-  protected:
+protected:
     void SetUp() override {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

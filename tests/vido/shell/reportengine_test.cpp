@@ -23,9 +23,7 @@ namespace {
 
 using namespace vido;
 
-QString BuildDir() {
-    return qEnvironmentVariable("VIDO_BUILD_DIR", QDir::currentPath());
-}
+QString BuildDir() { return qEnvironmentVariable("VIDO_BUILD_DIR", QDir::currentPath()); }
 
 // Runs a poppler tool; its standard output.
 QString RunTool(const QString& program, const QStringList& args) {
@@ -36,7 +34,7 @@ QString RunTool(const QString& program, const QStringList& args) {
 }
 
 class ReportEngine : public vt::ReportDbTest {
-  protected:
+protected:
     void SetUp() override {
         vt::ReportDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -26,7 +26,7 @@ struct SaleLog {
 };
 
 class SaleDouble : public vido::TSaleWindow {
-  public:
+public:
     explicit SaleDouble(SaleLog& log) : log_(log), widget_(std::make_unique<QWidget>()) {
         widget_->setObjectName("sale");
         auto* box = new QVBoxLayout(widget_.get());
@@ -76,7 +76,7 @@ class SaleDouble : public vido::TSaleWindow {
     QLineEdit* Search() { return edt_; }
     QListWidget* Grid() { return brw_; }
 
-  private:
+private:
     void Op(const std::string& name, const std::string& arg) {
         log_.ops += name + "(" + arg + ");";
         if (log_.onOperation) log_.onOperation(name);

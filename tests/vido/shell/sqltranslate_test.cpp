@@ -9,8 +9,10 @@ TEST(SqlTranslate, SerbianKeywordsBecomeSql) {
     } cases[] = {
         {"ODABERI sifra, SABERI(iznos) KAO ukupno IZ r GDE kol > 1 I NE cena = 0 GRUPISI PO sifra",
          "select sifra, sum(iznos) as ukupno from r where kol > 1 and not cena = 0 group by sifra"},
-        {"slucaj kada je kol > 1 onda 1 u suprotnom 0 zavrsi", "case when kol > 1 then 1 else 0 end"},
-        {"grp u ('001','002') ili org pripada grupi ('10')", "grp in ('001','002') or org in ('10')"},
+        {"slucaj kada je kol > 1 onda 1 u suprotnom 0 zavrsi",
+         "case when kol > 1 then 1 else 0 end"},
+        {"grp u ('001','002') ili org pripada grupi ('10')",
+         "grp in ('001','002') or org in ('10')"},
         {"netacno ili tacno", "false or true"},
         {"prebroj(*) kao n, minimalni(cena), maksimalni(kol) iz r sortiraj po rbroj",
          "count(*) as n, min(cena), max(kol) from r order by rbroj"},

@@ -16,7 +16,11 @@ TEST(TextHelpers, NtrimAndNumToStr) {
     EXPECT_EQ(QUOTELITERAL("ABC"), "'ABC'");
     EXPECT_EQ(QUOTELITERAL("it's"), "'it''s'");
 
-    struct Case { double v; int dec; const char* want; };
+    struct Case {
+        double v;
+        int dec;
+        const char* want;
+    };
     for (const Case& c : {Case{2, 3, "2.000"}, Case{7.126, 2, "7.13"}, Case{12.7, 0, "13"},
                           Case{-1.005, 2, "-1.01"}, Case{2.675, 2, "2.68"}, Case{-0.001, 2, "0.00"},
                           Case{0, 0, "0"}})
@@ -24,11 +28,15 @@ TEST(TextHelpers, NtrimAndNumToStr) {
 }
 
 TEST(TextHelpers, StrToNum) {
-    struct Case { const char* text; double value; int decimals; };
-    for (const Case& c : {Case{"12", 12, 0}, Case{"  -3.25xyz", -3.25, 2}, Case{"", 0, 0},
-                          Case{"x12", 0, 0}, Case{".", 0, 0}, Case{"-", 0, 0}, Case{"7", 7, 0},
-                          Case{"1.", 1, 0}, Case{"2.500", 2.5, 3}, Case{"+4", 4, 0},
-                          Case{".5", 0.5, 1}, Case{"-.", 0, 0}}) {
+    struct Case {
+        const char* text;
+        double value;
+        int decimals;
+    };
+    for (const Case& c :
+         {Case{"12", 12, 0}, Case{"  -3.25xyz", -3.25, 2}, Case{"", 0, 0}, Case{"x12", 0, 0},
+          Case{".", 0, 0}, Case{"-", 0, 0}, Case{"7", 7, 0}, Case{"1.", 1, 0},
+          Case{"2.500", 2.5, 3}, Case{"+4", 4, 0}, Case{".5", 0.5, 1}, Case{"-.", 0, 0}}) {
         rt::Number n = STRTONUM(c.text);
         EXPECT_DOUBLE_EQ(n.value(), c.value) << c.text;
         EXPECT_EQ(n.decimals(), c.decimals) << c.text;
@@ -37,10 +45,15 @@ TEST(TextHelpers, StrToNum) {
 
 TEST(TextHelpers, QuotingSpacesAndReverse) {
     EXPECT_EQ(QUOTEDOUBLE("a\"b"), "\"a\"b\"");
-    struct Case { const char* text; long len; const char* want; };
-    for (const Case& c : {Case{"  a   b  c ", 0, "a b c"}, Case{"    ", 0, ""}, Case{"    ", 3, "   "},
-                          Case{"abc  def", 5, "abc d"}, Case{"a\t b", 0, "a\t b"},
-                          Case{"Čaša  mleka", 12, "Čaša mleka  "}, Case{"šđ", 4, "šđ  "}})
+    struct Case {
+        const char* text;
+        long len;
+        const char* want;
+    };
+    for (const Case& c :
+         {Case{"  a   b  c ", 0, "a b c"}, Case{"    ", 0, ""}, Case{"    ", 3, "   "},
+          Case{"abc  def", 5, "abc d"}, Case{"a\t b", 0, "a\t b"},
+          Case{"Čaša  mleka", 12, "Čaša mleka  "}, Case{"šđ", 4, "šđ  "}})
         EXPECT_EQ(SPACEREMOVE(c.text, c.len), c.want) << c.text;
     EXPECT_EQ(SWPSTR(""), "");
     EXPECT_EQ(SWPSTR("a"), "a");
@@ -48,7 +61,8 @@ TEST(TextHelpers, QuotingSpacesAndReverse) {
 }
 
 TEST(TextHelpers, UrlEscape) {
-    EXPECT_EQ(URLESCAPE("!#$&'()*+,/:;=?@[]"), "%21%23%24%26%27%28%29%2A%2B%2C%2F%3A%3B%3D%3F%40%5B%5D");
+    EXPECT_EQ(URLESCAPE("!#$&'()*+,/:;=?@[]"),
+              "%21%23%24%26%27%28%29%2A%2B%2C%2F%3A%3B%3D%3F%40%5B%5D");
     EXPECT_EQ(URLESCAPE("a b%20č"), "a b%20č");
     EXPECT_EQ(URLESCAPE(URLESCAPE("x=1&y")), "x%3D1%26y");
 }
@@ -71,7 +85,12 @@ std::vector<std::string> Items(const rt::Value& a) {
 
 TEST(TextHelpers, ReadDefFromString) {
     using V = std::vector<std::string>;
-    struct Case { const char* text; const char* sep; const char* conv; V want; };
+    struct Case {
+        const char* text;
+        const char* sep;
+        const char* conv;
+        V want;
+    };
     const Case cases[] = {
         {"a;b;", ";", "NE", V{"a", "b"}},
         {"a;;b", ";", "NE", V{"a", "", "b"}},
@@ -88,23 +107,35 @@ TEST(TextHelpers, ReadDefFromString) {
         {"192.168.1.10", ".", "NE", V{"192", "168", "1", "10"}},
         {"2@šifra", "@", "DA", V{"#2", "šifra"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Items(READDEFFROMSTRING(c.text, c.sep, c.conv)), c.want) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Items(READDEFFROMSTRING(c.text, c.sep, c.conv)), c.want) << c.text;
     EXPECT_EQ(Items(READDEFFROMSTRING("5;x", ";")), (V{"#5", "x"}));
 }
 
 TEST(NumHelpers, BinaryAndHex) {
-    struct Case { double v; int bytes; const char* bin; const char* hex; };
-    for (const Case& c : {Case{5, 0, "101", "5"}, Case{255, 0, "11111111", "FF"}, Case{0, 0, "0", "0"},
-                          Case{0.5, 0, "0", "0"}, Case{-1, 0, "", ""}, Case{16.9, 0, "10000", "10"},
-                          Case{255, 2, "11111111", "00FF"}, Case{0, 1, "0", "00"}, Case{-1, 1, "", "00"},
-                          Case{4294967295.0, 0, "11111111111111111111111111111111", "FFFFFFFF"},
-                          Case{65536, 1, "10000000000000000", "10000"}}) {
+    struct Case {
+        double v;
+        int bytes;
+        const char* bin;
+        const char* hex;
+    };
+    for (const Case& c :
+         {Case{5, 0, "101", "5"}, Case{255, 0, "11111111", "FF"}, Case{0, 0, "0", "0"},
+          Case{0.5, 0, "0", "0"}, Case{-1, 0, "", ""}, Case{16.9, 0, "10000", "10"},
+          Case{255, 2, "11111111", "00FF"}, Case{0, 1, "0", "00"}, Case{-1, 1, "", "00"},
+          Case{4294967295.0, 0, "11111111111111111111111111111111", "FFFFFFFF"},
+          Case{65536, 1, "10000000000000000", "10000"}}) {
         EXPECT_EQ(DECTOBIN(c.v), c.bin) << c.v;
         EXPECT_EQ(DECTOHEX(c.v, c.bytes), c.hex) << c.v << " " << c.bytes;
     }
-    struct Read { const char* text; long long hex; long long bin; };
-    for (const Read& r : {Read{"FF", 255, 0}, Read{"ff", 0, 0}, Read{"1A2", 418, 6}, Read{"1F ", 496, 4},
-                          Read{"", 0, 0}, Read{"101", 257, 5}, Read{"12", 18, 4}, Read{"0010", 16, 2}})  {
+    struct Read {
+        const char* text;
+        long long hex;
+        long long bin;
+    };
+    for (const Read& r :
+         {Read{"FF", 255, 0}, Read{"ff", 0, 0}, Read{"1A2", 418, 6}, Read{"1F ", 496, 4},
+          Read{"", 0, 0}, Read{"101", 257, 5}, Read{"12", 18, 4}, Read{"0010", 16, 2}}) {
         EXPECT_EQ(HEXTODEC(r.text), r.hex) << r.text;
         EXPECT_EQ(BINTODEC(r.text), r.bin) << r.text;
     }

@@ -36,7 +36,7 @@ struct EngineLog {
 };
 
 class RecordingEngine : public TReportEngine {
-  public:
+public:
     explicit RecordingEngine(EngineLog& log) : log_(log) { ++log_.made; }
     ~RecordingEngine() override { ++log_.released; }
 
@@ -70,7 +70,7 @@ class RecordingEngine : public TReportEngine {
     }
     void Destroy() override { Call("Destroy", "Destroy"); }
 
-  private:
+private:
     static std::string Bool(bool on) { return on ? "true" : "false"; }
     void Call(const std::string& op, const std::string& entry) {
         log_.calls.push_back(entry);
@@ -80,7 +80,7 @@ class RecordingEngine : public TReportEngine {
 };
 
 class ViewReport : public vt::ReportDbTest {
-  protected:
+protected:
     void SetUp() override {
         vt::ReportDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

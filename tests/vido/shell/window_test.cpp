@@ -43,7 +43,8 @@ TEST(Anchoring, GrowsAndShrinksBackExactly) {
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0].parent, &window);
     EXPECT_EQ(table[1].parent, box);
-    const QRect before[] = {Geometry(grid), Geometry(button), Geometry(label), Geometry(box), Geometry(inBox)};
+    const QRect before[] = {Geometry(grid), Geometry(button), Geometry(label), Geometry(box),
+                            Geometry(inBox)};
 
     window.resize(1024, 768);
     ONRESIZE(table);
@@ -51,7 +52,8 @@ TEST(Anchoring, GrowsAndShrinksBackExactly) {
     EXPECT_EQ(Geometry(button), QRect(620, 692, 112, 40));
     EXPECT_EQ(Geometry(label), QRect(256, 10, 128, 20));
     EXPECT_EQ(Geometry(box), QRect(744, 60, 270, 368));
-    // Placed against the box's new height: 150 + (368 - 200) up, 0 to the right (box kept its width).
+    // Placed against the box's new height: 150 + (368 - 200) up, 0 to the right (box kept its
+    // width).
     EXPECT_EQ(Geometry(inBox), QRect(10, 318, 100, 20));
     window.show();
     vt::SaveScreenshot(&window, "shell_anchoring_1024x768");
@@ -60,7 +62,8 @@ TEST(Anchoring, GrowsAndShrinksBackExactly) {
     ONRESIZE(table);
     window.resize(800, 600);
     ONRESIZE(table);
-    const QRect after[] = {Geometry(grid), Geometry(button), Geometry(label), Geometry(box), Geometry(inBox)};
+    const QRect after[] = {Geometry(grid), Geometry(button), Geometry(label), Geometry(box),
+                           Geometry(inBox)};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(after[i], before[i]) << i;
 
     // A part destroyed after anchoring is skipped.
@@ -71,9 +74,13 @@ TEST(Anchoring, GrowsAndShrinksBackExactly) {
 }
 
 TEST(Placement, CenterPosAndAbsPos) {
-    struct Case { QSize in, out; QPoint want; };
-    for (const Case& c : {Case{{100, 50}, {300, 200}, {100, 75}}, Case{{101, 51}, {300, 200}, {99, 74}},
-                          Case{{400, 50}, {300, 200}, {-50, 75}}, Case{{301, 200}, {300, 200}, {0, 0}}})
+    struct Case {
+        QSize in, out;
+        QPoint want;
+    };
+    for (const Case& c :
+         {Case{{100, 50}, {300, 200}, {100, 75}}, Case{{101, 51}, {300, 200}, {99, 74}},
+          Case{{400, 50}, {300, 200}, {-50, 75}}, Case{{301, 200}, {300, 200}, {0, 0}}})
         EXPECT_EQ(CENTERPOS(c.in, c.out), c.want);
 
     QWidget window;
@@ -178,9 +185,12 @@ TEST(WinApi, Reparenting) {
 }
 
 TEST(WinApi, NoShutdown) {
-    struct Case { const char* mode; long flags; };
-    for (const Case& c : {Case{"LOGOFF", 0}, Case{" logoff ", 0}, Case{"LogOff", 0}, Case{"reboot", 2},
-                          Case{"PowerOff", 8}, Case{"shutdown", -1}})
+    struct Case {
+        const char* mode;
+        long flags;
+    };
+    for (const Case& c : {Case{"LOGOFF", 0}, Case{" logoff ", 0}, Case{"LogOff", 0},
+                          Case{"reboot", 2}, Case{"PowerOff", 8}, Case{"shutdown", -1}})
         EXPECT_EQ(ExitWindowsFlags(c.mode), c.flags) << c.mode;
     EXPECT_EQ(APIEXITWINDOWS(), 0);
     EXPECT_EQ(APIEXITWINDOWS("LogOff"), 0);

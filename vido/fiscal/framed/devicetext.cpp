@@ -72,31 +72,16 @@ std::string FromDevice(const LetterMap& map, std::string_view s) {
                                   [c](auto& r) { return r.upperLat == c || r.upperCyr == c; });
         auto lower = std::find_if(map.begin(), map.end(),
                                   [c](auto& r) { return r.lowerLat == c || r.lowerCyr == c; });
-        if (upper != map.end())
-            c = upper->upper852;
-        else if (lower != map.end())
-            c = lower->lower852;
+        if (upper != map.end()) c = upper->upper852;
+        else if (lower != map.end()) c = lower->lower852;
         switch (c) {
-            case kLJ:
-                out += "LJ";
-                break;
-            case klj:
-                out += "lj";
-                break;
-            case kNJ:
-                out += "NJ";
-                break;
-            case knj:
-                out += "nj";
-                break;
-            case kDZ:
-                out += Bytes({'D', kZcaron852});
-                break;
-            case kdz:
-                out += Bytes({'d', kzcaron852});
-                break;
-            default:
-                out += char(c);
+            case kLJ: out += "LJ"; break;
+            case klj: out += "lj"; break;
+            case kNJ: out += "NJ"; break;
+            case knj: out += "nj"; break;
+            case kDZ: out += Bytes({'D', kZcaron852}); break;
+            case kdz: out += Bytes({'d', kzcaron852}); break;
+            default: out += char(c);
         }
     }
     return out;
@@ -105,16 +90,11 @@ std::string FromDevice(const LetterMap& map, std::string_view s) {
 rt::Value Typed(char type, const std::string& field) {
     switch (type) {
         case 'C':
-        case 'T':
-            return field;
-        case 'N':
-            return STRTONUM(field);
-        case 'D':
-            return DeviceDate(field);
-        case 'L':
-            return field == "1" || field == "T" || field == "P";
-        default:
-            return rt::Value();
+        case 'T': return field;
+        case 'N': return STRTONUM(field);
+        case 'D': return DeviceDate(field);
+        case 'L': return field == "1" || field == "T" || field == "P";
+        default: return rt::Value();
     }
 }
 

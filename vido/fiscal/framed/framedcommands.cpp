@@ -67,9 +67,7 @@ std::string PluAddData(std::string_view taxLetter, long long plu, rt::Money pric
            FitBytes(deviceName, 30);
 }
 
-std::string DepositData(rt::Money amount) {
-    return Signed(amount, true);
-}
+std::string DepositData(rt::Money amount) { return Signed(amount, true); }
 
 std::string OpenReceiptData(std::string_view operatorNo, std::string_view password) {
     return std::string(operatorNo) + ";" + std::string(password) + ",5";

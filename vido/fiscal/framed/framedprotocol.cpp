@@ -36,9 +36,7 @@ constexpr std::array<StatusEntry, 19> kStatusTable = {{
     {6, 5, false, "Serijski broj i broj fiskalne memorije nisu programirani"},
 }};
 
-unsigned char Byte(std::string_view s, std::size_t i) {
-    return static_cast<unsigned char>(s[i]);
-}
+unsigned char Byte(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 }  // namespace
 
@@ -128,28 +126,17 @@ std::string DeviceErrorText(int code) {
 
 std::string SerialErrorText(int error) {
     switch (error) {
-        case 11:
-            return "COM port je vec otvoren";
-        case 12:
-            return "COM port se ne moze otvoriti";
-        case 13:
-            return "COM port se ne moze inicirati";
-        case 21:
-            return "COM port nije otvoren";
-        case 22:
-            return "COM port se ne moze zatvoriti";
-        case 31:
-            return "Uredjaj se ne odaziva";
-        case 32:
-            return "Poslata poruka ka FP-u nije ispravna";
-        case 41:
-            return "Ceksum primljene poruke nije ispravan";
-        case 42:
-            return "Poruka je ostecena.";
-        case 43:
-            return "Poruka ostecena, Ceksum nije ispravan.";
-        default:
-            return "";
+        case 11: return "COM port je vec otvoren";
+        case 12: return "COM port se ne moze otvoriti";
+        case 13: return "COM port se ne moze inicirati";
+        case 21: return "COM port nije otvoren";
+        case 22: return "COM port se ne moze zatvoriti";
+        case 31: return "Uredjaj se ne odaziva";
+        case 32: return "Poslata poruka ka FP-u nije ispravna";
+        case 41: return "Ceksum primljene poruke nije ispravan";
+        case 42: return "Poruka je ostecena.";
+        case 43: return "Poruka ostecena, Ceksum nije ispravan.";
+        default: return "";
     }
 }
 

@@ -18,11 +18,7 @@ std::string Read(const char* key, const char* fallback) {
 
 }  // namespace
 
-std::string FpOperator() {
-    return Read(kOperatorKey, kDefaultOperator);
-}
-std::string FpPassword() {
-    return Read(kPasswordKey, kDefaultPassword);
-}
+std::string FpOperator() { return Read(kOperatorKey, kDefaultOperator); }
+std::string FpPassword() { return Read(kPasswordKey, kDefaultPassword); }
 
 }  // namespace vido::framed

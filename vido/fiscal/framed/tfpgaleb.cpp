@@ -134,9 +134,7 @@ std::string TFpGaleb::Pack(const std::string& command, const std::string& data) 
     return framed::PackRequest(nSEQ, int(std::strtol(command.c_str(), nullptr, 10)), data);
 }
 
-std::string TFpGaleb::CalcBCC(const std::string& span) {
-    return framed::CalcBcc(span);
-}
+std::string TFpGaleb::CalcBCC(const std::string& span) { return framed::CalcBcc(span); }
 
 void TFpGaleb::Send(const std::string& frame) {
     LedSend(true);
@@ -188,9 +186,7 @@ bool TFpGaleb::ReadSome(std::string& collected) {
     return true;
 }
 
-void TFpGaleb::Check() {
-    nError = framed::CheckReply(cBuffer, &cRet, &cReg);
-}
+void TFpGaleb::Check() { nError = framed::CheckReply(cBuffer, &cRet, &cReg); }
 
 void TFpGaleb::LedSend(bool on) {
     if (SetTx) SetTx(on);
@@ -200,9 +196,7 @@ void TFpGaleb::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
-std::string TFpGaleb::ErrMsg() {
-    return framed::DeviceErrorText(nErrSub);
-}
+std::string TFpGaleb::ErrMsg() { return framed::DeviceErrorText(nErrSub); }
 
 void TFpGaleb::ErrDisplay(const std::string& command) {
     if (nError <= 0) return;

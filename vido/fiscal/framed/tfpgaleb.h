@@ -22,7 +22,7 @@ namespace vido {
 class TProgBar;
 
 class TFpGaleb : public TFpDriver {
-  public:
+public:
     TFpGaleb() = default;
     ~TFpGaleb() override;
     TFpGaleb(const TFpGaleb&) = delete;
@@ -64,7 +64,7 @@ class TFpGaleb : public TFpDriver {
     static constexpr long kReplyTime = 10000;
     void SetReplyTime(long hundredths) { nReplyTime = hundredths; }
 
-  protected:
+protected:
     // What the device reported about the open receipt; answered false when the exchange
     // failed (open false and due 0 then).
     struct TrsState {
@@ -187,7 +187,7 @@ class TFpGaleb : public TFpDriver {
     bool CpCyr = false;
     long nReplyTime = kReplyTime;
 
-  private:
+private:
     void ResetMembers();
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;

@@ -15,9 +15,7 @@ namespace {
 constexpr std::size_t kDisplayWidth = 20;
 constexpr std::size_t kNameWidth = 30;
 
-bool Blank(const std::string& s) {
-    return rt::AllTrim(s).empty();
-}
+bool Blank(const std::string& s) { return rt::AllTrim(s).empty(); }
 
 }  // namespace
 
@@ -40,9 +38,7 @@ bool TFpGaleb::DstSet(const std::string& mode) {
     return false;
 }
 
-bool TFpGaleb::OpnDrw() {
-    return Message("106");
-}
+bool TFpGaleb::OpnDrw() { return Message("106"); }
 
 bool TFpGaleb::DspOut(const std::string& line1, const std::string& line2) {
     if (Blank(line1) && Blank(line2)) {
@@ -58,9 +54,7 @@ bool TFpGaleb::DspOut(const std::string& line1, const std::string& line2) {
     return true;
 }
 
-bool TFpGaleb::LineFeed(int lines) {
-    return Message("44", std::to_string(lines) + ",1");
-}
+bool TFpGaleb::LineFeed(int lines) { return Message("44", std::to_string(lines) + ",1"); }
 
 bool TFpGaleb::PluAdd(long long plu, const std::string& naziv, const std::string&, int tarifa,
                       rt::Money cena) {

@@ -9,9 +9,7 @@
 
 namespace vido {
 
-bool TFpGaleb::Papir(int lines) {
-    return LineFeed(lines);
-}
+bool TFpGaleb::Papir(int lines) { return LineFeed(lines); }
 
 bool TFpGaleb::Poruka(const std::string& line1, const std::string& line2) {
     return DspOut(line1, line2);
@@ -36,15 +34,9 @@ bool TFpGaleb::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od, co
     return false;
 }
 
-bool TFpGaleb::Letnje() {
-    return DstSet("summer");
-}
-bool TFpGaleb::Zimsko() {
-    return DstSet("winter");
-}
-bool TFpGaleb::Fioka() {
-    return OpnDrw();
-}
+bool TFpGaleb::Letnje() { return DstSet("summer"); }
+bool TFpGaleb::Zimsko() { return DstSet("winter"); }
+bool TFpGaleb::Fioka() { return OpnDrw(); }
 
 bool TFpGaleb::Status(const rt::Value& arg) {
     if (!arg.IsArray() || arg.Size() < 2) return false;
@@ -57,9 +49,7 @@ bool TFpGaleb::ArtikalTest() {
                   rt::Money::FromPara(100));
 }
 
-bool TFpGaleb::ArtikalBrisi(int plu, const std::string&) {
-    return PluDel(plu);
-}
+bool TFpGaleb::ArtikalBrisi(int plu, const std::string&) { return PluDel(plu); }
 
 void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();

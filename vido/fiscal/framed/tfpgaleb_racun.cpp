@@ -29,13 +29,9 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
 }
 
-Money Part(const TType& pay, const char* name) {
-    return Money::FromValue(pay.Get(name));
-}
+Money Part(const TType& pay, const char* name) { return Money::FromValue(pay.Get(name)); }
 
-void SetPart(TType& pay, const char* name, Money amount) {
-    pay.SetNoIVar(name, amount.ToNumber());
-}
+void SetPart(TType& pay, const char* name, Money amount) { pay.SetNoIVar(name, amount.ToNumber()); }
 
 // Upl and Pov of the parts as they stand.
 void Totals(TType& pay) {
@@ -46,13 +42,9 @@ void Totals(TType& pay) {
 
 }  // namespace
 
-std::pair<bool, rt::Money> TFpGaleb::RacunInfo() {
-    return TrsInfo();
-}
+std::pair<bool, rt::Money> TFpGaleb::RacunInfo() { return TrsInfo(); }
 
-bool TFpGaleb::RacunPlati(rt::Money amount) {
-    return TrsEnd(amount);
-}
+bool TFpGaleb::RacunPlati(rt::Money amount) { return TrsEnd(amount); }
 
 rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> focus = platform::SetAppFocus();
@@ -104,8 +96,7 @@ void TFpGaleb::ProgramArticles(const std::string& dokId, TProgBar* bar) {
         if (PluAdd(plu, t->Get("naziv").Text(), t->Get("jm").Text(), int(t->Get("tarifa").Int()),
                    Money::FromValue(price)))
             t->Update(rt::Value::List({"plu", "cena", "stt"}), rt::Value::List({plu, price, true}));
-        else
-            numbered.erase(oid);
+        else numbered.erase(oid);
     });
     t->Destroy();
 }

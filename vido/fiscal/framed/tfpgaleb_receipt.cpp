@@ -76,13 +76,9 @@ bool TFpGaleb::TrsEnd(rt::Money cash, rt::Money cheque, rt::Money card) {
     return PayAndClose(cash, cheque, card).all;
 }
 
-bool TFpGaleb::InterSec() {
-    return Message("69", "2N");
-}
+bool TFpGaleb::InterSec() { return Message("69", "2N"); }
 
-bool TFpGaleb::DayRep() {
-    return DayReport(framed::kGalebDaySums);
-}
+bool TFpGaleb::DayRep() { return DayReport(framed::kGalebDaySums); }
 
 bool TFpGaleb::DayReport(const framed::DaySumFields& sums) {
     TType report;
@@ -121,13 +117,9 @@ bool TFpGaleb::PerRep(const rt::Date& from, const rt::Date& to) {
     return Message("79", framed::PeriodData(from, to));
 }
 
-bool TFpGaleb::GetStatus() {
-    return Message("74", "X");
-}
+bool TFpGaleb::GetStatus() { return Message("74", "X"); }
 
-bool TFpGaleb::Status(int byte, int bit) {
-    return framed::StatusBit(cReg, byte, bit);
-}
+bool TFpGaleb::Status(int byte, int bit) { return framed::StatusBit(cReg, byte, bit); }
 
 bool TFpGaleb::ProvPapir() {
     GetStatus();

@@ -2,8 +2,6 @@
 
 namespace vido {
 
-bool TFpGen200::DayRep() {
-    return DayReport(framed::kGen200DaySums);
-}
+bool TFpGen200::DayRep() { return DayReport(framed::kGen200DaySums); }
 
 }  // namespace vido

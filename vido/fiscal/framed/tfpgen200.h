@@ -7,11 +7,11 @@
 namespace vido {
 
 class TFpGen200 : public TFpGaleb {
-  public:
+public:
     static constexpr const char* kClassName = "TFpGen200";
     std::string ClassName() const override { return kClassName; }
 
-  protected:
+protected:
     bool DayRep() override;
 };
 

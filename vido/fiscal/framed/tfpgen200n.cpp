@@ -32,28 +32,19 @@ namespace framed {
 
 std::string NetErrorText(int error) {
     switch (error) {
-        case 11:
-            return "NET port je vec otvoren";
-        case 12:
-            return "NET port se ne moze konfigurisati";
-        case 13:
-            return "NET port se ne moze otvoriti";
-        case 14:
-            return "NET port se ne moze inicirati";
-        case 21:
-            return "NET port nije otvoren";
-        case 22:
-            return "NET port se ne moze zatvoriti";
+        case 11: return "NET port je vec otvoren";
+        case 12: return "NET port se ne moze konfigurisati";
+        case 13: return "NET port se ne moze otvoriti";
+        case 14: return "NET port se ne moze inicirati";
+        case 21: return "NET port nije otvoren";
+        case 22: return "NET port se ne moze zatvoriti";
         case 31:
         case 32:
         case 41:
         case 42:
-        case 43:
-            return SerialErrorText(error);
-        case 61:
-            return "Mrezna greska:";
-        default:
-            return "Nepoznata greska";
+        case 43: return SerialErrorText(error);
+        case 61: return "Mrezna greska:";
+        default: return "Nepoznata greska";
     }
 }
 
@@ -90,13 +81,9 @@ void TFpGen200n::Destroy() {
     nErrNet = 0;
 }
 
-bool TFpGen200n::Open() {
-    return iOpen() && iClose();
-}
+bool TFpGen200n::Open() { return iOpen() && iClose(); }
 
-bool TFpGen200n::Close() {
-    return true;
-}
+bool TFpGen200n::Close() { return true; }
 
 bool TFpGen200n::iOpen() {
     nError = nErrSub = nErrNet = 0;
@@ -186,9 +173,7 @@ bool TFpGen200n::ReadSome(std::string& collected) {
     return true;
 }
 
-std::string TFpGen200n::ErrNet() const {
-    return net::SocketErrorText(nErrNet);
-}
+std::string TFpGen200n::ErrNet() const { return net::SocketErrorText(nErrNet); }
 
 void TFpGen200n::ErrDisplay(const std::string& command) {
     if (nError <= 0) return;
@@ -230,8 +215,7 @@ void TFpGen200n::ProgramArticles(const std::string& dokId, TProgBar* bar) {
         }
         if (held)
             t->Update(rt::Value::List({"plu", "cena", "stt"}), rt::Value::List({plu, price, true}));
-        else
-            done.erase(oid);
+        else done.erase(oid);
     });
     t->Destroy();
 }

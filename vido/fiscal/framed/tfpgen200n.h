@@ -10,7 +10,7 @@
 namespace vido {
 
 class TFpGen200n : public TFpGaleb {
-  public:
+public:
     static constexpr const char* kClassName = "TFpGen200n";
     std::string ClassName() const override { return kClassName; }
 
@@ -33,7 +33,7 @@ class TFpGen200n : public TFpGaleb {
     // The text of the socket error in nErrNet.
     std::string ErrNet() const;
 
-  protected:
+protected:
     bool Message(const std::string& command, const std::string& data = "") override;
     // Sets nError 61 and nErrNet when the socket refuses the frame.
     void Send(const std::string& frame) override;
@@ -53,7 +53,7 @@ class TFpGen200n : public TFpGaleb {
     int nPort = kDefaultPort;
     int nErrNet = 0;
 
-  private:
+private:
     bool displayLatin_ = false;  // while DspOut runs
 };
 

@@ -13,7 +13,7 @@
 
 template <class Driver>
 class FramedDbTest : public FiscalDbTest {
-  protected:
+protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -59,6 +59,6 @@ class FramedDbTest : public FiscalDbTest {
     vt::PtyFramedDevice sim;
     Driver fp;
 
-  private:
+private:
     std::size_t seen_ = 0;
 };

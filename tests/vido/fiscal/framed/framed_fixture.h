@@ -21,7 +21,7 @@ namespace vt {
 // A driver class with its protected members and commands made public.
 template <class Driver>
 class Exposed : public Driver {
-  public:
+public:
     using Driver::ArticleRecord;
     using Driver::cBuffer;
     using Driver::CpCyr;
@@ -74,7 +74,7 @@ inline std::string RequestData(const std::string& frame) {
 // Opens a driver of the class on the simulator and fails fast on a silent device.
 template <class Driver>
 class FramedDriverTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(sim.IsValid());
         ASSERT_TRUE(platform::serial::SetComPortPath(kFramedPort, sim.Path()));
@@ -111,7 +111,7 @@ class FramedDriverTest : public ::testing::Test {
     PtyFramedDevice sim;
     Driver fp;
 
-  private:
+private:
     std::size_t seen_ = 0;
 };
 

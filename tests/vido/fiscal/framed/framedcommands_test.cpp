@@ -14,9 +14,7 @@ using rt::Money;
 
 namespace {
 
-Money M(long long para) {
-    return Money::FromPara(para);
-}
+Money M(long long para) { return Money::FromPara(para); }
 
 std::string Join(const std::vector<std::string>& v) {
     std::string out;

@@ -126,10 +126,8 @@ TEST(FramedProtocol, WaitBytesInsideAReplyAreDropped) {
 TEST(FramedProtocol, StatusBitTable) {
     auto with = [](int byte, int bit, bool set) {
         std::string s = kGood;
-        if (set)
-            s[std::size_t(byte - 1)] |= char(1 << bit);
-        else
-            s[std::size_t(byte - 1)] &= char(~(1 << bit));
+        if (set) s[std::size_t(byte - 1)] |= char(1 << bit);
+        else s[std::size_t(byte - 1)] &= char(~(1 << bit));
         return s;
     };
     EXPECT_EQ(fp::StatusError(kGood), 0);

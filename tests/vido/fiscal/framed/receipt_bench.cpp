@@ -16,7 +16,7 @@
 namespace {
 
 class Receipt : public vido::TFpGaleb {
-  public:
+public:
     // What the receipt flow sends to the device for its lines: open, lines, amount, pay.
     bool Run(int lines) {
         if (!TrsHdr()) return false;

@@ -12,7 +12,7 @@ namespace {
 using rt::Money;
 
 class Commands : public vt::FramedDriverTest<vt::Galeb> {
-  protected:
+protected:
     void SetUp() override {
         vt::FramedDriverTest<vt::Galeb>::SetUp();
         ASSERT_TRUE(fp.Open());

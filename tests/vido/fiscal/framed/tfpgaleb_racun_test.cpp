@@ -23,12 +23,10 @@ namespace {
 using rt::Money;
 using rt::Value;
 
-Money P(long long para) {
-    return Money::FromPara(para);
-}
+Money P(long long para) { return Money::FromPara(para); }
 
 class RacunTest : public FramedDbTest<vt::Galeb> {
-  protected:
+protected:
     void SetUp() override {
         FramedDbTest<vt::Galeb>::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -13,9 +13,7 @@ namespace {
 
 using rt::Money;
 
-Money P(long long para) {
-    return Money::FromPara(para);
-}
+Money P(long long para) { return Money::FromPara(para); }
 
 // One day on the device: a receipt of 100.00 paid 20 by card, 30 by cheque, 50 in cash.
 template <class Driver>
@@ -28,7 +26,7 @@ void SellOneDay(Driver& fp, vt::FramedFiscalDevice& device) {
 
 template <class Driver>
 class Reports : public FramedDbTest<Driver> {
-  protected:
+protected:
     std::vector<std::vector<std::string>> Stored() {
         return this->Rows(
             "select r.dokid, to_char(r.datum, 'YYYY-MM-DD'), r.broj::text, r.iznos::text, "
@@ -133,7 +131,7 @@ TEST_F(GalebReports, DeletingAllArticlesKeepsTheTestArticleAndTheMirrorInStep) {
 }
 
 class Screen : public vido::FpArticleScreen {
-  public:
+public:
     Screen()
         : hs_(vido::THash::New(rt::Value::List(
               {rt::Value::List({"SIFRA", "N", 5, 0, 0}), rt::Value::List({"NAZIV", "C", 30, 0, ""}),
@@ -144,7 +142,7 @@ class Screen : public vido::FpArticleScreen {
     vido::THash& Hs() override { return *hs_; }
     vido::TProgBar* ProgBar() override { return &bar_; }
 
-  private:
+private:
     std::shared_ptr<vido::THash> hs_;
     vido::TProgBar bar_;
 };

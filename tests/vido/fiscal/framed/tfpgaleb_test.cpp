@@ -22,7 +22,7 @@ using Galeb = vt::Galeb;
 constexpr int kPort = vt::kFramedPort;
 
 class GalebTest : public vt::FramedDriverTest<Galeb> {
-  protected:
+protected:
     // Title and text of the one box shown since the last Clear.
     std::string Box() {
         if (messages.Messages().size() != 1)

@@ -18,14 +18,12 @@ namespace {
 using rt::Money;
 using rt::Value;
 
-Money P(long long para) {
-    return Money::FromPara(para);
-}
+Money P(long long para) { return Money::FromPara(para); }
 
 using Net = vt::Exposed<vido::TFpGen200n>;
 
 class Gen200nDbTest : public FiscalDbTest {
-  protected:
+protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;

@@ -31,7 +31,7 @@ using rt::Money;
 namespace fr = vido::framed;
 
 class Net : public vt::Exposed<vido::TFpGen200n> {
-  public:
+public:
     using TFpGen200n::cHost;
     using TFpGen200n::ErrDisplay;
     using TFpGen200n::nErrNet;
@@ -52,7 +52,7 @@ bool WaitUntil(const std::function<bool()>& done) {
 
 // The settings file of the test's own, and the boxes shown.
 class NetBase {
-  protected:
+protected:
     NetBase() { qputenv("VIDO_SETTINGS", (registry.Folder() + "/vido.ini").toUtf8()); }
     ~NetBase() { qunsetenv("VIDO_SETTINGS"); }
 
@@ -79,12 +79,12 @@ class NetBase {
     vt::TcpFramedDevice sim;
     Net fp;
 
-  private:
+private:
     std::size_t seen_ = 0;
 };
 
 class Gen200nTest : public ::testing::Test, public NetBase {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(sim.IsValid());
         if (!SysApp) SysApp = vido::TType::New();
