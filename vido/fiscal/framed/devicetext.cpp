@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/codepage.h"
 #include "runtime/text.h"
-#include "vido/fiscal/framed/cp852.h"
 #include "vido/shell/texthelpers.h"
 
 namespace vido::framed {
@@ -160,9 +160,9 @@ int TaxGroup(const std::vector<std::string>& letters, std::string_view letter) {
 std::string FormatTxt(const LetterMap& map, std::string_view text, std::string_view from,
                       std::string_view to, std::string_view caseMode) {
     if (from == kCp852 && (to == kCpFprLat || to == kCpFprCyr))
-        return ToDevice(map, Utf8ToCp852(CaseStep(text, caseMode)), to == kCpFprCyr);
+        return ToDevice(map, rt::Utf8ToCp852(CaseStep(text, caseMode)), to == kCpFprCyr);
     if (from == kCpFpr && to == kCp852)
-        return CaseStep(Cp852ToUtf8(FromDevice(map, text)), caseMode);
+        return CaseStep(rt::Cp852ToUtf8(FromDevice(map, text)), caseMode);
     return "";
 }
 

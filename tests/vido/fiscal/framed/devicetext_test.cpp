@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vido/fiscal/framed/cp852.h"
+#include "runtime/codepage.h"
 #include "vido/fiscal/framed/devicetext.h"
 
 namespace fp = vido::framed;
@@ -39,10 +39,10 @@ std::string Back(const std::string& t, const std::string& mode = "*") {
 }  // namespace
 
 TEST(DeviceText, CodePage852) {
-    EXPECT_EQ(Codes(fp::Utf8ToCp852("čćšžđČĆŠŽĐ")),
+    EXPECT_EQ(Codes(rt::Utf8ToCp852("čćšžđČĆŠŽĐ")),
               (std::vector<int>{159, 134, 231, 167, 208, 172, 143, 230, 166, 209}));
-    EXPECT_EQ(fp::Cp852ToUtf8(fp::Utf8ToCp852("Šta je ovo? 12,5")), "Šta je ovo? 12,5");
-    EXPECT_EQ(fp::Utf8ToCp852("€"), "?");
+    EXPECT_EQ(rt::Cp852ToUtf8(rt::Utf8ToCp852("Šta je ovo? 12,5")), "Šta je ovo? 12,5");
+    EXPECT_EQ(rt::Utf8ToCp852("€"), "?");
 }
 
 TEST(DeviceText, WorkedExamples) {

@@ -1,10 +1,10 @@
-#include "vido/fiscal/framed/cp852.h"
+#include "runtime/codepage.h"
 
 #include <array>
 
 #include "runtime/text.h"
 
-namespace vido::framed {
+namespace rt {
 
 namespace {
 
@@ -25,21 +25,16 @@ constexpr std::array<char32_t, 128> kHigh = {
 
 }  // namespace
 
+unsigned Cp852Code(char32_t c) {
+    if (c < 0x80) return unsigned(c);
+    for (unsigned i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == c) return 0x80 + i;
+    return '?';
+}
+
 std::string Utf8ToCp852(std::string_view utf8) {
     std::string out;
-    for (char32_t c : rt::Decode(utf8)) {
-        if (c < 0x80) {
-            out += char(c);
-            continue;
-        }
-        char byte = '?';
-        for (std::size_t i = 0; i < kHigh.size(); ++i)
-            if (kHigh[i] == c) {
-                byte = char(0x80 + i);
-                break;
-            }
-        out += byte;
-    }
+    for (char32_t c : Decode(utf8)) out += char(Cp852Code(c));
     return out;
 }
 
@@ -50,7 +45,7 @@ std::string Cp852ToUtf8(std::string_view cp852) {
         auto b = static_cast<unsigned char>(ch);
         cps += b < 0x80 ? char32_t(b) : kHigh[b - 0x80];
     }
-    return rt::Encode(cps);
+    return Encode(cps);
 }
 
-}  // namespace vido::framed
+}  // namespace rt
