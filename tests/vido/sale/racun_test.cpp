@@ -43,9 +43,9 @@ protected:
         vt::SaleTest::TearDown();
     }
 
-    vido::TMain& OpenWith(RecordingFp& device) {
+    vido::TMain& OpenWith(RecordingFp& driver) {
         window = std::make_unique<vido::TMain>();
-        window->Fp = &device;
+        window->Fp = &driver;
         window->Create();
         window->show();
         Pump(5);
