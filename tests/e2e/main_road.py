@@ -216,6 +216,19 @@ def reports(p, db, main_w, shots, driver):
         assert row == [["001250000001", "D"]], row
 
 
+def device_articles(p, main_w, shots):
+    """The options menu's "Fp-Artikli": the device-articles screen, then Esc."""
+    p.focus(main_w)
+    p.click_screen(1033, 73)  # the options icon
+    time.sleep(0.7)
+    p.key(*["Down"] * 12, "Return")  # the twelfth entry: Fp-Artikli
+    w = p.wait_window("FP Artikli")
+    time.sleep(0.5)
+    p.window_shot(w, os.path.join(shots, "e2e_fp_artikli.png"))
+    p.key("Escape")
+    p.wait_gone("FP Artikli")
+
+
 def log_out(p, shots):
     """The exit icon with an empty receipt, "Da", back at the login, Esc: the program ends."""
     p.click_screen(1231, 79)
@@ -252,6 +265,7 @@ def main():
         ring_up(p, db, shots)
         dokid = pay_cash(p, db, shots)
         reports(p, db, main_w, shots, driver)
+        device_articles(p, main_w, shots)
         timings(p, db)
         p = restart_keeps_lines(p, db, binary, display, wd, shots)
         log_out(p, shots)
