@@ -275,7 +275,7 @@ def main():
             print("device journal:\n" + journal)
             # The first receipt, the five of the timings and the one after the restart.
             assert journal.count("KRAJ FISKALNOG ISECKA") == 1 + 5 + 1, journal
-            for text in ("OKOLADA", "KEKS PLAZMA", "MLEKO 0.5L", "G 5000.00", "PRESEK STANJA",
+            for text in ("OKOLADA", "KEKS PLAZMA", "MLEKO 0.5L", "P 5000.00", "PRESEK STANJA",
                          "DNEVNI IZVESTAJ"):
                 assert text in journal, (text, journal)
     finally:
