@@ -134,6 +134,17 @@ def pay_cash(p, db, shots):
     return dokid
 
 
+def serbian_name_part(p, db):
+    """A name part typed with Serbian letters finds the article, and the stored line reads
+    back with the same letters through psql."""
+    p.type("čok")
+    p.key("Return")
+    dokid = h.wait_for(lambda: open_receipt(db), "the line found by \"čok\"")
+    name = db.scalar(f"select rtrim(a.naziv) from vido_stav s join artikli a on a.sifra=s.sifra "
+                     f"where s.dokid='{dokid}' order by s.dokstav limit 1")
+    assert name == "ČOKOLADA ĐAK", name
+
+
 def timings(p, db):
     """Enter on a barcode to the stored line, and End in the payment dialog to the next
     number, medians of 20."""
@@ -266,6 +277,7 @@ def main():
         dokid = pay_cash(p, db, shots)
         reports(p, db, main_w, shots, driver)
         device_articles(p, main_w, shots)
+        serbian_name_part(p, db)
         timings(p, db)
         p = restart_keeps_lines(p, db, binary, display, wd, shots)
         log_out(p, shots)
