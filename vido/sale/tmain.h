@@ -98,6 +98,12 @@ public:
     void Sinhro();
     // Writes the label scale's article file and runs its loader.
     void Vaga(const std::string& type);
+    // Closing an empty receipt: a refund of a stored one (tmain_storno.cpp), the take-over
+    // of a master document (tmain_preuzmi.cpp), the collection of credit sales
+    // (tmain_veresija.cpp).
+    void RacunStorno();
+    void RacunPreuzmi();
+    void RacunVeresija();
 
     // --- members ------------------------------------------------------------------------
     std::string DokId;

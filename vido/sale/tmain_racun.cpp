@@ -203,7 +203,12 @@ void TMain::Racun(const std::string& mode) {
 
     const bool hasLines = !Ds->Empty() && total > rt::Money();
     const bool stockCount = SysApp->Get("Popis").Bool();
-    if (!hasLines) return;  // refunds, take-overs and collections start from an empty receipt
+    if (!hasLines) {  // refunds, take-overs and collections start from an empty receipt
+        if (mode == "S") RacunStorno();
+        if (mode == "U") RacunPreuzmi();
+        if (mode == "N") RacunVeresija();
+        return;
+    }
 
     const std::string kid = Pos("Kli_Sifra");
     if (stockCount) {

@@ -1,0 +1,7 @@
+#include "vido/sale/tmain.h"
+
+namespace vido {
+
+void TMain::RacunPreuzmi() {}
+
+}  // namespace vido
