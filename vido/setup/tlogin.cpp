@@ -23,6 +23,7 @@
 #include "vido/data/tquery.h"
 #include "vido/setup/logincheck.h"
 #include "vido/setup/tpostavka.h"
+#include "vido/setup/tserver.h"
 
 namespace vido {
 
@@ -205,8 +206,7 @@ void TLogIn::Postavka() {
     dialog.ShowModal(dialog.EdtPosKli);
 }
 
-// The server's access dialog arrives with its own change; until then the icon opens nothing.
-void TLogIn::BaseConfig() {}
+void TLogIn::BaseConfig() { RunServerDialog(this); }
 
 void TLogIn::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {

@@ -6,10 +6,10 @@
 
 #include "platform/gui/msgbox.h"
 #include "vido/controls/talert.h"
-#include "vido/data/regentry.h"
 #include "vido/data/tregistry.h"
 #include "vido/shell/settings.h"
 #include "vido/shell/winapi.h"
+#include "vido/shell/winversion.h"
 
 namespace vido {
 
@@ -19,8 +19,6 @@ using Required = std::vector<std::pair<const char*, const char*>>;
 
 const char* const kInternational = "HKEY_CURRENT_USER\\Control Panel\\International";
 const char* const kWindowMetrics = "HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowMetrics";
-const char* const kVersionKey =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 
 const Required kRegional = {
     {"sDate", "."},
@@ -64,10 +62,7 @@ void APPINIT() {
                  {"Da", "Ne"}, 12) == 1)
         WriteAll(kInternational, kRegional);
 
-    // Compared as text: "6.1" is newer, "10.0" is not.
-    rt::Value version = REGREADENTRY(kVersionKey, "CurrentVersion");
-    if (version.IsText() && version.Text() > std::string("5.1") &&
-        CountWrong(kWindowMetrics, kBorders) > 0 &&
+    if (NewerThanXp() && CountWrong(kWindowMetrics, kBorders) > 0 &&
         ALERTBOX(nullptr, "Pažnja",
                  "Trenutne postavke okvira prozora ne zadovoljavaju potrebe aplikacije.;"
                  "Želite li da aplikacija podesi paramere?",
