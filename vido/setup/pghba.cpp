@@ -69,8 +69,15 @@ HbaRows DefaultHbaRows() {
 }
 
 HbaRows ReadHbaRows(std::string_view fileText) {
+    // The server writes its file with LF line ends here: a lone LF ends a line too.
+    std::string text;
+    text.reserve(fileText.size());
+    for (std::size_t i = 0; i < fileText.size(); ++i) {
+        const bool loneLf = fileText[i] == '\n' && (i == 0 || fileText[i - 1] != '\r');
+        text += loneLf ? '\r' : fileText[i];
+    }
     HbaRows rows = DefaultHbaRows();
-    for (const std::string& line : FILETOARRAY(fileText)) ReadLine(line, rows);
+    for (const std::string& line : FILETOARRAY(text)) ReadLine(line, rows);
     return rows;
 }
 
@@ -101,8 +108,7 @@ HbaRewrite RewriteHba(std::string_view fileText, const HbaRows& rows) {
     const std::size_t v4 = fileText.find(kHbaIpv4Marker);
     const std::size_t v6 = fileText.find(kHbaIpv6Marker);
     if (v4 == std::string_view::npos || v6 == std::string_view::npos || v6 < v4) {
-        out.problem =
-            "Fajl pg_hba.conf nema oznake IPv4 i IPv6 konekcija, nije promenjen !";
+        out.problem = "Fajl pg_hba.conf nema oznake IPv4 i IPv6 konekcija, nije promenjen !";
         return out;
     }
     std::string block = std::string(kHbaIpv4Marker) + "\r\n";

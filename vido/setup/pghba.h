@@ -31,9 +31,9 @@ const char* HbaRowCaption(int row);
 // Rows unticked with empty octets and their default masks ("/32", "/24", "/0").
 HbaRows DefaultHbaRows();
 
-// Every line of the file counts (also after the IPv6 marker); the last line of a row wins.
-// Comments, blank lines, the IPv6 loopback and lines without a usable a.b.c.d/n fourth
-// field are passed over.
+// Lines end at CR LF, CR or LF. Every line of the file counts (also after the IPv6 marker); the
+// last line of a row wins. Comments, blank lines, the IPv6 loopback and lines without a usable
+// a.b.c.d/n fourth field are passed over.
 HbaRows ReadHbaRows(std::string_view fileText);
 
 // "host    all    all    a.b.c.d/m    md5" CR LF.

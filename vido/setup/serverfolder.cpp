@@ -3,6 +3,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "vido/shell/filehelpers.h"
+
 namespace vido {
 
 std::string ServerDataFolder(const std::string& path) {
@@ -16,6 +21,16 @@ std::string ServerDataFolder(const std::string& path) {
 
 std::string ServerHbaFile(const std::string& path) {
     return ServerDataFolder(path) + "/pg_hba.conf";
+}
+
+bool SaveHbaFile(const std::string& file, const std::string& text) {
+    struct stat before {};
+    const bool known = ::stat(file.c_str(), &before) == 0;
+    if (!FILESAVE(file, text)) return false;
+    if (known && ::chown(file.c_str(), before.st_uid, before.st_gid) != 0) {
+        // Not permitted for an ordinary user: the file then stays the writer's own.
+    }
+    return true;
 }
 
 bool ReloadServer(const std::string& path) {

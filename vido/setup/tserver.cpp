@@ -9,8 +9,8 @@
 #include "platform/gui/filedialog.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
-#include "runtime/ui.h"
 #include "platform/gui/resources.h"
+#include "runtime/ui.h"
 #include "vido/controls/talert.h"
 #include "vido/controls/tarlistbox.h"
 #include "vido/controls/teditstring.h"
@@ -55,8 +55,8 @@ rt::Value MaskEntries() {
 
 // The folder of a file the user picks in the server's folder; "" when cancelled.
 std::string AskServerFolder(QWidget* parent) {
-    auto file = platform::OpenFileDialog(
-        parent, {"Server direktorijum", "", "OpenSSL License.txt"});
+    auto file =
+        platform::OpenFileDialog(parent, {"Server direktorijum", "", "OpenSSL License.txt"});
     if (!file) return "";
     const std::size_t slash = file->rfind('/');
     return slash == std::string::npos ? "" : file->substr(0, slash);
@@ -173,16 +173,14 @@ void TServer::Primeni() {
         rt::MsgBox(rewrite.problem, "Paznja");
         return;
     }
-    if (!FILESAVE(file, rewrite.text)) {
+    if (!SaveHbaFile(file, rewrite.text)) {
         rt::MsgBox("Neuspesan upis fajla pg_hba.conf !", "Paznja");
         return;
     }
     QPointer<TServer> self(this);
     if (NewerThanXp())
-        rt::MsgBox("Morate restartovati sistem, kako bi se primenile nove postavke.",
-                         "Paznja");
-    else if (!ReloadServer(Path))
-        rt::MsgBox("Server nije prihvatio nove postavke !", "Paznja");
+        rt::MsgBox("Morate restartovati sistem, kako bi se primenile nove postavke.", "Paznja");
+    else if (!ReloadServer(Path)) rt::MsgBox("Server nije prihvatio nove postavke !", "Paznja");
     if (self) SetModalResult(platform::MRESULT_OK);
 }
 

@@ -22,7 +22,8 @@ std::string FILELOAD(const std::string& fileName) {
 
 bool FILESAVE(const std::string& fileName, std::string_view bytes) {
     QSaveFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // Unbuffered, so a short write (a full disk) shows here and never reaches commit().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
     if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
         file.cancelWriting();
         return false;

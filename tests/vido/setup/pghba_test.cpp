@@ -46,21 +46,34 @@ TEST(HbaReader, RowsFromTheFileLines) {
          {true, "127.0.0.1", "/32"},
          kUntickedNet,
          kUntickedAll},
-        {"a site network", "host all all 192.168.0.0/16 md5\r\n", kUntickedLocal,
-         {true, "192.168.0.0", "/16"}, kUntickedAll},
-        {"every network", "host all all 0.0.0.0/0 md5\r\n", kUntickedLocal, kUntickedNet,
+        {"a site network",
+         "host all all 192.168.0.0/16 md5\r\n",
+         kUntickedLocal,
+         {true, "192.168.0.0", "/16"},
+         kUntickedAll},
+        {"every network",
+         "host all all 0.0.0.0/0 md5\r\n",
+         kUntickedLocal,
+         kUntickedNet,
          {true, "0.0.0.0", "/0"}},
         {"a commented line", "#host all all 10.0.0.0/8 md5\r\n", kUntickedLocal, kUntickedNet,
          kUntickedAll},
         {"the later of two network lines wins",
-         "host all all 10.0.0.0/8 md5\r\nhost all all 192.168.1.0/24 md5\r\n", kUntickedLocal,
-         {true, "192.168.1.0", "/24"}, kUntickedAll},
-        {"an unknown mask selects nothing", "host all all 192.168.1.16/28 md5\r\n",
-         kUntickedLocal, {true, "192.168.1.16", ""}, kUntickedAll},
+         "host all all 10.0.0.0/8 md5\r\nhost all all 192.168.1.0/24 md5\r\n",
+         kUntickedLocal,
+         {true, "192.168.1.0", "/24"},
+         kUntickedAll},
+        {"an unknown mask selects nothing",
+         "host all all 192.168.1.16/28 md5\r\n",
+         kUntickedLocal,
+         {true, "192.168.1.16", ""},
+         kUntickedAll},
         {"a host line after the IPv6 marker counts",
          "# IPv4 local connections:\r\n# IPv6 local connections:\r\nhost all all 10.1.0.0/16 "
          "md5\r\n",
-         kUntickedLocal, {true, "10.1.0.0", "/16"}, kUntickedAll},
+         kUntickedLocal,
+         {true, "10.1.0.0", "/16"},
+         kUntickedAll},
         {"lines without a usable address are passed over",
          "host\tall\tall\t10.0.0.0/8\tmd5\r\n"  // tabs are dropped: one field
          "host all all\r\n"                     // too short
@@ -70,8 +83,12 @@ TEST(HbaReader, RowsFromTheFileLines) {
          "host all all 10.0.0/8 md5\r\n"
          "host all all fe80::1/64 md5\r\n",
          kUntickedLocal, kUntickedNet, kUntickedAll},
-        {"LF alone ends no line", "host all all 127.0.0.1/32 md5\nhost all all 0.0.0.0/0 md5\n",
-         {true, "127.0.0.1", "/32"}, kUntickedNet, kUntickedAll},
+        {"LF line ends, as the server writes them",
+         "# TYPE DATABASE USER ADDRESS METHOD\nhost all all 127.0.0.1/32 md5\nhost all all "
+         "0.0.0.0/0 md5\n",
+         {true, "127.0.0.1", "/32"},
+         kUntickedNet,
+         {true, "0.0.0.0", "/0"}},
         {"an empty file", "", kUntickedLocal, kUntickedNet, kUntickedAll},
     };
     for (const Case& c : cases) {
@@ -167,7 +184,8 @@ TEST(HbaRewriter, RefusesWhatTheServerCouldNotRead) {
         std::string problem;
     };
     const std::vector<Case> cases = {
-        {"empty file", "", ok, "Fajl pg_hba.conf nema oznake IPv4 i IPv6 konekcija, nije promenjen !"},
+        {"empty file", "", ok,
+         "Fajl pg_hba.conf nema oznake IPv4 i IPv6 konekcija, nije promenjen !"},
         {"no IPv6 marker", "# IPv4 local connections:\r\n", ok,
          "Fajl pg_hba.conf nema oznake IPv4 i IPv6 konekcija, nije promenjen !"},
         {"no IPv4 marker", "# IPv6 local connections:\r\n", ok,

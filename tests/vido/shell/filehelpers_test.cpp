@@ -143,3 +143,16 @@ TEST_F(FileHelpers, LoadingAFolderOrUnreadableFileGivesEmptyText) {
     }
     EXPECT_EQ(FILELOAD(""), "");
 }
+
+TEST_F(FileHelpers, FailedSaveLeavesTheOldFileWhole) {
+    const std::string old = "old settings\r\n";
+    ASSERT_TRUE(FILESAVE(Path("hba.conf"), old));
+    {
+        FileSizeLimit full(4096);  // the disk fills up in the middle of the save
+        EXPECT_FALSE(FILESAVE(Path("hba.conf"), std::string(100000, 'n')));
+    }
+    EXPECT_EQ(FILELOAD(Path("hba.conf")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
