@@ -41,7 +41,7 @@ std::vector<std::string> FileDialog(const FileDialogRequest& request) {
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     const bool save = request.mode == FileDialogRequest::Mode::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save                ? QFileDialog::AnyFile
+    dialog->setFileMode(save               ? QFileDialog::AnyFile
                         : request.multiple ? QFileDialog::ExistingFiles
                                            : QFileDialog::ExistingFile);
     if (!request.filters.empty())
