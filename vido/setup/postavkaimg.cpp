@@ -56,8 +56,6 @@ bool StorePostavkaImg(PostavkaImg which, const std::string& bytes) {
     return oPg->Result && oPg->Result->CmdTuples() != "0";
 }
 
-bool ClearPostavkaImg(PostavkaImg which) {
-    return relata::PGEXEC(nullptr, ImgWords(which).clear);
-}
+bool ClearPostavkaImg(PostavkaImg which) { return relata::PGEXEC(nullptr, ImgWords(which).clear); }
 
 }  // namespace vido

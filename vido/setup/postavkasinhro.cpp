@@ -82,8 +82,7 @@ std::shared_ptr<TType> MasterRow(const std::shared_ptr<relata::TRelata>& conn,
 bool WriteLocal(const TType& row) {
     auto q = TQuery::New();
     q->Query = kUpdate;
-    for (const std::string& column : SinhroColumns())
-        q->SetNoIVar(Upper(column), row.Get(column));
+    for (const std::string& column : SinhroColumns()) q->SetNoIVar(Upper(column), row.Get(column));
     return relata::PGEXEC(nullptr, rt::Value(q));
 }
 
@@ -99,7 +98,7 @@ struct Disconnect {
 
 const std::vector<std::string>& SinhroColumns() {
     static const std::vector<std::string> columns{
-        "kli_sifra", "kli_pib",   "kli_naziv",  "kli_adresa", "kli_mesto", "kli_mb",   "kli_sd",
+        "kli_sifra",    "kli_pib",   "kli_naziv", "kli_adresa", "kli_mesto", "kli_mb",   "kli_sd",
         "kli_obveznik", "obj_sifra", "obj_naziv", "obj_adresa", "obj_mesto", "obj_maska"};
     return columns;
 }
@@ -120,9 +119,8 @@ std::string MasterStatement(const std::string& version) {
 std::string SinhroUpdateStatement() { return kUpdate; }
 
 std::string SinhroConnInfo(const SinhroInput& in, int port) {
-    return ConnParam("host", rt::AllTrim(in.host)) + " " +
-           ConnParam("port", std::to_string(port)) + " " +
-           ConnParam("dbname", rt::AllTrim(in.db)) + " " +
+    return ConnParam("host", rt::AllTrim(in.host)) + " " + ConnParam("port", std::to_string(port)) +
+           " " + ConnParam("dbname", rt::AllTrim(in.db)) + " " +
            ConnParam("user", rt::AllTrim(in.user)) + " " +
            ConnParam("password", rt::AllTrim(in.pass));
 }

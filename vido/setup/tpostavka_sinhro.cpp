@@ -28,10 +28,10 @@ void TPostavka::Sinhro() {
 void TPostavka::ShowTransferred(const TType& row) {
     // "Klijent ID" keeps what was typed: the closing save writes it over the master's code.
     const std::pair<QWidget*, const char*> fields[] = {
-        {EdtFrmPib, "kli_pib"},         {EdtFrmNaziv, "kli_naziv"},   {EdtFrmAdresa, "kli_adresa"},
-        {EdtFrmMesto, "kli_mesto"},     {EdtFrmMb, "kli_mb"},         {EdtFrmSd, "kli_sd"},
-        {ChkFrmPdv, "kli_obveznik"},    {EdtObjId, "obj_sifra"},      {EdtObjNaziv, "obj_naziv"},
-        {EdtObjAdresa, "obj_adresa"},   {EdtObjMesto, "obj_mesto"},   {EdtObjSifarnik, "obj_maska"}};
+        {EdtFrmPib, "kli_pib"},       {EdtFrmNaziv, "kli_naziv"}, {EdtFrmAdresa, "kli_adresa"},
+        {EdtFrmMesto, "kli_mesto"},   {EdtFrmMb, "kli_mb"},       {EdtFrmSd, "kli_sd"},
+        {ChkFrmPdv, "kli_obveznik"},  {EdtObjId, "obj_sifra"},    {EdtObjNaziv, "obj_naziv"},
+        {EdtObjAdresa, "obj_adresa"}, {EdtObjMesto, "obj_mesto"}, {EdtObjSifarnik, "obj_maska"}};
     for (const auto& [control, column] : fields) SetControlValue(control, row.Get(column));
     ApplyCaption(ChkFrmPdv);
 }
