@@ -105,8 +105,8 @@ protected:
             "master_verzija, stamp) values (" +
             Quoted(klijent) + ", " + Quoted(pos) + ", '777', 'Stara firma', '555', true, " +
             "'Stari objekat', 'S77777', '160-1234-55', " + (complete ? "'AB123456'" : "''") +
-            ", 'FpTest', 'Test', true, false, " + Quoted(m.Host()) + ", " + Quoted(m.Db()) +
-            ", " + Quoted(m.Role()) + ", " + Quoted(m.Password()) + ", " + Quoted(version) +
+            ", 'FpTest', 'Test', true, false, " + Quoted(m.Host()) + ", " + Quoted(m.Db()) + ", " +
+            Quoted(m.Role()) + ", " + Quoted(m.Password()) + ", " + Quoted(version) +
             ", '2001-02-03 04:05:06')");
     }
 
@@ -263,10 +263,10 @@ TEST_F(Sinhro, EachVersionWritesTheRowAndTheFields) {
         }
         EXPECT_EQ(Shown(), "");
         EXPECT_TRUE(script.Shown().empty());
-        const auto rows =
-            Rows("select kli_sifra, kli_pib, kli_naziv, kli_adresa, kli_mesto, kli_mb, kli_sd, "
-                 "kli_obveznik, obj_sifra, obj_naziv, obj_adresa, obj_mesto, obj_maska from "
-                 "postavka");
+        const auto rows = Rows(
+            "select kli_sifra, kli_pib, kli_naziv, kli_adresa, kli_mesto, kli_mb, kli_sd, "
+            "kli_obveznik, obj_sifra, obj_naziv, obj_adresa, obj_mesto, obj_maska from "
+            "postavka");
         ASSERT_EQ(rows.size(), 1u);
         std::string row;
         for (const auto& cell : rows[0]) row += rt::AllTrim(cell) + "|";
@@ -457,8 +457,7 @@ TEST_F(Sinhro, TheClosingSaveAfterATransfer) {
                          "|| trim(obj_maska) || '|' || kli_obveznik from postavka"),
                   "123|Glavna Kasa Đurđević d.o.o.|001|M12301|true");
         if (c.complete) {
-            EXPECT_EQ(rt::AllTrim(SysPos->Get("Kli_Naziv").Text()),
-                      "Glavna Kasa Đurđević d.o.o.");
+            EXPECT_EQ(rt::AllTrim(SysPos->Get("Kli_Naziv").Text()), "Glavna Kasa Đurđević d.o.o.");
             EXPECT_EQ(SysPos->Get("Kli_Sifra").Text(), "123");
         } else {
             EXPECT_EQ(SysPos->Get("Marker").Int(), 7);
