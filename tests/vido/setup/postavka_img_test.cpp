@@ -33,8 +33,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(dir_.isValid());
         // Typed firm and shop: the picture buttons take input.
-        Exec("insert into postavka (kli_sifra, obj_sifra, pos_sifra, master_present) values "
-             "('123', '001', '015', false)");
+        Exec(
+            "insert into postavka (kli_sifra, obj_sifra, pos_sifra, master_present) values "
+            "('123', '001', '015', false)");
     }
 
     std::string File(const std::string& name, const std::string& bytes) {
@@ -184,21 +185,28 @@ TEST_F(PostavkaImg, FailuresKeepTheStoredPicture) {
         std::string file;
         std::vector<std::string> shown;  // titles and texts, the library's first
     } cases[] = {
-        {"a file gone since it was chosen", "", "Ucitaj",
+        {"a file gone since it was chosen",
+         "",
+         "Ucitaj",
          (QDir(QString::fromStdString(old)).absolutePath() + ".nema").toStdString(),
          {"Paznja|Greska pri upisu Logo-a."}},
         {"a folder", "", "Ucitaj", "/tmp", {"Paznja|Greska pri upisu Logo-a."}},
         {"the store refused",
          "alter table postavka_img add constraint mala check (octet_length(logo) < 9) not valid",
-         "Ucitaj", fresh, {"Result:", "Paznja|Greska pri upisu Logo-a."}},
+         "Ucitaj",
+         fresh,
+         {"Result:", "Paznja|Greska pri upisu Logo-a."}},
         {"the clear refused",
          "alter table postavka_img add constraint ima check (logo is not null) not valid",
-         "Ponisti", "", {"Result:", "Paznja|Greska pri klanjanju Logo-a."}},
+         "Ponisti",
+         "",
+         {"Result:", "Paznja|Greska pri klanjanju Logo-a."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Exec("drop table postavka_img; create table postavka_img (oid oid not null default "
-             "nextval('row_oid_seq')::oid, logo bytea, pecat bytea)");
+        Exec(
+            "drop table postavka_img; create table postavka_img (oid oid not null default "
+            "nextval('row_oid_seq')::oid, logo bytea, pecat bytea)");
         Exec("insert into postavka_img (logo, pecat) values ('BM stari', 'BM pecat')");
         if (*c.prepare) Exec(c.prepare);
         const std::string before = Stored();
