@@ -53,12 +53,6 @@ constexpr const char* kUpdate =
 
 bool Blank(const std::string& text) { return rt::AllTrim(text).empty(); }
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 // The master's first row, or null when it gave none (also after a refused statement,
 // which the library has shown).
 std::shared_ptr<TType> MasterRow(const std::shared_ptr<relata::TRelata>& conn,
@@ -82,7 +76,8 @@ std::shared_ptr<TType> MasterRow(const std::shared_ptr<relata::TRelata>& conn,
 bool WriteLocal(const TType& row) {
     auto q = TQuery::New();
     q->Query = kUpdate;
-    for (const std::string& column : SinhroColumns()) q->SetNoIVar(Upper(column), row.Get(column));
+    for (const std::string& column : SinhroColumns())
+        q->SetNoIVar(rt::Upper(column), row.Get(column));
     return relata::PGEXEC(nullptr, rt::Value(q));
 }
 
