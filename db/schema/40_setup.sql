@@ -73,3 +73,12 @@ insert into public.comm_type (naziv)
 insert into public.comm_speed (brzina)
   select v from (values (1200), (2400), (4800), (9600), (19200), (38400), (57600), (115200)) t(v)
   where not exists (select 1 from public.comm_speed c where c.brzina = t.v);
+
+-- The firm's logo and stamp pictures, the bytes of a bitmap file each; null = none. One row
+-- is expected: the settings dialog adds it when the table is empty.
+create table if not exists public.postavka_img (
+  oid   oid not null default nextval('public.row_oid_seq')::oid,
+  logo  bytea,
+  pecat bytea,
+  constraint postavka_img_oid_key unique (oid)
+);

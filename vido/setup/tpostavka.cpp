@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "platform/gui/fonts.h"
@@ -43,6 +44,9 @@ TPostavka::TPostavka(QWidget* owner)
     for (const auto& c : captions_) ApplyCaption(c.box);
     connect(ChkPosMb, &QCheckBox::clicked, this, [this] { SetPosMb(); });
     LstFpDriver->ItemSelected = [this](QComboBox*) { FpModelChosen(); };
+    connect(BtnMbSinhro, &QPushButton::clicked, this, [this] { Sinhro(); });
+    connect(BtnObjLogo, &QPushButton::clicked, this, [this] { LoadLogo(); });
+    connect(BtnObjPotpis, &QPushButton::clicked, this, [this] { LoadPecat(); });
 }
 
 TPostavka* TPostavka::Create() {

@@ -19,10 +19,12 @@ class QSpinBox;
 
 namespace vido {
 
+enum class PostavkaImg;
 class TArListBox;
 class TBoxGroup;
 class TDsListBox;
 class TEditString;
+class TType;
 
 class TPostavka : public platform::Dialog {
     Q_OBJECT
@@ -41,6 +43,11 @@ public:
     void SetPosMb();
     // Saves every control into the row; a complete row reloads SysPos and sets Ok.
     void Kraj();
+    // "Sinhronizuj": the firm's and the shop's data from the master server, stored at once.
+    void Sinhro();
+    // "Logo" and "Pecat": load the picture from a bitmap file or clear it, stored at once.
+    void LoadLogo();
+    void LoadPecat();
 
     bool Ok = false;
 
@@ -134,6 +141,9 @@ private:
     void ApplyCaption(QCheckBox* box);
     // The user chose a fiscal model: its communication settings fill the group below.
     void FpModelChosen();
+    void LoadPicture(PostavkaImg which);
+    // The transferred firm and shop into the "Firma" and "Objekat" fields.
+    void ShowTransferred(const TType& row);
 
     std::vector<Field> fields_;
     std::vector<StateCaption> captions_;

@@ -55,11 +55,10 @@ rt::Value MaskEntries() {
 
 // The folder of a file the user picks in the server's folder; "" when cancelled.
 std::string AskServerFolder(QWidget* parent) {
-    auto file =
-        platform::OpenFileDialog(parent, {"Server direktorijum", "", "OpenSSL License.txt"});
-    if (!file) return "";
-    const std::size_t slash = file->rfind('/');
-    return slash == std::string::npos ? "" : file->substr(0, slash);
+    const std::string file =
+        platform::FileOpen(parent, "Server direktorijum", {}, "OpenSSL License.txt");
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "" : file.substr(0, slash);
 }
 
 }  // namespace

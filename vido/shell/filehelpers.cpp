@@ -9,16 +9,18 @@ namespace vido {
 
 namespace fs = std::filesystem;
 
-std::string FILELOAD(const std::string& fileName) {
-    // Only a regular file is read (a folder or a pipe gives ""); nothing here throws.
+std::optional<std::string> FileBytes(const std::string& fileName) {
+    // Only a regular file is read (a folder or a pipe gives none); nothing here throws.
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(fileName), ec)) return {};
+    if (!fs::is_regular_file(fs::path(fileName), ec)) return std::nullopt;
     QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return {};
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
     return bytes.toStdString();
 }
+
+std::string FILELOAD(const std::string& fileName) { return FileBytes(fileName).value_or(""); }
 
 bool FILESAVE(const std::string& fileName, std::string_view bytes) {
     QSaveFile file(QString::fromStdString(fileName));

@@ -2,6 +2,7 @@
 // Whole-file helpers. Contents are byte strings, read and written without any line-end
 // or code-page conversion (bitmaps and device answer files go through here too).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@ namespace vido {
 // Every byte of the file; "" when it is missing, not a regular file (a folder) or cannot
 // be read. Never throws.
 std::string FILELOAD(const std::string& fileName);
+// The same, but none when the file cannot be read (an empty file gives "").
+std::optional<std::string> FileBytes(const std::string& fileName);
 
 // Writes the bytes to a temporary file beside the target and renames it over the target,
 // so a failed or interrupted save never leaves a half-written file. False on failure.

@@ -1,6 +1,11 @@
 // The server access dialog on real files, driven by clicks and keys; the reload against a
 // cluster of the test's own whose folder looks like an installed server (Data, bin/pg_ctl).
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -10,11 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 
@@ -40,7 +40,8 @@
 namespace {
 
 const char* const kServerKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QVZ\\Server";
-const char* const kVersionKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+const char* const kVersionKey =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 
 const std::string kFile =
     "# TYPE  DATABASE        USER            ADDRESS                 METHOD\n"
@@ -87,13 +88,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(registry.IsValid());
         vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(server.Path()));
-        platform::SetFileDialogHook([this](QWidget*, const platform::FileDialogRequest& r) {
+        platform::InstallFileDialogAnswer([this](const platform::FileDialogRequest& r) {
             asked.push_back(r);
-            return answer;
+            return answer ? std::vector<std::string>{*answer} : std::vector<std::string>{};
         });
     }
     void TearDown() override {
-        platform::SetFileDialogHook({});
+        platform::InstallFileDialogAnswer({});
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     }
 
@@ -200,8 +201,9 @@ TEST_F(ServerDialog, RefusedRowsAndFilesStayUnwrittenWithTheDialogOpen) {
              Type(d->EdtAllA, "0");
          },
          "Adresa u redu \"Sve mreže\" nije ispravna !"},
-        {"no mask", "# IPv4 local connections:\r\nhost all all 127.0.0.1/28 md5\r\n"
-                    "# IPv6 local connections:\r\n",
+        {"no mask",
+         "# IPv4 local connections:\r\nhost all all 127.0.0.1/28 md5\r\n"
+         "# IPv6 local connections:\r\n",
          [](vido::TServer*) {}, "Maska u redu \"Lokalno\" nije odabrana !"},
         {"no markers", "host all all 127.0.0.1/32 md5\r\n", [](vido::TServer*) {},
          "Fajl pg_hba.conf nema oznake IPv4 i IPv6 konekcija, nije promenjen !"},
@@ -234,14 +236,16 @@ TEST_F(ServerDialog, TheSystemVersionDecidesBetweenReloadAndRestart) {
         const char* version;  // nullptr: no value at all
         bool reload;
     };
-    for (const Case& c : std::vector<Case>{{nullptr, true}, {"", true}, {"5.1", true},
-                                           {"5.0", true}, {"6.1", false}, {"10.0", true}}) {
+    for (const Case& c : std::vector<Case>{{nullptr, true},
+                                           {"", true},
+                                           {"5.1", true},
+                                           {"5.0", true},
+                                           {"6.1", false},
+                                           {"10.0", true}}) {
         FakeServer fresh;
         vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(fresh.Path()));
-        if (c.version)
-            vido::REGWRITEENTRY(kVersionKey, "CurrentVersion", rt::Value(c.version));
-        else
-            vido::REGDELETEENTRY(kVersionKey, "CurrentVersion");
+        if (c.version) vido::REGWRITEENTRY(kVersionKey, "CurrentVersion", rt::Value(c.version));
+        else vido::REGDELETEENTRY(kVersionKey, "CurrentVersion");
         boxes.Clear();
         const std::string name = c.version ? c.version : "(none)";
         // A newer system asks first at the login's icon; here the dialog is opened directly.
@@ -320,8 +324,10 @@ TEST_F(ServerDialog, WithoutTheRegistryValueTheUserPointsAtTheFolder) {
     EXPECT_EQ(result, 1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, "Server direktorijum");
-    EXPECT_EQ(asked[0].fileName, "OpenSSL License.txt");
-    EXPECT_EQ(asked[0].filter, "");
+    EXPECT_EQ(asked[0].defaultName, "OpenSSL License.txt");
+    EXPECT_TRUE(asked[0].filters.empty());
+    EXPECT_FALSE(asked[0].multiple);
+    EXPECT_EQ(asked[0].mode, platform::FileDialogRequest::Mode::Open);
     EXPECT_NE(server.Calls(), "");
 
     // Cancelled: the message, and the dialog is never shown.
@@ -346,8 +352,8 @@ TEST_F(ServerDialog, TheLoginIconWarnsOnANewerSystem) {
         const char* answerText;  // nullptr: no question expected
         bool opens;
     };
-    for (const Case& c : std::vector<Case>{{"6.1", "Ne", false}, {"6.1", "Da", true},
-                                           {"5.1", nullptr, true}}) {
+    for (const Case& c :
+         std::vector<Case>{{"6.1", "Ne", false}, {"6.1", "Da", true}, {"5.1", nullptr, true}}) {
         vido::REGWRITEENTRY(kVersionKey, "CurrentVersion", rt::Value(c.version));
         vido::TLogIn login;
         login.Create();
@@ -362,8 +368,9 @@ TEST_F(ServerDialog, TheLoginIconWarnsOnANewerSystem) {
         if (c.answerText) want.push_back("Paznja");
         if (c.opens) want.push_back("Konfiguracija servera");
         EXPECT_EQ(titles, want) << c.version << " " << (c.answerText ? c.answerText : "");
-        if (c.answerText)
+        if (c.answerText) {
             EXPECT_TRUE(script.Shown()[0].text.contains("$SERVER$\\Data")) << c.version;
+        }
     }
     EXPECT_EQ(server.File(), kFile);
 }
@@ -381,7 +388,11 @@ std::string PgBin() {
 // Runs a server program as the cluster's owner (postgres when the test runs as root).
 QStringList AsOwner(const std::string& program, const QStringList& args) {
     QStringList all;
-    if (geteuid() == 0) all << "runuser" << "-u" << "postgres" << "--";
+    if (geteuid() == 0)
+        all << "runuser"
+            << "-u"
+            << "postgres"
+            << "--";
     all << QString::fromStdString(program);
     return all + args;
 }
@@ -433,19 +444,18 @@ protected:
         }
         ASSERT_EQ(RunProgram(AsOwner(bin + "/initdb",
                                      {"-D", QString::fromStdString(path + "/Data"), "-U",
-                                      "postgres", "--auth-local=trust",
-                                      "--auth-host=scram-sha-256", "-E", "UTF8", "--no-locale"})),
+                                      "postgres", "--auth-local=trust", "--auth-host=scram-sha-256",
+                                      "-E", "UTF8", "--no-locale"})),
                   0);
         port = FreePort();
         ASSERT_GT(port, 0);
-        ASSERT_EQ(RunProgram(AsOwner(
-                      bin + "/pg_ctl",
-                      {"-D", QString::fromStdString(path + "/Data"), "-l",
-                       QString::fromStdString(path + "/Data/log"), "-w", "-o",
-                       QString("-p %1 -k %2 -c listen_addresses=127.0.0.1")
-                           .arg(port)
-                           .arg(QString::fromStdString(path + "/sock")),
-                       "start"})),
+        ASSERT_EQ(RunProgram(AsOwner(bin + "/pg_ctl",
+                                     {"-D", QString::fromStdString(path + "/Data"), "-l",
+                                      QString::fromStdString(path + "/Data/log"), "-w", "-o",
+                                      QString("-p %1 -k %2 -c listen_addresses=127.0.0.1")
+                                          .arg(port)
+                                          .arg(QString::fromStdString(path + "/sock")),
+                                      "start"})),
                   0);
         started = true;
         std::string wrapper = "#!/bin/sh\nexec ";
@@ -462,8 +472,8 @@ protected:
     }
     void TearDown() override {
         if (started)
-            RunProgram(AsOwner(bin + "/pg_ctl", {"-D", QString::fromStdString(path + "/Data"),
-                                                 "-m", "immediate", "-w", "stop"}));
+            RunProgram(AsOwner(bin + "/pg_ctl", {"-D", QString::fromStdString(path + "/Data"), "-m",
+                                                 "immediate", "-w", "stop"}));
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     }
 
@@ -512,8 +522,8 @@ TEST_F(RealServer, TheDialogOpensAndClosesTheServerToTcpClients) {
     Apply(
         [](vido::TServer& d) {
             EXPECT_TRUE(d.ChkLok->isChecked());
-            EXPECT_EQ(d.EdtLokA->text() + "." + d.EdtLokB->text() + "." + d.EdtLokC->text() +
-                          "." + d.EdtLokD->text(),
+            EXPECT_EQ(d.EdtLokA->text() + "." + d.EdtLokB->text() + "." + d.EdtLokC->text() + "." +
+                          d.EdtLokD->text(),
                       "127.0.0.1");
             EXPECT_EQ(d.LstLokMsk->GetData().ToText(), "/32");
             EXPECT_FALSE(d.ChkNet->isChecked());
@@ -521,8 +531,8 @@ TEST_F(RealServer, TheDialogOpensAndClosesTheServerToTcpClients) {
             QTest::mouseClick(d.ChkLok, Qt::LeftButton, {}, {4, 8});  // untick
         },
         "tserver");
-    EXPECT_TRUE(TcpLoginBecomes(false)) << vido::FILELOAD(path + "/Data/pg_hba.conf")
-                                        << vido::FILELOAD(path + "/Data/log");
+    EXPECT_TRUE(TcpLoginBecomes(false))
+        << vido::FILELOAD(path + "/Data/pg_hba.conf") << vido::FILELOAD(path + "/Data/log");
     Apply([](vido::TServer& d) {
         if (!d.ChkLok->isChecked()) QTest::mouseClick(d.ChkLok, Qt::LeftButton, {}, {4, 8});
         for (auto* e : {d.EdtLokA, d.EdtLokB, d.EdtLokC, d.EdtLokD}) e->selectAll();
@@ -533,9 +543,10 @@ TEST_F(RealServer, TheDialogOpensAndClosesTheServerToTcpClients) {
     });
     EXPECT_TRUE(TcpLoginBecomes(true));
     for (const auto& m : boxes.Messages()) ADD_FAILURE() << m.title << ": " << m.text;
-    EXPECT_NE(vido::FILELOAD(path + "/Data/pg_hba.conf")
-                  .find("# IPv4 local connections:\r\nhost    all    all    127.0.0.1/32    md5\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        vido::FILELOAD(path + "/Data/pg_hba.conf")
+            .find("# IPv4 local connections:\r\nhost    all    all    127.0.0.1/32    md5\r\n"),
+        std::string::npos);
 }
 
 }  // namespace

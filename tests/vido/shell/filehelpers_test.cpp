@@ -102,6 +102,23 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+TEST_F(FileHelpers, FileBytesTellsAnEmptyFileFromNone) {
+    ASSERT_TRUE(FILESAVE(Path("empty.bin"), ""));
+    ASSERT_TRUE(FILESAVE(Path("zero.bin"), std::string("\0\x27\x5c", 3)));
+    std::filesystem::create_directory(Path("folder"));
+    struct Case {
+        std::string path;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {Path("empty.bin"), std::string()},
+        {Path("zero.bin"), std::string("\0\x27\x5c", 3)},
+        {Path("missing.bin"), std::nullopt},
+        {Path("folder"), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileBytes(c.path), c.bytes) << c.path;
+}
+
 }  // namespace
 
 TEST_F(FileHelpers, FailedCopyLeavesTheOldTargetWhole) {
