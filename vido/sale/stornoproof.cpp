@@ -35,7 +35,7 @@ std::vector<std::string> ProofText(const RefundProof& p) {
         Rule(),
     };
     for (const ProofLine& l : p.lines) {
-        out.push_back(l.naziv);
+        out.push_back(rt::PadR(l.naziv, kProofWidth));
         const std::string qty = rt::NTRIM(-l.kol) + "X" + rt::NTRIM(l.cena);
         out.push_back(rt::PadR(qty, 19) + " " +
                       platform::TransformNumber((-l.iznos).ToDouble(), "9999999.99"));

@@ -13,7 +13,7 @@
 namespace vido {
 
 struct ProofLine {
-    std::string naziv;  // printed as stored
+    std::string naziv;  // as stored, padded or cut to the line width
     rt::Number kol, cena;
     rt::Money iznos;
 };

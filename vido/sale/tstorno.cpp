@@ -141,7 +141,8 @@ void TStorno::CreateGrids() {
     const int w = width();
     BrwDok = new TDsBrowse(this, this, {8, height() - 44 - 200}, {w - 16, 200});
     BrwDok->DataSet = DsDok;
-    BrwDok->ColNames = rt::Value::List({"tip", "broj", "datum", "iznos", "got", "cek", "kre", "ost"});
+    BrwDok->ColNames =
+        rt::Value::List({"tip", "broj", "datum", "iznos", "got", "cek", "kre", "ost"});
     BrwDok->ColPictures = rt::Value::List({1, 6, 19, kAmount, kAmount, kAmount, kAmount, kAmount});
     BrwDok->ColorSchema = "RED";
     BrwDok->FntSize = 11;
@@ -226,9 +227,8 @@ void TStorno::SamoDanasnji(bool on) {
 }
 
 void TStorno::Search() {
-    const std::string kasir = ChkMoji->isChecked()
-                                  ? OwnCode()
-                                  : rt::Left(LstKasiri->lineEdit()->text().toStdString(), 2);
+    const std::string kasir =
+        ChkMoji->isChecked() ? OwnCode() : rt::Left(LstKasiri->lineEdit()->text().toStdString(), 2);
     QryDok->SetNoIVar("Kasir", rt::Value(kasir));
     if (ChkDanasnji->isChecked()) {
         const rt::Date today = Today();

@@ -29,6 +29,36 @@ struct Doc {
     std::string kid = "001";
 };
 
+// The proof of refunding the receipt 003255000001 (2 × ČOKOLADA ĐAK at 120.00 and 3 × SIR
+// BELI at 500.00, paid 1000.00 in cash and 740.00 by card) as 003255000002, made by Petar
+// Petrović on the given day at 14:05:09.
+inline std::vector<std::string> TwoLineProof(const rt::Date& day) {
+    const std::string rule(30, '-');
+    return {
+        "       NEFISKALNI TEKST       ",
+        rule,
+        "        Petar Petrović        ",
+        "        003.255.000002        ",
+        "     " + day.ToString() + " 14:05:09      ",
+        rule,
+        "         STORNIRA SE          ",
+        "        003.255.000001        ",
+        rule,
+        "ČOKOLADA ĐAK                  ",
+        "-2.000X120.00          -240.00",
+        "SIR BELI                      ",
+        "-3.000X500.00         -1500.00",
+        rule,
+        "PL_G                 -1,000.00",
+        "PL_C                      0.00",
+        "PL_K                   -740.00",
+        "PL_O                      0.00",
+        rule,
+        "UKUPNO               -1,740.00",
+        rule,
+    };
+}
+
 class StornoTest : public SaleTest {
 protected:
     static int Year() { return rt::Date::Today().Year(); }
@@ -68,8 +98,8 @@ protected:
               const std::string& cena, int tarifa = 1, const std::string& stopa = "20") {
         Exec("insert into posl" + year +
              ".vido_stav (kid,dokid,magacin,sifra,tarifa,stopa,kol,cena,iznos) values ('001','" +
-             dokId + "','002','" + sifra + "'," + std::to_string(tarifa) + "," + stopa + "," +
-             kol + "," + cena + ",round(" + kol + "*" + cena + ",2))");
+             dokId + "','002','" + sifra + "'," + std::to_string(tarifa) + "," + stopa + "," + kol +
+             "," + cena + ",round(" + kol + "*" + cena + ",2))");
     }
 };
 

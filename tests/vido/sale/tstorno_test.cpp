@@ -102,7 +102,7 @@ TEST_F(TStornoTest, ListsUnrefundedSalesOfThisRegisterOnly) {
         {{.broj = "000007", .vd = "250"}, false},
         {{.broj = "000008", .objekat = "004"}, false},
         {{.broj = "000009", .kid = "009"}, false},
-        {{.broj = "000010"}, false},                                      // refunded by 000011
+        {{.broj = "000010"}, false},                                     // refunded by 000011
         {{.broj = "000011", .tip = "T", .lnk = "003255000010"}, false},  //
         {{.broj = "000012"}, true},  // named only by a refund of register 004
         {{.broj = "000003", .tip = "T", .lnk = "003255000012", .objekat = "004"}, false},
@@ -135,7 +135,8 @@ TEST_F(TStornoTest, PeriodFromStartToEndToTheSecond) {
     std::string inPeriod, today;
     int n = 0;
     for (const Case& c : cases) {
-        const std::string id = Store({.broj = rt::PadL(std::to_string(++n), 6, U'0'), .stamp = c.stamp});
+        const std::string id =
+            Store({.broj = rt::PadL(std::to_string(++n), 6, U'0'), .stamp = c.stamp});
         if (c.inPeriod) inPeriod = id + (inPeriod.empty() ? "" : " ") + inPeriod;
         if (c.today) today = id + (today.empty() ? "" : " ") + today;
     }
@@ -227,7 +228,8 @@ TEST_F(TStornoTest, OpensOnTheNewestWithItsLines) {
 
     // Every cursor move shows the lines of the receipt under it.
     QTest::keyClick(d.BrwDok, Qt::Key_Down);
-    EXPECT_EQ(Items(), (std::vector<std::string>{"1|000002|000124|ČOKOLADA MLEČNA|1.000|99.90|99.90"}));
+    EXPECT_EQ(Items(),
+              (std::vector<std::string>{"1|000002|000124|ČOKOLADA MLEČNA|1.000|99.90|99.90"}));
     EXPECT_EQ(Footer(), "99.90");
     QTest::keyClick(d.BrwDok, Qt::Key_Up);
     EXPECT_EQ(Footer(), "1,740.00");
@@ -237,8 +239,8 @@ TEST_F(TStornoTest, OpensOnTheNewestWithItsLines) {
 }
 
 TEST_F(TStornoTest, OkReturnsTheStoredAmounts) {
-    const std::string id = Store({.broj = "000001", .iznos = "500", .got = "300", .kre = "200",
-                                  .partner = "00042"});
+    const std::string id =
+        Store({.broj = "000001", .iznos = "500", .got = "300", .kre = "200", .partner = "00042"});
     Line(id, "000003", "1", "500");
     auto& d = OpenDialog();
     QTest::mouseClick(d.BtnOk, Qt::LeftButton);
@@ -248,9 +250,9 @@ TEST_F(TStornoTest, OkReturnsTheStoredAmounts) {
         rt::Value value;
     };
     const std::vector<Case> cases = {
-        {"DokId", rt::Value(id)},  {"Partner", rt::Value("00042")}, {"Izn", rt::Value(500)},
-        {"Got", rt::Value(300)},   {"Cek", rt::Value(0)},           {"Kre", rt::Value(200)},
-        {"Ost", rt::Value(0)},     {"NfCopy", rt::Value(true)},     {"NfDok", rt::Value(true)},
+        {"DokId", rt::Value(id)}, {"Partner", rt::Value("00042")}, {"Izn", rt::Value(500)},
+        {"Got", rt::Value(300)},  {"Cek", rt::Value(0)},           {"Kre", rt::Value(200)},
+        {"Ost", rt::Value(0)},    {"NfCopy", rt::Value(true)},     {"NfDok", rt::Value(true)},
     };
     ASSERT_EQ(d.OutParam->Size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
