@@ -102,7 +102,7 @@ void TMain::RacunStorno() {
     }
     NextDocument(*this, true);
 
-    if (out.Get("NfCopy").Bool()) {
+    if (out.Get("NfCopy").Bool() && !DokId.empty()) {  // no number left: nothing to copy into
         rt::Money total;
         const bool copied = InTransaction([&] {
             for (const SourceLine& l : lines) {

@@ -46,8 +46,8 @@ protected:
     // The receipt of the examples: 2 × 120.00 and 3 × 500.00, paid 1000.00 in cash and
     // 740.00 by card, bought by partner 00042.
     std::string SoldReceipt() {
-        const std::string id = Store({.broj = "000001", .iznos = "1740", .got = "1000",
-                                      .kre = "740", .partner = "00042"});
+        const std::string id = Store(
+            {.broj = "000001", .iznos = "1740", .got = "1000", .kre = "740", .partner = "00042"});
         Line(id, "000001", "2", "120");
         Line(id, "000003", "3", "500", 2, "10");
         return id;
@@ -70,10 +70,10 @@ protected:
         return dialogs + script.Unanswered();
     }
     std::vector<std::string> Header(const std::string& dokId) {
-        auto rows =
-            Rows("select tip, rtrim(kasir), iznos, pl_got, pl_cek, pl_kre, pl_ost, "
-                 "coalesce(stt_fp::text,'null'), rtrim(partner), rtrim(lnk_dokid) from posl" +
-                 year + ".vido_dok where dokid='" + dokId + "'");
+        auto rows = Rows(
+            "select tip, rtrim(kasir), iznos, pl_got, pl_cek, pl_kre, pl_ost, "
+            "coalesce(stt_fp::text,'null'), rtrim(partner), rtrim(lnk_dokid) from posl" +
+            year + ".vido_dok where dokid='" + dokId + "'");
         return rows.empty() ? std::vector<std::string>() : rows[0];
     }
     // Lines of a document as stored: "sifra kol cena iznos stt_rob datum".
@@ -89,14 +89,14 @@ protected:
 
 TEST_F(StornoBranch, ProofLinesForATwoLineRefund) {
     SoldReceipt();
-    TextFp fp;
-    auto& w = OpenOn(fp);
+    TextFp printer;
+    auto& w = OpenOn(printer);
     ASSERT_EQ(w.DokId, "003255000002");
     ASSERT_EQ(Refund(w), 1);
     const std::vector<std::string> expected = vt::TwoLineProof(March(2));
-    ASSERT_EQ(fp.printed.size(), 1u);
-    EXPECT_EQ(fp.printed[0], expected);
-    for (const std::string& line : fp.printed[0]) EXPECT_EQ(rt::Len(line), 30u) << line;
+    ASSERT_EQ(printer.printed.size(), 1u);
+    EXPECT_EQ(printer.printed[0], expected);
+    for (const std::string& line : printer.printed[0]) EXPECT_EQ(rt::Len(line), 30u) << line;
 
     // The simulated device shows the same lines in one box.
     window.reset();
@@ -122,11 +122,11 @@ TEST_F(StornoBranch, StoresTheRefundAndCopiesItsLinesWhenAsked) {
         window.reset();
         Exec("truncate posl" + year + ".vido_dok, posl" + year + ".vido_stav");
         const std::string sold = SoldReceipt();
-        TextFp fp;
-        auto& w = OpenOn(fp);
+        TextFp printer;
+        auto& w = OpenOn(printer);
         const std::string refund = w.DokId;
         ASSERT_EQ(Refund(w, c.copy, c.proof), 1);
-        EXPECT_EQ(fp.printed.size(), c.proof ? 1u : 0u);
+        EXPECT_EQ(printer.printed.size(), c.proof ? 1u : 0u);
 
         EXPECT_EQ(Header(refund),
                   (std::vector<std::string>{"T", "01", "-1740.00", "-1000.00", "0.00", "-740.00",
@@ -138,8 +138,8 @@ TEST_F(StornoBranch, StoresTheRefundAndCopiesItsLinesWhenAsked) {
                   (std::vector<std::string>{"000001 -2.000 120.00 -240.00 true " + server,
                                             "000003 -3.000 500.00 -1500.00 true " + server}));
         EXPECT_EQ(w.DokId, "003255000003") << "the next number";
-        EXPECT_EQ(fp.Last(), std::make_pair(std::string("Petar Petrović"),
-                                            std::string("003-255-000003")));
+        EXPECT_EQ(printer.Last(),
+                  std::make_pair(std::string("Petar Petrović"), std::string("003-255-000003")));
 
         const std::vector<std::string> copied =
             c.copy ? std::vector<std::string>{"000001 2.000 120.00 240.00 true " + day,
@@ -149,9 +149,8 @@ TEST_F(StornoBranch, StoresTheRefundAndCopiesItsLinesWhenAsked) {
         EXPECT_EQ(w.Ds->RowCount(), long(copied.size()));
         EXPECT_EQ(w.LnkDokId, c.copy ? sold : "");
         EXPECT_EQ(w.GetIznos().Text(), c.copy ? "1740.00" : "0.00");
-        EXPECT_EQ(w.LblTitle->text().toStdString(), c.copy
-                                                        ? "AppMod: Povezani dokument " + sold
-                                                        : "AppMod: Prodajni rezim rada");
+        EXPECT_EQ(w.LblTitle->text().toStdString(),
+                  c.copy ? "AppMod: Povezani dokument " + sold : "AppMod: Prodajni rezim rada");
         if (c.copy) {
             EXPECT_EQ(w.brw->currentIndex().row(), 1);
             EXPECT_EQ(w.Ds->RecNo(), 2);
@@ -174,8 +173,8 @@ TEST_F(StornoBranch, StoresTheRefundAndCopiesItsLinesWhenAsked) {
 
 TEST_F(StornoBranch, ARefusedHeaderStoresNothing) {
     SoldReceipt();
-    TextFp fp;
-    auto& w = OpenOn(fp);
+    TextFp printer;
+    auto& w = OpenOn(printer);
     const std::string refund = w.DokId;
     // Another row already holds this number: the header insert is refused.
     Exec("insert into posl" + year +
@@ -183,7 +182,7 @@ TEST_F(StornoBranch, ARefusedHeaderStoresNothing) {
          refund.substr(6) + "', 'X')");
     boxes.Clear();
     ASSERT_EQ(Refund(w), 1);
-    EXPECT_EQ(fp.printed.size(), 1u) << "the proof is printed before anything is stored";
+    EXPECT_EQ(printer.printed.size(), 1u) << "the proof is printed before anything is stored";
     EXPECT_EQ(Header(refund)[0], "X");
     EXPECT_TRUE(LinesOf(refund).empty());
     EXPECT_EQ(w.DokId, refund);
@@ -200,13 +199,13 @@ TEST_F(StornoBranch, ALineOfADeletedArticleKeepsItsCode) {
     Line(sold, "000001", "1", "120");
     Line(sold, "000004", "1", "10");
     Exec("delete from artikli where sifra='000004'");
-    TextFp fp;
-    auto& w = OpenOn(fp);
+    TextFp printer;
+    auto& w = OpenOn(printer);
     const std::string refund = w.DokId;
     ASSERT_EQ(Refund(w), 1);
-    ASSERT_EQ(fp.printed.size(), 1u);
-    EXPECT_EQ(fp.printed[0][11], std::string(30, ' ')) << "no name to print";
-    EXPECT_EQ(fp.printed[0][12], "-1.000X10.00            -10.00");
+    ASSERT_EQ(printer.printed.size(), 1u);
+    EXPECT_EQ(printer.printed[0][11], std::string(30, ' ')) << "no name to print";
+    EXPECT_EQ(printer.printed[0][12], "-1.000X10.00            -10.00");
     const std::string server = Scalar("select to_char(current_date, 'DD.MM.')");
     EXPECT_EQ(LinesOf(refund),
               (std::vector<std::string>{"000001 -1.000 120.00 -120.00 true " + server,
@@ -217,15 +216,15 @@ TEST_F(StornoBranch, ALineOfADeletedArticleKeepsItsCode) {
 
 TEST_F(StornoBranch, OpensOnlyOnAnEmptyReceiptInSaleMode) {
     SoldReceipt();
-    TextFp fp;
-    auto& w = OpenOn(fp);
+    TextFp printer;
+    auto& w = OpenOn(printer);
     struct Case {
         const char* what;
         bool popis;
         bool withLine;
     };
-    for (const Case& c : {Case{"a receipt with lines", false, true},
-                          Case{"stock-count mode", true, false}}) {
+    for (const Case& c :
+         {Case{"a receipt with lines", false, true}, Case{"stock-count mode", true, false}}) {
         if (c.withLine) Search("123");
         SysApp->SetNoIVar("Popis", c.popis);
         const std::string dokId = w.DokId;
@@ -235,7 +234,7 @@ TEST_F(StornoBranch, OpensOnlyOnAnEmptyReceiptInSaleMode) {
         EXPECT_TRUE(script.Shown().empty()) << c.what;
         EXPECT_EQ(script.Unanswered(), 0) << c.what;
         EXPECT_EQ(w.DokId, dokId) << c.what;
-        EXPECT_TRUE(fp.printed.empty()) << c.what;
+        EXPECT_TRUE(printer.printed.empty()) << c.what;
         if (c.withLine) w.Ds->Zap();
     }
     SysApp->SetNoIVar("Popis", false);

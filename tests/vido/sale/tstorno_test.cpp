@@ -147,10 +147,10 @@ TEST_F(TStornoTest, PeriodFromStartToEndToTheSecond) {
     for (auto* p : {dlg->EdtDatumOd, dlg->EdtVremeOd, dlg->EdtDatumDo, dlg->EdtVremeDo})
         EXPECT_TRUE(p->isEnabled());
     EXPECT_EQ(Listed(), today) << "no search before the icon";
-    const QString year = QString::number(Year());
-    TypeInto(dlg->EdtDatumOd, "01.03." + year);
+    const QString yyyy = QString::number(Year());
+    TypeInto(dlg->EdtDatumOd, "01.03." + yyyy);
     TypeInto(dlg->EdtVremeOd, "08:00:00");
-    TypeInto(dlg->EdtDatumDo, "02.03." + year);
+    TypeInto(dlg->EdtDatumDo, "02.03." + yyyy);
     TypeInto(dlg->EdtVremeDo, "12:00:00");
     ClickSearch();
     EXPECT_EQ(Listed(), inPeriod);
