@@ -36,9 +36,8 @@ SourceLine Negated(const SourceLine& l) {
 
 bool AppendLine(relata::TPgTable& lines, const std::string& dokId, const SourceLine& l,
                 bool sttRob) {
-    static const rt::Value names =
-        rt::Value::List({"kid", "dokid", "magacin", "datum", "sifra", "tarifa", "stopa", "kol",
-                         "cena", "iznos", "stt_rob"});
+    const rt::Value names = rt::Value::List({"kid", "dokid", "magacin", "datum", "sifra", "tarifa",
+                                             "stopa", "kol", "cena", "iznos", "stt_rob"});
     const rt::Value values = rt::Value::List(
         {SysPos->Get("Kli_Sifra"), rt::Value(dokId), SysPos->Get("Obj_Sifra"), rt::Value(Today()),
          l.id, l.tarifa, l.stopa, rt::Value(rt::Number(rt::Round(l.kol.value(), 3), 3)),

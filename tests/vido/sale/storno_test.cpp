@@ -194,6 +194,27 @@ TEST_F(StornoBranch, ARefusedHeaderStoresNothing) {
     EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_dok where tip='T'"), "0");
 }
 
+TEST_F(StornoBranch, ACopyIsWholeOrNone) {
+    SoldReceipt();
+    // The second line cannot be sold again: its copy is refused, the refund is not.
+    Exec("alter table posl" + year +
+         ".vido_stav add constraint no_resale check (kol < 0 or sifra <> '000003') not valid");
+    TextFp printer;
+    auto& w = OpenOn(printer);
+    const std::string refund = w.DokId;
+    boxes.Clear();
+    ASSERT_EQ(Refund(w), 1);
+    EXPECT_EQ(Header(refund)[0], "T");
+    EXPECT_EQ(LinesOf(refund).size(), 2u);
+    EXPECT_NE(w.DokId, refund);
+    EXPECT_TRUE(LinesOf(w.DokId).empty()) << "the first copy is taken back";
+    EXPECT_TRUE(w.Ds->Empty());
+    EXPECT_EQ(w.LnkDokId, "");
+    EXPECT_EQ(w.GetIznos().Text(), "0.00");
+    ASSERT_FALSE(boxes.Messages().empty());
+    EXPECT_EQ(boxes.Messages().back().text, "Stavke nisu kopirane u novi racun !");
+}
+
 TEST_F(StornoBranch, ALineOfADeletedArticleKeepsItsCode) {
     const std::string sold = Store({.broj = "000001", .iznos = "130", .got = "130"});
     Line(sold, "000001", "1", "120");
