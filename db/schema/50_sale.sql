@@ -162,6 +162,10 @@ begin
     )$t$, p_schema);
   execute format('create index if not exists vido_dok_broj_idx on %I.vido_dok (kid, objekat, vd, broj)',
                  p_schema);
+  -- The refund list: a register's documents by type, and the refunds naming a receipt.
+  execute format('create index if not exists vido_dok_tip_idx on %I.vido_dok (kid, objekat, vd, tip)',
+                 p_schema);
+  execute format('create index if not exists vido_dok_lnk_idx on %I.vido_dok (lnk_dokid)', p_schema);
 
   execute format($t$
     create table if not exists %1$I.vido_stav (

@@ -17,6 +17,7 @@
 #include "vido/data/ttype.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/fiscalpending.h"
+#include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
@@ -28,11 +29,6 @@ namespace vido {
 
 namespace {
 
-constexpr const char* kLineDateSql =
-    "update vido_stav set datum=now()::date\r\n"
-    "where kid=$KLIJENT and dokid=($OBJEKAT||$VD||$BROJ) and datum<>now()::date;\r\n"
-    "\r\n";
-
 constexpr const char* kCreditLinesSql =
     "update vido_stav set datum=now()::date\r\n"
     "where kid=$KLIJENT and dokid=$DOKID and datum<>now()::date;\r\n"
@@ -40,12 +36,6 @@ constexpr const char* kCreditLinesSql =
     "update vido_stav set stt_ver=true\r\n"
     "where kid=$KLIJENT and dokid=$DOKID;\r\n"
     "\r\n";
-
-struct Branch {
-    char tip;
-    const char* insert;
-    const char* values;
-};
 
 constexpr Branch kStockCount{
     'P',
@@ -89,22 +79,6 @@ std::string AmountText(rt::Money m) {
     return rt::AllTrim(platform::TransformNumber(m.ToDouble(), "9,999,999.99")) + " Din";
 }
 
-std::string CashierName() {
-    auto part = [](const char* name) {
-        rt::Value v = SysUsr->Get(name);
-        return v.IsNil() ? std::string() : rt::AllTrim(v.ToText());
-    };
-    return part("Ime") + " " + part("Prezime");
-}
-
-// The values of one stored document, as the branch table gives them.
-struct DocValues {
-    rt::Money iznos, got, cek, kre, ost;
-    long long isecak = 0;
-    std::string partner, lnkDokId;
-    bool fp = false;
-};
-
 DocValues FromPending(const PendingReceipt& p) {
     return {p.iznos, p.got, p.cek, p.kre, p.ost, p.isecak, p.partner, p.lnkDokId, true};
 }
@@ -120,10 +94,22 @@ bool Completed(const rt::Value& pairs) {
 
 }  // namespace
 
-// Runs the storing text of a branch; the text may carry more statements after it (the
-// removal of the fiscal note), so they all succeed or none does.
-static bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
-                          const std::string& prefix, const std::string& suffix) {
+std::string CashierName() {
+    auto part = [](const char* name) {
+        rt::Value v = SysUsr->Get(name);
+        return v.IsNil() ? std::string() : rt::AllTrim(v.ToText());
+    };
+    return part("Ime") + " " + part("Prezime");
+}
+
+const char* const kLineDateSql =
+    "update vido_stav set datum=now()::date\r\n"
+    "where kid=$KLIJENT and dokid=($OBJEKAT||$VD||$BROJ) and datum<>now()::date;\r\n"
+    "\r\n";
+
+// The text may carry more statements after the insert (the removal of the fiscal note).
+bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
+                   const std::string& prefix, const std::string& suffix) {
     TQuery q;
     q.Query = prefix + b.insert + b.values + suffix;
     q.SetNoIVar("KLIJENT", SysPos->Get("Kli_Sifra"));
@@ -147,9 +133,7 @@ static bool StoreDocument(const std::string& dokId, const Branch& b, const DocVa
     return relata::PGEXEC(nullptr, q.Result());
 }
 
-// Steps after a stored document: the next number, an empty receipt, the label and the
-// cashier on the customer display.
-static void NextDocument(TMain& w, bool display) {
+void NextDocument(TMain& w, bool display) {
     std::string error;
     w.DokId = NextDokId(Pos("Kli_Sifra"), Pos("Pos_Sifra"), kVdRacun, &error).value_or("");
     w.Qry->SetNoIVar("DOKID", w.DokId);
@@ -204,6 +188,7 @@ void TMain::Racun(const std::string& mode) {
     const bool hasLines = !Ds->Empty() && total > rt::Money();
     const bool stockCount = SysApp->Get("Popis").Bool();
     if (!hasLines) {  // refunds, take-overs and collections start from an empty receipt
+        if (stockCount) return;
         if (mode == "S") RacunStorno();
         if (mode == "U") RacunPreuzmi();
         if (mode == "N") RacunVeresija();
