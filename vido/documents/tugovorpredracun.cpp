@@ -1,6 +1,7 @@
 #include "vido/documents/tugovorpredracun.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -208,6 +209,14 @@ void TUgovorPredracun::Potvrdi() {
     QPointer<TUgovorPredracun> self(this);
     if (!TakeOverArticlesKnown(*Ds) || !self) return;
     SetModalResult(platform::MRESULT_OK);
+}
+
+void TUgovorPredracun::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    platform::Dialog::keyPressEvent(e);
 }
 
 int RunUgovorPredracun(QWidget* owner, const std::shared_ptr<relata::TRelata>& conn,

@@ -12,6 +12,7 @@
 #include "runtime/number.h"
 #include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
+#include "vido/data/tquery.h"
 #include "vido/sale/takeoverdialog.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
@@ -35,18 +36,25 @@ rt::Value CopiedLine(const std::string& dokId, relata::DataSet& lines, long row)
                             rt::Value(true)});
 }
 
-// Appends every line to the receipt in one transaction: all of them or none.
+// Inserts every line into the receipt with one statement, so either all of them are
+// stored or none is, then reads the receipt's lines again.
 bool CopyLines(relata::TPgTable& receipt, const std::string& dokId, relata::DataSet& lines) {
-    if (dokId.empty() || !relata::PGEXEC(nullptr, "begin;")) return false;
-    const rt::Value names = rt::Value::List({"kid", "dokid", "magacin", "datum", "sifra", "tarifa",
-                                             "stopa", "kol", "cena", "iznos", "stt_rob"});
-    bool ok = true;
-    for (long r = 1; ok && r <= lines.RowCount(); ++r)
-        ok = receipt.Append(names, CopiedLine(dokId, lines, r));
-    if (ok && relata::PGEXEC(nullptr, "commit;")) return true;
-    relata::PGEXEC(nullptr, "rollback;", false);
-    receipt.ReFresh();  // the rows appended before the failure are gone again
-    return false;
+    if (dokId.empty()) return false;
+    if (lines.RowCount() == 0) return true;
+    TQuery literal;
+    std::string sql =
+        "insert into " + receipt.Table +
+        " (kid,dokid,magacin,datum,sifra,tarifa,stopa,kol,cena,iznos,stt_rob)\r\nvalues";
+    for (long r = 1; r <= lines.RowCount(); ++r) {
+        const rt::Value values = CopiedLine(dokId, lines, r);
+        std::string row;
+        for (std::size_t i = 1; i <= values.Size(); ++i)
+            row += (i > 1 ? "," : "") + literal.ConvertData(values[i]);
+        sql += std::string(r > 1 ? ",\r\n" : "\r\n") + "(" + row + ")";
+    }
+    if (!relata::PGEXEC(nullptr, sql + ";\r\n")) return false;
+    receipt.ReFresh();
+    return true;
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ TEST_F(TUgovorPredracunDb, OpensEmptyWithItsControls) {
     QTest::keyClick(dlg->EdtBroj, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dlg->BtnPozovi);
 
-    // "Ok" before any document does nothing.
+    // Esc means nothing; "Ok" before any document does nothing.
+    QTest::keyClick(dlg->InfKupac, Qt::Key_Escape);
+    EXPECT_EQ(dlg->ModalResult(), 0);
     QTest::mouseClick(dlg->BtnOk, Qt::LeftButton);
     EXPECT_EQ(dlg->ModalResult(), 0);
     EXPECT_TRUE(dlg->isVisible());
