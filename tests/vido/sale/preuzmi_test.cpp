@@ -164,12 +164,20 @@ TEST_F(PreuzmiTest, CancelledOrUnreachableChangesNothing) {
     EXPECT_EQ(window->DokId, dokId);
     EXPECT_TRUE(Stored().empty());
 
-    // A receipt with lines and a positive total is not taken over at all.
+    // Neither in stock-count mode nor onto a receipt with a positive total.
+    SysPos->SetNoIVar("Master_Pass", master.Password());
+    SysApp->SetNoIVar("Popis", true);
     recorder.Clear();
+    window->Racun("U");
+    EXPECT_EQ(Messages(), "");
+    EXPECT_EQ(master.SessionsSettled(0), 0);
+    SysApp->SetNoIVar("Popis", false);
     Search("000101");
     window->Racun("U");
     EXPECT_EQ(Messages(), "");
     EXPECT_EQ(Stored(), std::vector<std::string>{"000101 1.000 10.00 10.00"});
+    EXPECT_EQ(script.Unanswered(), 0) << "no dialog";
+    EXPECT_EQ(master.SessionsSettled(0), 0);
 }
 
 TEST_F(PreuzmiTest, AFailedAppendCopiesNothing) {
