@@ -76,12 +76,13 @@ void TMain::RacunPreuzmi() {
                 rt::MsgBox(kCopyFailed, "Paznja");
                 return;
             }
-            // After the copies, and the total set once: an intermediate total of
-            // zero would drop the link.
+            // After the copies, and the total set once: an intermediate total of zero
+            // would drop the link.
             Partner = partner;
             LnkDokId = dokId;
             const rt::Money total = LinesTotal();
             if (lines.RowCount() > 0 || !total.IsZero()) SetIznos(total);
+            brw->GoBottom();
             platform::PostKey(brw, platform::K_CTRL_PGDN);
         });
     REMOTEDISCONNECT(conn);

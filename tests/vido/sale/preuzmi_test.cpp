@@ -139,6 +139,27 @@ TEST_F(PreuzmiTest, ConfirmedDocumentsBecomeTheReceipt) {
               (std::vector<std::vector<std::string>>{{"123|" + window->DokId + "|001|true|true"}}));
 }
 
+TEST_F(PreuzmiTest, ALongContractLeavesTheGridOnItsLastLine) {
+    ASSERT_EQ(master.Exec("insert into artikli (maska, sifra, orgsifra, naziv) select 'M12301', "
+                          "lpad((2000+i)::text,6,'0'), lpad(i::text,6,'0'), 'Artikal ' || i "
+                          "from generate_series(1,60) i;"
+                          "insert into dokument (kid, dokid, sifra, rac_broj) values "
+                          "('123', '001235000060', '00042', 'UG-60');"
+                          "insert into vpromet (kid, dokid, dokstav, magacin, sifra, tarifa, "
+                          "stopa, izlaz, osnovica, porez) select '123', '001235000060', i, '001', "
+                          "lpad((2000+i)::text,6,'0'), 2, 20, 1, 10, 2 "
+                          "from generate_series(1,60) i;"),
+              "");
+    Exec(
+        "insert into artikli (sifra,orgsifra,naziv,cena) select lpad((2000+i)::text,6,'0'), "
+        "lpad((2000+i)::text,6,'0'), 'A' || i, 12 from generate_series(1,60) i");
+    TakeOver(1, "60");
+    EXPECT_EQ(Stored().size(), 60u);
+    EXPECT_EQ(window->GetIznos().Text(), "720.00");
+    EXPECT_EQ(window->brw->currentIndex().row() + 1, 60);
+    EXPECT_EQ(window->Ds->RecNo(), 60);
+}
+
 TEST_F(PreuzmiTest, ADocumentWithoutLinesLinksAnEmptyReceipt) {
     TakeOver(1, "7");
     EXPECT_TRUE(Stored().empty());
