@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "platform/gui/msgbox.h"
+#include "vido/documents/tugovorpredracun.h"
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
@@ -10,6 +11,7 @@
 #include "vido/master/tpartneri.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/saledialogs.h"
+#include "vido/sale/takeoverdialog.h"
 #include "vido/sale/tmain.h"
 #include "vido/setup/setupdialogs.h"
 #include "vido/shell/appconfig.h"
@@ -28,6 +30,7 @@ void InstallScreens() {
     vido::RegisterFramedDrivers();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);
+    vido::SetTakeOverDialog(vido::RunUgovorPredracun);
     vido::SetSaleDialogOpener(vido::kTArtikli, [](QWidget* owner) { vido::OpenArtikli(owner); });
     vido::SetSaleDialogOpener(vido::kTPartneri, [](QWidget* owner) { vido::OpenPartneri(owner); });
     vido::SetSaleDialogOpener(vido::kTKorisnik, [](QWidget* owner) { vido::OpenKorisnici(owner); });

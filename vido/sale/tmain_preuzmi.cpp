@@ -1,7 +1,91 @@
+// Closing an empty receipt by taking over a pro-forma invoice or contract from the master
+// server: its lines become the open receipt's lines, linked to the master document and its
+// buyer; nothing is stored as a document until the receipt is closed.
+#include <QPointer>
+
+#include <cmath>
+
+#include "platform/gui/keys.h"
+#include "relata/dataset.h"
+#include "relata/pgquery.h"
+#include "relata/tpgtable.h"
+#include "runtime/number.h"
+#include "runtime/ui.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/tquery.h"
+#include "vido/sale/takeoverdialog.h"
 #include "vido/sale/tmain.h"
+#include "vido/sale/tvidobrowse.h"
+#include "vido/shell/appsys.h"
+#include "vido/shell/remoteconnect.h"
 
 namespace vido {
 
-void TMain::RacunPreuzmi() {}
+namespace {
+
+constexpr const char* kCopyFailed = "Preuzimanje dokumenta nije uspelo !";
+
+// The eleven columns of a copied line, for one row of the master document's lines.
+rt::Value CopiedLine(const std::string& dokId, relata::DataSet& lines, long row) {
+    auto cell = [&](const char* name) { return lines.Cell(row, lines.ColPos(name)); };
+    return rt::Value::List({SysPos->Get("Kli_Sifra"), rt::Value(dokId), SysPos->Get("Obj_Sifra"),
+                            rt::Value(Today()), cell("id"), cell("tarifa"), cell("stopa"),
+                            rt::Value(rt::Number(rt::Round(cell("kol").Double(), 3), 3)),
+                            rt::Value(rt::Money::FromValue(cell("cena")).ToNumber()),
+                            rt::Value(rt::Money::FromValue(cell("iznos")).ToNumber()),
+                            rt::Value(true)});
+}
+
+// Inserts every line into the receipt with one statement, so either all of them are
+// stored or none is, then reads the receipt's lines again.
+bool CopyLines(relata::TPgTable& receipt, const std::string& dokId, relata::DataSet& lines) {
+    if (dokId.empty()) return false;
+    if (lines.RowCount() == 0) return true;
+    TQuery literal;
+    std::string sql =
+        "insert into " + receipt.Table +
+        " (kid,dokid,magacin,datum,sifra,tarifa,stopa,kol,cena,iznos,stt_rob)\r\nvalues";
+    for (long r = 1; r <= lines.RowCount(); ++r) {
+        const rt::Value values = CopiedLine(dokId, lines, r);
+        std::string row;
+        for (std::size_t i = 1; i <= values.Size(); ++i)
+            row += (i > 1 ? "," : "") + literal.ConvertData(values[i]);
+        sql += std::string(r > 1 ? ",\r\n" : "\r\n") + "(" + row + ")";
+    }
+    if (!relata::PGEXEC(nullptr, sql + ";\r\n")) return false;
+    receipt.ReFresh();
+    return true;
+}
+
+}  // namespace
+
+void TMain::RacunPreuzmi() {
+    if (InStockCount()) return;  // a stock count takes nothing over
+    std::shared_ptr<relata::TRelata> conn = REMOTECONNECT();
+    if (!conn) {
+        rt::MsgBox("Maticni server nije dostupan !", "Paznja");
+        return;
+    }
+    QPointer<TMain> self(this);
+    RunTakeOverDialog(
+        this, conn,
+        [this, self](const std::string& partner, const std::string& dokId, relata::DataSet& lines) {
+            if (!self) return;
+            if (!CopyLines(*Ds, DokId, lines)) {
+                SetIznos(LinesTotal());
+                rt::MsgBox(kCopyFailed, "Paznja");
+                return;
+            }
+            // After the copies, and the total set once: an intermediate total of zero
+            // would drop the link.
+            Partner = partner;
+            LnkDokId = dokId;
+            const rt::Money total = LinesTotal();
+            if (lines.RowCount() > 0 || !total.IsZero()) SetIznos(total);
+            brw->GoBottom();
+            platform::PostKey(brw, platform::K_CTRL_PGDN);
+        });
+    REMOTEDISCONNECT(conn);
+}
 
 }  // namespace vido
