@@ -26,21 +26,22 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(master.Error(), "");
         const std::string role = master.Role();
-        ASSERT_EQ(master.Scalar("grant usage on schema root, funkcije, " + Year() + " to " + role +
-                                "; grant all on all tables in schema public, root, " + Year() +
-                                " to " + role + "; grant usage on all sequences in schema public to " +
-                                role),
-                  "");
+        ASSERT_EQ(
+            master.Scalar("grant usage on schema root, funkcije, " + Year() + " to " + role +
+                          "; grant all on all tables in schema public, root, " + Year() + " to " +
+                          role + "; grant usage on all sequences in schema public to " + role),
+            "");
         settingsFile_ = dir_.filePath("vido.ini").toStdString();
         const char* old = std::getenv("VIDO_SETTINGS");
         oldSettings_ = old ? old : "";
         ::setenv("VIDO_SETTINGS", settingsFile_.c_str(), 1);
         vido::Settings().SetValue(vido::Settings::kMasterPort, master.Port());
-        Exec("insert into postavka (kli_sifra, obj_sifra, pos_sifra, master_present, master_host, "
-             "master_db, master_user, master_pass, master_verzija) values ('001', '002', '002', "
-             "true, " +
-             Quote(master.Host()) + ", " + Quote(master.Db()) + ", " + Quote(master.Role()) + ", " +
-             Quote(master.Password()) + ", '0.000')");
+        Exec(
+            "insert into postavka (kli_sifra, obj_sifra, pos_sifra, master_present, master_host, "
+            "master_db, master_user, master_pass, master_verzija) values ('001', '002', '002', "
+            "true, " +
+            Quote(master.Host()) + ", " + Quote(master.Db()) + ", " + Quote(master.Role()) + ", " +
+            Quote(master.Password()) + ", '0.000')");
         // As the settings row holds them: char columns padded with blanks.
         SysPos->SetNoIVar("Master_Present", true);
         SysPos->SetNoIVar("Master_Persist", false);
@@ -52,8 +53,8 @@ protected:
         SysPos->SetNoIVar("Master_Pass", master.Password() + " ");
         SysPos->SetNoIVar("Obj_Sifra", "002");
         // The database's own setting for the port its functions reach the master on.
-        ASSERT_TRUE(relata::PGEXEC(nullptr, "set vido.master_port = '" +
-                                                std::to_string(master.Port()) + "';"));
+        ASSERT_TRUE(relata::PGEXEC(
+            nullptr, "set vido.master_port = '" + std::to_string(master.Port()) + "';"));
         boxes.Clear();
         oPg->SetObserver([this](const std::string& sql) { sent.push_back(sql); });
     }
@@ -83,14 +84,16 @@ protected:
     }
 
     // A document of the register with one line per {article, quantity}.
-    void Document(const std::string& broj, const std::vector<std::pair<std::string, std::string>>&
-                                               lines = {}) {
+    void Document(const std::string& broj,
+                  const std::vector<std::pair<std::string, std::string>>& lines = {}) {
         Exec("insert into " + Year() +
              ".vido_dok (kid, objekat, vd, broj, tip, iznos) values ('001', '002', '255', '" +
              broj + "', 'S', 10)");
         for (const auto& [sifra, kol] : lines)
-            Exec("insert into " + Year() + ".vido_stav (kid, dokid, sifra, kol, cena, iznos) values "
-                 "('001', '002255" + broj + "', '" + sifra + "', " + kol + ", 10, 10)");
+            Exec("insert into " + Year() +
+                 ".vido_stav (kid, dokid, sifra, kol, cena, iznos) values "
+                 "('001', '002255" +
+                 broj + "', '" + sifra + "', " + kol + ", 10, 10)");
     }
     void MarkSent(const std::string& broj, const std::string& stamp) {
         Exec("update " + Year() + ".replikacija set repl_stt = true, repl_stamp = '" + stamp +
@@ -98,8 +101,9 @@ protected:
     }
     // Links of the default connection's session to other servers.
     std::string Links() {
-        return relata::PGGET(nullptr, "select coalesce(array_to_string(dblink_get_connections(), "
-                                      "','), '');")
+        return relata::PGGET(nullptr,
+                             "select coalesce(array_to_string(dblink_get_connections(), "
+                             "','), '');")
             .Text();
     }
 

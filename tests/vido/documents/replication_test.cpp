@@ -62,13 +62,15 @@ public:
         return Table("select dokid, repl_stt from " + Year() + ".replikacija order by dokid");
     }
     std::string MasterDocs() {
-        return master.Scalar("select coalesce(string_agg(dokid || ':' || iznos, ',' order by "
-                             "dokid), '') from " +
-                             Year() + ".vido_dok") +
+        return master.Scalar(
+                   "select coalesce(string_agg(dokid || ':' || iznos, ',' order by "
+                   "dokid), '') from " +
+                   Year() + ".vido_dok") +
                " / " +
-               master.Scalar("select coalesce(string_agg(dokid || '.' || dokstav || '=' || sifra "
-                             "|| 'x' || kol, ',' order by dokid, dokstav), '') from " +
-                             Year() + ".vido_stav");
+               master.Scalar(
+                   "select coalesce(string_agg(dokid || '.' || dokstav || '=' || sifra "
+                   "|| 'x' || kol, ',' order by dokid, dokstav), '') from " +
+                   Year() + ".vido_stav");
     }
 };
 
@@ -116,9 +118,10 @@ TEST_F(Replication, SendingCopiesTheUnsentDocumentsAndMarksThemSent) {
     EXPECT_EQ(Unsent(), "002255000001|t;002255000002|f;002255000003|f");
 
     ASSERT_TRUE(relata::PGEXEC(nullptr, "select repl_send_racuna('');"));
-    EXPECT_EQ(MasterDocs(),
-              "002255000002:10.00,002255000003:10.00 / "
-              "002255000002.1=000001x2.500,002255000002.2=000002x1.000,002255000003.1=000002x3.000");
+    EXPECT_EQ(
+        MasterDocs(),
+        "002255000002:10.00,002255000003:10.00 / "
+        "002255000002.1=000001x2.500,002255000002.2=000002x1.000,002255000003.1=000002x3.000");
     EXPECT_EQ(Unsent(), "002255000001|t;002255000002|t;002255000003|t");
     // Marked with the time of sending, whole seconds; the master keeps no rows to send on.
     EXPECT_EQ(Scalar("select count(*) from " + Year() +
@@ -131,9 +134,10 @@ TEST_F(Replication, SendingCopiesTheUnsentDocumentsAndMarksThemSent) {
     Exec("update " + Year() + ".vido_dok set iznos = 12 where broj = '000003'");
     EXPECT_EQ(Unsent(), "002255000001|t;002255000002|t;002255000003|f");
     ASSERT_TRUE(relata::PGEXEC(nullptr, "select repl_send_racuna('');"));
-    EXPECT_EQ(MasterDocs(),
-              "002255000002:10.00,002255000003:12.00 / "
-              "002255000002.1=000001x2.500,002255000002.2=000002x1.000,002255000003.1=000002x3.000");
+    EXPECT_EQ(
+        MasterDocs(),
+        "002255000002:10.00,002255000003:12.00 / "
+        "002255000002.1=000001x2.500,002255000002.2=000002x1.000,002255000003.1=000002x3.000");
     EXPECT_EQ(Links(), "");
 }
 

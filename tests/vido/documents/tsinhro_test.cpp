@@ -56,8 +56,8 @@ protected:
     // The label's own background colour number: -100 when it has none.
     static long Background(QLabel* l) {
         if (!l->autoFillBackground()) return -100;
-        for (long n : {long(platform::CLR_BACKGROUND), long(platform::CLR_PINK),
-                       long(platform::CLR_CYAN)})
+        for (long n :
+             {long(platform::CLR_BACKGROUND), long(platform::CLR_PINK), long(platform::CLR_CYAN)})
             if (l->palette().color(QPalette::Window) == platform::ColorOf(n)) return n;
         return -101;
     }
@@ -114,16 +114,16 @@ TEST_F(TSinhroDb, FrameTitlesAndTabOrder) {
     EXPECT_EQ(dlg->windowTitle(), "Sinhronizacija");
     EXPECT_EQ(dlg->GrpPrijem->title(), "Prijem");
     EXPECT_EQ(dlg->GrpSlanje->title(), "Slanje");
-    const std::vector<QWidget*> order = {dlg->LblArtCene, dlg->LblKupDoz,   dlg->LblAkcUsl,
-                                         dlg->LblKorisnika, dlg->LblPazar, dlg->BtnSinhro};
+    const std::vector<QWidget*> order = {dlg->LblArtCene,   dlg->LblKupDoz, dlg->LblAkcUsl,
+                                         dlg->LblKorisnika, dlg->LblPazar,  dlg->BtnSinhro};
     std::vector<std::string> captions;
     for (QWidget* w : order) {
         captions.push_back(w->property("text").toString().toStdString());
         EXPECT_EQ(w->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
     }
-    EXPECT_EQ(captions, (std::vector<std::string>{"Artikala i Cena", "Kupaca i Dozvola",
-                                                  "Akcija i Uslova", "Korisnika",
-                                                  "Dnevnih promena", "Sinhronizuj"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Artikala i Cena", "Kupaca i Dozvola", "Akcija i Uslova",
+                                        "Korisnika", "Dnevnih promena", "Sinhronizuj"}));
     dlg->LblArtCene->setFocus();
     for (std::size_t i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -166,7 +166,8 @@ TEST_F(TSinhroDb, NothingTickedSendsNoStatement) {
 }
 
 TEST_F(TSinhroDb, ByDefaultOnlyTheDocumentsGo) {
-    Local("insert into artikli (sifra, naziv, stamp) values ('000001', 'A', '2026-03-04 05:06:07')");
+    Local(
+        "insert into artikli (sifra, naziv, stamp) values ('000001', 'A', '2026-03-04 05:06:07')");
     Document("000001", {{"000001", "2"}});
     Open();
     Run();
@@ -175,8 +176,8 @@ TEST_F(TSinhroDb, ByDefaultOnlyTheDocumentsGo) {
                         "select (select max(repl_stamp) from replikacija where repl_stt=true) as "
                         "rac_stamp;"}));
     EXPECT_TRUE(boxes.Messages().empty());
-    const std::string stamp = Scalar(
-        "select to_char(repl_stamp, 'DD.MM.YYYY HH24:MI:SS') from " + Year() + ".replikacija");
+    const std::string stamp = Scalar("select to_char(repl_stamp, 'DD.MM.YYYY HH24:MI:SS') from " +
+                                     Year() + ".replikacija");
     EXPECT_EQ(Text(dlg->InfPazar), stamp);
     EXPECT_EQ(Background(dlg->InfPazar), platform::CLR_CYAN);
     EXPECT_EQ(Text(dlg->InfArtCene), "04.03.2026 05:06:07");
@@ -186,7 +187,8 @@ TEST_F(TSinhroDb, ByDefaultOnlyTheDocumentsGo) {
 
 TEST_F(TSinhroDb, EachStepShowsItsOwnOutcome) {
     // The master has no articles and has lost its partners; its users arrive.
-    Local("insert into artikli (sifra, naziv, stamp) values ('000001', 'A', '2026-03-04 05:06:07')");
+    Local(
+        "insert into artikli (sifra, naziv, stamp) values ('000001', 'A', '2026-03-04 05:06:07')");
     OnMaster("alter table partneri rename to partneri_x");
     MasterUsers();
     Open();
@@ -207,8 +209,7 @@ TEST_F(TSinhroDb, EachStepShowsItsOwnOutcome) {
     EXPECT_EQ(sent, (std::vector<std::string>{
                         "select repl_recv_artikala('');",
                         "select (select max(stamp) from artikli) as art_stamp;",
-                        "select repl_recv_partnera();",
-                        "select repl_recv_korisnika();",
+                        "select repl_recv_partnera();", "select repl_recv_korisnika();",
                         "select (select max(stamp) from korisnik) as kor_stamp;"}));
     EXPECT_EQ(during, (std::vector<std::string>{"select repl_recv_artikala('');",
                                                 "select repl_recv_partnera();",
@@ -221,11 +222,11 @@ TEST_F(TSinhroDb, EachStepShowsItsOwnOutcome) {
         std::string text;
         long color;
     };
-    for (const Shown& s : std::vector<Shown>{{dlg->InfArtCene, "", platform::CLR_CYAN},
-                                             {dlg->InfKupDoz, "Neuspesno", platform::CLR_PINK},
-                                             {dlg->InfKorisnika, "02.02.2026 02:02:02",
-                                              platform::CLR_CYAN},
-                                             {dlg->InfPazar, "", -100}}) {
+    for (const Shown& s :
+         std::vector<Shown>{{dlg->InfArtCene, "", platform::CLR_CYAN},
+                            {dlg->InfKupDoz, "Neuspesno", platform::CLR_PINK},
+                            {dlg->InfKorisnika, "02.02.2026 02:02:02", platform::CLR_CYAN},
+                            {dlg->InfPazar, "", -100}}) {
         EXPECT_EQ(Text(s.label), s.text);
         EXPECT_EQ(Background(s.label), s.color) << s.text;
     }
