@@ -93,6 +93,24 @@ create_vido_db() {
   done
 }
 
+# create_master_templates <template>: one database per master-server layout of
+# tests/support/master, named <template>_m0000, _m1500 and _m2000 (dropped first).
+create_master_templates() {
+  local base=$1 layout name
+  for layout in 0.000 1.500 2.000; do
+    name="${base}_m${layout/./}"
+    psql -X -q -v ON_ERROR_STOP=1 -d postgres -v name="$name" <<'SQL'
+drop database if exists :"name" with (force);
+SQL
+    if [ "$layout" = 0.000 ]; then
+      create_vido_db "$name"
+    else
+      psql -X -q -v ON_ERROR_STOP=1 -d postgres -v dbname="$name" -f "$ROOT/db/create_database.sql"
+    fi
+    psql -X -q -v ON_ERROR_STOP=1 -d "$name" -f "$ROOT/tests/support/master/layout-$layout.sql"
+  done
+}
+
 # start_test_cluster: a throwaway cluster in a temporary folder with the template database,
 # stopped and removed when the calling script exits. Exports the libpq environment.
 start_test_cluster() {
@@ -108,4 +126,5 @@ start_test_cluster() {
   export VIDO_TEMPLATE_DB=vido_template VIDO_REQUIRE_DB=1 VIDO_PG_TCP_HOST=127.0.0.1
   psql -X -q -d postgres -c "alter role postgres password 'postgres'" >/dev/null
   create_vido_db "$VIDO_TEMPLATE_DB"
+  create_master_templates "$VIDO_TEMPLATE_DB"
 }
