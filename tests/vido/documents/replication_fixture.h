@@ -1,15 +1,14 @@
 #pragma once
 // A register's database on the program's default connection (year schema on the search
-// path, firm "001") and a master database of the program's own layout reached over TCP by
-// a role with a password; the settings row, SysPos and the program's settings name the
-// master, so the replication functions and the master connection routine both reach it.
+// path, firm "001") and a master database of the program's own layout ("0.000") reached
+// over TCP by a role with a password; the settings row, SysPos and the program's settings
+// name the master, so the replication functions and the master connection routine both
+// reach it.
 // Statements sent on the default connection are recorded.
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "tests/support/masterdb.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "vido/data/sysrecords.h"
-#include "vido/shell/settings.h"
 
 class ReplicationTest : public FiscalDbTest {
 protected:
@@ -25,33 +23,17 @@ protected:
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(master.Error(), "");
-        const std::string role = master.Role();
-        ASSERT_EQ(
-            master.Scalar("grant usage on schema root, funkcije, " + Year() + " to " + role +
-                          "; grant all on all tables in schema public, root, " + Year() + " to " +
-                          role + "; grant usage on all sequences in schema public to " + role),
-            "");
-        settingsFile_ = dir_.filePath("vido.ini").toStdString();
-        const char* old = std::getenv("VIDO_SETTINGS");
-        oldSettings_ = old ? old : "";
-        ::setenv("VIDO_SETTINGS", settingsFile_.c_str(), 1);
-        vido::Settings().SetValue(vido::Settings::kMasterPort, master.Port());
+        master.PointSysPos();
+        SysPos->SetNoIVar("Master_Persist", false);
+        SysPos->SetNoIVar("Master_Search", false);
+        SysPos->SetNoIVar("Obj_Sifra", "002");
+        // The register's settings row names the same master.
         Exec(
             "insert into postavka (kli_sifra, obj_sifra, pos_sifra, master_present, master_host, "
             "master_db, master_user, master_pass, master_verzija) values ('001', '002', '002', "
             "true, " +
             Quote(master.Host()) + ", " + Quote(master.Db()) + ", " + Quote(master.Role()) + ", " +
             Quote(master.Password()) + ", '0.000')");
-        // As the settings row holds them: char columns padded with blanks.
-        SysPos->SetNoIVar("Master_Present", true);
-        SysPos->SetNoIVar("Master_Persist", false);
-        SysPos->SetNoIVar("Master_Search", false);
-        SysPos->SetNoIVar("Master_Verzija", "0.000     ");
-        SysPos->SetNoIVar("Master_Host", master.Host() + " ");
-        SysPos->SetNoIVar("Master_Db", master.Db() + " ");
-        SysPos->SetNoIVar("Master_User", master.Role() + " ");
-        SysPos->SetNoIVar("Master_Pass", master.Password() + " ");
-        SysPos->SetNoIVar("Obj_Sifra", "002");
         // The database's own setting for the port its functions reach the master on.
         ASSERT_TRUE(relata::PGEXEC(
             nullptr, "set vido.master_port = '" + std::to_string(master.Port()) + "';"));
@@ -60,8 +42,6 @@ protected:
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        if (oldSettings_.empty()) ::unsetenv("VIDO_SETTINGS");
-        else ::setenv("VIDO_SETTINGS", oldSettings_.c_str(), 1);
         FiscalDbTest::TearDown();
     }
 
@@ -109,8 +89,4 @@ protected:
 
     vt::MasterDb master;
     std::vector<std::string> sent;
-
-private:
-    QTemporaryDir dir_;
-    std::string settingsFile_, oldSettings_;
 };
