@@ -147,50 +147,43 @@ begin
   return n;
 end $$;
 
+-- Tables from the master in one go, each with the same condition; the number of rows of
+-- the first.
+create or replace function funkcije.repl_receive(p_tables text[], p_where text)
+returns integer language plpgsql as $$
+declare
+  link text;
+  n integer;
+  got integer;
+  t text;
+begin
+  begin
+    link := funkcije.repl_link();
+    foreach t in array p_tables loop
+      got := funkcije.repl_take(link, t, p_where);
+      n := coalesce(n, got);
+    end loop;
+  exception when others then
+    perform funkcije.repl_unlink(link);
+    raise;
+  end;
+  perform funkcije.repl_unlink(link);
+  return n;
+end $$;
+
 -- Articles with their barcodes: every one for '', otherwise the one with that internal id.
 create or replace function funkcije.repl_recv_artikala(p_sifra text) returns integer
-language plpgsql as $$
-declare
-  link text;
-  cond text := case when coalesce(p_sifra, '') = '' then 'true'
-                    else format('sifra = %L', p_sifra) end;
-  n integer;
-begin
-  begin
-    link := funkcije.repl_link();
-    n := funkcije.repl_take(link, 'public.artikli', cond);
-    perform funkcije.repl_take(link, 'public.artikli_barkod', cond);
-  exception when others then
-    perform funkcije.repl_unlink(link);
-    raise;
-  end;
-  perform funkcije.repl_unlink(link);
-  return n;
-end $$;
-
--- One whole table from the master.
-create or replace function funkcije.repl_recv_table(p_table text) returns integer
-language plpgsql as $$
-declare
-  link text;
-  n integer;
-begin
-  begin
-    link := funkcije.repl_link();
-    n := funkcije.repl_take(link, p_table, 'true');
-  exception when others then
-    perform funkcije.repl_unlink(link);
-    raise;
-  end;
-  perform funkcije.repl_unlink(link);
-  return n;
-end $$;
+language sql as $$
+  select funkcije.repl_receive(array['public.artikli', 'public.artikli_barkod'],
+                               case when coalesce(p_sifra, '') = '' then 'true'
+                                    else format('sifra = %L', p_sifra) end)
+$$;
 
 create or replace function funkcije.repl_recv_partnera() returns integer
-language sql as $$ select funkcije.repl_recv_table('public.partneri') $$;
+language sql as $$ select funkcije.repl_receive(array['public.partneri'], 'true') $$;
 
 create or replace function funkcije.repl_recv_korisnika() returns integer
-language sql as $$ select funkcije.repl_recv_table('public.korisnik') $$;
+language sql as $$ select funkcije.repl_receive(array['public.korisnik'], 'true') $$;
 
 -- Sends the working year's unsent documents with their lines ('' every one, otherwise the
 -- one with that dokid) and marks them sent. The master replaces what it already holds of
