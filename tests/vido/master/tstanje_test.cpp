@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/app.h"
 #include "relata/trelata.h"
 #include "tests/support/click.h"
 #include "tests/support/masterdb.h"
@@ -308,6 +309,40 @@ TEST_F(TStanjeDb, QuantitiesFromTheMasterByVersion) {
         delete dlg;
         dlg = nullptr;
     }
+}
+
+TEST_F(TStanjeDb, AFailingStockStatementLeavesItsFieldsEmpty) {
+    Art("000101", "Mleko 1l");
+    vt::MasterDb master("2.000");
+    ASSERT_EQ(master.Error(), "");
+    master.PointSysPos();
+    ASSERT_EQ(master.Exec("alter table lager rename to lager_x"), "");
+    Open();
+    Search("101");
+    ASSERT_EQ(boxes.Messages().size(), 1u);  // the library's box with the server's words
+    EXPECT_NE(boxes.Messages()[0].text.find("lager"), std::string::npos);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Mleko 1l", "10.00", "", "", "0.000"}));
+    ExpectReady();
+}
+
+TEST_F(TStanjeDb, ControlsInTabOrder) {
+    Open();
+    EXPECT_EQ(dlg->windowTitle(), "Provera stanja i cena artikala");
+    EXPECT_EQ(dlg->InfCena->text(), "0.00");
+    EXPECT_EQ(dlg->EdtSearch->maxLength(), 100);
+    EXPECT_EQ(platform::ToolTipText(dlg->EdtSearch), "Odabir artikla: sifra[,naziv][,barkod]");
+    std::vector<std::string> captions;
+    for (QLabel* l : {dlg->LblPotenc, dlg->LblServer, dlg->LblNeSinh})
+        captions.push_back(l->text().toStdString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Potencijalno", "Na serveru", "Ne sinhr."}));
+    const std::vector<QWidget*> order = {dlg->EdtSearch, dlg->IcoSearch, dlg->InfArtikal,
+                                         dlg->InfPotenc, dlg->InfServer, dlg->InfNeSinh};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+    for (QLineEdit* f : {dlg->InfArtikal, dlg->InfPotenc, dlg->InfServer, dlg->InfNeSinh})
+        EXPECT_TRUE(f->isReadOnly());
 }
 
 TEST_F(TStanjeDb, TheMasterConnectionLivesWithTheDialog) {
