@@ -10,6 +10,10 @@ alter table public.artikli_barkod add column if not exists stamp timestamp not n
 -- The time of a row's last change is the database's, whatever a writer sends.
 create or replace function public.master_stamp() returns trigger language plpgsql as $$
 begin
+  -- Rows received from the master server keep the master's time.
+  if current_setting('vido.replicating', true) = 'on' then
+    return new;
+  end if;
   new.stamp := now();
   return new;
 end $$;

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "platform/gui/msgbox.h"
+#include "vido/documents/tsinhro.h"
 #include "vido/documents/tugovorpredracun.h"
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
@@ -9,8 +10,10 @@
 #include "vido/master/tartikli.h"
 #include "vido/master/tkorisnik.h"
 #include "vido/master/tpartneri.h"
+#include "vido/master/tstanje.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/saledialogs.h"
+#include "vido/sale/searchfield.h"
 #include "vido/sale/takeoverdialog.h"
 #include "vido/sale/tmain.h"
 #include "vido/setup/setupdialogs.h"
@@ -34,6 +37,11 @@ void InstallScreens() {
     vido::SetSaleDialogOpener(vido::kTArtikli, [](QWidget* owner) { vido::OpenArtikli(owner); });
     vido::SetSaleDialogOpener(vido::kTPartneri, [](QWidget* owner) { vido::OpenPartneri(owner); });
     vido::SetSaleDialogOpener(vido::kTKorisnik, [](QWidget* owner) { vido::OpenKorisnici(owner); });
+    vido::SetSaleDialogOpener(vido::kTSinhro,
+                              [](QWidget* o) { vido::ShowSaleDialog<vido::TSinhro>(o); });
+    vido::SetSaleDialogOpener(vido::kTStanje, [](QWidget* o) {
+        vido::ShowSaleDialog<vido::TStanje>(o, &vido::TStanje::EdtSearch);
+    });
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
 }

@@ -32,24 +32,6 @@ long AppColor(const char* name) { return long(SysApp->Get(name).Int()); }
 
 }  // namespace
 
-SearchField::SearchField(QWidget* parent) : QLineEdit(parent) {}
-
-void SearchField::keyPressEvent(QKeyEvent* e) {
-    const platform::KeyCode k = platform::KeyCodeOf(*e);
-    if (KeyClick && k.code != 0 && KeyClick(k.code)) return;
-    QLineEdit::keyPressEvent(e);
-}
-
-void SearchField::focusInEvent(QFocusEvent* e) {
-    platform::SetBackground(this, platform::CLR_NEUTRAL);
-    QLineEdit::focusInEvent(e);
-}
-
-void SearchField::focusOutEvent(QFocusEvent* e) {
-    platform::SetBackground(this, platform::SYSCLR_ENTRYFIELD);
-    QLineEdit::focusOutEvent(e);
-}
-
 TMain::TMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     resize(kDefaultWidth, kDefaultHeight);
     setMinimumSize(kDefaultWidth, kDefaultHeight);

@@ -17,6 +17,7 @@
 
 #include "runtime/money.h"
 #include "runtime/number.h"
+#include "vido/sale/searchfield.h"
 #include "vido/shell/tsalewindow.h"
 #include "vido/shell/winplace.h"
 
@@ -33,19 +34,6 @@ class TImageMenu;
 class TQuery;
 class TType;
 class TVidoBrowse;
-
-// The article search field: hands every key to the window before its own handling.
-class SearchField : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit SearchField(QWidget* parent);
-    std::function<bool(int key)> KeyClick;  // true: the key was used up
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-};
 
 class TMain : public QWidget, public TSaleWindow {
     Q_OBJECT

@@ -9,16 +9,15 @@
 #include "platform/gui/dialog.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/picture.h"
-#include "relata/pgquery.h"
 #include "relata/tpgtable.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
-#include "vido/controls/pselect.h"
 #include "vido/controls/talert.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
+#include "vido/sale/articlechoice.h"
 #include "vido/sale/searchtext.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
@@ -72,29 +71,13 @@ void TMain::PretragaKeyClick(int key) {
     if (rt::AllTrim(text).empty()) return;
 
     const SearchRequest req = ParseSearchText(text, SysPos->Get("Master_Search").Bool());
-    auto art = TType::New();
-    art->SetNoIVar("Ok", false);
-    std::shared_ptr<relata::TResult> res;
-    if (req.hasCode) res = relata::PGUSE(nullptr, rt::Value(ArtSearchQuery(req)));
-    if (!res || !res->Exist()) {
-        // No code part, no answer or no row: no article.
-        KASASTOP(this);
-    } else if (res->rows > 1) {
-        edtPretraga->setEnabled(false);
-        art = PSELECT(this, edtPretraga, res, 12, edtPretraga->width(),
-                      rt::Value::List({6, 30, 3, "999,999.999", 6, "9", "99"}));
-        edtPretraga->setEnabled(true);
-    } else {
-        art->SetData(res->GetData());
-        art->SetNoIVar("Ok", true);
-    }
+    std::shared_ptr<TType> art = ChooseArticle(this, edtPretraga, req);
     if (art->Get("Ok").Bool() && rt::Upper(rt::AllTrim(art->Get("Jm").ToText())) == "KOM" &&
         HasFraction(req.quantity)) {
         // Whole pieces are never sold in fractions from the search field.
         art->SetNoIVar("Ok", false);
         KASASTOP(this);
     }
-    relata::PGCLOSE(res);
     if (art->Get("Ok").Bool()) AppendArticle(*art, req.quantity);
     edtPretraga->clear();
     edtPretraga->setFocus();

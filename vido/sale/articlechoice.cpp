@@ -1,0 +1,37 @@
+#include "vido/sale/articlechoice.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include "relata/pgquery.h"
+#include "relata/tresult.h"
+#include "vido/controls/pselect.h"
+#include "vido/data/tquery.h"
+#include "vido/data/ttype.h"
+#include "vido/sale/searchtext.h"
+#include "vido/sale/tvidostop.h"
+
+namespace vido {
+
+std::shared_ptr<TType> ChooseArticle(QWidget* owner, QLineEdit* field, const SearchRequest& req) {
+    auto art = TType::New();
+    art->SetNoIVar("Ok", false);
+    std::shared_ptr<relata::TResult> res;
+    if (req.hasCode) res = relata::PGUSE(nullptr, rt::Value(ArtSearchQuery(req)));
+    if (!res || !res->Exist()) {
+        KASASTOP(owner);
+    } else if (res->rows > 1) {
+        QPointer<QLineEdit> guard(field);
+        field->setEnabled(false);
+        art = PSELECT(owner, field, res, 12, field->width(),
+                      rt::Value::List({6, 30, 3, "999,999.999", 6, "9", "99"}));
+        if (guard) field->setEnabled(true);
+    } else {
+        art->SetData(res->GetData());
+        art->SetNoIVar("Ok", true);
+    }
+    relata::PGCLOSE(res);
+    return art;
+}
+
+}  // namespace vido
