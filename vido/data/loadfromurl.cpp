@@ -238,7 +238,8 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
                       const rt::Value& body, const rt::Value& headers, const rt::Value& onRequest,
                       const rt::Value& headOnly, rt::Value* responseHeaders,
                       const rt::Value& credentials, rt::Value* requestHeaders,
-                      const rt::Value& progress, const rt::Value& ignoreCert, rt::Value* status) {
+                      const rt::Value& progress, const rt::Value& ignoreCert, rt::Value* status,
+                      const rt::Value& caFile) {
     if (status) *status = rt::Value();
     const bool head = headOnly.IsLogical() && headOnly.Bool();
     const bool lax = ignoreCert.IsLogical() && ignoreCert.Bool();
@@ -321,6 +322,10 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, secure && lax ? 0L : 2L);
+    if (caFile.IsText() && !caFile.Text().empty()) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.Text().c_str());
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
