@@ -157,7 +157,8 @@ std::string ReadLine(std::string_view text, State& st, std::vector<Action>& out)
         auto source = l.Literal();
         std::optional<std::string> target;
         if (source && l.Fixed(", ")) target = l.Literal();
-        if (!target || !l.Fixed(", True") || !l.End()) return "not a statement: " + std::string(text);
+        if (!target || !l.Fixed(", True") || !l.End())
+            return "not a statement: " + std::string(text);
         if (!st.fso) return "CopyFile without the file-system object";
         Action a;
         a.kind = Action::CopyFiles;
@@ -250,9 +251,8 @@ std::optional<std::time_t> ParseModifyDate(std::string_view s) {
         return std::nullopt;
     const std::string_view half = s.substr(20);
     if (half != "AM" && half != "PM") return std::nullopt;
-    for (std::string_view part :
-         {s.substr(0, 4), s.substr(5, 2), s.substr(8, 2), s.substr(11, 2), s.substr(14, 2),
-          s.substr(17, 2)})
+    for (std::string_view part : {s.substr(0, 4), s.substr(5, 2), s.substr(8, 2), s.substr(11, 2),
+                                  s.substr(14, 2), s.substr(17, 2)})
         if (!Digits(part)) return std::nullopt;
     const int hour = Number(s.substr(11, 2)), minute = Number(s.substr(14, 2)),
               second = Number(s.substr(17, 2));

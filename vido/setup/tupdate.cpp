@@ -100,8 +100,8 @@ void TUpdate::Preuzmi() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const UpdateRow& row = rows[i];
         PBar->SetData((long long)(i + 1));
-        Inf->setText(QString::fromStdString("Fajl:" + row.name + " Velicina:" +
-                                            std::to_string(row.size)));
+        Inf->setText(
+            QString::fromStdString("Fajl:" + row.name + " Velicina:" + std::to_string(row.size)));
         // The downloads block the event loop: paint the progress now.
         PBar->repaint();
         Inf->repaint();
@@ -124,7 +124,8 @@ void TUpdate::Instaliraj() {
     if (TSaleWindow* app = SaleWindowApp()) {
         app->ModalResult = -1;
         // The loop looks at the result with the next event it sees.
-        QMetaObject::invokeMethod(app->Widget(), [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app->Widget(), [] {}, Qt::QueuedConnection);
     }
 }
 

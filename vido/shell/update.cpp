@@ -25,7 +25,8 @@ UpdateDialogOpener& Opener() {
 
 void EmptyFolder(const std::string& folder) {
     const QDir dir(QString::fromStdString(folder));
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files)) FILEDELETE(f.filePath().toStdString());
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files))
+        FILEDELETE(f.filePath().toStdString());
 }
 
 }  // namespace
@@ -51,9 +52,9 @@ std::optional<std::string> UpdateGet(const std::string& pathAndQuery) {
     while (host.ends_with('/')) host.pop_back();
     rt::Value status;
     const std::string caFile = settings.UpdateCaFile();
-    rt::Value body = LOADFROMURL(host + "/" + pathAndQuery, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                                 nullptr, {}, nullptr, {}, {}, &status,
-                                 caFile.empty() ? rt::Value() : rt::Value(caFile));
+    rt::Value body =
+        LOADFROMURL(host + "/" + pathAndQuery, {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, {},
+                    nullptr, {}, {}, &status, caFile.empty() ? rt::Value() : rt::Value(caFile));
     if (!body.IsText() || status.Int() != 200) return std::nullopt;
     return body.Text();
 }
@@ -61,8 +62,8 @@ std::optional<std::string> UpdateGet(const std::string& pathAndQuery) {
 void UPDATE(const std::string& mode) {
     EmptyFolder(UpdateFolder());
     const rt::Value ident = SysApp->Get("Ident");
-    const auto answer =
-        UpdateGet("UpdateFileList.php?dir=" + UpdateQueryValue(ident[2].Text() + "\\" + ident[3].Text()));
+    const auto answer = UpdateGet("UpdateFileList.php?dir=" +
+                                  UpdateQueryValue(ident[2].Text() + "\\" + ident[3].Text()));
     if (!answer || answer->empty()) return;
     // An answer that is not a list (an error page, a cut-off text) counts as no answer.
     const auto list = ParseUpdateList(*answer);

@@ -34,8 +34,8 @@ std::optional<rt::Date> ListDate(std::string_view s) {
 // "HH:MM:SS" on a 24-hour clock.
 bool ListTime(std::string_view s) {
     return s.size() == 8 && s[2] == ':' && s[5] == ':' && Digits(s.substr(0, 2)) &&
-           Digits(s.substr(3, 2)) && Digits(s.substr(6, 2)) && Two(s, 0) < 24 &&
-           Two(s, 3) < 60 && Two(s, 6) < 60;
+           Digits(s.substr(3, 2)) && Digits(s.substr(6, 2)) && Two(s, 0) < 24 && Two(s, 3) < 60 &&
+           Two(s, 6) < 60;
 }
 
 // A cursor over the answer; every read skips the blanks before it.
