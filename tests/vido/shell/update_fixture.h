@@ -29,18 +29,23 @@ public:
     UpdateSite() {
         vido::APPSYS();
         QDir(program.path()).mkdir("Update");
-        SysApp->SetNoIVar("Path", program.path().toStdString());
+        UsePath();
         qputenv("VIDO_SETTINGS", keys.filePath("vido.ini").toUtf8());
         trusted = MakeTestCertificate(keys.path().toStdString(), "trusted");
         server = std::make_unique<HttpTestServer>(
             [this](const HttpRequest& r) { return Answer(r); }, trusted);
-        vido::Settings().SetValue(vido::Settings::kUpdateHost, QString::fromStdString(server->Url("")));
-        vido::Settings().SetValue(vido::Settings::kUpdateCaFile, QString::fromStdString(trusted.certFile));
+        vido::Settings().SetValue(vido::Settings::kUpdateHost,
+                                  QString::fromStdString(server->Url("")));
+        vido::Settings().SetValue(vido::Settings::kUpdateCaFile,
+                                  QString::fromStdString(trusted.certFile));
     }
     ~UpdateSite() {
         server.reset();
         qunsetenv("VIDO_SETTINGS");
     }
+
+    // The program folder into SysApp again (after another APPSYS).
+    void UsePath() { SysApp->SetNoIVar("Path", program.path().toStdString()); }
 
     // The answer to a request target ("/UpdateFileList.php?dir=..."); others get 404.
     void Serve(const std::string& target, HttpResponse response) {

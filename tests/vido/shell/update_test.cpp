@@ -118,8 +118,8 @@ TEST(UpdateList, OffersWhatTheProgramFolderLacksOrHoldsOlder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + std::string(" ") + c.date + " " + c.time);
-        const std::string text = "{{\"" + std::string(c.name) + "\", 3, \"" + c.date + "\", \"" +
-                                 c.time + "\"}}";
+        const std::string text =
+            "{{\"" + std::string(c.name) + "\", 3, \"" + c.date + "\", \"" + c.time + "\"}}";
         const auto rows = ParseUpdateList(text);
         ASSERT_TRUE(rows);
         EXPECT_EQ(vido::NewUpdateRows(*rows, local).size(), c.offered ? 1u : 0u);
@@ -129,9 +129,8 @@ TEST(UpdateList, OffersWhatTheProgramFolderLacksOrHoldsOlder) {
 class UpdateCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        vido::SetUpdateDialogOpener([this](const rt::Value& rows) {
-            opened.push_back(vido::UpdateRowsFrom(rows));
-        });
+        vido::SetUpdateDialogOpener(
+            [this](const rt::Value& rows) { opened.push_back(vido::UpdateRowsFrom(rows)); });
         vt::UpdateSite::Put(site.Update("old.dll"), "old", QDateTime::currentDateTime());
         vt::UpdateSite::Put(site.Update("Update.vbs"), "old", QDateTime::currentDateTime());
         QDir(QString::fromStdString(site.Update())).mkdir("keep");
@@ -233,17 +232,22 @@ TEST_F(UpdateCheck, OnlyATrustedHttpsHostGivesAList) {
     site.Serve(kListTarget, "{}");
     const std::string keys = site.keys.path().toStdString();
     const vt::TlsFiles stranger = vt::MakeTestCertificate(keys, "stranger");
-    const vt::TlsFiles otherName = vt::MakeTestCertificate(keys, "othername", "DNS:example.invalid");
-    vt::HttpTestServer strangerServer([](const vt::HttpRequest&) {
-        vt::HttpResponse r;
-        r.body = "{}";
-        return r;
-    }, stranger);
-    vt::HttpTestServer otherNameServer([](const vt::HttpRequest&) {
-        vt::HttpResponse r;
-        r.body = "{}";
-        return r;
-    }, otherName);
+    const vt::TlsFiles otherName =
+        vt::MakeTestCertificate(keys, "othername", "DNS:example.invalid");
+    vt::HttpTestServer strangerServer(
+        [](const vt::HttpRequest&) {
+            vt::HttpResponse r;
+            r.body = "{}";
+            return r;
+        },
+        stranger);
+    vt::HttpTestServer otherNameServer(
+        [](const vt::HttpRequest&) {
+            vt::HttpResponse r;
+            r.body = "{}";
+            return r;
+        },
+        otherName);
     vt::HttpTestServer plainServer([](const vt::HttpRequest&) {
         vt::HttpResponse r;
         r.body = "{}";
