@@ -37,7 +37,8 @@ using vido::UpdateRow;
 
 const std::string kFilePath = "/DownLoad.php?file=Update/Brevant/2.0/";
 
-UpdateRow Row(const std::string& name, long long size, int day = 27, const char* time = "15:04:05") {
+UpdateRow Row(const std::string& name, long long size, int day = 27,
+              const char* time = "15:04:05") {
     return {name, size, rt::Date::FromYmd(2016, 12, day), time};
 }
 
@@ -80,7 +81,8 @@ TEST_F(UpdateDialog, FetchesEveryFileShowingWhichAndEnablesInstallingWhenAllArri
     // Read while the GUI thread waits for this very answer.
     site.onRequest = [&](const vt::HttpRequest& r) {
         std::lock_guard lock(mu);
-        seen.push_back({r.target, dialog->PBar->EditBuffer().Int(), dialog->Inf->text().toStdString()});
+        seen.push_back(
+            {r.target, dialog->PBar->EditBuffer().Int(), dialog->Inf->text().toStdString()});
     };
     EXPECT_EQ(dialog->windowTitle(), "Azuriranje programa");
     EXPECT_EQ(dialog->size(), vido::TUpdate::kClientSize);
@@ -124,12 +126,8 @@ TEST_F(UpdateDialog, AFileThatDidNotArriveWholeIsNotKeptAndNothingCanBeInstalled
         long long cutAfter;
     };
     const Case cases[] = {
-        {"not found", 404, 100, -1},
-        {"server error", 500, 100, -1},
-        {"short body", 200, 99, -1},
-        {"longer body", 200, 101, -1},
-        {"empty body", 200, 0, -1},
-        {"cut off", 200, 100, 50},
+        {"not found", 404, 100, -1},   {"server error", 500, 100, -1}, {"short body", 200, 99, -1},
+        {"longer body", 200, 101, -1}, {"empty body", 200, 0, -1},     {"cut off", 200, 100, 50},
         {"no content", 204, 0, -1},
     };
     for (const Case& c : cases) {
@@ -200,10 +198,12 @@ TEST(UpdateScript, GoldenTexts) {
     };
     const Case cases[] = {
         {{Row("vido.exe", 1)}, head + file("vido.exe", "2016/12/27 03:04:05 PM") + fso + exe, 11},
-        {{Row("readme.txt", 1, 2, "00:10:00")}, head + file("readme.txt", "2016/12/02 00:10:00 AM"),
+        {{Row("readme.txt", 1, 2, "00:10:00")},
+         head + file("readme.txt", "2016/12/02 00:10:00 AM"),
          8},
         {{Row("dllinfo.txt", 1, 3, "12:30:00")},
-         head + file("dllinfo.txt", "2016/12/03 00:30:00 PM") + fso + dll, 11},
+         head + file("dllinfo.txt", "2016/12/03 00:30:00 PM") + fso + dll,
+         11},
         {{Row("a.DLL", 1, 4, "11:59:59"), Row("b.Exe", 1, 5, "23:00:00")},
          head + file("a.DLL", "2016/12/04 11:59:59 AM") + file("b.Exe", "2016/12/05 11:00:00 PM") +
              fso + dll + exe,
@@ -214,7 +214,8 @@ TEST(UpdateScript, GoldenTexts) {
         const std::string text = vido::UpdateScriptText(folder, c.rows);
         EXPECT_EQ(text, c.text);
         int count = 0;
-        for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++count;
+        for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
+            ++count;
         EXPECT_EQ(count, c.lines);
     }
     // A folder with a quote in its name stays one literal in the script.
@@ -298,7 +299,8 @@ TEST_F(UpdateInstall, InstallEndsTheProgramAndTheScriptHostPutsTheFilesInPlace) 
 
     // The exit procedure hands the script to the script host.
     EXPECT_TRUE(vido::APPEXIT());
-    ASSERT_TRUE(Soon([&] { return vido::FILELOAD(site.Program("vido.exe")) == Bytes("vido.exe", 300); }));
+    ASSERT_TRUE(
+        Soon([&] { return vido::FILELOAD(site.Program("vido.exe")) == Bytes("vido.exe", 300); }));
     ASSERT_TRUE(Soon([&] {
         return vido::FILELOAD(site.Program("relata.dll")) == Bytes("relata.dll", 200) &&
                vt::UpdateSite::Modified(site.Program("relata.dll")) ==
