@@ -287,4 +287,25 @@ TEST_F(UpdateCheck, OnlyATrustedHttpsHostGivesAList) {
     EXPECT_EQ(plainServer.Connections(), 0);  // never asked in the clear
 }
 
+TEST_F(UpdateCheck, TheProgramFilesComparedAreNamedByASetting) {
+    vt::UpdateSite::Put(site.Program("libvido.so"), "so", QDateTime::currentDateTime());
+    site.Serve(kListTarget, "{{\"libvido.so\", 2, \"2000-01-01\", \"00:00:00\"}}");
+    struct Case {
+        QStringList patterns;
+        bool asked;
+    };
+    const Case cases[] = {{{}, true}, {{"*.dll", "*.so"}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.patterns.join(" ").toStdString());
+        if (!c.patterns.isEmpty())
+            vido::Settings().SetValue(vido::Settings::kUpdatePatterns, c.patterns);
+        messages.Clear();
+        vt::ModalScript script;
+        script.Press("Ne");
+        vido::UPDATE();
+        EXPECT_EQ(script.Shown().size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(messages.Messages().size(), c.asked ? 0u : 1u);
+    }
+}
+
 }  // namespace
