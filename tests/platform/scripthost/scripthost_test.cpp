@@ -34,8 +34,8 @@ protected:
         Put("Update/vido.exe", "new program", Old().addDays(1));
         Put("Update/RELATA.DLL", "new library", Old().addDays(1));
         Put("Update/notes.txt", "notes", Old().addDays(1));
-        QFile::setPermissions(Path("vido.exe"), QFile::ReadOwner | QFile::WriteOwner |
-                                                    QFile::ExeOwner);
+        QFile::setPermissions(Path("vido.exe"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     static QDateTime Old() { return QDateTime(QDate(2015, 5, 5), QTime(5, 5, 5)); }
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -55,7 +55,8 @@ protected:
                  QDir(Path(sub)).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
                 QFile file(f.filePath());
                 file.open(QIODevice::ReadOnly);
-                out[sub + f.fileName()] = file.readAll() + "|" + f.lastModified().toString(Qt::ISODate);
+                out[sub + f.fileName()] =
+                    file.readAll() + "|" + f.lastModified().toString(Qt::ISODate);
             }
         return out;
     }
@@ -140,7 +141,8 @@ TEST_F(ScriptHost, AScriptWithAnyOtherLineChangesNothing) {
         {"a day that does not exist", 7, "oFile.ModifyDate = \"2016/02/30 01:00:00 AM\""},
         {"an unclosed literal", 7, "oFile.ModifyDate = \"2016/12/27 01:00:00 AM"},
         {"text after a statement", 7, "oFile.ModifyDate = \"2016/12/27 01:00:00 AM\" : x"},
-        {"a mask of every file", 17, "oFso.CopyFile \"" + d + "/Update/*.*\", \"" + d + "/\", True"},
+        {"a mask of every file", 17,
+         "oFso.CopyFile \"" + d + "/Update/*.*\", \"" + d + "/\", True"},
         {"not overwriting", 17, "oFso.CopyFile \"" + d + "/Update/*.dll\", \"" + d + "/\", False"},
         {"a target without its separator", 17,
          "oFso.CopyFile \"" + d + "/Update/*.dll\", \"" + d + "\", True"},
@@ -174,10 +176,12 @@ TEST(ScriptHostDate, TwelveHourClockWithNoonWrittenAsZero) {
         const char* text;
         int hour;  // -1: refused
     } cases[] = {
-        {"2016/12/27 00:10:00 AM", 0},  {"2016/12/27 12:10:00 AM", 0}, {"2016/12/27 11:59:59 AM", 11},
-        {"2016/12/27 00:30:00 PM", 12}, {"2016/12/27 12:30:00 PM", 12}, {"2016/12/27 01:00:00 PM", 13},
-        {"2016/12/27 11:00:00 PM", 23}, {"2016/12/27 13:00:00 PM", -1}, {"2016/12/27 01:00:00 XM", -1},
-        {"2016/12/27 1:00:00 PM", -1},  {"2016-12-27 01:00:00 PM", -1}, {"2016/12/27 01:60:00 PM", -1},
+        {"2016/12/27 00:10:00 AM", 0},  {"2016/12/27 12:10:00 AM", 0},
+        {"2016/12/27 11:59:59 AM", 11}, {"2016/12/27 00:30:00 PM", 12},
+        {"2016/12/27 12:30:00 PM", 12}, {"2016/12/27 01:00:00 PM", 13},
+        {"2016/12/27 11:00:00 PM", 23}, {"2016/12/27 13:00:00 PM", -1},
+        {"2016/12/27 01:00:00 XM", -1}, {"2016/12/27 1:00:00 PM", -1},
+        {"2016-12-27 01:00:00 PM", -1}, {"2016/12/27 01:60:00 PM", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
