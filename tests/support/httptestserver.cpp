@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,9 +24,16 @@ bool SameNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-bool SendAll(int fd, std::string_view data) {
+// One accepted connection, plain or TLS.
+struct Conn {
+    int fd = -1;
+    SSL* ssl = nullptr;
+};
+
+bool SendAll(Conn& c, std::string_view data) {
     while (!data.empty()) {
-        ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        ssize_t n = c.ssl ? ::SSL_write(c.ssl, data.data(), int(data.size()))
+                          : ::send(c.fd, data.data(), data.size(), MSG_NOSIGNAL);
         if (n <= 0) return false;
         data.remove_prefix(std::size_t(n));
     }
@@ -31,11 +41,13 @@ bool SendAll(int fd, std::string_view data) {
 }
 
 // Reads more bytes into buf; false on end, error or 5 s of silence.
-bool ReadMore(int fd, std::string& buf) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0) return false;
+bool ReadMore(Conn& c, std::string& buf) {
+    if (!c.ssl || ::SSL_pending(c.ssl) == 0) {
+        pollfd p{c.fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) return false;
+    }
     char tmp[16384];
-    ssize_t n = ::recv(fd, tmp, sizeof tmp, 0);
+    ssize_t n = c.ssl ? ::SSL_read(c.ssl, tmp, int(sizeof tmp)) : ::recv(c.fd, tmp, sizeof tmp, 0);
     if (n <= 0) return false;
     buf.append(tmp, std::size_t(n));
     return true;
@@ -55,7 +67,19 @@ bool HttpRequest::HasHeader(std::string_view name) const {
     return false;
 }
 
-HttpTestServer::HttpTestServer(Handler handler) : handler_(std::move(handler)) {
+HttpTestServer::HttpTestServer(Handler handler, std::optional<TlsFiles> tls)
+    : handler_(std::move(handler)) {
+    if (tls) {
+        // A client that gives up mid-answer must not end the test with SIGPIPE.
+        ::signal(SIGPIPE, SIG_IGN);
+        SSL_CTX* ctx = ::SSL_CTX_new(::TLS_server_method());
+        if (!ctx || ::SSL_CTX_use_certificate_chain_file(ctx, tls->certFile.c_str()) != 1 ||
+            ::SSL_CTX_use_PrivateKey_file(ctx, tls->keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+            ::SSL_CTX_free(ctx);
+            throw std::runtime_error("TLS certificate or key");
+        }
+        tls_ = ctx;
+    }
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (listen_ < 0) throw std::runtime_error("socket");
     int one = 1;
@@ -77,10 +101,12 @@ HttpTestServer::~HttpTestServer() {
     stop_ = true;
     thread_.join();
     ::close(listen_);
+    ::SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
 std::string HttpTestServer::Url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) +
+           std::string(path);
 }
 
 std::vector<HttpRequest> HttpTestServer::Requests() const {
@@ -95,16 +121,27 @@ void HttpTestServer::Run() {
         int fd = ::accept(listen_, nullptr, nullptr);
         if (fd < 0) continue;
         ++connections_;
-        Serve(fd);
+        if (!tls_) {
+            Serve(fd, nullptr);
+        } else if (SSL* ssl = ::SSL_new(static_cast<SSL_CTX*>(tls_))) {
+            // A client that refuses the certificate ends the handshake; never wait long.
+            timeval limit{5, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            ::SSL_set_fd(ssl, fd);
+            if (::SSL_accept(ssl) == 1) Serve(fd, ssl);
+            ::SSL_free(ssl);
+            ::ERR_clear_error();
+        }
         ::close(fd);
     }
 }
 
-void HttpTestServer::Serve(int fd) {
+void HttpTestServer::Serve(int fd, void* tlsSession) {
+    Conn conn{fd, static_cast<SSL*>(tlsSession)};
     std::string buf;
     std::size_t end;
     while ((end = buf.find("\r\n\r\n")) == std::string::npos) {
-        if (!ReadMore(fd, buf)) return;
+        if (!ReadMore(conn, buf)) return;
         if (!std::isupper((unsigned char)buf[0])) return;  // not HTTP (a TLS hello, say)
     }
     HttpRequest req;
@@ -128,7 +165,7 @@ void HttpTestServer::Serve(int fd) {
     }
     std::size_t want = std::strtoull(req.Header("Content-Length").c_str(), nullptr, 10);
     while (buf.size() < want)
-        if (!ReadMore(fd, buf)) break;
+        if (!ReadMore(conn, buf)) break;
     req.body = buf.substr(0, want);
     {
         std::lock_guard lock(mu_);
@@ -142,7 +179,7 @@ void HttpTestServer::Serve(int fd) {
         out += "Content-Length: " + std::to_string(size) + "\r\n";
     else if (res.framing == HttpResponse::Framing::Chunked) out += "Transfer-Encoding: chunked\r\n";
     out += "Connection: close\r\n\r\n";
-    if (!SendAll(fd, out) || req.method == "HEAD") return;
+    if (!SendAll(conn, out) || req.method == "HEAD") return;
 
     std::size_t limit = res.cutAfter >= 0 ? std::min(size, std::size_t(res.cutAfter)) : size;
     std::string block;
@@ -159,10 +196,11 @@ void HttpTestServer::Serve(int fd) {
             std::snprintf(hex, sizeof hex, "%zx\r\n", n);
             block = hex + block + "\r\n";
         }
-        if (!SendAll(fd, block)) return;
+        if (!SendAll(conn, block)) return;
         sent += n;
     }
-    if (res.framing == HttpResponse::Framing::Chunked && limit == size) SendAll(fd, "0\r\n\r\n");
+    if (res.framing == HttpResponse::Framing::Chunked && limit == size) SendAll(conn, "0\r\n\r\n");
+    if (conn.ssl) ::SSL_shutdown(conn.ssl);
     ::shutdown(fd, SHUT_WR);
     // Let the client read to the end before the socket goes away.
     char tmp[4096];

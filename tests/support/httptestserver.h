@@ -1,12 +1,14 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests of the web client: one thread, one
 // connection at a time, every answer closes its connection. Each request goes to a handler
-// that says what to answer; the server records what it was sent.
+// that says what to answer; the server records what it was sent. Given a certificate and
+// its key it speaks https (see testcertificate.h for one made at test time).
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,16 +43,22 @@ struct HttpResponse {
 // Byte i of a generated body.
 inline char GeneratedByte(std::size_t i) { return char('a' + (i * 7 + i / 26) % 26); }
 
+// PEM files of the certificate (with its chain) and of its private key.
+struct TlsFiles {
+    std::string certFile;
+    std::string keyFile;
+};
+
 class HttpTestServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
-    explicit HttpTestServer(Handler handler);
+    explicit HttpTestServer(Handler handler, std::optional<TlsFiles> tls = std::nullopt);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     int Port() const { return port_; }
-    // "http://127.0.0.1:<port>" + path.
+    // "http://127.0.0.1:<port>" + path ("https://" with a certificate).
     std::string Url(std::string_view path = "/") const;
     std::vector<HttpRequest> Requests() const;
     // Connections accepted so far (also those that sent no request).
@@ -58,9 +66,10 @@ public:
 
 private:
     void Run();
-    void Serve(int fd);
+    void Serve(int fd, void* tlsSession);
 
     Handler handler_;
+    void* tls_ = nullptr;  // the TLS context (SSL_CTX), null for plain HTTP
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

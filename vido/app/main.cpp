@@ -17,17 +17,20 @@
 #include "vido/sale/takeoverdialog.h"
 #include "vido/sale/tmain.h"
 #include "vido/setup/setupdialogs.h"
+#include "vido/setup/tupdate.h"
 #include "vido/shell/appconfig.h"
 #include "vido/shell/appmain.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/login.h"
+#include "vido/shell/update.h"
 
 namespace {
 
 // The screens and devices above the shell, made known to it before MAIN runs: fiscal
 // driver classes (vido::RegisterFpDriver), the sale window (vido::SetSaleWindowFactory),
 // the login dialog (vido::SetLoginDialog), the settings dialog of the first run
-// (vido::SetPostavkaDialogFactory) and the calculator (vido::SetCalculator).
+// (vido::SetPostavkaDialogFactory), the update dialog (vido::SetUpdateDialogOpener) and
+// the calculator (vido::SetCalculator).
 void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
@@ -44,6 +47,7 @@ void InstallScreens() {
     });
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
+    vido::SetUpdateDialogOpener(vido::OpenUpdateDialog);
 }
 
 }  // namespace

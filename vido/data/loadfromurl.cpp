@@ -171,6 +171,16 @@ struct CurlHandle {
 
 std::once_flag g_curlInit;
 
+// The query goes out as written: curl's own query part would turn "%5C" into "%5c". The
+// whole address is set again instead, with the path's blanks escaped as curl sends them.
+bool SetQuery(CURLU* url, const std::string& query) {
+    char* base = nullptr;
+    if (curl_url_get(url, CURLUPART_URL, &base, 0) != CURLUE_OK) return false;
+    const std::string full = rt::StrTran(base, " ", "%20") + "?" + query;
+    curl_free(base);
+    return curl_url_set(url, CURLUPART_URL, full.c_str(), 0) == CURLUE_OK;
+}
+
 void SetProxy(CURL* h, const rt::Value& rec) {
     if (rec[7].Int() == 3 && rec[8].IsText()) {
         curl_easy_setopt(h, CURLOPT_PROXY, rec[8].Text().c_str());
@@ -238,7 +248,8 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
                       const rt::Value& body, const rt::Value& headers, const rt::Value& onRequest,
                       const rt::Value& headOnly, rt::Value* responseHeaders,
                       const rt::Value& credentials, rt::Value* requestHeaders,
-                      const rt::Value& progress, const rt::Value& ignoreCert, rt::Value* status) {
+                      const rt::Value& progress, const rt::Value& ignoreCert, rt::Value* status,
+                      const rt::Value& caFile) {
     if (status) *status = rt::Value();
     const bool head = headOnly.IsLogical() && headOnly.Bool();
     const bool lax = ignoreCert.IsLogical() && ignoreCert.Bool();
@@ -302,7 +313,7 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
         curl_url_set(c.url, CURLUPART_HOST, rec[2].Text().c_str(), 0) != CURLUE_OK ||
         curl_url_set(c.url, CURLUPART_PORT, std::to_string(portNumber).c_str(), 0) != CURLUE_OK ||
         curl_url_set(c.url, CURLUPART_PATH, object.c_str(), 0) != CURLUE_OK ||
-        (!query.empty() && curl_url_set(c.url, CURLUPART_QUERY, query.c_str(), 0) != CURLUE_OK))
+        (!query.empty() && !SetQuery(c.url, query)))
         return {};
 
     Exchange ex;
@@ -321,6 +332,10 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, secure && lax ? 0L : 2L);
+    if (caFile.IsText() && !caFile.Text().empty()) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.Text().c_str());
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);

@@ -40,6 +40,7 @@ rt::Value URLSTATUS(const rt::Value& value);
 //              result
 //  ignoreCert  on https accepts a certificate for another host name
 //  status      receives the HTTP status, NIL when no answer came
+//  caFile      on https, a file of certificates to trust in place of the system's
 // Result: the body (any bytes, may be ""), the header array for headOnly, or NIL when the
 // request failed, the status is 400 or more, or the body was cut short.
 rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port = {},
@@ -49,7 +50,8 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port = {},
                       const rt::Value& onRequest = {}, const rt::Value& headOnly = {},
                       rt::Value* responseHeaders = nullptr, const rt::Value& credentials = {},
                       rt::Value* requestHeaders = nullptr, const rt::Value& progress = {},
-                      const rt::Value& ignoreCert = {}, rt::Value* status = nullptr);
+                      const rt::Value& ignoreCert = {}, rt::Value* status = nullptr,
+                      const rt::Value& caFile = {});
 
 // Adds header lines (CR LF separated) to the request whose handle LOADFROMURL gave its
 // onRequest block. 1 on success, 0 for a handle that is not open. length < 0 takes the

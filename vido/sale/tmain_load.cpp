@@ -14,6 +14,7 @@
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/tfpdriver.h"
+#include "vido/shell/update.h"
 
 namespace vido {
 
@@ -108,8 +109,7 @@ void TMain::AddMenuItems() {
     item("Minimizuj\tAlt N", [this] { SetFrameState(1); });
     item("Maksimizuj\tAlt M", [this] { SetFrameState(2); });
     separator();
-    // The web update check comes with the update issue.
-    item("Update", [] {});
+    item("Update", [] { UPDATE(); });
     Opcije->Create();
 }
 

@@ -1,5 +1,6 @@
 #include "vido/shell/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -137,11 +138,24 @@ std::string Settings::CryptPad() const {
     return TenChars(Text(kCryptPad, kDefaultCryptPad).toStdString(), kDefaultCryptPad);
 }
 
-std::string Settings::UpdateRunner() const { return Text(kUpdateRunner, "sh").toStdString(); }
+std::string Settings::UpdateRunner() const {
+    QString beside = QString::fromUtf8(kScriptHost);
+    if (QCoreApplication::instance())
+        beside = QDir(QCoreApplication::applicationDirPath()).filePath(beside);
+    return ini_.value(kUpdateRunner, beside).toString().toStdString();
+}
 
 std::string Settings::UpdateScript() const {
-    return Text(kUpdateScript, "Update/Update.sh").toStdString();
+    return Text(kUpdateScript, "Update/Update.vbs").toStdString();
 }
+
+std::string Settings::UpdateHost() const { return Text(kUpdateHost, "").toStdString(); }
+
+QStringList Settings::UpdatePatterns() const {
+    return ini_.value(kUpdatePatterns, QStringList{"*.dll", "*.exe"}).toStringList();
+}
+
+std::string Settings::UpdateCaFile() const { return Text(kUpdateCaFile, "").toStdString(); }
 
 bool Settings::SkipRegionalCheck() const { return ini_.value(kSkipRegionalCheck, true).toBool(); }
 

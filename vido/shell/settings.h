@@ -25,6 +25,9 @@ public:
     static constexpr const char* kCryptPad = "crypt/pad";
     static constexpr const char* kUpdateRunner = "update/runner";
     static constexpr const char* kUpdateScript = "update/script";
+    static constexpr const char* kUpdateHost = "update/host";
+    static constexpr const char* kUpdatePatterns = "update/localPatterns";
+    static constexpr const char* kUpdateCaFile = "update/caFile";
     static constexpr const char* kSkipRegionalCheck = "startup/skipRegionalCheck";
     static constexpr const char* kMasterPort = "master/port";
     static constexpr const char* kScaleFile = "scale/file";
@@ -62,9 +65,19 @@ public:
     std::string CryptPad() const;
 
     // Program that runs an installed update, and the script it gets as its only argument,
-    // relative to the working folder unless absolute. Started without a shell.
+    // relative to the working folder unless absolute. Started without a shell. The runner
+    // defaults to the script host that comes with the program (kScriptHost beside the
+    // running program), the script to the one the update dialog writes.
+    static constexpr const char* kScriptHost = "vido-scripthost";
     std::string UpdateRunner() const;
     std::string UpdateScript() const;
+
+    // The maker's web host for updates, an https address (empty: no update is looked for),
+    // the patterns of the program files compared with its list, in order, and a file of
+    // certificates trusted for that host in place of the system's (empty: the system's).
+    std::string UpdateHost() const;
+    QStringList UpdatePatterns() const;
+    std::string UpdateCaFile() const;
 
     // The Windows regional and window-border check has no meaning here: skipped by default.
     bool SkipRegionalCheck() const;

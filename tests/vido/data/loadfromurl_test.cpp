@@ -131,6 +131,8 @@ TEST_F(LoadFromUrl, ObjectIsSentAsWrittenWithBlanksEscaped) {
     EXPECT_EQ(LOADFROMURL(Url("/target/a b.zip?dir=x y&file=%41")).Text(),
               "/target/a%20b.zip?dir=x%20y&file=%41");
     EXPECT_EQ(LOADFROMURL(Url("/target?file=Čačak.zip")).Text(), "/target?file=Čačak.zip");
+    EXPECT_EQ(LOADFROMURL(Url("/target/a b?dir=Brevant%5C2.0%2f")).Text(),
+              "/target/a%20b?dir=Brevant%5C2.0%2f");
 }
 
 TEST_F(LoadFromUrl, VerbsAndBodies) {

@@ -1,6 +1,7 @@
 // Global records, the working year's clock, settings and the exit procedure.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -126,6 +127,14 @@ TEST(Settings, Defaults) {
     EXPECT_EQ(s.CryptPad(), Settings::kDefaultCryptPad);
     EXPECT_TRUE(s.SkipRegionalCheck());
     EXPECT_EQ(Settings().FileName(), s.FileName());  // VIDO_SETTINGS picks the file
+    // The update: the script host beside the program on the script the update dialog
+    // writes; no maker's host until one is set; libraries first, then programs.
+    EXPECT_EQ(s.UpdateRunner(),
+              (QCoreApplication::applicationDirPath() + "/vido-scripthost").toStdString());
+    EXPECT_EQ(s.UpdateScript(), "Update/Update.vbs");
+    EXPECT_EQ(s.UpdateHost(), "");
+    EXPECT_EQ(s.UpdatePatterns(), QStringList({"*.dll", "*.exe"}));
+    EXPECT_EQ(s.UpdateCaFile(), "");
 
     s.SetValue(Settings::kCryptKey, "ABC");
     s.SetValue(Settings::kCryptPad, "ŠĐŽČĆšđžčćXYZ");

@@ -1,0 +1,36 @@
+#pragma once
+// The web update check: which program files the maker's web host has for this product
+// and version that the program folder lacks or holds in an older state; offered to the
+// update dialog when the cashier agrees. The host is a setting (an https address, checked
+// against its certificate and name); without one there is nothing to check.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "runtime/value.h"
+
+namespace vido {
+
+// The update dialog belongs to the setup screens above the shell; the program installs
+// the opener at start. It gets the new rows ({name, size, date, time} each), shows the
+// dialog without a modal loop and returns.
+using UpdateDialogOpener = std::function<void(const rt::Value& rows)>;
+void SetUpdateDialogOpener(UpdateDialogOpener opener);
+
+// The program folder (SysApp:Path) and its update folder, with a trailing separator.
+std::string ProgramFolder();
+std::string UpdateFolder();
+
+// Percent-encodes everything but letters, digits and "-._~".
+std::string UpdateQueryValue(const std::string& text);
+
+// GET of the path and query on the maker's host; the body only after HTTP 200, else
+// nullopt (no https host set, not reached, an untrusted certificate, another status).
+std::optional<std::string> UpdateGet(const std::string& pathAndQuery);
+
+// The check. With "INFO" a check that finds nothing new says so; any other mode stays
+// silent. No host, no answer, an empty one or one that is not a list end it silently.
+void UPDATE(const std::string& mode = "INFO");
+
+}  // namespace vido
