@@ -162,6 +162,9 @@ begin
     )$t$, p_schema);
   execute format('create index if not exists vido_dok_broj_idx on %I.vido_dok (kid, objekat, vd, broj)',
                  p_schema);
+  -- The review screens read one register's documents of a period.
+  execute format('create index if not exists vido_dok_datum_idx on %I.vido_dok (kid, objekat, vd, datum)',
+                 p_schema);
 
   execute format($t$
     create table if not exists %1$I.vido_stav (

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "platform/gui/msgbox.h"
+#include "vido/documents/tracuni.h"
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
@@ -31,6 +32,8 @@ void InstallScreens() {
     vido::SetSaleDialogOpener(vido::kTArtikli, [](QWidget* owner) { vido::OpenArtikli(owner); });
     vido::SetSaleDialogOpener(vido::kTPartneri, [](QWidget* owner) { vido::OpenPartneri(owner); });
     vido::SetSaleDialogOpener(vido::kTKorisnik, [](QWidget* owner) { vido::OpenKorisnici(owner); });
+    vido::SetSaleDialogOpener(vido::kTRacuni,
+                              [](QWidget* owner) { vido::ShowSaleDialog<vido::TRacuni>(owner); });
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
 }
