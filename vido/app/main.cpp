@@ -2,6 +2,9 @@
 #include <QApplication>
 
 #include "platform/gui/msgbox.h"
+#include "vido/controls/tdsbrowse.h"
+#include "vido/documents/tblagajna.h"
+#include "vido/documents/tdnevni.h"
 #include "vido/documents/tracuni.h"
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
@@ -34,6 +37,10 @@ void InstallScreens() {
     vido::SetSaleDialogOpener(vido::kTKorisnik, [](QWidget* owner) { vido::OpenKorisnici(owner); });
     vido::SetSaleDialogOpener(vido::kTRacuni,
                               [](QWidget* owner) { vido::ShowSaleDialog<vido::TRacuni>(owner); });
+    vido::SetSaleDialogOpener(vido::kTBlagajna,
+                              [](QWidget* owner) { vido::ShowSaleDialog<vido::TBlagajna>(owner); });
+    vido::SetSaleDialogOpener(
+        vido::kTDnevni, [](QWidget* owner) { vido::ShowSaleDialog(owner, &vido::TDnevni::Brw); });
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
 }

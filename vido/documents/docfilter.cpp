@@ -5,11 +5,15 @@
 #include <QKeyEvent>
 
 #include "platform/gui/colors.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
+#include "relata/dataset.h"
+#include "runtime/money.h"
 #include "runtime/text.h"
 #include "vido/controls/tdatepicker.h"
+#include "vido/controls/tdsbrowse.h"
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/ticon.h"
 #include "vido/data/sysrecords.h"
@@ -47,8 +51,7 @@ std::string OwnCashier() { return rt::AllTrim(SysUsr->Get("Sifra").ToText()); }
 void DocFilter::SamoMoji(bool check) { LstKasiri->setEnabled(!check); }
 
 void DocFilter::SamoDanasnji(bool check) {
-    for (TDatePicker* p : {EdtDatumOd, EdtVremeOd, EdtDatumDo, EdtVremeDo})
-        p->setEnabled(!check);
+    for (TDatePicker* p : {EdtDatumOd, EdtVremeOd, EdtDatumDo, EdtVremeDo}) p->setEnabled(!check);
 }
 
 void DocFilter::InitParams(TQuery& qry) {
@@ -135,10 +138,33 @@ void DocFilter::ApplyPeriod(TQuery& qry) const {
         qry.SetNoIVar("StampDo", rt::Value(Stamp(today, kDayEnd)));
         return;
     }
-    qry.SetNoIVar("StampOd", rt::Value(Stamp(EdtDatumOd->GetData().AsDate(),
-                                             EdtVremeOd->GetData().ToText())));
-    qry.SetNoIVar("StampDo", rt::Value(Stamp(EdtDatumDo->GetData().AsDate(),
-                                             EdtVremeDo->GetData().ToText())));
+    qry.SetNoIVar("StampOd",
+                  rt::Value(Stamp(EdtDatumOd->GetData().AsDate(), EdtVremeOd->GetData().ToText())));
+    qry.SetNoIVar("StampDo",
+                  rt::Value(Stamp(EdtDatumDo->GetData().AsDate(), EdtVremeDo->GetData().ToText())));
+}
+
+bool DocFilter::FilterKey(int key, platform::Dialog& dialog, TQuery& qry,
+                          const std::function<void()>& reload) {
+    if (key == platform::K_ESC) {
+        dialog.SetModalResult(platform::MRESULT_CANCEL);
+        return true;
+    }
+    const std::optional<int> fp = FiscalFilterOfKey(key);
+    if (!fp) return false;
+    qry.SetNoIVar("Fp", rt::Value(*fp));
+    reload();
+    return true;
+}
+
+void FooterTotals(relata::DataSet& ds, TDsBrowse& brw, std::initializer_list<const char*> columns) {
+    for (const char* name : columns) {
+        rt::Money total;
+        const long col = ds.ColPos(name);
+        for (long r = 1; r <= ds.RowCount(); ++r) total += rt::Money::FromValue(ds.Cell(r, col));
+        brw.SetCaption("F", name, total.ToNumber());
+    }
+    ds.GoTop();
 }
 
 TIcon* StripIcon(QWidget* parent, int resource, QPoint pos, std::function<void()> click) {

@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,17 @@
 class QCheckBox;
 class QWidget;
 
+namespace platform {
+class Dialog;
+}
+namespace relata {
+class DataSet;
+}
+
 namespace vido {
 
 class TDatePicker;
+class TDsBrowse;
 class TDsListBox;
 class TIcon;
 class TQuery;
@@ -64,10 +73,18 @@ protected:
     void LoadFilter();
     // StampOd and StampDo from the boxes and pickers; today is read now.
     void ApplyPeriod(TQuery& qry) const;
+    // The screens' own keys: Esc closes `dialog`; Alt+F, Alt+N and Alt+S set Fp and run
+    // `reload`, every other parameter kept as last applied. True: the key was one of them.
+    static bool FilterKey(int key, platform::Dialog& dialog, TQuery& qry,
+                          const std::function<void()>& reload);
 
 private:
     TDatePicker* NewPicker(QWidget* parent, const char* type, QPoint pos, QSize size);
 };
+
+// The money columns of every loaded row added up into the grid's footers; the data set goes
+// back to its first row.
+void FooterTotals(relata::DataSet& ds, TDsBrowse& brw, std::initializer_list<const char*> columns);
 
 // A 32 by 32 tool icon of the program's resources; a click runs `click`.
 TIcon* StripIcon(QWidget* parent, int resource, QPoint pos, std::function<void()> click);

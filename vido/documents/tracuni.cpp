@@ -54,8 +54,6 @@ const char* const kTypes =
     "from tipovi\r\n"
     "order by sifra;\r\n";
 
-constexpr const char* kPayColumns[] = {"iznos", "got", "cek", "kre", "ost"};
-
 std::string Quoted(const std::string& id) { return "'" + rt::StrTran(id, "'", "''") + "'"; }
 
 rt::Value Pairs(std::initializer_list<std::pair<const char*, rt::Value>> pairs) {
@@ -115,9 +113,9 @@ void TRacuni::BuildGrids() {
     BrwDok->SizeCols = false;
     BrwDok->ColNames = rt::Value::List({"stt", "fp", "broj", "datum", "kasir", "iznos", "got",
                                         "cek", "kre", "ost", "tip", "partner"});
-    BrwDok->ColPictures = rt::Value::List({rt::Value(), rt::Value(), 6, 19, 10, "999,999.99",
-                                           "999,999.99", "999,999.99", "999,999.99", "999,999.99",
-                                           22, 60});
+    BrwDok->ColPictures =
+        rt::Value::List({rt::Value(), rt::Value(), 6, 19, 10, "999,999.99", "999,999.99",
+                         "999,999.99", "999,999.99", "999,999.99", 22, 60});
     BrwDok->setFocusPolicy(Qt::StrongFocus);
     // Tab leaves the grid as it leaves every control; Ctrl+I alone inverts the marks.
     BrwDok->setTabKeyNavigation(false);
@@ -148,9 +146,10 @@ void TRacuni::OnFormLoad() {
 
 void TRacuni::Search() {
     // A cashier from the list is the code at the head of the shown entry ("**" for all).
-    QryDok->SetNoIVar("Kasir", rt::Value(ChkMoji->isChecked()
-                                             ? OwnCashier()
-                                             : rt::Left(LstKasiri->currentText().toStdString(), 2)));
+    QryDok->SetNoIVar(
+        "Kasir",
+        rt::Value(ChkMoji->isChecked() ? OwnCashier()
+                                       : rt::Left(LstKasiri->currentText().toStdString(), 2)));
     ApplyPeriod(*QryDok);
     QryDok->SetNoIVar("Tip", LstTip->GetData());
     Reload();
@@ -162,24 +161,12 @@ void TRacuni::Reload() {
     Detalji();
 }
 
-void TRacuni::Suma() {
-    rt::Money totals[5];
-    long cols[5];
-    for (int c = 0; c < 5; ++c) cols[c] = DsDok->ColPos(kPayColumns[c]);
-    for (long r = 1; r <= DsDok->RowCount(); ++r)
-        for (int c = 0; c < 5; ++c) totals[c] += rt::Money::FromValue(DsDok->Cell(r, cols[c]));
-    DsDok->GoTop();
-    for (int c = 0; c < 5; ++c) BrwDok->SetCaption("F", kPayColumns[c], totals[c].ToNumber());
-}
+void TRacuni::Suma() { FooterTotals(*DsDok, *BrwDok, {"iznos", "got", "cek", "kre", "ost"}); }
 
 void TRacuni::Detalji() {
     QryStv->SetNoIVar("DokId", rt::Value(DsDok->Get("dokid").Text()));
     DsStv->ReFresh();
-    rt::Money total;
-    const long col = DsStv->ColPos("iznos");
-    for (long r = 1; r <= DsStv->RowCount(); ++r) total += rt::Money::FromValue(DsStv->Cell(r, col));
-    DsStv->GoTop();
-    BrwStv->SetCaption("F", "iznos", total.ToNumber());
+    FooterTotals(*DsStv, *BrwStv, {"iznos"});
 }
 
 std::string TRacuni::IdList(bool markedOnly) {
@@ -244,15 +231,7 @@ void TRacuni::PrintInvoice() {
 }
 
 bool TRacuni::Key(int key) {
-    if (key == platform::K_ESC) {
-        SetModalResult(platform::MRESULT_CANCEL);
-        return true;
-    }
-    const std::optional<int> fp = FiscalFilterOfKey(key);
-    if (!fp) return false;
-    QryDok->SetNoIVar("Fp", rt::Value(*fp));
-    Reload();
-    return true;
+    return FilterKey(key, *this, *QryDok, [this] { Reload(); });
 }
 
 void TRacuni::KeyBrw(int key) {

@@ -3,6 +3,7 @@
 // line query, and the cash-desk summary from the icon to the footers. Needs the test
 // cluster (scripts/dev-cluster).
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -17,8 +18,10 @@
 #include "runtime/date.h"
 #include "tests/support/dbtest.h"
 #include "vido/controls/tdsbrowse.h"
+#include "vido/controls/tdslistbox.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
+#include "vido/documents/tblagajna.h"
 #include "vido/documents/tracuni.h"
 #include "vido/shell/appsys.h"
 
@@ -124,6 +127,27 @@ void BM_RacuniCursorMove(benchmark::State& state) {
     delete dlg;
 }
 BENCHMARK(BM_RacuniCursorMove)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_BlagajnaSummary(benchmark::State& state) {
+    auto* dlg = new vido::TBlagajna();
+    dlg->Create();
+    dlg->show();
+    QApplication::processEvents();
+    dlg->ChkMoji->setChecked(false);
+    dlg->LstKasiri->SetData(rt::Value("**"));
+    dlg->Key(327763);  // Alt+S: every fiscal state
+    for (auto _ : state) {
+        dlg->Primeni();
+        dlg->Brw->viewport()->repaint();
+        if (dlg->Brw->Columns()[3].footer != "100000") {
+            std::fprintf(stderr, "%s documents summed\n", dlg->Brw->Columns()[3].footer.c_str());
+            state.SkipWithError("not every document of the day summed");
+            break;
+        }
+    }
+    delete dlg;
+}
+BENCHMARK(BM_BlagajnaSummary)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -59,8 +59,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         vido::SetClock([this] { return today; });
         SysApp->SetNoIVar("Godina", std::to_string(today.Year()));
-        ASSERT_TRUE(relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " +
-                                                Schema() + ";"));
+        ASSERT_TRUE(relata::PGEXEC(nullptr,
+                                   "set search_path to public, root, funkcije, " + Schema() + ";"));
         ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, Schema()));
         SysPos->SetNoIVar("Kli_Sifra", "001");
         SysPos->SetNoIVar("Pos_Sifra", "001");
@@ -76,8 +76,7 @@ protected:
         Partner("00011", "Kupac Đurđević d.o.o.", "109876543", "", "Čačak");
         // The engine is told a report's title: let it name the report and its variant.
         Exec("update izvestaji set naziv = trim(sifra) || '/' || trim(tip)");
-        vido::SetReportEngineFactory(
-            [this] { return std::make_unique<SpyEngine>(printed); });
+        vido::SetReportEngineFactory([this] { return std::make_unique<SpyEngine>(printed); });
     }
     void TearDown() override {
         // The engine is told a report's title: let it name the report and its variant.

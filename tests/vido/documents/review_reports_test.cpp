@@ -10,10 +10,10 @@
 
 #include <string>
 
+#include <QCheckBox>
 #include "tests/support/click.h"
 #include "tests/support/modalscript.h"
 #include "tests/vido/documents/review_fixture.h"
-#include <QCheckBox>
 
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/tdslistbox.h"
@@ -47,8 +47,8 @@ protected:
         const std::string d = Day();
         Insert({1, "S", "01", d + " 08:00:00", "true", "100.00", "100"});
         Insert({2, "S", "01", d + " 09:00:00", "true", "250.50", "300"});
-        Insert({3, "V", "01", d + " 10:00:00", "true", "40.00", "0", "0", "0", "40", "001",
-                "001", "255", "00011"});
+        Insert({3, "V", "01", d + " 10:00:00", "true", "40.00", "0", "0", "0", "40", "001", "001",
+                "255", "00011"});
     }
     void TearDown() override {
         delete dlg.data();
@@ -61,8 +61,8 @@ protected:
     }
     // Renders what the list asked for to <build>/reports/<name>.pdf, the first page also to
     // <build>/screenshots/<name>.png; the PDF's text.
-    QString Render(const vt::PrintedReport& asked, const std::string& sifra,
-                   const std::string& tip, const QString& name) {
+    QString Render(const vt::PrintedReport& asked, const std::string& sifra, const std::string& tip,
+                   const QString& name) {
         vido::ReportParams params;
         for (const auto& [n, v] : asked.values) params.Set(n, v);
         const QByteArray def = QByteArray::fromStdString(Scalar(
@@ -89,10 +89,12 @@ TEST_F(ReviewReports, TheCashInvoiceCarriesTheTypedBuyerAndTheLines) {
         auto* g = qobject_cast<vido::TGotovinski*>(w);
         ASSERT_NE(g, nullptr);
         vt::Click(g->ChkTip);
-        for (auto [field, text] :
-             {std::pair{g->EdtPib, "111222333"}, {g->EdtNaziv, "Kafana Ćuprija"},
-              {g->EdtVlasnik, "Žika Žikić"}, {g->EdtAdresa, "Glavna 1"},
-              {g->EdtMesto, "Niš"}, {g->EdtIsecak, "77"}}) {
+        for (auto [field, text] : {std::pair{g->EdtPib, "111222333"},
+                                   {g->EdtNaziv, "Kafana Ćuprija"},
+                                   {g->EdtVlasnik, "Žika Žikić"},
+                                   {g->EdtAdresa, "Glavna 1"},
+                                   {g->EdtMesto, "Niš"},
+                                   {g->EdtIsecak, "77"}}) {
             field->setFocus();
             vt::TypeText(field, QString::fromUtf8(text));
         }
@@ -118,9 +120,9 @@ TEST_F(ReviewReports, TheTakingsSummaryCoversTheListedDocumentsByType) {
     vt::Click(dlg->IcoRekap);
     ASSERT_EQ(printed.size(), 1u);
     const QString text = Render(printed[0], "PAZAR", "1", "tracuni_pazar");
-    for (const char* s : {"REKAPITULACIJA PAZARA", "001-255-000001", "001-255-000002",
-                          "001-255-000003", "Prodaja", "Virmanska prodaja", "350.50", "390.50",
-                          "Broj dokumenata: 3"})
+    for (const char* s :
+         {"REKAPITULACIJA PAZARA", "001-255-000001", "001-255-000002", "001-255-000003", "Prodaja",
+          "Virmanska prodaja", "350.50", "390.50", "Broj dokumenata: 3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     // cash kept: 300.00 handed over for 250.50 counts as 250.50
     EXPECT_FALSE(text.contains("300.00")) << text.toStdString();

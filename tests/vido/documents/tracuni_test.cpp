@@ -281,8 +281,7 @@ TEST_F(TRacuniDb, MarksFollowTheKeysSurviveMovesAndSortingAndGoAtReload) {
              Key(Qt::Key_Space);
          },
          "18* 17 13* 12 2 1", 3},
-        {"Ctrl+I inverts", [&] { Key(Qt::Key_I, Qt::ControlModifier); }, "18 17* 13 12* 2* 1*",
-         3},
+        {"Ctrl+I inverts", [&] { Key(Qt::Key_I, Qt::ControlModifier); }, "18 17* 13 12* 2* 1*", 3},
         {"Space again", [&] { Key(Qt::Key_Space); }, "18 17* 13* 12* 2* 1*", 3},
         {"Ctrl+D", [&] { Key(Qt::Key_D, Qt::ControlModifier); }, "18 17 13 12 2 1", 3},
         {"Ctrl+A", [&] { Key(Qt::Key_A, Qt::ControlModifier); }, "18* 17* 13* 12* 2* 1*", 3},
@@ -320,8 +319,9 @@ TEST_F(TRacuniDb, MarksFollowTheKeysSurviveMovesAndSortingAndGoAtReload) {
 }
 
 TEST_F(TRacuniDb, PrintGoesWhereTheDocumentsLetterSays) {
-    const std::string buyer[] = {"PIB=111222333", "NAZIV=Kafana Ćuprija", "VLASNIK=",
-                                 "ADRESA=Glavna 1", "MESTO=Niš", "ISECAK=77"};
+    const std::string buyer[] = {"PIB=111222333", "NAZIV=Kafana Ćuprija",
+                                 "VLASNIK=",      "ADRESA=Glavna 1",
+                                 "MESTO=Niš",     "ISECAK=77"};
     auto invoice = [&](const std::string& dokid) {
         std::vector<std::string> p = {"DOKID=" + dokid};
         p.insert(p.end(), std::begin(buyer), std::end(buyer));
