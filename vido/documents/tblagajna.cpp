@@ -59,9 +59,8 @@ TBlagajna* TBlagajna::Create() {
     Brw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Brw->ColNames = rt::Value::List(
         {"s", "naziv", "fp", "brn", "iznos", "gotovina", "cekovi", "kartice", "ostalo"});
-    Brw->ColPictures =
-        rt::Value::List({1, 20, rt::Value(), "9999", "9,999,999.99", "9,999,999.99",
-                         "9,999,999.99", "9,999,999.99", "9,999,999.99"});
+    Brw->ColPictures = rt::Value::List({1, 20, rt::Value(), "9999", "9,999,999.99", "9,999,999.99",
+                                        "9,999,999.99", "9,999,999.99", "9,999,999.99"});
     Brw->setFocusPolicy(Qt::StrongFocus);
     Brw->setTabKeyNavigation(false);
     Brw->Create();

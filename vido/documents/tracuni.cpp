@@ -138,6 +138,7 @@ void TRacuni::BuildGrids() {
 }
 
 void TRacuni::OnFormLoad() {
+    BrwDok->SetLeftFrozen({1, 2, 3, 4, 5});
     LoadFilter();
     ChkTip->setEnabled(false);
     LstTip->SetData(rt::Value("S"));

@@ -70,8 +70,10 @@ protected:
             const rt::Value fp = cell("fp");
             std::string s = rt::AllTrim(cell("s").ToText()) + "|" +
                             rt::AllTrim(cell("naziv").ToText()) + "|" +
-                            (fp.IsNil() ? "-" : fp.Bool() ? "T" : "F") + "|" +
-                            std::to_string(std::lround(cell("brn").Double()));
+                            (fp.IsNil()  ? "-"
+                             : fp.Bool() ? "T"
+                                         : "F") +
+                            "|" + std::to_string(std::lround(cell("brn").Double()));
             for (const char* m : {"iznos", "gotovina", "cekovi", "kartice", "ostalo"})
                 s += "|" + rt::Money::FromValue(cell(m)).Text();
             out.push_back(s);
@@ -125,7 +127,9 @@ TEST_F(TBlagajnaDb, FiscalFilterKeysGroupEveryTypeAndFlagWithAlgebraicTotals) {
           "P|Popis|F|1|50.00|0.00|0.00|0.00|50.00", "T|Storno|F|1|-200.00|-200.00|0.00|0.00|0.00",
           "||F|1|7.00|7.00|0.00|0.00|0.00"},
          {"", "", "", "4", "157.00", "-193.00", "0.00", "0.00", "350.00"}},
-        {Qt::Key_F, {kOwnSales}, {"", "", "", "3", "1,860.00", "1,260.00", "0.00", "600.00", "0.00"}},
+        {Qt::Key_F,
+         {kOwnSales},
+         {"", "", "", "3", "1,860.00", "1,260.00", "0.00", "600.00", "0.00"}},
     };
     for (const Step& s : steps) {
         Alt(s.key);
@@ -135,8 +139,7 @@ TEST_F(TBlagajnaDb, FiscalFilterKeysGroupEveryTypeAndFlagWithAlgebraicTotals) {
     Alt(Qt::Key_S);
     // true (row 3), false (row 4) and no value (row 5) each show their own image
     auto decoration = [&](int row) {
-        return qvariant_cast<QPixmap>(
-                   dlg->Brw->model()->index(row, 2).data(Qt::DecorationRole))
+        return qvariant_cast<QPixmap>(dlg->Brw->model()->index(row, 2).data(Qt::DecorationRole))
             .toImage();
     };
     EXPECT_FALSE(decoration(4).isNull());
@@ -163,9 +166,11 @@ TEST_F(TBlagajnaDb, CashierAndPeriodTakeEffectOnlyThroughTheIcon) {
              Choose(dlg->LstKasiri, "**");
          },
          {kOwnSales}},
-        {"icon: every cashier", [&] { vt::Click(dlg->IcoSearch); },
+        {"icon: every cashier",
+         [&] { vt::Click(dlg->IcoSearch); },
          {"S|Prodaja|T|4|1930.00|1330.00|0.00|600.00|0.00"}},
-        {"one cashier", [&] {
+        {"one cashier",
+         [&] {
              Choose(dlg->LstKasiri, "02");
              vt::Click(dlg->IcoSearch);
          },
@@ -184,7 +189,8 @@ TEST_F(TBlagajnaDb, CashierAndPeriodTakeEffectOnlyThroughTheIcon) {
              Alt(Qt::Key_F);
          },
          {kOwnSales}},
-        {"icon: yesterday, the end second inclusive", [&] { vt::Click(dlg->IcoSearch); },
+        {"icon: yesterday, the end second inclusive",
+         [&] { vt::Click(dlg->IcoSearch); },
          {"S|Prodaja|T|1|5.00|5.00|0.00|0.00|0.00"}},
         {"an empty period",
          [&] {
@@ -197,8 +203,8 @@ TEST_F(TBlagajnaDb, CashierAndPeriodTakeEffectOnlyThroughTheIcon) {
         s.act();
         EXPECT_EQ(Summary(), s.rows) << s.what;
     }
-    EXPECT_EQ(Footers(), (std::vector<std::string>{"", "", "", "0", "0.00", "0.00", "0.00", "0.00",
-                                                   "0.00"}));
+    EXPECT_EQ(Footers(),
+              (std::vector<std::string>{"", "", "", "0", "0.00", "0.00", "0.00", "0.00", "0.00"}));
     EXPECT_TRUE(boxes.Messages().empty()) << Shown();
 }
 
@@ -210,7 +216,8 @@ TEST_F(TBlagajnaDb, TheHiddenUserWithTheBoxClearedSumsEveryCashier) {
     vt::Click(dlg->ChkMoji);
     vt::Click(dlg->IcoSearch);
     EXPECT_TRUE(dlg->Qry->GetNoIVar("Kasir").IsNil());
-    EXPECT_EQ(Summary(), std::vector<std::string>{"S|Prodaja|T|4|1930.00|1330.00|0.00|600.00|0.00"});
+    EXPECT_EQ(Summary(),
+              std::vector<std::string>{"S|Prodaja|T|4|1930.00|1330.00|0.00|600.00|0.00"});
 }
 
 TEST_F(TBlagajnaDb, AcrossMidnightTheIconTakesTheNewDayAndTheKeysKeepTheOld) {

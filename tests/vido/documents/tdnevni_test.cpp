@@ -26,8 +26,9 @@ protected:
         delete dlg.data();
         vt::ReviewDbTest::TearDown();
     }
-    void Report(const std::string& kid, int broj, const std::string& datum, const std::string& vreme,
-                const std::string& gotovina, const std::string& taxes = "0, 0") {
+    void Report(const std::string& kid, int broj, const std::string& datum,
+                const std::string& vreme, const std::string& gotovina,
+                const std::string& taxes = "0, 0") {
         Exec("insert into " + Schema() +
              ".vido_report (kid, dokid, datum, vreme, broj, iznos, gotovina, cek, kartica, t0, "
              "t1) values ('" +
@@ -66,9 +67,9 @@ TEST_F(TDnevniDb, ListsEveryReportNewestFirstWithTheFirstOnesFigures) {
     EXPECT_EQ(dlg->LblPlacanja->text(), "Rekapitulacija plaćanja");
     EXPECT_EQ(dlg->LblTarife->text(), "Rekapitulacija prometa po tarifama");
     EXPECT_EQ(Listed(), "8 7 6 3");
-    EXPECT_EQ(Entries(dlg->LstUpl), (std::vector<std::string>{"Gotovina    12,345.60",
-                                                              "Cekovi          10.00",
-                                                              "Karice          20.00"}));
+    EXPECT_EQ(Entries(dlg->LstUpl),
+              (std::vector<std::string>{"Gotovina    12,345.60", "Cekovi          10.00",
+                                        "Karice          20.00"}));
     const std::vector<std::string> taxes = Entries(dlg->LstTar);
     ASSERT_EQ(taxes.size(), 10u);
     EXPECT_EQ(taxes[0], "Tarifa 0         0.00");
@@ -86,9 +87,9 @@ TEST_F(TDnevniDb, ListsEveryReportNewestFirstWithTheFirstOnesFigures) {
     EXPECT_EQ(cell(0, 3), "   12,375.60");
 
     QTest::keyClick(dlg->Brw, Qt::Key_Down);
-    EXPECT_EQ(Entries(dlg->LstUpl), (std::vector<std::string>{"Gotovina       100.00",
-                                                              "Cekovi          10.00",
-                                                              "Karice          20.00"}));
+    EXPECT_EQ(Entries(dlg->LstUpl),
+              (std::vector<std::string>{"Gotovina       100.00", "Cekovi          10.00",
+                                        "Karice          20.00"}));
     EXPECT_EQ(Entries(dlg->LstTar).size(), 10u);
     EXPECT_EQ(Entries(dlg->LstTar)[1], "Tarifa 1         0.00");
     QTest::keyClick(dlg->Brw, Qt::Key_Up);
@@ -117,7 +118,8 @@ TEST(ReportEntry, PadsTheAmountToTwelveAndKeepsOneThatOutgrowsIt) {
     for (const auto& c : cases)
         EXPECT_EQ(vido::ReportEntry("Gotovina ", rt::Value::Num(c.amount, 2)), c.entry) << c.amount;
     // too big for the picture: the number itself, never stars
-    EXPECT_EQ(vido::ReportEntry("Gotovina ", rt::Value::Num(12345678.9, 2)), "Gotovina 12345678.90");
+    EXPECT_EQ(vido::ReportEntry("Gotovina ", rt::Value::Num(12345678.9, 2)),
+              "Gotovina 12345678.90");
 }
 
 }  // namespace

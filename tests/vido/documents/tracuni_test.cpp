@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -301,8 +302,8 @@ TEST_F(TRacuniDb, MarksFollowTheKeysSurviveMovesAndSortingAndGoAtReload) {
     }
     EXPECT_FALSE(dlg->BrwDok->hasFocus());
 
-    // sorting by the number keeps each mark on its document
-    auto* header = dlg->BrwDok->horizontalHeader();
+    // sorting by the number (a kept column's heading) keeps each mark on its document
+    auto* header = dlg->BrwDok->FrozenView()->horizontalHeader();
     const int broj = 2;
     vt::Click(header->viewport(),
               QPoint(header->sectionViewportPosition(broj) + header->sectionSize(broj) / 2,
@@ -420,6 +421,31 @@ TEST_F(TRacuniDb, EscClosesTheDialog) {
     dlg->LstTip->setFocus();
     QTest::keyClick(dlg->LstTip, Qt::Key_Escape);
     EXPECT_EQ(dlg->ModalResult(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TRacuniDb, TheFirstFiveColumnsStayWhileTheGridScrollsSideways) {
+    Open();
+    Key(Qt::Key_S, Qt::AltModifier);
+    QTableView* frozen = dlg->BrwDok->FrozenView();
+    ASSERT_NE(frozen, nullptr);
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(frozen->isColumnHidden(c), c >= 5) << c;
+    auto* bar = dlg->BrwDok->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->geometry().left(), dlg->BrwDok->viewport()->geometry().left());
+    EXPECT_EQ(frozen->width(), dlg->BrwDok->horizontalHeader()->sectionPosition(5));
+    // a click on a kept cell moves the cursor, and the lines follow
+    const QRect third = frozen->visualRect(frozen->model()->index(2, 2));
+    vt::Click(frozen->viewport(), third.center());
+    EXPECT_EQ(dlg->DsDok->RecNo(), 3);
+    EXPECT_EQ(Footers(dlg->BrwStv, {"iznos"}), std::vector<std::string>{"13.00"});
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), dlg->BrwDok->verticalScrollBar()->value());
+    vt::SaveScreenshot(dlg, "tracuni_scrolled");
 }
 
 }  // namespace
