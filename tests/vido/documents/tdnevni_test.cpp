@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "relata/tpgtable.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/documents/review_fixture.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/documents/tdnevni.h"
+#include "vido/sale/saledialogs.h"
 
 namespace {
 
@@ -120,6 +122,25 @@ TEST(ReportEntry, PadsTheAmountToTwelveAndKeepsOneThatOutgrowsIt) {
     // too big for the picture: the number itself, never stars
     EXPECT_EQ(vido::ReportEntry("Gotovina ", rt::Value::Num(12345678.9, 2)),
               "Gotovina 12345678.90");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TDnevniDb, TheSaleWindowsOpenerShowsItModalWithTheGridFocused) {
+    Report("001", 7, Day(), "08:00:00", "100.00");
+    vt::ModalScript script;
+    bool gridFocused = false;
+    script.Do([&](QWidget* w) {
+        auto* d = qobject_cast<TDnevni*>(w);
+        ASSERT_NE(d, nullptr);
+        gridFocused = QApplication::focusWidget() == d->Brw;
+    });
+    script.Key(Qt::Key_Escape);
+    vido::ShowSaleDialog(nullptr, &TDnevni::Brw);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(gridFocused);
 }
 
 }  // namespace

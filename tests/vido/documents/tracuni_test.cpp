@@ -25,6 +25,7 @@
 #include "vido/data/tquery.h"
 #include "vido/documents/tgotovinski.h"
 #include "vido/documents/tracuni.h"
+#include "vido/sale/saledialogs.h"
 
 namespace {
 
@@ -446,6 +447,24 @@ TEST_F(TRacuniDb, TheFirstFiveColumnsStayWhileTheGridScrollsSideways) {
     EXPECT_EQ(Footers(dlg->BrwStv, {"iznos"}), std::vector<std::string>{"13.00"});
     EXPECT_EQ(frozen->verticalScrollBar()->value(), dlg->BrwDok->verticalScrollBar()->value());
     vt::SaveScreenshot(dlg, "tracuni_scrolled");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TRacuniDb, TheSaleWindowsOpenerShowsItModalUntilEsc) {
+    vt::ModalScript script;
+    std::string listed;
+    script.Do([&](QWidget* w) {
+        auto* r = qobject_cast<TRacuni*>(w);
+        ASSERT_NE(r, nullptr);
+        listed = Numbers(*r->DsDok);
+    });
+    script.Key(Qt::Key_Escape);
+    vido::ShowSaleDialog<TRacuni>(nullptr);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(listed, "13 12 2 1");
 }
 
 }  // namespace
