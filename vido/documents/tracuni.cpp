@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
+#include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
@@ -88,6 +89,8 @@ TRacuni* TRacuni::Create() {
     NewPeriodEnd(this, {592, low}, {96, 52}, true);
     ChkTip = new QCheckBox("Tip transakcije", this);
     platform::SetCompoundFont(ChkTip, "8.Ms Sans Serif Bold");
+    platform::SetBackground(ChkTip, platform::CLR_PALEGRAY);
+    ChkTip->setAutoFillBackground(true);
     ChkTip->setChecked(true);
     ChkTip->setFocusPolicy(Qt::StrongFocus);
     platform::SetPosAndSize(ChkTip, {4, low}, {140, 24});
