@@ -198,7 +198,8 @@ $x$ || pg_temp.izv_podnozje() || $x$
 </report>
 $x$);
 
--- Takings summary of the listed documents, by transaction letter.
+-- Takings summary of the listed documents, by transaction letter. Cash is what stays in
+-- the till: the amount less the other payments, not the cash handed over with its change.
 call pg_temp.izv_save('PAZAR', '1', 'Rekapitulacija pazara', $x$<?xml version="1.0" encoding="UTF-8"?>
 <report dataset="dok" font="DejaVu Sans" size="8.5">
   <page size="A4" left="15" top="12" right="15" bottom="12"/>
@@ -206,7 +207,8 @@ call pg_temp.izv_save('PAZAR', '1', 'Rekapitulacija pazara', $x$<?xml version="1
   <param name="DOKLISTA" kind="list"/>
 $x$ || pg_temp.izv_firma() || $x$
   <dataset name="dok">select d.dokid, to_char(d.datum, 'DD.MM.YYYY HH24:MI') as datum, d.tip,
-    coalesce(t.naziv, d.tip) as vrsta, d.kasir, d.iznos, d.pl_got, d.pl_cek, d.pl_kre, d.pl_ost
+    coalesce(t.naziv, d.tip) as vrsta, d.kasir, d.iznos,
+    d.iznos - d.pl_cek - d.pl_kre - d.pl_ost as pl_got, d.pl_cek, d.pl_kre, d.pl_ost
     from :POSLSHEMA.vido_dok d left outer join tipovi t on t.sifra = d.tip
     where d.kid = :KLIJENT and d.dokid = any(:DOKLISTA) order by d.tip, d.dokid</dataset>
   <band kind="title" height="50">

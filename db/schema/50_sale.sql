@@ -166,6 +166,9 @@ begin
   execute format('create index if not exists vido_dok_tip_idx on %I.vido_dok (kid, objekat, vd, tip)',
                  p_schema);
   execute format('create index if not exists vido_dok_lnk_idx on %I.vido_dok (lnk_dokid)', p_schema);
+  -- The review screens read one register's documents of a period.
+  execute format('create index if not exists vido_dok_datum_idx on %I.vido_dok (kid, objekat, vd, datum)',
+                 p_schema);
 
   execute format($t$
     create table if not exists %1$I.vido_stav (

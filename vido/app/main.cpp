@@ -2,6 +2,10 @@
 #include <QApplication>
 
 #include "platform/gui/msgbox.h"
+#include "vido/controls/tdsbrowse.h"
+#include "vido/documents/tblagajna.h"
+#include "vido/documents/tdnevni.h"
+#include "vido/documents/tracuni.h"
 #include "vido/documents/tsinhro.h"
 #include "vido/documents/tugovorpredracun.h"
 #include "vido/documents/tvirmanski.h"
@@ -45,6 +49,12 @@ void InstallScreens() {
     vido::SetSaleDialogOpener(vido::kTStanje, [](QWidget* o) {
         vido::ShowSaleDialog<vido::TStanje>(o, &vido::TStanje::EdtSearch);
     });
+    vido::SetSaleDialogOpener(vido::kTRacuni,
+                              [](QWidget* owner) { vido::ShowSaleDialog<vido::TRacuni>(owner); });
+    vido::SetSaleDialogOpener(vido::kTBlagajna,
+                              [](QWidget* owner) { vido::ShowSaleDialog<vido::TBlagajna>(owner); });
+    vido::SetSaleDialogOpener(
+        vido::kTDnevni, [](QWidget* owner) { vido::ShowSaleDialog(owner, &vido::TDnevni::Brw); });
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
     vido::SetUpdateDialogOpener(vido::OpenUpdateDialog);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/gui/app.h"
@@ -132,11 +133,13 @@ int DsFooter::PreferredHeight() const {
 void DsFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), platform::ColorOf(background));
-    for (int i = 0; i < int(columns_.size()); ++i) {
-        if (header_->isSectionHidden(i)) continue;
+    const int n = std::min(frozen, int(columns_.size()));
+    int kept = 0;
+    for (int i = 0; i < n; ++i) kept += header_->sectionSize(i);
+    auto cell = [&](int i, int x) {
         const DsColumn& c = columns_[std::size_t(i)];
-        const QRect r(header_->sectionViewportPosition(i), 0, header_->sectionSize(i), height());
-        if (r.right() < 0 || r.left() > width()) continue;
+        const QRect r(x, 0, header_->sectionSize(i), height());
+        if (r.right() < 0 || r.left() > width()) return;
         const QColor bg = platform::ColorOf(c.footBg);
         p.fillRect(r, bg);
         CellFrame(&p, r.adjusted(0, 0, -1, -1), bg, false);
@@ -145,7 +148,14 @@ void DsFooter::paintEvent(QPaintEvent*) {
         p.drawText(r.adjusted(3, 1, -3, -1),
                    int(c.footAlign | Qt::AlignVCenter) | Qt::TextSingleLine,
                    QString::fromStdString(c.footer));
-    }
+    };
+    // The scrolled columns right of the kept ones, then the kept ones where they stay.
+    p.setClipRect(QRect(kept, 0, std::max(0, width() - kept), height()));
+    for (int i = n; i < int(columns_.size()); ++i)
+        if (!header_->isSectionHidden(i)) cell(i, header_->sectionViewportPosition(i));
+    p.setClipping(false);
+    for (int i = 0; i < n; ++i)
+        if (!header_->isSectionHidden(i)) cell(i, header_->sectionPosition(i));
 }
 
 }  // namespace vido

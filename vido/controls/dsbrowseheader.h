@@ -53,6 +53,7 @@ public:
     DsFooter(const std::vector<DsColumn>& columns, QHeaderView* header, QWidget* parent);
     int PreferredHeight() const;
     long background = 0;  // colour outside the cells
+    int frozen = 0;       // the first columns stay at the left edge when the grid scrolls
 
 protected:
     void paintEvent(QPaintEvent* e) override;

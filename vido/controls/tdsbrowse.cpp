@@ -381,6 +381,7 @@ void TDsBrowse::updateGeometries() {
     inGeometries_ = false;
     AlignTopRow();
     PlaceFooter();
+    PlaceFrozen();
 }
 
 void TDsBrowse::AlignTopRow() {

@@ -101,6 +101,11 @@ public:
     void Resize(QSize oldSize, QSize newSize);
     // Reads every visible row anew and puts the grid's cursor on the data set's row.
     void RefreshAll();
+    // Keeps the given columns (1-based, counted from the first) at the left edge while the
+    // grid scrolls sideways; the highest number given sets how many stay.
+    void SetLeftFrozen(const std::vector<int>& columns);
+    // The view that shows the kept columns over the grid; none before SetLeftFrozen.
+    QTableView* FrozenView() const { return frozen_; }
 
     // --- for screens and tests ---------------------------------------------------------
     const std::vector<DsColumn>& Columns() const { return columns_; }
@@ -129,6 +134,8 @@ private:
     // Puts the grid's cursor on record n without moving the data set's cursor.
     void ShowCursorOn(long n);
     void PlaceFooter();
+    // The kept columns' view: their widths, hidden others, its place over the grid.
+    void PlaceFrozen();
     void AlignTopRow();
 
     std::vector<DsColumn> columns_;
@@ -137,6 +144,8 @@ private:
     DsHeader* header_ = nullptr;
     DsFooter* footer_ = nullptr;
     QWidget* focusFrame_ = nullptr;
+    QTableView* frozen_ = nullptr;
+    int frozenCount_ = 0;
     bool created_ = false;
     bool syncing_ = false;  // the grid follows the data set: no cursor move back
     bool stale_ = false;    // a change came while hidden
