@@ -17,6 +17,7 @@
 #include "vido/data/ttype.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/fiscalpending.h"
+#include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
@@ -28,11 +29,6 @@ namespace vido {
 
 namespace {
 
-constexpr const char* kLineDateSql =
-    "update vido_stav set datum=now()::date\r\n"
-    "where kid=$KLIJENT and dokid=($OBJEKAT||$VD||$BROJ) and datum<>now()::date;\r\n"
-    "\r\n";
-
 constexpr const char* kCreditLinesSql =
     "update vido_stav set datum=now()::date\r\n"
     "where kid=$KLIJENT and dokid=$DOKID and datum<>now()::date;\r\n"
@@ -40,12 +36,6 @@ constexpr const char* kCreditLinesSql =
     "update vido_stav set stt_ver=true\r\n"
     "where kid=$KLIJENT and dokid=$DOKID;\r\n"
     "\r\n";
-
-struct Branch {
-    char tip;
-    const char* insert;
-    const char* values;
-};
 
 constexpr Branch kStockCount{
     'P',
@@ -78,16 +68,7 @@ constexpr Branch kCredit{
     "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
     "$LNKDOKID,false,$PERS);\r\n"};
 
-constexpr const char* kStoreFailed =
-    "Racun je fiskalizovan, ali nije upisan u bazu.;Ponovite zatvaranje racuna: bice upisan bez "
-    "ponovne stampe.";
-constexpr const char* kNotCompleted = "Fiskalni racun nije zavrsen.;Racun je ostao otvoren.";
-
 std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
-
-std::string AmountText(rt::Money m) {
-    return rt::AllTrim(platform::TransformNumber(m.ToDouble(), "9,999,999.99")) + " Din";
-}
 
 std::string CashierName() {
     auto part = [](const char* name) {
@@ -97,16 +78,14 @@ std::string CashierName() {
     return part("Ime") + " " + part("Prezime");
 }
 
-// The values of one stored document, as the branch table gives them.
-struct DocValues {
-    rt::Money iznos, got, cek, kre, ost;
-    long long isecak = 0;
-    std::string partner, lnkDokId;
-    bool fp = false;
-};
-
 DocValues FromPending(const PendingReceipt& p) {
     return {p.iznos, p.got, p.cek, p.kre, p.ost, p.isecak, p.partner, p.lnkDokId, true};
+}
+
+}  // namespace
+
+std::string AmountText(rt::Money m) {
+    return rt::AllTrim(platform::TransformNumber(m.ToDouble(), "9,999,999.99")) + " Din";
 }
 
 bool Completed(const rt::Value& pairs) {
@@ -118,12 +97,10 @@ bool Completed(const rt::Value& pairs) {
     return false;
 }
 
-}  // namespace
-
 // Runs the storing text of a branch; the text may carry more statements after it (the
 // removal of the fiscal note), so they all succeed or none does.
-static bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
-                          const std::string& prefix, const std::string& suffix) {
+bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
+                   const std::string& prefix, const std::string& suffix) {
     TQuery q;
     q.Query = prefix + b.insert + b.values + suffix;
     q.SetNoIVar("KLIJENT", SysPos->Get("Kli_Sifra"));
@@ -147,9 +124,7 @@ static bool StoreDocument(const std::string& dokId, const Branch& b, const DocVa
     return relata::PGEXEC(nullptr, q.Result());
 }
 
-// Steps after a stored document: the next number, an empty receipt, the label and the
-// cashier on the customer display.
-static void NextDocument(TMain& w, bool display) {
+void NextDocument(TMain& w, bool display) {
     std::string error;
     w.DokId = NextDokId(Pos("Kli_Sifra"), Pos("Pos_Sifra"), kVdRacun, &error).value_or("");
     w.Qry->SetNoIVar("DOKID", w.DokId);
@@ -162,6 +137,7 @@ static void NextDocument(TMain& w, bool display) {
 
 // Stores a fiscalised document from its note; false (and the receipt kept) on failure.
 static bool StoreFiscalised(TMain& w, const PendingReceipt& p) {
+    if (p.tip == "N") return StoreCollected(w, p);
     const Branch& b = p.tip == "V" ? kWire : kSale;
     if (!StoreDocument(p.dokid, b, FromPending(p), kLineDateSql, DropPendingSql(p.kid, p.dokid))) {
         rt::MsgBox(kStoreFailed, "Greska");
