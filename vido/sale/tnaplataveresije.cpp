@@ -119,13 +119,6 @@ std::string Shown(rt::Money m) {
     return rt::AllTrim(platform::TransformNumber(m.ToDouble(), kTotalPicture));
 }
 
-long long CouponNumber(const std::string& text) {
-    long long n = 0;
-    for (char c : text)
-        if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
-    return n;
-}
-
 }  // namespace
 
 TNaplataVeresije::TNaplataVeresije(QWidget* owner, QSize size, PresParams pp)

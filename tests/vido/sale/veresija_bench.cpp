@@ -14,6 +14,7 @@
 #include "relata/tpgtable.h"
 #include "relata/trelata.h"
 #include "tests/support/dbtest.h"
+#include "tests/support/relatatest.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/teditstring.h"
 #include "vido/data/sysrecords.h"
@@ -34,12 +35,9 @@ void BM_MarkingKeyOver2000Lines(benchmark::State& state) {
         return;
     }
     vido::APPSYS();
-    oPg = relata::TRelata::New();
-    oPg->Connect(vt::ConnInfo(db));
+    oPg = vt::OpenRelata(vt::ConnInfo(db));
     const std::string year = SysApp->Get("Godina").Text();
     relata::PGEXEC(oPg, "set search_path to public, root, funkcije, posl" + year + ";");
-    relata::PGEXEC(oPg, "set datestyle to sql, dmy;");
-    relata::PGTYPES(oPg);
     for (std::string schema : {std::string("public"), std::string("root"), "posl" + year})
         relata::PGSCHEMAADD(oPg, schema);
     SysPos->SetNoIVar("Kli_Sifra", "001");

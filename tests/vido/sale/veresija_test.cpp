@@ -87,14 +87,7 @@ protected:
         vt::VeresijaTest::TearDown();
     }
 
-    vido::TMain& OpenSale() {
-        window = std::make_unique<vido::TMain>();
-        window->Fp = &device;
-        window->Create();
-        window->show();
-        Pump(5);
-        return *window;
-    }
+    vido::TMain& OpenSale() { return Open(&device); }
     // Ctrl+N with the dialog answered as `c` says (every listed line marked).
     void Collect(const Choice& c) {
         vt::ModalScript script;
