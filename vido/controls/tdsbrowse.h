@@ -101,6 +101,11 @@ public:
     void Resize(QSize oldSize, QSize newSize);
     // Reads every visible row anew and puts the grid's cursor on the data set's row.
     void RefreshAll();
+    // Keeps the listed columns (1-based; the run from the first one) at the left while the
+    // grid scrolls sideways. After Create; none listed: nothing frozen.
+    void SetLeftFrozen(const std::vector<int>& columns);
+    int FrozenColumns() const { return frozenCount_; }
+    QTableView* FrozenView() const { return frozen_; }
 
     // --- for screens and tests ---------------------------------------------------------
     const std::vector<DsColumn>& Columns() const { return columns_; }
@@ -130,6 +135,10 @@ private:
     void ShowCursorOn(long n);
     void PlaceFooter();
     void AlignTopRow();
+    // The frozen columns: a second view over the same model and cursor, over the left edge.
+    void BuildFrozen();
+    void SyncFrozen();
+    void PlaceFrozen();
 
     std::vector<DsColumn> columns_;
     std::vector<ColumnSettings> settings_;
@@ -137,6 +146,8 @@ private:
     DsHeader* header_ = nullptr;
     DsFooter* footer_ = nullptr;
     QWidget* focusFrame_ = nullptr;
+    QTableView* frozen_ = nullptr;
+    int frozenCount_ = 0;
     bool created_ = false;
     bool syncing_ = false;  // the grid follows the data set: no cursor move back
     bool stale_ = false;    // a change came while hidden

@@ -276,6 +276,7 @@ void TNaplataVeresije::OnFormLoad() {
     LstGod->SetData(rt::Value(YearText(SysApp->Get("Godina"))));
     LstKli->SetData(SysPos->Get("Kli_Sifra"));
     LstObj->SetData(SysPos->Get("Pos_Sifra"));
+    BrwLista->SetLeftFrozen({1, 2, 3});  // the mark, the date and the amount
 }
 
 void TNaplataVeresije::Trazi() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,22 @@ TEST_F(TNaplataVeresijeTest, MarkingKeysSumTheMarkedLinesAndKeepTheCursor) {
     }
     QApplication::processEvents();
     vt::SaveScreenshot(d, "tnaplataveresije_marked");
+
+    // The mark, the date and the amount stay at the left while the grid scrolls sideways.
+    ASSERT_EQ(d->BrwLista->FrozenColumns(), 3);
+    QTableView* frozen = d->BrwLista->FrozenView();
+    ASSERT_TRUE(frozen && frozen->isVisible());
+    const QRect before = frozen->geometry();
+    d->BrwLista->horizontalScrollBar()->setValue(d->BrwLista->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(d->BrwLista->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(frozen->geometry(), before);
+    int width = 0;
+    for (int c = 0; c < 3; ++c) width += d->BrwLista->horizontalHeader()->sectionSize(c);
+    EXPECT_EQ(frozen->width(), width + 1);
+    EXPECT_EQ(frozen->currentIndex().row(), 1) << "the same row cursor";
+    vt::SaveScreenshot(d, "tnaplataveresije_scrolled");
+    d->BrwLista->horizontalScrollBar()->setValue(0);
 
     // Sorting by the amount's heading keeps each mark with its line.
     auto* header = d->BrwLista->Header();
