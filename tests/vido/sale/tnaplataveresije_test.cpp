@@ -315,6 +315,11 @@ TEST_F(TNaplataVeresijeTest, ClosingReturnsTwoAndWritesNothing) {
         EXPECT_EQ(QApplication::focusWidget(), dd->EdtTrazi);
         ChooseBuyer(dd, "00042");
         ListKey(dd, Qt::Key_A, Qt::ControlModifier);
+        for (QWidget* at : {static_cast<QWidget*>(dd->EdtTrazi), static_cast<QWidget*>(dd)})
+            QTest::keyClick(at, Qt::Key_Escape);
+        Pump(5);
+        EXPECT_TRUE(dd->isVisible()) << "Esc does not close it";
+        EXPECT_EQ(dd->ModalResult(), 0);
     });
     script.Close();
     EXPECT_EQ(d->ShowModal(d->EdtTrazi), 2);

@@ -247,6 +247,7 @@ TEST_F(VeresijaBranchTest, AFailedHeaderChangesNoFlag) {
         Exec("delete from posl" + year + ".vido_dok where tip='X'");
         w.Racun("G");  // closing it again: stored as "N" from the note, not printed again
         EXPECT_EQ(device.printed.size(), 1u);
+        EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_dok where tip='N'"), "1");
         EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00",
                                                            "0.00", "true", "00042", "0"}));
         EXPECT_EQ(Copies(dokId), kCopies);
