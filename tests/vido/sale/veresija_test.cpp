@@ -152,6 +152,11 @@ const std::vector<std::string> kCopies = {"000001 1.000 100.00 100.00 false",
                                           "000003 0.099 500.00 49.50 false"};
 
 TEST_F(VeresijaBranchTest, StoresTheCollectionWithTheDeviceOrTheSlip) {
+    auto with = [](auto change) {
+        Choice c;
+        change(c);
+        return c;
+    };
     struct Case {
         const char* name;
         Choice choice;
@@ -166,19 +171,22 @@ TEST_F(VeresijaBranchTest, StoresTheCollectionWithTheDeviceOrTheSlip) {
          false,
          ""},
         {"slip",
-         {.fiscal = false},
+         with([](Choice& c) { c.fiscal = false; }),
          {"N", "400.00", "400.00", "0.00", "0.00", "0.00", "false", "00042", "0"},
          false,
          true,
          ""},
         {"invoice",
-         {.stampa = true},
+         with([](Choice& c) { c.stampa = true; }),
          {"N", "400.00", "400.00", "0.00", "0.00", "0.00", "true", "00042", "0"},
          true,
          false,
          "Racun"},
         {"wire",
-         {.stampa = true, .virmanCoupon = "77"},
+         with([](Choice& c) {
+             c.stampa = true;
+             c.virmanCoupon = "77";
+         }),
          {"N", "400.00", "0.00", "0.00", "0.00", "400.00", "true", "00042", "77"},
          true,
          false,
