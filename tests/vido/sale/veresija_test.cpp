@@ -176,6 +176,12 @@ TEST_F(VeresijaBranchTest, StoresTheCollectionWithTheDeviceOrTheSlip) {
          false,
          true,
          ""},
+        {"NfNoPrinter",
+         with([](Choice& c) { c.fiscal = false; }),
+         {"N", "400.00", "400.00", "0.00", "0.00", "0.00", "false", "00042", "0"},
+         false,
+         false,
+         ""},
         {"invoice",
          with([](Choice& c) { c.stampa = true; }),
          {"N", "400.00", "400.00", "0.00", "0.00", "0.00", "true", "00042", "0"},
@@ -198,6 +204,8 @@ TEST_F(VeresijaBranchTest, StoresTheCollectionWithTheDeviceOrTheSlip) {
         device.printed.clear();
         slips.printed.clear();
         reports.clear();
+        SysPos->SetNoIVar("NFP_Driver",
+                          std::string(c.name) == "NfNoPrinter" ? "NfNoPrinter" : "NfEpson");
         window.reset();
         auto& w = OpenSale();
         const std::string dokId = w.DokId;
@@ -223,12 +231,14 @@ TEST_F(VeresijaBranchTest, AFailedHeaderChangesNoFlag) {
         bool fiscal;
         const char* message;
         std::size_t copiesKept;
+        bool restart;  // stored at the next start instead of the next closing
     } cases[] = {
-        {true, "Racun je fiskalizovan", 3},
-        {false, "Naplata nije upisana", 0},
+        {true, "Racun je fiskalizovan", 3, false},
+        {true, "Racun je fiskalizovan", 3, true},
+        {false, "Naplata nije upisana", 0, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fiscal);
+        SCOPED_TRACE(std::to_string(c.fiscal) + std::to_string(c.restart));
         Exec("delete from posl" + year + ".vido_dok where tip in ('X','N')");
         Exec("delete from posl" + year + ".vido_stav where not stt_rob");
         Exec("update posl" + year + ".vido_stav set stt_ver=true");
@@ -253,7 +263,10 @@ TEST_F(VeresijaBranchTest, AFailedHeaderChangesNoFlag) {
 
         EXPECT_EQ(w.GetIznos().Text(), "400.00");
         Exec("delete from posl" + year + ".vido_dok where tip='X'");
-        w.Racun("G");  // closing it again: stored as "N" from the note, not printed again
+        // Closing it again, or the next start: stored as "N" from the note, not printed again.
+        if (c.restart) OpenSale();
+        else w.Racun("G");
+        vido::TMain& again = *window;
         EXPECT_EQ(device.printed.size(), 1u);
         EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_dok where tip='N'"), "1");
         EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00",
@@ -262,7 +275,7 @@ TEST_F(VeresijaBranchTest, AFailedHeaderChangesNoFlag) {
         EXPECT_EQ(Unpaid(), "0");
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal_stav"), "0");
-        EXPECT_NE(w.DokId, dokId);
+        EXPECT_NE(again.DokId, dokId);
     }
 }
 
