@@ -175,6 +175,10 @@ void TNaplataVeresije::CreateLeft() {
     Placed(BrwKupci, 6, 16, 224, h - 76);
     BrwKupci->Footter = false;
     BrwKupci->ItemSelected = [this](long) { Odaberi(); };
+    // The grid offers no row to choose while it is empty: Enter there clears the choice.
+    BrwKupci->KeyBoard = [this](int key) {
+        if (key == 13 && DsKupci->Empty()) Odaberi();
+    };
     BrwKupci->Create();
 }
 

@@ -218,6 +218,14 @@ TEST_F(TNaplataVeresijeTest, ListsOnlyTheBuyersUnpaidLinesOfTheChosenYearFirmAnd
     EXPECT_EQ(Entries(d->LstObj), "O-003 [O-003]");
     ChooseBuyer(d, "00041");
     EXPECT_EQ(Marks(d), "60.00");
+
+    // Choosing while no buyer is found clears the buyer, the lines and the totals.
+    ChooseBuyer(d, "nikoga nema");
+    EXPECT_TRUE(d->DsKupci->Empty());
+    EXPECT_EQ(d->LblOdabran->text(), "");
+    EXPECT_EQ(d->Odabran(), "");
+    EXPECT_EQ(Marks(d), "");
+    EXPECT_EQ(Totals(d), "0.00 0.00 0.00");
     EXPECT_TRUE(boxes.Messages().empty());
 }
 
@@ -317,7 +325,6 @@ TEST_F(TNaplataVeresijeTest, ClosingReturnsTwoAndWritesNothing) {
         ListKey(dd, Qt::Key_A, Qt::ControlModifier);
         for (QWidget* at : {static_cast<QWidget*>(dd->EdtTrazi), static_cast<QWidget*>(dd)})
             QTest::keyClick(at, Qt::Key_Escape);
-        Pump(5);
         EXPECT_TRUE(dd->isVisible()) << "Esc does not close it";
         EXPECT_EQ(dd->ModalResult(), 0);
     });

@@ -16,8 +16,6 @@
 
 namespace {
 
-using vt::Pump;
-
 // A device that completes every receipt (or none, when told so) and records each one.
 class CollectingFp : public vt::FpDisplay {
 public:
