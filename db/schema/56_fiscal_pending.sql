@@ -22,3 +22,18 @@ create table if not exists public.vido_fiskal (
   constraint vido_fiskal_oid_key unique (oid),
   constraint vido_fiskal_dokid_key unique (kid, dokid)
 );
+
+-- A collection of credit sales (tip 'N') also keeps the invoice's report type, the year
+-- its credit lines were listed from and those lines (vido_fiskal_stav), whose credit flag
+-- is cleared together with the storing of the document.
+alter table public.vido_fiskal add column if not exists rpt_tip char(1) not null default '';
+alter table public.vido_fiskal add column if not exists godina char(4) not null default '';
+
+create table if not exists public.vido_fiskal_stav (
+  oid      oid not null default nextval('public.row_oid_seq')::oid,
+  kid      char(3) not null,
+  dokid    char(12) not null,
+  stav_oid oid not null,
+  constraint vido_fiskal_stav_oid_key unique (oid)
+);
+create index if not exists vido_fiskal_stav_dok_idx on public.vido_fiskal_stav (kid, dokid);

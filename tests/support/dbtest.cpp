@@ -62,6 +62,17 @@ std::string ConnInfo(const std::string& dbname) {
 
 std::string TemplateDb() { return Env("VIDO_TEMPLATE_DB", "vido_template"); }
 
+std::string CreateDatabase(const std::string& prefix) {
+    const std::string db = prefix + "_" + std::to_string(::getpid());
+    Admin("drop database if exists " + db + " with (force)");
+    return Admin("create database " + db + " template " + Identifier(TemplateDb())).empty() ? db
+                                                                                            : "";
+}
+
+void DropDatabase(const std::string& name) {
+    if (!name.empty()) Admin("drop database if exists " + name + " with (force)");
+}
+
 void DbTest::SetUp() {
     if (!std::getenv("PGHOST") && !std::getenv("VIDO_REQUIRE_DB"))
         GTEST_SKIP() << "no test cluster (run scripts/test)";

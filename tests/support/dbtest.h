@@ -17,6 +17,10 @@ namespace vt {
 std::string ConnInfo(const std::string& dbname);
 // Name of the template database ($VIDO_TEMPLATE_DB, default "vido_template").
 std::string TemplateDb();
+// A database of its own from the template, for programs that are not tests (benchmarks):
+// its name, or "" when the cluster cannot make one. DropDatabase removes it again.
+std::string CreateDatabase(const std::string& prefix);
+void DropDatabase(const std::string& name);
 
 class DbTest : public ::testing::Test {
 protected:

@@ -106,6 +106,7 @@ public:
     void SetLeftFrozen(const std::vector<int>& columns);
     // The view that shows the kept columns over the grid; none before SetLeftFrozen.
     QTableView* FrozenView() const { return frozen_; }
+    int FrozenColumns() const { return frozenCount_; }
 
     // --- for screens and tests ---------------------------------------------------------
     const std::vector<DsColumn>& Columns() const { return columns_; }

@@ -49,4 +49,11 @@ TDsBrowse* BuyerGrid(QWidget* parent, QPoint pos, QSize size,
     return brw;
 }
 
+long long CouponNumber(const std::string& text) {
+    long long n = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
+    return n;
+}
+
 }  // namespace vido

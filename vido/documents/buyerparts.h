@@ -43,4 +43,7 @@ QPushButton* PushButton(QWidget* parent, const char* caption, const char* font, 
 TDsBrowse* BuyerGrid(QWidget* parent, QPoint pos, QSize size,
                      const std::shared_ptr<relata::TPgTable>& ds);
 
+// The fiscal coupon field's digits as a number; 0 when blank.
+long long CouponNumber(const std::string& text);
+
 }  // namespace vido

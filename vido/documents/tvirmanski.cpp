@@ -28,14 +28,6 @@ const char* const kSearch =
     "to_ascii('%@BUFFER%')\r\n"
     "order by naziv;\r\n";
 
-// The coupon field's digits as a number; 0 when blank.
-long long CouponNumber(const std::string& text) {
-    long long n = 0;
-    for (char c : text)
-        if (c >= '0' && c <= '9') n = n * 10 + (c - '0');
-    return n;
-}
-
 }  // namespace
 
 TVirmanski::TVirmanski(QWidget* owner, QSize size, PresParams pp)

@@ -11,20 +11,32 @@ namespace {
 
 constexpr const char* kSaveSql =
     "insert into vido_fiskal (kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,"
-    "lnk_dokid,zavrsen,stampa)\r\n"
+    "lnk_dokid,zavrsen,stampa,rpt_tip,godina)\r\n"
     "values "
-    "($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA)\r\n"
+    "($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA,"
+    "$RPTTIP,$GODINA)\r\n"
     "on conflict (kid,dokid) do update set tip=excluded.tip,iznos=excluded.iznos,"
     "pl_got=excluded.pl_got,pl_cek=excluded.pl_cek,pl_kre=excluded.pl_kre,pl_ost=excluded.pl_ost,"
     "isecak=excluded.isecak,partner=excluded.partner,lnk_dokid=excluded.lnk_dokid,"
-    "zavrsen=excluded.zavrsen,stampa=excluded.stampa,stamp=now();\r\n";
+    "zavrsen=excluded.zavrsen,stampa=excluded.stampa,rpt_tip=excluded.rpt_tip,"
+    "godina=excluded.godina,stamp=now();\r\n"
+    "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n";
+
+constexpr const char* kLineSql =
+    "insert into vido_fiskal_stav (kid,dokid,stav_oid) values ($KID,$DOKID,$STAV);\r\n";
+
+constexpr const char* kLinesSql =
+    "select stav_oid from vido_fiskal_stav where kid=$KID and dokid=$DOKID order by oid;\r\n";
 
 constexpr const char* kLoadSql =
     "select "
-    "kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa\r\n"
+    "kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa,"
+    "rpt_tip,godina\r\n"
     "from vido_fiskal\r\n";
 
-constexpr const char* kDropSql = "delete from vido_fiskal where kid=$KID and dokid=$DOKID;\r\n";
+constexpr const char* kDropSql =
+    "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n"
+    "delete from vido_fiskal where kid=$KID and dokid=$DOKID;\r\n";
 
 TQuery Keyed(const char* text, const std::string& kid, const std::string& dokid) {
     TQuery q;
@@ -53,9 +65,18 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         p.lnkDokId = res->FieldGet("lnk_dokid").ToText();
         p.zavrsen = res->FieldGet("zavrsen").Bool();
         p.stampa = res->FieldGet("stampa").Bool();
+        p.rptTip = rt::AllTrim(res->FieldGet("rpt_tip").ToText());
+        p.godina = rt::AllTrim(res->FieldGet("godina").ToText());
         out.push_back(std::move(p));
     }
     relata::PGCLOSE(res);
+    for (PendingReceipt& p : out) {
+        auto lines = relata::PGUSE(nullptr, Keyed(kLinesSql, p.kid, p.dokid).Result());
+        if (!lines) continue;
+        for (lines->GoTop(); !lines->Eof(); lines->Skip())
+            p.stavke.push_back(lines->FieldGet("stav_oid").Int());
+        relata::PGCLOSE(lines);
+    }
     return out;
 }
 
@@ -91,7 +112,15 @@ bool SavePending(const PendingReceipt& p) {
     q.SetNoIVar("LNKDOKID", p.lnkDokId);
     q.SetNoIVar("ZAVRSEN", p.zavrsen);
     q.SetNoIVar("STAMPA", p.stampa);
-    return relata::PGEXEC(nullptr, q.Result());
+    q.SetNoIVar("RPTTIP", p.rptTip);
+    q.SetNoIVar("GODINA", p.godina);
+    std::string text = q.Result();
+    for (long long oid : p.stavke) {
+        TQuery line = Keyed(kLineSql, p.kid, p.dokid);
+        line.SetNoIVar("STAV", oid);
+        text += line.Result();
+    }
+    return relata::PGEXEC(nullptr, text);
 }
 
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid) {

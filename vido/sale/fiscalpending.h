@@ -20,13 +20,18 @@ struct PendingReceipt {
     std::string partner, lnkDokId;
     bool zavrsen = false;
     bool stampa = false;  // print the invoice once stored
+    // A collection of credit sales: the invoice's report type, and the year and oids of
+    // the collected credit lines.
+    std::string rptTip;
+    std::string godina;
+    std::vector<long long> stavke;
 };
 
 // The payment record's members (Izn, Got, Cek, Kre, Rac) into a note, and back.
 void PendingPayment(PendingReceipt& p, const TType& pay);
 void PaymentOf(const PendingReceipt& p, TType& pay);
 
-// Writes (or replaces) the note of kid + dokid. False when the server refused.
+// Writes (or replaces) the note of kid + dokid with its lines. False when the server refused.
 bool SavePending(const PendingReceipt& p);
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid);
 bool DropPending(const std::string& kid, const std::string& dokid);

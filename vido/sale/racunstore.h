@@ -1,22 +1,33 @@
 #pragma once
-// The storing sequence every closing branch shares: the line-date update and the branch's
-// header insert sent as one statement text, then the window moved on to the next number.
+// The storing steps every closing branch of the sale window shares (tmain_racun.cpp): the
+// document row of a branch, the steps after a stored document, and what the device's
+// answer says.
 
 #include <string>
 
 #include "runtime/money.h"
+#include "runtime/value.h"
 
 namespace vido {
 
 class TMain;
+struct PendingReceipt;
 
-// The update that gives the receipt's lines the server's date, run before a header insert.
-extern const char* const kLineDateSql;
+// The open receipt's lines get today's date when their document is stored.
+inline constexpr const char* kLineDateSql =
+    "update vido_stav set datum=now()::date\r\n"
+    "where kid=$KLIJENT and dokid=($OBJEKAT||$VD||$BROJ) and datum<>now()::date;\r\n"
+    "\r\n";
+
+inline constexpr const char* kStoreFailed =
+    "Racun je fiskalizovan, ali nije upisan u bazu.;Ponovite zatvaranje racuna: bice upisan bez "
+    "ponovne stampe.";
+inline constexpr const char* kNotCompleted = "Fiskalni racun nije zavrsen.;Racun je ostao otvoren.";
 
 // The logged-in cashier's first name and surname, each trimmed, joined by one blank.
 std::string CashierName();
 
-// One branch's header insert: its type letter, insert line and values line.
+// A document kind: its letter and the two lines of its insert.
 struct Branch {
     char tip;
     const char* insert;
@@ -31,13 +42,19 @@ struct DocValues {
     bool fp = false;
 };
 
-// Runs prefix + the branch's insert + suffix as one text on the default connection, so its
-// statements succeed together or not at all. False when the server refused it.
+// Runs prefix + the branch's insert + suffix as one statement text: all of it succeeds or
+// none does.
 bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
                    const std::string& prefix, const std::string& suffix);
-
-// Steps after a stored document: the next number, an empty receipt, the label and, with
-// display, the cashier on the customer display.
+// Steps after a stored document: the next number, an empty receipt, the label and, when
+// display is set, the cashier on the customer display.
 void NextDocument(TMain& w, bool display);
+// True when the pairs Racun returned say the device completed the receipt.
+bool Completed(const rt::Value& pairs);
+std::string AmountText(rt::Money m);
+
+// A collection ("N") whose fiscal receipt the device completed, stored from its note
+// (tmain_veresija.cpp); false, with the receipt kept, when the store failed.
+bool StoreCollected(TMain& w, const PendingReceipt& p);
 
 }  // namespace vido

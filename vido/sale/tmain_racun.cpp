@@ -68,19 +68,16 @@ constexpr Branch kCredit{
     "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
     "$LNKDOKID,false,$PERS);\r\n"};
 
-constexpr const char* kStoreFailed =
-    "Racun je fiskalizovan, ali nije upisan u bazu.;Ponovite zatvaranje racuna: bice upisan bez "
-    "ponovne stampe.";
-constexpr const char* kNotCompleted = "Fiskalni racun nije zavrsen.;Racun je ostao otvoren.";
-
 std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
-
-std::string AmountText(rt::Money m) {
-    return rt::AllTrim(platform::TransformNumber(m.ToDouble(), "9,999,999.99")) + " Din";
-}
 
 DocValues FromPending(const PendingReceipt& p) {
     return {p.iznos, p.got, p.cek, p.kre, p.ost, p.isecak, p.partner, p.lnkDokId, true};
+}
+
+}  // namespace
+
+std::string AmountText(rt::Money m) {
+    return rt::AllTrim(platform::TransformNumber(m.ToDouble(), "9,999,999.99")) + " Din";
 }
 
 bool Completed(const rt::Value& pairs) {
@@ -92,8 +89,6 @@ bool Completed(const rt::Value& pairs) {
     return false;
 }
 
-}  // namespace
-
 std::string CashierName() {
     auto part = [](const char* name) {
         rt::Value v = SysUsr->Get(name);
@@ -102,12 +97,8 @@ std::string CashierName() {
     return part("Ime") + " " + part("Prezime");
 }
 
-const char* const kLineDateSql =
-    "update vido_stav set datum=now()::date\r\n"
-    "where kid=$KLIJENT and dokid=($OBJEKAT||$VD||$BROJ) and datum<>now()::date;\r\n"
-    "\r\n";
-
-// The text may carry more statements after the insert (the removal of the fiscal note).
+// Runs the storing text of a branch; the text may carry more statements after it (the
+// removal of the fiscal note), so they all succeed or none does.
 bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
                    const std::string& prefix, const std::string& suffix) {
     TQuery q;
@@ -146,6 +137,7 @@ void NextDocument(TMain& w, bool display) {
 
 // Stores a fiscalised document from its note; false (and the receipt kept) on failure.
 static bool StoreFiscalised(TMain& w, const PendingReceipt& p) {
+    if (p.tip == "N") return StoreCollected(w, p);
     const Branch& b = p.tip == "V" ? kWire : kSale;
     if (!StoreDocument(p.dokid, b, FromPending(p), kLineDateSql, DropPendingSql(p.kid, p.dokid))) {
         rt::MsgBox(kStoreFailed, "Greska");

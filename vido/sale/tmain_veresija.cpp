@@ -1,7 +1,202 @@
+// Collecting credit sales: the lines marked in TNaplataVeresije are copied into the open
+// receipt, the device prints it when the cashier asked for a fiscal receipt, and the "N"
+// document is stored together with the clearing of the collected lines' credit flag.
+//
+// No receivable is lost or collected twice: the copies are appended all or none; the flags
+// are cleared in the same transaction as the document row, after the device. A receipt the
+// device did not complete takes its copies back. When the device completed it but the
+// document could not be stored, the note of the receipt (vido_fiskal, with the collected
+// lines) stays and the next closing of that receipt stores it without printing again.
+#include <QPointer>
+
+#include <vector>
+
+#include "platform/gui/geometry.h"
+#include "relata/pgquery.h"
+#include "relata/tpgtable.h"
+#include "runtime/number.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/controls/teditstring.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/sale/fiscalpending.h"
+#include "vido/sale/nfisecak.h"
+#include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
+#include "vido/sale/tnaplataveresije.h"
+#include "vido/sale/yearquery.h"
+#include "vido/shell/appsys.h"
+#include "vido/shell/tfpdriver.h"
+#include "vido/shell/viewreport.h"
 
 namespace vido {
 
-void TMain::RacunVeresija() {}
+namespace {
+
+constexpr Branch kCollection{
+    'N',
+    "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
+    "isecak,partner,stt_fp,stt_pers)\r\n",
+    "values "
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
+    "$FP,$PERS);\r\n"};
+
+// The noted lines of a stored receipt lose their credit flag (the schema's year is checked).
+constexpr const char* kClearNotedSql =
+    " set stt_ver=false\r\n"
+    "where stt_ver and oid in (select stav_oid from vido_fiskal_stav where kid=$KLIJENT and "
+    "dokid=$DOKID);\r\n";
+
+constexpr const char* kNotCompleted = "Fiskalni racun nije zavrsen.;Naplata nije izvrsena.";
+constexpr const char* kNotStored = "Naplata nije upisana u bazu.;Stavke su ostale nenaplacene.";
+
+struct Collection {
+    PendingReceipt note;            // the document as it is to be stored
+    bool fp = false;                // a fiscal receipt was asked for
+    std::vector<long> rows;         // the collected rows of DsLista
+    std::vector<long long> copies;  // their copies in the open receipt
+};
+
+DocValues ValuesOf(const PendingReceipt& p, bool fp) {
+    return {p.iznos, p.got, p.cek, p.kre, p.ost, p.isecak, p.partner, "", fp};
+}
+
+void TakeBack(TMain& w, Collection& c) {
+    if (!c.copies.empty()) {
+        std::string oids;
+        for (long long oid : c.copies) oids += (oids.empty() ? "" : ",") + std::to_string(oid);
+        relata::PGEXEC(nullptr, "delete from vido_stav where oid in (" + oids + ");\r\n");
+        c.copies.clear();
+    }
+    w.Ds->ReFresh();
+    w.SetIznos(w.LinesTotal());
+}
+
+// Appends a copy of every marked line, in the list's present order, all or none.
+bool CopyMarked(TMain& w, relata::TPgTable& lista, Collection& c) {
+    const rt::Value names = rt::Value::List({"kid", "dokid", "magacin", "datum", "sifra", "tarifa",
+                                             "stopa", "kol", "cena", "iznos", "stt_rob"});
+    bool ok = relata::PGEXEC(nullptr, "begin;");
+    const long n = lista.Empty() ? 0 : lista.RowCount();
+    for (long r = 1; ok && r <= n; ++r) {
+        lista.GoTo(r);
+        if (!lista.Get("stt").Bool()) continue;
+        const rt::Value values = rt::Value::List(
+            {SysPos->Get("Kli_Sifra"), rt::Value(w.DokId), SysPos->Get("Obj_Sifra"),
+             rt::Value(Today()), lista.Get("id"), lista.Get("tarifa"), lista.Get("stopa"),
+             rt::Value(rt::Number(rt::Round(lista.Get("kol").Double(), 3), 3)),
+             rt::Value(rt::Money::FromValue(lista.Get("cena")).ToNumber()),
+             rt::Value(rt::Money::FromValue(lista.Get("iznos")).ToNumber()), rt::Value(false)});
+        ok = w.Ds->Append(names, values);
+        if (!ok) break;
+        c.rows.push_back(r);
+        c.copies.push_back(w.Ds->Get("oid").Int());
+        c.note.stavke.push_back(lista.Get("oid").Int());
+    }
+    if (ok && relata::PGEXEC(nullptr, "commit;")) {
+        w.SetIznos(w.LinesTotal());
+        return true;
+    }
+    relata::PGEXEC(nullptr, "rollback;", false);
+    c.copies.clear();  // rolled back with the transaction
+    TakeBack(w, c);
+    return false;
+}
+
+// The collected lines lose their credit flag through the list, the lines get today's date
+// and the document row is inserted: one transaction.
+bool StoreFirst(TMain& w, relata::TPgTable& lista, const Collection& c) {
+    bool ok = relata::PGEXEC(nullptr, "begin;");
+    for (long r : c.rows) {
+        if (!ok) break;
+        lista.GoTo(r);
+        ok = lista.Update(rt::Value::List({"stt_ver"}), rt::Value::List({false}));
+    }
+    const std::string drop = c.fp ? DropPendingSql(c.note.kid, c.note.dokid) : "";
+    ok = ok && StoreDocument(w.DokId, kCollection, ValuesOf(c.note, c.fp), kLineDateSql, drop);
+    ok = ok && relata::PGEXEC(nullptr, "commit;");
+    if (!ok) relata::PGEXEC(nullptr, "rollback;", false);
+    return ok;
+}
+
+// The slip instead of a fiscal receipt, the invoice when asked, then the next receipt.
+void AfterStore(TMain& w, const std::string& dokId, bool fp, bool stampa,
+                const std::string& rptTip) {
+    if (!fp) NFISECAK(&w, dokId);
+    if (stampa)
+        VIEWREPORT("RACUN", rptTip, rt::Value::List({rt::Value::List({"DOKID", dokId})}), false);
+    NextDocument(w, true);
+}
+
+void Collect(TMain& w, TNaplataVeresije& dlg) {
+    const TType& out = *dlg.OutParam;
+    TType pay;
+    for (const char* name : {"Izn", "Got", "Cek", "Kre", "Upl"}) pay.SetNoIVar(name, out.Get(name));
+    pay.SetNoIVar("Rac", out.Get("Ost"));
+    Collection c;
+    c.fp = out.Get("Fp").Bool();
+    c.note.kid = SysPos->Get("Kli_Sifra").ToText();
+    c.note.dokid = w.DokId;
+    c.note.tip = "N";
+    PendingPayment(c.note, pay);
+    c.note.isecak = out.Get("Isecak").Int();
+    c.note.partner = out.Get("Partner").ToText();
+    c.note.stampa = out.Get("Stampa").Bool();
+    c.note.rptTip = out.Get("Tip").ToText();
+    c.note.godina = dlg.ListYear();
+
+    if (!CopyMarked(w, *dlg.DsLista, c)) return;
+    if (c.fp) {
+        if (!SavePending(c.note)) return TakeBack(w, c);  // nothing printed without the note
+        const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
+        if (!Completed(returned)) {
+            DropPending(c.note.kid, c.note.dokid);
+            TakeBack(w, c);
+            rt::MsgBox(kNotCompleted, "Paznja");
+            return;
+        }
+        pay.SetData(returned);
+        PendingPayment(c.note, pay);
+        c.note.zavrsen = true;
+        SavePending(c.note);  // a failure here still leaves the earlier note: never printed twice
+    }
+    if (!StoreFirst(w, *dlg.DsLista, c)) {
+        if (c.fp) {
+            rt::MsgBox(kStoreFailed,
+                       "Greska");  // the copies and the note wait for the next closing
+        } else {
+            TakeBack(w, c);
+            rt::MsgBox(kNotStored, "Greska");
+        }
+        return;
+    }
+    AfterStore(w, c.note.dokid, c.fp, c.note.stampa, c.note.rptTip);
+}
+
+}  // namespace
+
+bool StoreCollected(TMain& w, const PendingReceipt& p) {
+    std::string prefix = kLineDateSql;
+    if (YearQuery::IsYear(p.godina) && !p.stavke.empty())
+        prefix += "update posl" + rt::AllTrim(p.godina) + ".vido_stav" + kClearNotedSql;
+    if (!StoreDocument(p.dokid, kCollection, ValuesOf(p, true), prefix,
+                       DropPendingSql(p.kid, p.dokid))) {
+        rt::MsgBox(kStoreFailed, "Greska");
+        return false;
+    }
+    AfterStore(w, p.dokid, true, p.stampa, p.rptTip);
+    return true;
+}
+
+void TMain::RacunVeresija() {
+    if (SysApp->Get("Popis").Bool()) return;  // not while counting stock
+    QPointer<TNaplataVeresije> dlg = new TNaplataVeresije(this);
+    dlg->Create();
+    platform::CenterControl(dlg);
+    const int result = dlg->ShowModal(dlg->EdtTrazi);
+    if (dlg && result == platform::MRESULT_OK) Collect(*this, *dlg);
+    delete dlg.data();
+}
 
 }  // namespace vido

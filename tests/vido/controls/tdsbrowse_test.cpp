@@ -795,3 +795,46 @@ TEST_F(TDsBrowseTest, HeadingClickSortsTextInSerbianOrder) {
         EXPECT_EQ(listed, ascending);
     }
 }
+
+namespace {
+
+// --- frozen columns ------------------------------------------------------------------------
+
+TEST_F(TDsBrowseTest, FrozenColumnsStayWhileTheGridScrollsSideways) {
+    struct Case {
+        std::vector<int> columns;
+        int frozen;
+    } cases[] = {{{}, 0}, {{2, 3}, 0}, {{1, 2}, 2}, {{1, 2, 4}, 2}, {{1, 2, 3, 4, 5, 6, 7}, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frozen);
+        std::vector<int> keys;
+        Screen s(Articles(5), [&](TDsBrowse& g) {
+            g.ColPictures = Value::List({20, 60, "9,999,999.99"});
+            g.KeyBoard = [&](int key) { keys.push_back(key); };
+        });
+        s.grid->SetLeftFrozen(c.columns);
+        EXPECT_EQ(s.grid->FrozenColumns(), c.frozen);
+        QTableView* frozen = s.grid->FrozenView();
+        EXPECT_EQ(frozen && frozen->isVisible(), c.frozen > 0);
+        if (!frozen || c.frozen == 0) continue;
+        int width = 0;
+        for (int i = 0; i < c.frozen; ++i) width += s.grid->horizontalHeader()->sectionSize(i);
+        const QRect before = frozen->geometry();
+        EXPECT_EQ(before.width(), std::min(width + 1, s.grid->viewport()->width()));
+        s.grid->horizontalScrollBar()->setValue(s.grid->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(frozen->geometry(), before);
+
+        // A click on a frozen cell moves the one row cursor; the keys stay the grid's.
+        s.grid->setFocus();
+        const QRect cell = frozen->visualRect(frozen->model()->index(3, 0));
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        EXPECT_EQ(s.grid->DataSet->RecNo(), 4);
+        EXPECT_EQ(s.grid->CursorRow(), 4);
+        EXPECT_EQ(QApplication::focusWidget(), s.grid);
+        QTest::keyClick(s.grid, Qt::Key_Space);
+        EXPECT_EQ(keys, std::vector<int>{32});
+    }
+}
+
+}  // namespace

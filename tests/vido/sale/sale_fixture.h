@@ -116,9 +116,10 @@ protected:
         RelataTest::TearDown();
     }
 
-    vido::TMain& Open() {
+    // The sale window with the display device, or with the test's own driver.
+    vido::TMain& Open(vido::TFpDriver* driver = nullptr) {
         window = std::make_unique<vido::TMain>();
-        window->Fp = &fp;
+        window->Fp = driver ? driver : &fp;
         window->Create();
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -1,0 +1,121 @@
+#pragma once
+// Credit sales waiting for collection on the sale window's test database: buyers in
+// partneri, credit documents ("E") with their lines in a year schema, and the collection
+// dialog driven by the keyboard as the cashier drives it.
+
+#include <QApplication>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "relata/tpgtable.h"
+#include "runtime/money.h"
+#include "runtime/text.h"
+#include "tests/vido/sale/sale_fixture.h"
+#include "tests/vido/setup/setup_fixture.h"
+#include "vido/controls/tdsbrowse.h"
+#include "vido/controls/teditstring.h"
+#include "vido/sale/tnaplataveresije.h"
+
+namespace vt {
+
+struct CreditLine {
+    const char* sifra;  // the article's internal code
+    double kol;
+    const char* cena;
+    const char* iznos;
+    bool unpaid = true;  // stt_ver
+};
+
+class VeresijaTest : public SaleTest {
+protected:
+    void SetUp() override {
+        SaleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SysApp->SetNoIVar("MaxKusur", 5000);
+        SysApp->SetNoIVar("MaxKusurCek", 500);
+        const int y = std::stoi(year);
+        last = std::to_string(y - 1);
+        Exec("create schema if not exists posl" + last + "; select public.vido_sale_tables('posl" +
+             last + "')");
+        Exec(
+            "insert into partneri (sifra, naziv, pib, mb, mesto, adresa) values "
+            "('00041', 'Market Plus', '100000041', '07000041', 'Beograd', 'Knez Mihailova 5'),"
+            "('00042', 'SUPERMARKET d.o.o.', '100000042', '07000042', 'Niš', 'Obrenovićeva 2'),"
+            "('00043', 'Ostali kupac', '100000043', '07000043', 'Valjevo', 'Karađorđeva 9')");
+    }
+    void TearDown() override {
+        delete dlg;
+        SaleTest::TearDown();
+    }
+
+    // One credit document of register `objekat` and firm `kid` in year `y`; returns the oids
+    // of its lines in line order.
+    std::vector<std::string> Credit(const std::string& y, const std::string& broj,
+                                    const std::string& partner, std::vector<CreditLine> lines,
+                                    const std::string& kid = "001",
+                                    const std::string& objekat = "003") {
+        const std::string schema = "posl" + y;
+        Exec("insert into " + schema +
+             ".vido_dok (kid, objekat, vd, broj, tip, partner, iznos, pl_ost, stt_fp) values ('" +
+             kid + "', '" + objekat + "', '255', '" + broj + "', 'E', '" + partner +
+             "', 0, 0, "
+             "false)");
+        std::vector<std::string> oids;
+        for (const CreditLine& l : lines)
+            oids.push_back(Scalar("insert into " + schema +
+                                  ".vido_stav (kid, dokid, sifra, tarifa, stopa, kol, cena, "
+                                  "iznos, stt_ver) values ('" +
+                                  kid + "', '" + objekat + "255" + broj + "', '" + l.sifra +
+                                  "', 1, 20, " + std::to_string(l.kol) + ", " + l.cena + ", " +
+                                  l.iznos + ", " + (l.unpaid ? "true" : "false") +
+                                  ") returning oid"));
+        return oids;
+    }
+
+    vido::TNaplataVeresije* OpenDialog() {
+        dlg = new vido::TNaplataVeresije();
+        dlg->Create();
+        dlg->show();
+        QApplication::setActiveWindow(dlg);
+        (void)QTest::qWaitForWindowActive(dlg);
+        dlg->EdtTrazi->setFocus();
+        return dlg;
+    }
+
+    // Searches as the cashier does and chooses the first buyer found with Enter.
+    static void ChooseBuyer(vido::TNaplataVeresije* d, const QString& search) {
+        d->EdtTrazi->setFocus();
+        d->EdtTrazi->selectAll();
+        if (!search.isEmpty()) TypeText(d->EdtTrazi, search);
+        QTest::keyClick(d->EdtTrazi, Qt::Key_Return);
+        d->BrwKupci->setFocus();
+        QTest::keyClick(d->BrwKupci, Qt::Key_Return);
+    }
+    static void ListKey(vido::TNaplataVeresije* d, Qt::Key key,
+                        Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        d->BrwLista->setFocus();
+        QTest::keyClick(d->BrwLista, key, mods);
+    }
+    // The listed lines as "amount mark" joined by ";", in the list's present order.
+    static std::string Marks(const vido::TNaplataVeresije* d) {
+        std::string s;
+        relata::TPgTable& ds = *d->DsLista;
+        if (ds.Empty()) return s;
+        for (long r = 1; r <= ds.RowCount(); ++r)
+            s += (s.empty() ? "" : ";") +
+                 rt::Money::FromValue(ds.Cell(r, ds.ColPos("iznos"))).Text() +
+                 (ds.Cell(r, ds.ColPos("stt")).Bool() ? "*" : "");
+        return s;
+    }
+    static std::string Totals(const vido::TNaplataVeresije* d) {
+        return d->InfUku->text().toStdString() + " " + d->InfIzd->text().toStdString() + " " +
+               d->InfOst->text().toStdString();
+    }
+
+    std::string last;  // last year
+    vido::TNaplataVeresije* dlg = nullptr;
+};
+
+}  // namespace vt

@@ -1,0 +1,352 @@
+// Collecting credit sales from the sale window (Ctrl+N on an empty receipt): the copies, the
+// device or the slip, the "N" document, the credit flags, and every way it can fail.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/keys.h"
+#include "tests/support/modalscript.h"
+#include "tests/vido/sale/veresija_fixture.h"
+#include "vido/controls/tdslistbox.h"
+#include "vido/controls/teditnumber.h"
+#include "vido/sale/nfisecak.h"
+#include "vido/shell/reportengine.h"
+
+namespace {
+
+// A device that completes every receipt (or none, when told so) and records each one.
+class CollectingFp : public vt::FpDisplay {
+public:
+    std::vector<std::string> printed;  // "dokid amount"
+    bool completes = true;
+    rt::Value Racun(QWidget*, const std::string& dokId, vido::TType& pay) override {
+        printed.push_back(dokId + " " + rt::Money::FromValue(pay.Get("Izn")).Text());
+        return vido::FpRacunResult(pay, completes);
+    }
+};
+
+class SlipSpy : public vido::NfSlipPrinter {
+public:
+    std::vector<std::string> printed;
+    void Print(QWidget*, const std::string& dokId) override { printed.push_back(dokId); }
+};
+
+// Records "title:DOKID" for every report run.
+class ReportSpy : public vido::TReportEngine {
+public:
+    explicit ReportSpy(std::string* runs) : runs_(runs) {}
+    void SetVisible(bool) override {}
+    void SetPreView(bool) override {}
+    void SetAsyncExecution(bool) override {}
+    void SetShowProgress(bool) override {}
+    void SetFileName(const std::string&) override {}
+    void SetTitle(const std::string& title) override { title_ = title; }
+    void SetDatabaseConnection(const std::string&,
+                               const std::shared_ptr<relata::TRelata>&) override {}
+    void SetParamValue(const std::string& name, const rt::Value& value) override {
+        if (name == "DOKID") dokId_ = value.ToText();
+    }
+    void ShowParams() override {}
+    void Execute() override { *runs_ += title_ + ":" + dokId_ + ";"; }
+    void Destroy() override {}
+
+private:
+    std::string* runs_;
+    std::string title_, dokId_;
+};
+
+// What the cashier does in the dialog.
+struct Choice {
+    QString buyer = "SUPER";
+    bool fiscal = true;
+    bool stampa = false;
+    const char* cash = "400";
+    QString virmanCoupon;  // not empty: "Virman" with this coupon
+    int yearsDown = 0;     // presses of Down in the year list before the buyer is chosen
+};
+
+class VeresijaBranchTest : public vt::VeresijaTest {
+protected:
+    void SetUp() override {
+        vt::VeresijaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        lines = Credit(year, "000101", "00042",
+                       {{"000001", 1, "100.00", "100.00"},
+                        {"000002", 2.5, "100.20", "250.50"},
+                        {"000003", 0.099, "500.00", "49.50"}});
+        previousSlip = vido::SetNfSlipPrinter(&slips);
+        vido::SetReportEngineFactory([this] { return std::make_unique<ReportSpy>(&reports); });
+    }
+    void TearDown() override {
+        vido::SetNfSlipPrinter(previousSlip);
+        vido::SetReportEngineFactory(nullptr);
+        vt::VeresijaTest::TearDown();
+    }
+
+    vido::TMain& OpenSale() { return Open(&device); }
+    // Ctrl+N with the dialog answered as `c` says (every listed line marked).
+    void Collect(const Choice& c) {
+        vt::ModalScript script;
+        script.Do([c](QWidget* w) {
+            auto* d = qobject_cast<vido::TNaplataVeresije*>(w);
+            ASSERT_TRUE(d);
+            EXPECT_EQ(QApplication::focusWidget(), d->EdtTrazi);
+            d->LstGod->setFocus();
+            for (int i = 0; i < c.yearsDown; ++i) QTest::keyClick(d->LstGod, Qt::Key_Down);
+            ChooseBuyer(d, c.buyer);
+            ListKey(d, Qt::Key_A, Qt::ControlModifier);
+            if (!c.fiscal) QTest::mouseClick(d->ChkFp, Qt::LeftButton);
+            if (c.stampa) QTest::mouseClick(d->ChkStampa, Qt::LeftButton);
+            d->EdtGot->setFocus();
+            d->EdtGot->selectAll();
+            for (const char* ch = c.cash; *ch; ++ch) platform::SendKey(d->EdtGot, *ch, true);
+            if (!c.virmanCoupon.isEmpty()) {
+                QTest::mouseClick(d->RbVirman, Qt::LeftButton);
+                vt::TypeText(d->EdtIsecak, c.virmanCoupon);
+            }
+            QTest::mouseClick(d->BtnNaplata, Qt::LeftButton);
+        });
+        window->Racun("N");
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Unanswered(), 0);
+    }
+    std::vector<std::string> Header(const std::string& dokId) {
+        auto rows = Rows(
+            "select tip, iznos, pl_got, pl_cek, pl_kre, pl_ost, coalesce(stt_fp::text,'null'), "
+            "rtrim(partner), isecak from posl" +
+            year + ".vido_dok where dokid='" + dokId + "'");
+        return rows.empty() ? std::vector<std::string>() : rows[0];
+    }
+    // The document's lines: "sifra kol cena iznos stt_rob".
+    std::vector<std::string> Copies(const std::string& dokId) {
+        std::vector<std::string> out;
+        for (auto& r : Rows("select rtrim(sifra)||' '||kol||' '||cena||' '||iznos||' '||stt_rob "
+                            "from posl" +
+                            year + ".vido_stav where dokid='" + dokId + "' order by dokstav"))
+            out.push_back(r[0]);
+        return out;
+    }
+    std::string Unpaid(const std::string& y = "") {
+        return Scalar("select count(*) from posl" + (y.empty() ? year : y) +
+                      ".vido_stav where stt_ver");
+    }
+    bool Told(const std::string& start) {
+        for (const auto& m : boxes.Messages())
+            if (m.text.rfind(start, 0) == 0) return true;
+        return false;
+    }
+
+    std::vector<std::string> lines;
+    CollectingFp device;
+    SlipSpy slips;
+    vido::NfSlipPrinter* previousSlip = nullptr;
+    std::string reports;
+};
+
+const std::vector<std::string> kCopies = {"000001 1.000 100.00 100.00 false",
+                                          "000002 2.500 100.20 250.50 false",
+                                          "000003 0.099 500.00 49.50 false"};
+
+TEST_F(VeresijaBranchTest, StoresTheCollectionWithTheDeviceOrTheSlip) {
+    auto with = [](auto change) {
+        Choice c;
+        change(c);
+        return c;
+    };
+    struct Case {
+        const char* name;
+        Choice choice;
+        std::vector<std::string> header;
+        bool printed, slip;
+        std::string report;  // title of the invoice printed, "" none
+    } cases[] = {
+        {"fiscal",
+         {},
+         {"N", "400.00", "400.00", "0.00", "0.00", "0.00", "true", "00042", "0"},
+         true,
+         false,
+         ""},
+        {"slip",
+         with([](Choice& c) { c.fiscal = false; }),
+         {"N", "400.00", "400.00", "0.00", "0.00", "0.00", "false", "00042", "0"},
+         false,
+         true,
+         ""},
+        {"NfNoPrinter",
+         with([](Choice& c) { c.fiscal = false; }),
+         {"N", "400.00", "400.00", "0.00", "0.00", "0.00", "false", "00042", "0"},
+         false,
+         false,
+         ""},
+        {"invoice",
+         with([](Choice& c) { c.stampa = true; }),
+         {"N", "400.00", "400.00", "0.00", "0.00", "0.00", "true", "00042", "0"},
+         true,
+         false,
+         "Racun"},
+        {"wire",
+         with([](Choice& c) {
+             c.stampa = true;
+             c.virmanCoupon = "77";
+         }),
+         {"N", "400.00", "0.00", "0.00", "0.00", "400.00", "true", "00042", "77"},
+         true,
+         false,
+         "Racun - virmansko placanje"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("update posl" + year + ".vido_stav set stt_ver=true where dokid='003255000101'");
+        device.printed.clear();
+        slips.printed.clear();
+        reports.clear();
+        SysPos->SetNoIVar("NFP_Driver",
+                          std::string(c.name) == "NfNoPrinter" ? "NfNoPrinter" : "NfEpson");
+        window.reset();
+        auto& w = OpenSale();
+        const std::string dokId = w.DokId;
+        Collect(c.choice);
+        EXPECT_EQ(Header(dokId), c.header);
+        EXPECT_EQ(Copies(dokId), kCopies);
+        EXPECT_EQ(Unpaid(), "0") << "the collected lines are no longer unpaid";
+        EXPECT_EQ(device.printed, c.printed ? std::vector<std::string>{dokId + " 400.00"}
+                                            : std::vector<std::string>{});
+        EXPECT_EQ(slips.printed,
+                  c.slip ? std::vector<std::string>{dokId} : std::vector<std::string>{});
+        EXPECT_EQ(reports, c.report.empty() ? "" : c.report + ":" + dokId + ";");
+        EXPECT_NE(w.DokId, dokId) << "the next number";
+        EXPECT_TRUE(w.Ds->Empty());
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_stav"), "0");
+        EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages()[0].text;
+    }
+}
+
+TEST_F(VeresijaBranchTest, AFailedHeaderChangesNoFlag) {
+    struct Case {
+        bool fiscal;
+        const char* message;
+        std::size_t copiesKept;
+        bool restart;  // stored at the next start instead of the next closing
+    } cases[] = {
+        {true, "Racun je fiskalizovan", 3, false},
+        {true, "Racun je fiskalizovan", 3, true},
+        {false, "Naplata nije upisana", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fiscal) + std::to_string(c.restart));
+        Exec("delete from posl" + year + ".vido_dok where tip in ('X','N')");
+        Exec("delete from posl" + year + ".vido_stav where not stt_rob");
+        Exec("update posl" + year + ".vido_stav set stt_ver=true");
+        boxes.Clear();
+        device.printed.clear();
+        window.reset();
+        auto& w = OpenSale();
+        const std::string dokId = w.DokId;
+        // Another row already holds this number: the header insert is refused.
+        Exec("insert into posl" + year +
+             ".vido_dok (kid, objekat, vd, broj, tip) values ('001', '" + dokId.substr(0, 3) +
+             "', '255', '" + dokId.substr(6) + "', 'X')");
+        Choice choice;
+        choice.fiscal = c.fiscal;
+        Collect(choice);
+        EXPECT_EQ(Unpaid(), "3");
+        EXPECT_TRUE(Told(c.message));
+        EXPECT_EQ(w.DokId, dokId);
+        EXPECT_EQ(Copies(dokId).size(), c.copiesKept);
+        EXPECT_EQ(std::size_t(w.Ds->RowCount()) * !w.Ds->Empty(), c.copiesKept);
+        if (!c.fiscal) continue;
+
+        EXPECT_EQ(w.GetIznos().Text(), "400.00");
+        Exec("delete from posl" + year + ".vido_dok where tip='X'");
+        // Closing it again, or the next start: stored as "N" from the note, not printed again.
+        if (c.restart) OpenSale();
+        else w.Racun("G");
+        vido::TMain& again = *window;
+        EXPECT_EQ(device.printed.size(), 1u);
+        EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_dok where tip='N'"), "1");
+        EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00",
+                                                           "0.00", "true", "00042", "0"}));
+        EXPECT_EQ(Copies(dokId), kCopies);
+        EXPECT_EQ(Unpaid(), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_stav"), "0");
+        EXPECT_NE(again.DokId, dokId);
+    }
+}
+
+TEST_F(VeresijaBranchTest, NothingIsCollectedWhenTheDeviceOrACopyFails) {
+    Exec(
+        "create function pg_temp.no_copy() returns trigger language plpgsql as $$ begin "
+        "if not new.stt_rob and new.iznos = 250.50 then raise exception 'no copy'; end if; "
+        "return new; end $$;");
+    struct Case {
+        const char* name;
+        bool completes, failingCopy;
+        std::size_t printed;
+    } cases[] = {{"device", false, false, 1}, {"copy", true, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.completes = c.completes;
+        device.printed.clear();
+        if (c.failingCopy)
+            Exec("create trigger no_copy before insert on posl" + year +
+                 ".vido_stav for each row execute function pg_temp.no_copy()");
+        window.reset();
+        auto& w = OpenSale();
+        const std::string dokId = w.DokId;
+        Collect({});
+        EXPECT_EQ(device.printed.size(), c.printed);
+        EXPECT_TRUE(Copies(dokId).empty());
+        EXPECT_TRUE(w.Ds->Empty());
+        EXPECT_EQ(Unpaid(), "3");
+        EXPECT_TRUE(Header(dokId).empty());
+        EXPECT_EQ(w.DokId, dokId);
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_TRUE(slips.printed.empty());
+    }
+}
+
+TEST_F(VeresijaBranchTest, ALineOfLastYearIsClearedInLastYearOnly) {
+    const std::string mine = Credit(last, "000201", "00041", {{"000001", 1, "80.00", "80.00"}})[0];
+    // The same oid in this year's table (another buyer's line): it must not change.
+    Exec("update posl" + last + ".vido_stav set oid=" + lines[0] + " where oid=" + mine);
+    auto& w = OpenSale();
+    const std::string dokId = w.DokId;
+    Choice choice;
+    choice.buyer = "00041";
+    choice.fiscal = false;
+    choice.cash = "80";
+    choice.yearsDown = 1;
+    Collect(choice);
+    EXPECT_EQ(Scalar("select stt_ver::text from posl" + last + ".vido_stav where oid=" + lines[0]),
+              "false");
+    EXPECT_EQ(Unpaid(), "3");
+    EXPECT_EQ(Copies(dokId), (std::vector<std::string>{"000001 1.000 80.00 80.00 false"}));
+    EXPECT_EQ(Header(dokId)[0], "N");
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages()[0].text;
+}
+
+TEST_F(VeresijaBranchTest, OnlyAnEmptyReceiptOutsideStockCountOpensTheDialog) {
+    auto& w = OpenSale();
+    struct Case {
+        const char* name;
+        bool lines, popis;
+    } cases[] = {{"stock count", false, true}, {"closed", false, false}, {"lines", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lines) Search("123");
+        SysApp->SetNoIVar("Popis", c.popis);
+        const std::string dokId = w.DokId;
+        vt::ModalScript script;
+        script.Close();
+        w.Racun("N");
+        EXPECT_EQ(script.Done(), !c.lines && !c.popis) << "the dialog opened";
+        EXPECT_EQ(w.DokId, dokId);
+        EXPECT_EQ(Unpaid(), "3");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// The non-fiscal slip of a stored document, printed on the configured slip printer
+// (SysPos:NFP_Driver) instead of a fiscal receipt. The slip printers install themselves
+// here; "NfNoPrinter" prints nothing.
+
+#include <string>
+
+class QWidget;
+
+namespace vido {
+
+class NfSlipPrinter {
+public:
+    virtual ~NfSlipPrinter() = default;
+    // Builds and prints the slip of the vido_stav lines stored under dokId.
+    virtual void Print(QWidget* owner, const std::string& dokId) = 0;
+};
+
+// Installs the slip printer (not owned); returns the one installed before.
+NfSlipPrinter* SetNfSlipPrinter(NfSlipPrinter* printer);
+
+// Nothing for "NfNoPrinter" or while no printer is installed.
+void NFISECAK(QWidget* owner, const std::string& dokId);
+
+}  // namespace vido
