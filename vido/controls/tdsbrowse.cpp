@@ -238,7 +238,6 @@ void TDsBrowse::CreateColumn() {
     }
     header_->updateGeometry();
     updateGeometries();
-    if (frozen_) SyncFrozen();
 }
 
 void TDsBrowse::Destroy() {
@@ -392,14 +391,9 @@ void TDsBrowse::AlignTopRow() {
     QHeaderView* vh = verticalHeader();
     if (!model_ || model_->rowCount() == 0 || vh->count() == 0) return;
     const int v = std::clamp(verticalScrollBar()->value(), 0, vh->count() - 1);
-    if (vh->offset() != vh->sectionPosition(vh->logicalIndex(v))) {
-        vh->setOffsetToSectionPosition(v);
-        viewport()->update();
-    }
-    if (frozen_ && frozen_->verticalHeader()->offset() != vh->offset()) {
-        frozen_->verticalHeader()->setOffset(vh->offset());
-        frozen_->viewport()->update();
-    }
+    if (vh->offset() == vh->sectionPosition(vh->logicalIndex(v))) return;
+    vh->setOffsetToSectionPosition(v);
+    viewport()->update();
 }
 
 void TDsBrowse::scrollContentsBy(int dx, int dy) {

@@ -67,7 +67,6 @@ void TDsBrowse::DoSort(int column, Qt::KeyboardModifiers mods) {
     }
     RefreshAll();
     header_->viewport()->update();
-    if (frozen_) frozen_->horizontalHeader()->viewport()->update();
 }
 
 std::string TDsBrowse::GetSort() const {
