@@ -101,8 +101,8 @@ public:
     void Resize(QSize oldSize, QSize newSize);
     // Reads every visible row anew and puts the grid's cursor on the data set's row.
     void RefreshAll();
-    // Keeps the given columns (1-based, counted from the first) at the left edge while the
-    // grid scrolls sideways; the highest number given sets how many stay.
+    // Keeps the given columns (1-based) at the left edge while the grid scrolls sideways: the
+    // run of listed columns from the first one, no more than the grid has; none: nothing.
     void SetLeftFrozen(const std::vector<int>& columns);
     // The view that shows the kept columns over the grid; none before SetLeftFrozen.
     QTableView* FrozenView() const { return frozen_; }

@@ -11,7 +11,10 @@
 namespace vido {
 
 void TDsBrowse::SetLeftFrozen(const std::vector<int>& columns) {
-    frozenCount_ = columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end());
+    // The run of listed columns from the first one, no further than the grid has columns.
+    int n = 0;
+    while (std::find(columns.begin(), columns.end(), n + 1) != columns.end()) ++n;
+    frozenCount_ = std::min(n, int(columns_.size()));
     if (frozenCount_ <= 0 || frozen_) {
         PlaceFrozen();
         return;

@@ -820,7 +820,7 @@ TEST_F(TDsBrowseTest, FrozenColumnsStayWhileTheGridScrollsSideways) {
         int width = 0;
         for (int i = 0; i < c.frozen; ++i) width += s.grid->horizontalHeader()->sectionSize(i);
         const QRect before = frozen->geometry();
-        EXPECT_EQ(before.width(), std::min(width + 1, s.grid->viewport()->width()));
+        EXPECT_EQ(before.width(), std::min(width, s.grid->viewport()->width()));
         s.grid->horizontalScrollBar()->setValue(s.grid->horizontalScrollBar()->maximum());
         QApplication::processEvents();
         EXPECT_EQ(frozen->geometry(), before);

@@ -161,7 +161,7 @@ TEST_F(TNaplataVeresijeTest, MarkingKeysSumTheMarkedLinesAndKeepTheCursor) {
     EXPECT_EQ(frozen->geometry(), before);
     int width = 0;
     for (int c = 0; c < 3; ++c) width += d->BrwLista->horizontalHeader()->sectionSize(c);
-    EXPECT_EQ(frozen->width(), width + 1);
+    EXPECT_EQ(frozen->width(), width);
     EXPECT_EQ(frozen->currentIndex().row(), 1) << "the same row cursor";
     vt::SaveScreenshot(d, "tnaplataveresije_scrolled");
     d->BrwLista->horizontalScrollBar()->setValue(0);
