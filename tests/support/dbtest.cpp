@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -34,8 +35,8 @@ std::string Identifier(const std::string& name) {
 }
 
 // Runs one statement on the maintenance database.
-std::string Admin(const std::string& sql) {
-    PGconn* c = ConnectUtf8(ConnInfo("postgres"));
+std::string RunOn(const std::string& db, const std::string& sql) {
+    PGconn* c = ConnectUtf8(ConnInfo(db));
     std::string err;
     if (PQstatus(c) != CONNECTION_OK) {
         err = PQerrorMessage(c);
@@ -49,7 +50,15 @@ std::string Admin(const std::string& sql) {
     return err;
 }
 
+std::string Admin(const std::string& sql) { return RunOn("postgres", sql); }
+
 }  // namespace
+
+bool RunSql(const std::string& db, const std::string& sql) {
+    const std::string err = RunOn(db, sql);
+    if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
+    return err.empty();
+}
 
 std::string ConnInfo(const std::string& dbname) {
     // Each test names its own database: a PGDATABASE in the environment would win over it.

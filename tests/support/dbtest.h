@@ -21,6 +21,9 @@ std::string TemplateDb();
 // its name, or "" when the cluster cannot make one. DropDatabase removes it again.
 std::string CreateDatabase(const std::string& prefix);
 void DropDatabase(const std::string& name);
+// Runs statements on a connection of their own to the database (as the cluster's
+// administrator); false, with the server's message on stderr, when they fail.
+bool RunSql(const std::string& db, const std::string& sql);
 
 class DbTest : public ::testing::Test {
 protected:

@@ -32,44 +32,36 @@ const rt::Date kDay = rt::Date::FromYmd(rt::Date::Today().Year(), 6, 15);
 
 std::string Schema() { return "posl" + std::to_string(kDay.Year()); }
 
-bool Run(const std::string& db, const std::string& sql) {
-    PGconn* c = PQconnectdb(vt::ConnInfo(db).c_str());
-    PGresult* r = PQexec(c, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s\n", PQerrorMessage(c));
-    PQclear(r);
-    PQfinish(c);
-    return ok;
-}
-
 // Documents 1..100,000 in the day (one every 0.8 s), 100,001..200,000 on the days before.
 bool MakeDatabase() {
-    Run("postgres", std::string("drop database if exists ") + kDb + " with (force)");
-    if (!Run("postgres", std::string("create database ") + kDb + " template " + vt::TemplateDb()))
+    vt::RunSql("postgres", std::string("drop database if exists ") + kDb + " with (force)");
+    if (!vt::RunSql("postgres",
+                    std::string("create database ") + kDb + " template " + vt::TemplateDb()))
         return false;
     const std::string day = "'" + kDay.ToIso() + "'::timestamp";
-    return Run(kDb,
-               "insert into korisnik (sifra, username, ime, prezime) values "
-               "('01', 'ANA', 'Ana', 'Anic'), ('02', 'BOJAN', 'Bojan', 'Djuric');"
-               "insert into artikli (sifra, orgsifra, naziv) select lpad(i::text, 6, '0'), "
-               "lpad(i::text, 6, '0'), 'Artikal ' || i from generate_series(1, 1000) i;"
-               "insert into " +
-                   Schema() +
-                   ".vido_dok (kid, objekat, vd, broj, datum, tip, kasir, iznos, pl_got, "
-                   "pl_kre, stt_fp) select '001', '001', '255', lpad(i::text, 6, '0'), "
-                   "case when i <= 100000 then " +
-                   day + " + (i * 0.8) * interval '1 second' else " + day +
-                   " - (i - 100000) * interval '1 minute' end, "
-                   "case when i % 10 = 0 then 'T' else 'S' end, case when i % 2 = 0 then '01' "
-                   "else '02' end, 100 + i % 50, 100 + i % 50 - i % 3, i % 3, i % 7 <> 0 "
-                   "from generate_series(1, 200000) i;"
-                   "insert into " +
-                   Schema() +
-                   ".vido_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) "
-                   "select '001', '001255' || lpad(i::text, 6, '0'), j, "
-                   "lpad((1 + (i + j) % 1000)::text, 6, '0'), 1, 50, 50 "
-                   "from generate_series(1, 200000) i, generate_series(1, 2) j;"
-                   "analyze;");
+    return vt::RunSql(
+        kDb,
+        "insert into korisnik (sifra, username, ime, prezime) values "
+        "('01', 'ANA', 'Ana', 'Anic'), ('02', 'BOJAN', 'Bojan', 'Djuric');"
+        "insert into artikli (sifra, orgsifra, naziv) select lpad(i::text, 6, '0'), "
+        "lpad(i::text, 6, '0'), 'Artikal ' || i from generate_series(1, 1000) i;"
+        "insert into " +
+            Schema() +
+            ".vido_dok (kid, objekat, vd, broj, datum, tip, kasir, iznos, pl_got, "
+            "pl_kre, stt_fp) select '001', '001', '255', lpad(i::text, 6, '0'), "
+            "case when i <= 100000 then " +
+            day + " + (i * 0.8) * interval '1 second' else " + day +
+            " - (i - 100000) * interval '1 minute' end, "
+            "case when i % 10 = 0 then 'T' else 'S' end, case when i % 2 = 0 then '01' "
+            "else '02' end, 100 + i % 50, 100 + i % 50 - i % 3, i % 3, i % 7 <> 0 "
+            "from generate_series(1, 200000) i;"
+            "insert into " +
+            Schema() +
+            ".vido_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) "
+            "select '001', '001255' || lpad(i::text, 6, '0'), j, "
+            "lpad((1 + (i + j) % 1000)::text, 6, '0'), 1, 50, 50 "
+            "from generate_series(1, 200000) i, generate_series(1, 2) j;"
+            "analyze;");
 }
 
 void Connect() {
@@ -163,6 +155,6 @@ int main(int argc, char** argv) {
     oPg->DisConnect();
     oPg.reset();
     vido::SetClock(nullptr);
-    Run("postgres", std::string("drop database if exists ") + kDb + " with (force)");
+    vt::RunSql("postgres", std::string("drop database if exists ") + kDb + " with (force)");
     return 0;
 }

@@ -22,31 +22,23 @@ namespace {
 
 const char* const kDb = "vido_bench_artikli";
 
-bool Run(const std::string& db, const std::string& sql) {
-    PGconn* c = PQconnectdb(vt::ConnInfo(db).c_str());
-    PGresult* r = PQexec(c, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s\n", PQerrorMessage(c));
-    PQclear(r);
-    PQfinish(c);
-    return ok;
-}
-
 bool MakeDatabase() {
-    Run("postgres", std::string("drop database if exists ") + kDb + " with (force)");
-    if (!Run("postgres", std::string("create database ") + kDb + " template " + vt::TemplateDb()))
+    vt::RunSql("postgres", std::string("drop database if exists ") + kDb + " with (force)");
+    if (!vt::RunSql("postgres",
+                    std::string("create database ") + kDb + " template " + vt::TemplateDb()))
         return false;
-    return Run(kDb,
-               "insert into artikli (sifra, orgsifra, naziv, tarifa, cena) "
-               "select lpad(i::text, 6, '0'), lpad(i::text, 6, '0'), 'Artikal ' || md5(i::text), "
-               "1 + i % 4, i % 1000 + 0.99 from generate_series(1, 50000) i;"
-               "insert into artikli_barkod (barkod, sifra, status) "
-               "select (8600000000000 + i)::text, lpad(i::text, 6, '0'), true "
-               "from generate_series(1, 50000) i;"
-               "insert into artikli_barkod (barkod, sifra, status) "
-               "select (8700000000000 + i)::text, lpad((i * 5)::text, 6, '0'), false "
-               "from generate_series(1, 10000) i;"
-               "analyze;");
+    return vt::RunSql(
+        kDb,
+        "insert into artikli (sifra, orgsifra, naziv, tarifa, cena) "
+        "select lpad(i::text, 6, '0'), lpad(i::text, 6, '0'), 'Artikal ' || md5(i::text), "
+        "1 + i % 4, i % 1000 + 0.99 from generate_series(1, 50000) i;"
+        "insert into artikli_barkod (barkod, sifra, status) "
+        "select (8600000000000 + i)::text, lpad(i::text, 6, '0'), true "
+        "from generate_series(1, 50000) i;"
+        "insert into artikli_barkod (barkod, sifra, status) "
+        "select (8700000000000 + i)::text, lpad((i * 5)::text, 6, '0'), false "
+        "from generate_series(1, 10000) i;"
+        "analyze;");
 }
 
 void Connect() {
@@ -95,6 +87,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     oPg->DisConnect();
     oPg.reset();
-    Run("postgres", std::string("drop database if exists ") + kDb + " with (force)");
+    vt::RunSql("postgres", std::string("drop database if exists ") + kDb + " with (force)");
     return 0;
 }

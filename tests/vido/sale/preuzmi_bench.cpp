@@ -29,18 +29,6 @@
 
 namespace {
 
-bool Admin(const std::string& sql) {
-    PGconn* c = PQconnectdb(vt::ConnInfo("postgres").c_str());
-    bool ok = PQstatus(c) == CONNECTION_OK;
-    if (ok) {
-        PGresult* r = PQexec(c, sql.c_str());
-        ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-    }
-    PQfinish(c);
-    return ok;
-}
-
 // The dialog as the cashier uses it: contract 900, "Preuzmi", "Ok".
 int DriveDialog(QWidget* owner, const std::shared_ptr<relata::TRelata>& conn,
                 const vido::TakeOverConfirmed& confirmed) {
@@ -64,8 +52,8 @@ void BM_TakeOver200LineContract(benchmark::State& state) {
     static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)app;
     const std::string db = "vb_preuzmi_" + std::to_string(::getpid());
-    Admin("drop database if exists " + db);
-    if (!Admin("create database " + db + " template " + vt::TemplateDb())) {
+    vt::RunSql("postgres", "drop database if exists " + db);
+    if (!vt::RunSql("postgres", "create database " + db + " template " + vt::TemplateDb())) {
         state.SkipWithError("no test cluster (run with its environment)");
         return;
     }
@@ -119,7 +107,7 @@ void BM_TakeOver200LineContract(benchmark::State& state) {
     vido::SetTakeOverDialog(nullptr);
     oPg->DisConnect();
     oPg.reset();
-    Admin("drop database if exists " + db + " with (force)");
+    vt::RunSql("postgres", "drop database if exists " + db + " with (force)");
 }
 BENCHMARK(BM_TakeOver200LineContract)->Unit(benchmark::kMillisecond)->Iterations(20);
 

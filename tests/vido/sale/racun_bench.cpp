@@ -21,18 +21,6 @@
 
 namespace {
 
-bool Admin(const std::string& sql) {
-    PGconn* c = PQconnectdb(vt::ConnInfo("postgres").c_str());
-    bool ok = PQstatus(c) == CONNECTION_OK;
-    if (ok) {
-        PGresult* r = PQexec(c, sql.c_str());
-        ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-    }
-    PQfinish(c);
-    return ok;
-}
-
 void BM_Store200LineReceipt(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "bench";
@@ -40,8 +28,8 @@ void BM_Store200LineReceipt(benchmark::State& state) {
     static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)app;
     const std::string db = "vb_racun_" + std::to_string(::getpid());
-    Admin("drop database if exists " + db);
-    if (!Admin("create database " + db + " template " + vt::TemplateDb())) {
+    vt::RunSql("postgres", "drop database if exists " + db);
+    if (!vt::RunSql("postgres", "create database " + db + " template " + vt::TemplateDb())) {
         state.SkipWithError("no test cluster (run with its environment)");
         return;
     }
@@ -83,7 +71,7 @@ void BM_Store200LineReceipt(benchmark::State& state) {
     }
     oPg->DisConnect();
     oPg.reset();
-    Admin("drop database if exists " + db + " with (force)");
+    vt::RunSql("postgres", "drop database if exists " + db + " with (force)");
 }
 BENCHMARK(BM_Store200LineReceipt)->Unit(benchmark::kMillisecond)->Iterations(30);
 

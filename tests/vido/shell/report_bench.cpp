@@ -35,20 +35,12 @@ QGuiApplication& App() {
     return app;
 }
 
-bool Admin(const std::string& sql) {
-    PGconn* c = PQconnectdb(vt::ConnInfo("postgres").c_str());
-    PGresult* r = PQexec(c, sql.c_str());
-    bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    PQfinish(c);
-    return ok;
-}
-
 // A database of its own with one document of 200 lines; "" when there is no cluster.
 std::string SeedInvoice(int lines) {
     if (!std::getenv("PGHOST")) return {};
     const std::string db = "vb_report_" + std::to_string(::getpid());
-    if (!Admin("create database " + db + " template " + vt::TemplateDb())) return {};
+    if (!vt::RunSql("postgres", "create database " + db + " template " + vt::TemplateDb()))
+        return {};
     APPSYS();
     DBESYS();
     if (!oPg->Connect(vt::ConnInfo(db))) return {};
@@ -102,7 +94,7 @@ void BM_Invoice200LinesToPdf(benchmark::State& state) {
     QFile::remove(pdf);
     oPg->DisConnect();
     oPg.reset();
-    Admin("drop database if exists " + db);
+    vt::RunSql("postgres", "drop database if exists " + db);
 }
 BENCHMARK(BM_Invoice200LinesToPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

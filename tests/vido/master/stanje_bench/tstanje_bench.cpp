@@ -29,42 +29,34 @@ const char* const kDb = "vido_bench_stanje";
 
 std::string Year() { return "posl" + std::to_string(rt::Date::Today().Year()); }
 
-bool Run(const std::string& db, const std::string& sql) {
-    PGconn* c = PQconnectdb(vt::ConnInfo(db).c_str());
-    PGresult* r = PQexec(c, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s\n", PQerrorMessage(c));
-    PQclear(r);
-    PQfinish(c);
-    return ok;
-}
-
 bool MakeDatabase() {
-    Run("postgres", std::string("drop database if exists ") + kDb + " with (force)");
-    if (!Run("postgres", std::string("create database ") + kDb + " template " + vt::TemplateDb()))
+    vt::RunSql("postgres", std::string("drop database if exists ") + kDb + " with (force)");
+    if (!vt::RunSql("postgres",
+                    std::string("create database ") + kDb + " template " + vt::TemplateDb()))
         return false;
     // 20,000 documents of ten lines each; every document's row in replikacija comes from
     // the database, and the even ones are marked sent.
-    return Run(kDb,
-               "insert into artikli (sifra, orgsifra, naziv, tarifa, cena) "
-               "select lpad(i::text, 6, '0'), lpad(i::text, 6, '0'), 'Artikal ' || md5(i::text), "
-               "1, i % 1000 + 0.99 from generate_series(1, 50000) i;"
-               "insert into " +
-                   Year() +
-                   ".vido_dok (kid, objekat, vd, broj, tip) "
-                   "select '123', '015', '255', lpad(d::text, 6, '0'), 'S' "
-                   "from generate_series(1, 20000) d;"
-                   "insert into " +
-                   Year() +
-                   ".vido_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) "
-                   "select '123', '015255' || lpad((1 + i / 10)::text, 6, '0'), 1 + i % 10, "
-                   "lpad((1 + i % 50000)::text, 6, '0'), 1 + i % 3, 10, 10 "
-                   "from generate_series(0, 199999) i;"
-                   "update " +
-                   Year() +
-                   ".replikacija set repl_stt = true, repl_stamp = now() "
-                   "where right(dokid, 1) in ('0', '2', '4', '6', '8');"
-                   "analyze;");
+    return vt::RunSql(
+        kDb,
+        "insert into artikli (sifra, orgsifra, naziv, tarifa, cena) "
+        "select lpad(i::text, 6, '0'), lpad(i::text, 6, '0'), 'Artikal ' || md5(i::text), "
+        "1, i % 1000 + 0.99 from generate_series(1, 50000) i;"
+        "insert into " +
+            Year() +
+            ".vido_dok (kid, objekat, vd, broj, tip) "
+            "select '123', '015', '255', lpad(d::text, 6, '0'), 'S' "
+            "from generate_series(1, 20000) d;"
+            "insert into " +
+            Year() +
+            ".vido_stav (kid, dokid, dokstav, sifra, kol, cena, iznos) "
+            "select '123', '015255' || lpad((1 + i / 10)::text, 6, '0'), 1 + i % 10, "
+            "lpad((1 + i % 50000)::text, 6, '0'), 1 + i % 3, 10, 10 "
+            "from generate_series(0, 199999) i;"
+            "update " +
+            Year() +
+            ".replikacija set repl_stt = true, repl_stamp = now() "
+            "where right(dokid, 1) in ('0', '2', '4', '6', '8');"
+            "analyze;");
 }
 
 void Connect() {
@@ -130,6 +122,6 @@ int main(int argc, char** argv) {
         oPg->DisConnect();
         oPg.reset();
     }
-    Run("postgres", std::string("drop database if exists ") + kDb + " with (force)");
+    vt::RunSql("postgres", std::string("drop database if exists ") + kDb + " with (force)");
     return status;
 }
