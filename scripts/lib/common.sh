@@ -7,7 +7,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev libgl-dev libpq-dev postgresql postgresql-contrib
   libpcre2-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libssl-dev poppler-utils clang-format
-  xvfb xauth xdotool openbox x11-utils imagemagick fonts-dejavu-core python3)
+  xvfb xauth xdotool x11-xkb-utils openbox x11-utils imagemagick fonts-dejavu-core python3)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

@@ -129,6 +129,13 @@ class Program:
         self.xdo("windowfocus", "--sync", wid)
         time.sleep(0.2)
 
+    def layout(self, *args):
+        """Sets the keyboard layout (setxkbmap's arguments). Letters the layout holds are typed
+        without xdotool remapping a spare key, a change a busy program may see only after the
+        key itself."""
+        subprocess.run(["setxkbmap", *args], env=self.display.env(), check=True)
+        time.sleep(0.3)
+
     def type(self, text):
         self.xdo("type", "--delay", "40", text)
         time.sleep(0.2)

@@ -137,8 +137,12 @@ def pay_cash(p, db, shots):
 def serbian_name_part(p, db):
     """A name part typed with Serbian letters finds the article, and the stored line reads
     back with the same letters through psql."""
-    p.type("čok")
-    p.key("Return")
+    p.layout("rs", "latin")
+    try:
+        p.type("čok")
+        p.key("Return")
+    finally:
+        p.layout("us")
     dokid = h.wait_for(lambda: open_receipt(db), "the line found by \"čok\"")
     name = db.scalar(f"select rtrim(a.naziv) from vido_stav s join artikli a on a.sifra=s.sifra "
                      f"where s.dokid='{dokid}' order by s.dokstav limit 1")
