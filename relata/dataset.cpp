@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -26,6 +28,94 @@ int KindRank(const rt::Value& v) {
         case 'C': return 4;
         default: return 5;
     }
+}
+
+const rt::Value& KeyOf(const rt::Value& row, std::size_t col) {
+    const rt::ArrayRef& r = row.Arr();
+    return r && col < r->size() ? (*r)[col] : kNil;
+}
+
+// Stable order of positions by one typed key; descending keeps equal keys in their order.
+template <class Key, class Less>
+std::vector<std::uint32_t> OrderBy(std::vector<std::pair<Key, std::uint32_t>>& keys, bool desc,
+                                   Less less) {
+    if (desc)
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const auto& a, const auto& b) { return less(b.first, a.first); });
+    else
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+    std::vector<std::uint32_t> order;
+    order.reserve(keys.size());
+    for (const auto& k : keys) order.push_back(k.second);
+    return order;
+}
+
+// A text's collation key: its first eight bytes as a number decide most comparisons.
+struct TextKey {
+    std::uint64_t head;
+    std::uint32_t at, len;
+};
+
+std::uint64_t HeadOf(std::string_view key) {
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        h = (h << 8) | (i < key.size() ? std::uint64_t((unsigned char)key[i]) : 0);
+    return h;
+}
+
+std::vector<std::uint32_t> TextOrder(const rt::Array& all, std::size_t col, bool desc) {
+    std::string pool;
+    std::vector<std::pair<TextKey, std::uint32_t>> keys;
+    keys.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::size_t at = pool.size();
+        rt::AppendCollationKey(KeyOf(all[i], col).Text(), pool);
+        const std::string_view k(pool.data() + at, pool.size() - at);
+        keys.push_back({{HeadOf(k), std::uint32_t(at), std::uint32_t(k.size())}, std::uint32_t(i)});
+    }
+    const char* base = pool.data();
+    return OrderBy(keys, desc, [base](const TextKey& a, const TextKey& b) {
+        if (a.head != b.head) return a.head < b.head;
+        return std::string_view(base + a.at, a.len) < std::string_view(base + b.at, b.len);
+    });
+}
+
+// Rows by the key in column col (0-based): one kind throughout is sorted on its typed
+// values; a mix orders kinds first (CellLess), texts in Serbian order.
+std::vector<std::uint32_t> SortOrder(const rt::Array& all, std::size_t col, bool desc) {
+    const char kind = all.empty() ? 'U' : KeyOf(all[0], col).Kind();
+    const bool uniform = std::all_of(all.begin(), all.end(), [&](const rt::Value& row) {
+        return KeyOf(row, col).Kind() == kind;
+    });
+    if (uniform && kind == 'C') return TextOrder(all, col, desc);
+    if (uniform && kind == 'N') {
+        std::vector<std::pair<double, std::uint32_t>> keys;
+        keys.reserve(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            keys.emplace_back(KeyOf(all[i], col).Double(), std::uint32_t(i));
+        return OrderBy(keys, desc, std::less<double>());
+    }
+    if (uniform && kind == 'D') {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> keys;
+        keys.reserve(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            keys.emplace_back(KeyOf(all[i], col).AsDate().DayNumber(), std::uint32_t(i));
+        return OrderBy(keys, desc, std::less<std::int32_t>());
+    }
+    std::vector<std::string> texts(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (const rt::Value& v = KeyOf(all[i], col); v.IsText())
+            texts[i] = rt::CollationKey(v.Text());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
+    keys.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) keys.emplace_back(i, i);
+    return OrderBy(keys, desc, [&](std::uint32_t a, std::uint32_t b) {
+        const rt::Value& x = KeyOf(all[a], col);
+        const rt::Value& y = KeyOf(all[b], col);
+        if (x.IsText() && y.IsText()) return texts[a] < texts[b];
+        return CellLess(x, y);
+    });
 }
 
 }  // namespace
@@ -309,31 +399,11 @@ long DataSet::IndexOn(const rt::Value& xncColumn, std::string_view direction) {
     }
     if (Idx > 0) {
         const bool desc = rt::Upper(rt::Left(direction, 3)) == "DES";
-        const std::size_t col = std::size_t(Idx - 1);
-        auto key = [col](const rt::Value& row) -> const rt::Value& {
-            const rt::ArrayRef& r = row.Arr();
-            return r && col < r->size() ? (*r)[col] : kNil;
-        };
+        const std::vector<std::uint32_t> order = SortOrder(rows(), std::size_t(Idx - 1), desc);
         rt::Array& all = rows();
-        // Texts in Serbian alphabetical order, through a collation key made once per row.
-        std::vector<std::string> keys(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (const rt::Value& v = key(all[i]); v.IsText()) keys[i] = rt::CollationKey(v.Text());
-        auto less = [&](std::size_t a, std::size_t b) {
-            const rt::Value& x = key(all[a]);
-            const rt::Value& y = key(all[b]);
-            if (x.IsText() && y.IsText()) return keys[a] < keys[b];
-            return CellLess(x, y);
-        };
-        std::vector<std::size_t> order(all.size());
-        std::iota(order.begin(), order.end(), std::size_t(0));
-        if (desc)
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return less(b, a); });
-        else std::stable_sort(order.begin(), order.end(), less);
         rt::Array sorted;
         sorted.reserve(all.size());
-        for (std::size_t i : order) sorted.push_back(std::move(all[i]));
+        for (std::uint32_t i : order) sorted.push_back(std::move(all[i]));
         all.swap(sorted);
         sortedBy_ = Idx;
         sortedDesc_ = desc;
@@ -351,13 +421,32 @@ bool DataSet::Seek(const rt::Value& xSearch) {
     }
     const rt::Array& all = rows();
     const std::size_t col = std::size_t(Idx - 1);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const rt::ArrayRef& r = all[i].Arr();
-        if (r && col < r->size() && (*r)[col].Kind() == xSearch.Kind() && (*r)[col] == xSearch) {
-            curTuple_ = long(i) + 1;
-            foundMark_ = true;
-            return true;
-        }
+    // The searched value's kind is looked at once; each row then compares one typed cell.
+    auto first = [&](auto same) -> long {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (same(KeyOf(all[i], col))) return long(i) + 1;
+        return 0;
+    };
+    long found = 0;
+    if (xSearch.IsNumber()) {
+        const double d = xSearch.Double();
+        found = first([d](const rt::Value& v) { return v.IsNumber() && v.Double() == d; });
+    } else if (xSearch.IsText()) {
+        const std::string& t = xSearch.Text();
+        found = first([&t](const rt::Value& v) { return v.IsText() && v.Text() == t; });
+    } else if (xSearch.IsDate()) {
+        const rt::Date d = xSearch.AsDate();
+        found = first([d](const rt::Value& v) { return v.IsDate() && v.AsDate() == d; });
+    } else {
+        // A row too short for the key column has no cell there, not a NIL one.
+        found = first([&xSearch](const rt::Value& v) {
+            return &v != &kNil && v.Kind() == xSearch.Kind() && v == xSearch;
+        });
+    }
+    if (found > 0) {
+        curTuple_ = found;
+        foundMark_ = true;
+        return true;
     }
     foundMark_ = false;
     return false;

@@ -226,14 +226,25 @@ bool Equal(const rt::Value& a, const rt::Value& b, bool exact, bool& ok) {
     return false;
 }
 
+bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out);
+
+// A constant or a cell is read where it lies; anything else is computed into scratch.
+const rt::Value* Ref(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& scratch) {
+    if (n.op == Op::Const) return &n.value;
+    if (n.op == Op::Column) return &ds.Cell(row, n.column);
+    return Run(n, ds, row, scratch) ? &scratch : nullptr;
+}
+
 bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
     switch (n.op) {
         case Op::Const: out = n.value; return true;
         case Op::Column: out = ds.Cell(row, n.column); return true;
         default: break;
     }
-    rt::Value a, b;
-    if (!Run(*n.a, ds, row, a)) return false;
+    rt::Value sa, sb;
+    const rt::Value* pa = Ref(*n.a, ds, row, sa);
+    if (!pa) return false;
+    const rt::Value& a = *pa;
     if (n.op == Op::Neg) {
         if (!a.IsNumber()) return false;
         out = -a.Num();
@@ -254,11 +265,14 @@ bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
             out = true;
             return true;
         }
-        if (!Run(*n.b, ds, row, b) || !b.IsLogical()) return false;
-        out = b.Bool();
+        const rt::Value* pb = Ref(*n.b, ds, row, sb);
+        if (!pb || !pb->IsLogical()) return false;
+        out = pb->Bool();
         return true;
     }
-    if (!Run(*n.b, ds, row, b)) return false;
+    const rt::Value* pb = Ref(*n.b, ds, row, sb);
+    if (!pb) return false;
+    const rt::Value& b = *pb;
     switch (n.op) {
         case Op::Add:
             if (a.IsNumber() && b.IsNumber()) out = a.Num() + b.Num();
@@ -335,6 +349,10 @@ bool DsExpr::Eval(const DataSet& ds, long row, rt::Value& out) const {
     return Run(*root_, ds, row, out);
 }
 
+const rt::Value* DsExpr::EvalRef(const DataSet& ds, long row, rt::Value& scratch) const {
+    return Ref(*root_, ds, row, scratch);
+}
+
 rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value& condition,
                       bool count) {
     std::vector<std::string> texts;
@@ -374,18 +392,20 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
     std::vector<rt::Value> totals(exprs.size(), count ? rt::Value() : rt::Value(0));
     const long noted = ds.RecNo();
     const long n = ds.RowCount();
+    rt::Value condScratch, scratch;
     for (long row = 1; row <= n; ++row) {
-        rt::Value take;
-        if (!cond->Eval(ds, row, take) || !take.IsLogical()) return bad(condText);
-        if (!take.Bool()) continue;
+        const rt::Value* take = cond->EvalRef(ds, row, condScratch);
+        if (!take || !take->IsLogical()) return bad(condText);
+        if (!take->Bool()) continue;
         for (std::size_t i = 0; i < exprs.size(); ++i) {
-            rt::Value v;
-            if (!exprs[i]->Eval(ds, row, v)) return bad(texts[i]);
+            const rt::Value* pv = exprs[i]->EvalRef(ds, row, scratch);
+            if (!pv) return bad(texts[i]);
+            const rt::Value& v = *pv;
             rt::Value& t = totals[i];
-            if (t.IsNil()) {
-                t = v;
-            } else if (t.IsNumber() && v.IsNumber()) {
+            if (t.IsNumber() && v.IsNumber()) {
                 t = t.Num() + v.Num();
+            } else if (t.IsNil()) {
+                t = v;
             } else if (count && t.IsText() && v.IsText()) {
                 t = t.Text() + v.Text();
             } else if (count && t.IsDate() && v.IsNumber()) {

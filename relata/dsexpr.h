@@ -26,6 +26,9 @@ public:
     // Evaluates against stored row `row` (1-based) of the data set; false when a value
     // does not fit its operator (a text added to a number, division by zero ...).
     bool Eval(const DataSet& ds, long row, rt::Value& out) const;
+    // The same without a copy: a constant or a cell where it lies, anything else computed
+    // into scratch; null where Eval gives false.
+    const rt::Value* EvalRef(const DataSet& ds, long row, rt::Value& scratch) const;
 
 private:
     explicit DsExpr(std::unique_ptr<Node> root);

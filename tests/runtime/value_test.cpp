@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "runtime/object.h"
 #include "runtime/value.h"
 
@@ -62,4 +64,27 @@ TEST(Value, ObjectsReadUndeclaredMembersByName) {
     EXPECT_EQ(bag->m.Size(), 1u);
     EXPECT_EQ(v.As<Bag>().get(), bag.get());
     EXPECT_TRUE(v.Obj()->GetNoIVar("missing").IsNil());
+}
+
+TEST(Value, IsSixteenBytesAndCopiesShareNothingVisible) {
+    EXPECT_EQ(sizeof(Value), 16u);
+    // A copy of a text reads the same and outlives the original.
+    auto text = std::make_unique<Value>(std::string(40, 'x'));
+    Value copy = *text;
+    text.reset();
+    EXPECT_EQ(copy.Text(), std::string(40, 'x'));
+    // Numbers keep their decimals, dates their day, tags their text kind.
+    EXPECT_EQ(Value::Num(12.5, 3).Num().decimals(), 3);
+    EXPECT_EQ(Value(rt::Date::FromYmd(1999, 12, 31)).AsDate(), rt::Date::FromYmd(1999, 12, 31));
+    EXPECT_EQ(Value::Tagged("", rt::TextTag::Sql).Tag(), rt::TextTag::Sql);
+    EXPECT_TRUE(Value(std::string()) == Value(""));
+    // An array read out of a value outlives every value that held it.
+    rt::ArrayRef held;
+    {
+        Value a = Value::List({1, "two"});
+        held = a.Arr();
+    }
+    ASSERT_EQ(held->size(), 2u);
+    EXPECT_EQ((*held)[1].Text(), "two");
+    EXPECT_TRUE(Value(held) == Value(held));
 }
