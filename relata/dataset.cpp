@@ -30,6 +30,23 @@ int KindRank(const rt::Value& v) {
     }
 }
 
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if ((unsigned char)c >= 0x80) return false;
+    return true;
+}
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = char(x - 32);
+        if (y >= 'a' && y <= 'z') y = char(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
 const rt::Value& KeyOf(const rt::Value& row, std::size_t col) {
     const rt::ArrayRef& r = row.Arr();
     return r && col < r->size() ? (*r)[col] : kNil;
@@ -70,7 +87,7 @@ std::vector<std::uint32_t> TextOrder(const rt::Array& all, std::size_t col, bool
     keys.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::size_t at = pool.size();
-        rt::AppendCollationKey(KeyOf(all[i], col).Text(), pool);
+        rt::AppendCollationKey(KeyOf(all[i], col).TextView(), pool);
         const std::string_view k(pool.data() + at, pool.size() - at);
         keys.push_back({{HeadOf(k), std::uint32_t(at), std::uint32_t(k.size())}, std::uint32_t(i)});
     }
@@ -106,7 +123,7 @@ std::vector<std::uint32_t> SortOrder(const rt::Array& all, std::size_t col, bool
     std::vector<std::string> texts(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         if (const rt::Value& v = KeyOf(all[i], col); v.IsText())
-            texts[i] = rt::CollationKey(v.Text());
+            texts[i] = rt::CollationKey(v.TextView());
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
     keys.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) keys.emplace_back(i, i);
@@ -128,7 +145,7 @@ bool CellLess(const rt::Value& a, const rt::Value& b) {
     if (ka != kb) return ka < kb;
     switch (a.Kind()) {
         case 'N': return a.Double() < b.Double();
-        case 'C': return a.Text() < b.Text();
+        case 'C': return a.TextView() < b.TextView();
         case 'D': return a.AsDate() < b.AsDate();
         case 'L': return !a.Bool() && b.Bool();
         default: return false;
@@ -198,7 +215,8 @@ std::string DataSet::FoldCase(std::string_view name, bool upper) {
 std::string DataSet::ClassOf(long n) const {
     const rt::ArrayRef& s = Struct_.Arr();
     if (!s || n < 1 || n > long(s->size())) return {};
-    return (*s)[std::size_t(n - 1)][2].Text();
+    const rt::ArrayRef& d = (*s)[std::size_t(n - 1)].Arr();
+    return d && d->size() >= 2 ? std::string((*d)[1].TextView()) : std::string();
 }
 
 // --- cursor --------------------------------------------------------------------------
@@ -287,6 +305,12 @@ long DataSet::Lookup(std::string_view name) const {
 long DataSet::ColPos(std::string_view name) const {
     // Exact spelling first: no folding for the common case.
     if (const long pos = Lookup(name)) return pos;
+    // A plain ASCII name folds letter by letter: compare without making the folded copy.
+    if (IsAscii(name)) {
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (EqualsAsciiNoCase(names_[i], name)) return long(i) + 1;
+        return 0;
+    }
     return Lookup(FoldName(name));
 }
 
@@ -432,8 +456,8 @@ bool DataSet::Seek(const rt::Value& xSearch) {
         const double d = xSearch.Double();
         found = first([d](const rt::Value& v) { return v.IsNumber() && v.Double() == d; });
     } else if (xSearch.IsText()) {
-        const std::string& t = xSearch.Text();
-        found = first([&t](const rt::Value& v) { return v.IsText() && v.Text() == t; });
+        const std::string_view t = xSearch.TextView();
+        found = first([t](const rt::Value& v) { return v.IsText() && v.TextView() == t; });
     } else if (xSearch.IsDate()) {
         const rt::Date d = xSearch.AsDate();
         found = first([d](const rt::Value& v) { return v.IsDate() && v.AsDate() == d; });

@@ -226,23 +226,29 @@ bool Equal(const rt::Value& a, const rt::Value& b, bool exact, bool& ok) {
     return false;
 }
 
-bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out);
+const rt::Value kNil;
 
-// A constant or a cell is read where it lies; anything else is computed into scratch.
-const rt::Value* Ref(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& scratch) {
-    if (n.op == Op::Const) return &n.value;
-    if (n.op == Op::Column) return &ds.Cell(row, n.column);
-    return Run(n, ds, row, scratch) ? &scratch : nullptr;
+const rt::Value& CellOf(const rt::Array& row, long column) {
+    return column < 1 || column > long(row.size()) ? kNil : row[std::size_t(column - 1)];
 }
 
-bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
+bool Run(const DsExpr::Node& n, const rt::Array& row, rt::Value& out);
+
+// A constant or a cell is read where it lies; anything else is computed into scratch.
+const rt::Value* Ref(const DsExpr::Node& n, const rt::Array& row, rt::Value& scratch) {
+    if (n.op == Op::Const) return &n.value;
+    if (n.op == Op::Column) return &CellOf(row, n.column);
+    return Run(n, row, scratch) ? &scratch : nullptr;
+}
+
+bool Run(const DsExpr::Node& n, const rt::Array& row, rt::Value& out) {
     switch (n.op) {
         case Op::Const: out = n.value; return true;
-        case Op::Column: out = ds.Cell(row, n.column); return true;
+        case Op::Column: out = CellOf(row, n.column); return true;
         default: break;
     }
     rt::Value sa, sb;
-    const rt::Value* pa = Ref(*n.a, ds, row, sa);
+    const rt::Value* pa = Ref(*n.a, row, sa);
     if (!pa) return false;
     const rt::Value& a = *pa;
     if (n.op == Op::Neg) {
@@ -265,12 +271,12 @@ bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
             out = true;
             return true;
         }
-        const rt::Value* pb = Ref(*n.b, ds, row, sb);
+        const rt::Value* pb = Ref(*n.b, row, sb);
         if (!pb || !pb->IsLogical()) return false;
         out = pb->Bool();
         return true;
     }
-    const rt::Value* pb = Ref(*n.b, ds, row, sb);
+    const rt::Value* pb = Ref(*n.b, row, sb);
     if (!pb) return false;
     const rt::Value& b = *pb;
     switch (n.op) {
@@ -346,12 +352,46 @@ std::unique_ptr<DsExpr> DsExpr::Compile(std::string_view text, const DataSet& ds
 }
 
 bool DsExpr::Eval(const DataSet& ds, long row, rt::Value& out) const {
-    return Run(*root_, ds, row, out);
+    return Run(*root_, ds.RowAt(row), out);
 }
 
-const rt::Value* DsExpr::EvalRef(const DataSet& ds, long row, rt::Value& scratch) const {
-    return Ref(*root_, ds, row, scratch);
+const rt::Value* DsExpr::EvalRef(const rt::Array& row, rt::Value& scratch) const {
+    return Ref(*root_, row, scratch);
 }
+
+long DsExpr::BareColumn() const { return root_->op == Op::Column ? root_->column : 0; }
+
+bool DsExpr::AlwaysTrue() const {
+    return root_->op == Op::Const && root_->value.IsLogical() && root_->value.Bool();
+}
+
+namespace {
+
+// Sums of bare columns over every row, added where the cells lie; false (nothing given)
+// when a cell is not a number, so the general walk reports it as before.
+bool SumColumns(const DataSet& ds, const std::vector<std::unique_ptr<DsExpr>>& exprs,
+                std::vector<rt::Value>& totals) {
+    std::vector<long> cols;
+    for (const auto& e : exprs) {
+        if (e->BareColumn() == 0) return false;
+        cols.push_back(e->BareColumn());
+    }
+    std::vector<double> sums(cols.size(), 0.0);
+    std::vector<int> decimals(cols.size(), 0);
+    for (long r = 1; r <= ds.RowCount(); ++r) {
+        const rt::Array& row = ds.RowAt(r);
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const rt::Value& v = CellOf(row, cols[i]);
+            if (!v.IsNumber()) return false;
+            sums[i] += v.Double();
+            decimals[i] = std::max(decimals[i], v.Num().decimals());
+        }
+    }
+    for (std::size_t i = 0; i < cols.size(); ++i) totals[i] = rt::Number(sums[i], decimals[i]);
+    return true;
+}
+
+}  // namespace
 
 rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value& condition,
                       bool count) {
@@ -391,14 +431,16 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
 
     std::vector<rt::Value> totals(exprs.size(), count ? rt::Value() : rt::Value(0));
     const long noted = ds.RecNo();
-    const long n = ds.RowCount();
+    long n = ds.RowCount();
+    if (!count && cond->AlwaysTrue() && SumColumns(ds, exprs, totals)) n = 0;
     rt::Value condScratch, scratch;
-    for (long row = 1; row <= n; ++row) {
-        const rt::Value* take = cond->EvalRef(ds, row, condScratch);
+    for (long r = 1; r <= n; ++r) {
+        const rt::Array& row = ds.RowAt(r);
+        const rt::Value* take = cond->EvalRef(row, condScratch);
         if (!take || !take->IsLogical()) return bad(condText);
         if (!take->Bool()) continue;
         for (std::size_t i = 0; i < exprs.size(); ++i) {
-            const rt::Value* pv = exprs[i]->EvalRef(ds, row, scratch);
+            const rt::Value* pv = exprs[i]->EvalRef(row, scratch);
             if (!pv) return bad(texts[i]);
             const rt::Value& v = *pv;
             rt::Value& t = totals[i];

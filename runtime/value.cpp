@@ -1,5 +1,7 @@
 #include "runtime/value.h"
 
+#include <cstring>
+
 #include "runtime/object.h"
 #include "runtime/text.h"
 
@@ -39,20 +41,43 @@ void Release(Box* box) noexcept {
 
 }  // namespace detail
 
-Value::Value(std::string s) : bits_(0), kind_(kText) {
-    if (s.empty()) return;
-    auto* box = new detail::TextBox;
-    box->form = detail::kTextForm;
-    box->s = std::move(s);
-    box_ = box;
-}
-
-Value::Value(std::string_view s) : bits_(0), kind_(kText) {
-    if (s.empty()) return;
+void Value::SetText(std::string_view s) {
+    if (s.size() <= kShortMax) {
+        std::memcpy(static_cast<void*>(this), s.data(), s.size());
+        meta_ = std::uint8_t((meta_ & 3) | (s.size() << 2));
+        kind_ = s.empty() ? kText : kShort;
+        return;
+    }
     auto* box = new detail::TextBox;
     box->form = detail::kTextForm;
     box->s.assign(s.data(), s.size());
     box_ = box;
+    kind_ = kText;
+}
+
+Value::Value(std::string s) : bits_(0) {
+    if (s.size() <= kShortMax) {
+        SetText(s);
+        return;
+    }
+    auto* box = new detail::TextBox;
+    box->form = detail::kTextForm;
+    box->s = std::move(s);
+    box_ = box;
+    kind_ = kText;
+}
+
+Value::Value(std::string_view s) : bits_(0) { SetText(s); }
+
+void Value::Unpack() const {
+    auto* self = const_cast<Value*>(this);
+    auto* box = new detail::TextBox;
+    box->form = detail::kTextForm;
+    box->s.assign(TextView());
+    self->box_ = box;
+    self->dec_ = 0;
+    self->meta_ &= 3;
+    self->kind_ = kText;
 }
 
 Value::Value(ArrayRef a) : bits_(0), kind_(kArray) {
@@ -83,7 +108,7 @@ Value::Value(Block b) : Value(std::make_shared<const Block>(std::move(b))) {}
 
 Value Value::Tagged(std::string s, TextTag tag) {
     Value v(std::move(s));
-    v.tag_ = tag;
+    v.meta_ = std::uint8_t((v.meta_ & ~3u) | unsigned(tag));
     return v;
 }
 
@@ -110,7 +135,7 @@ ObjectRef Value::Obj() const {
 
 std::size_t Value::Size() const {
     if (kind_ == kArray) return box_ ? Arr()->size() : 0;
-    if (kind_ == kText) return Len(Text());
+    if (IsText()) return Len(TextView());
     return 0;
 }
 
@@ -144,10 +169,10 @@ Value Value::operator()(std::initializer_list<Value> args) const {
 }
 
 bool Value::operator==(const Value& o) const {
+    if (IsText() && o.IsText()) return TextView() == o.TextView();
     if (kind_ != o.kind_) return false;
     switch (kind_) {
         case kNil: return true;
-        case kText: return Text() == o.Text();
         case kNumber: return num_ == o.num_;
         case kDate: return AsDate() == o.AsDate();
         case kLogical: return Bool() == o.Bool();
@@ -165,7 +190,8 @@ bool Value::operator==(const Value& o) const {
 std::string Value::ToText() const {
     switch (kind_) {
         case kNil: return "NIL";
-        case kText: return Text();
+        case kText:
+        case kShort: return std::string(TextView());
         case kNumber: return NTRIM(Num());
         case kDate: return AsDate().ToString();
         case kLogical: return Bool() ? ".T." : ".F.";

@@ -3,13 +3,15 @@
 // Kinds by letter: "C" text, "N" number, "D" date, "L" logical, "A" array (1-based,
 // shared by reference), "O" object, "B" code block, "U" NIL.
 //
-// Sixteen bytes: numbers, dates and logicals sit inline; texts, arrays, objects and blocks
-// sit in a shared box counted by the values that hold it. A text never changes once made,
-// so copies of a value share its text.
+// Sixteen bytes: numbers, dates, logicals and texts of up to 14 bytes sit inline; longer
+// texts, arrays, objects and blocks sit in a shared box counted by the values that hold it.
+// A text never changes once made, so copies of a value share its text. A short text gets
+// its box the first time Text() hands out a reference to it.
 
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -74,7 +76,7 @@ public:
     Value(const char* s) : Value(std::string_view(s)) {}                               // NOLINT
     Value(std::string s);                                                              // NOLINT
     Value(std::string_view s);                                                         // NOLINT
-    Value(Number n) noexcept : num_(n.value()), kind_(kNumber), dec_(n.decimals()) {}  // NOLINT
+    Value(Number n) noexcept : num_(n.value()), dec_(n.decimals()), kind_(kNumber) {}  // NOLINT
     Value(double d) : Value(Number(d)) {}                                              // NOLINT
     Value(int i) : Value(Number(i)) {}                                                 // NOLINT
     Value(long i) : Value(Number(i)) {}                                                // NOLINT
@@ -92,10 +94,12 @@ public:
     Value(BlockRef b);                                               // NOLINT
     Value(Block b);                                                  // NOLINT
 
-    Value(const Value& o) noexcept : bits_(o.bits_), kind_(o.kind_), tag_(o.tag_), dec_(o.dec_) {
+    Value(const Value& o) noexcept {
+        std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
         if (o.Boxed()) box_->refs.fetch_add(1, std::memory_order_relaxed);
     }
-    Value(Value&& o) noexcept : bits_(o.bits_), kind_(o.kind_), tag_(o.tag_), dec_(o.dec_) {
+    Value(Value&& o) noexcept {
+        std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
         o.kind_ = kNil;
         o.bits_ = 0;
     }
@@ -119,9 +123,9 @@ public:
     static Value List(std::initializer_list<Value> items);
 
     // The kind letter the program's type tests give.
-    char Kind() const { return "UCNDLAOB"[kind_]; }
+    char Kind() const { return "UCNDLAOBC"[kind_]; }
     bool IsNil() const { return kind_ == kNil; }
-    bool IsText() const { return kind_ == kText; }
+    bool IsText() const { return kind_ == kText || kind_ == kShort; }
     bool IsNumber() const { return kind_ == kNumber; }
     bool IsDate() const { return kind_ == kDate; }
     bool IsLogical() const { return kind_ == kLogical; }
@@ -132,11 +136,19 @@ public:
     // Typed reads: a value of another kind reads as the kind's empty value.
     // On a temporary (v[2].Text()) these return copies, so a reference never dangles.
     const std::string& Text() const& {
+        if (kind_ == kShort) Unpack();
         return kind_ == kText && box_ ? static_cast<const detail::TextBox*>(box_)->s
                                       : detail::kEmptyText;
     }
-    std::string Text() && { return static_cast<const Value&>(*this).Text(); }
-    TextTag Tag() const { return tag_; }
+    std::string Text() && { return std::string(TextView()); }
+    // The text's bytes without a copy or a box; empty for other kinds.
+    std::string_view TextView() const {
+        if (kind_ == kShort) return {reinterpret_cast<const char*>(this), std::size_t(meta_ >> 2)};
+        return kind_ == kText && box_
+                   ? std::string_view(static_cast<const detail::TextBox*>(box_)->s)
+                   : std::string_view();
+    }
+    TextTag Tag() const { return TextTag(meta_ & 3); }
     Number Num() const { return kind_ == kNumber ? Number(num_, dec_) : Number(0.0, 0); }
     double Double() const { return kind_ == kNumber ? num_ : 0.0; }
     long long Int() const { return static_cast<long long>(Double()); }
@@ -173,32 +185,37 @@ public:
     std::string ToText() const;
 
 private:
-    enum : std::uint8_t { kNil, kText, kNumber, kDate, kLogical, kArray, kObject, kBlock };
+    enum : std::uint8_t { kNil, kText, kNumber, kDate, kLogical, kArray, kObject, kBlock, kShort };
+    static constexpr std::size_t kShortMax = 14;
 
-    // Texts, arrays, objects and blocks point at a box (an empty text at none).
-    bool Boxed() const { return (kind_ == kText || kind_ >= kArray) && box_; }
+    // Long texts, arrays, objects and blocks point at a box (an empty text at none).
+    bool Boxed() const { return (kind_ == kText || (kind_ >= kArray && kind_ <= kBlock)) && box_; }
+    void SetText(std::string_view s);
+    void Unpack() const;  // a short text moves into a box, so Text() can refer to it
     void Drop() noexcept {
         if (box_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::Release(box_);
     }
     void Swap(Value& o) noexcept {
-        std::swap(bits_, o.bits_);
-        std::swap(kind_, o.kind_);
-        std::swap(tag_, o.tag_);
-        std::swap(dec_, o.dec_);
+        unsigned char t[sizeof(Value)];
+        std::memcpy(t, static_cast<void*>(this), sizeof(Value));
+        std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
+        std::memcpy(static_cast<void*>(&o), t, sizeof(Value));
     }
     void Adopt(std::uint8_t kind, detail::Box* box) noexcept {
         kind_ = kind;
         box_ = box;
     }
 
+    // A short text's bytes run from the first byte through spare_.
     union {
         std::uint64_t bits_;
         double num_;
         detail::Box* box_;
     };
-    std::uint8_t kind_ = kNil;
-    TextTag tag_ = TextTag::Plain;
     std::int32_t dec_ = 0;
+    std::uint8_t spare_[2] = {0, 0};
+    std::uint8_t meta_ = 0;  // the text tag, and a short text's length shifted by 2
+    std::uint8_t kind_ = kNil;
 };
 
 static_assert(sizeof(Value) == 16, "a value is an 8-byte payload and its kind");

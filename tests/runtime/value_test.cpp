@@ -88,3 +88,23 @@ TEST(Value, IsSixteenBytesAndCopiesShareNothingVisible) {
     EXPECT_EQ((*held)[1].Text(), "two");
     EXPECT_TRUE(Value(held) == Value(held));
 }
+
+TEST(Value, TextsOfEveryLengthReadBackTheSame) {
+    for (std::size_t n : {0u, 1u, 13u, 14u, 15u, 40u}) {
+        const std::string s(n, 'a');
+        Value v(s);
+        EXPECT_EQ(v.Kind(), 'C') << n;
+        EXPECT_EQ(v.TextView(), s) << n;
+        EXPECT_EQ(v.Size(), n) << n;
+        const std::string& ref = v.Text();
+        EXPECT_EQ(ref, s) << n;
+        EXPECT_EQ(&ref, &v.Text()) << n;  // the same text while the value lives
+        Value copy = v;
+        EXPECT_EQ(copy.Text(), s) << n;
+        EXPECT_TRUE(Value(s) == v) << n;
+        Value tagged = Value::Tagged(s, rt::TextTag::Sql);
+        EXPECT_EQ(tagged.Tag(), rt::TextTag::Sql) << n;
+        EXPECT_EQ(tagged.Text(), s) << n;
+        EXPECT_EQ(tagged.Tag(), rt::TextTag::Sql) << n;
+    }
+}

@@ -412,7 +412,8 @@ void BM_THashAppend(benchmark::State& state) {
         {
             std::vector<PlainRow> plain;
             for (std::size_t i = 0; i < rows; ++i)
-                plain.push_back({texts[i], double(i % 997) * 1.25, double(i % 89), day + int(i % 365)});
+                plain.push_back(
+                    {texts[i], double(i % 997) * 1.25, double(i % 89), day + int(i % 365)});
             benchmark::DoNotOptimize(plain.data());
             p.raw += Since(t0);
             rawBytes += double(InUse() - before) / double(rows);
@@ -431,8 +432,8 @@ void BM_TResultByName(benchmark::State& state) {
     const std::string sql = Query(rows);
     auto res = relata::PGUSE(Conn(), sql);
     PGresult* raw = PQexec(Raw(), sql.c_str());
-    static const char* names[] = {"id",   "sifra", "naziv", "jm",    "cena",
-                                  "kol",  "iznos", "grupa", "datum", "rok"};
+    static const char* names[] = {"id",  "sifra", "naziv", "jm",    "cena",
+                                  "kol", "iznos", "grupa", "datum", "rok"};
     Pair p;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -451,10 +452,10 @@ void BM_TResultByName(benchmark::State& state) {
             for (int i : {0, 4, 5, 6, 7})
                 benchmark::DoNotOptimize(rt::ParseNumber(PQgetvalue(raw, r, col[i])));
             for (int i : {1, 2, 3})
-                benchmark::DoNotOptimize(
-                    rt::Value(std::string_view(PQgetvalue(raw, r, col[i]),
-                                               std::size_t(PQgetlength(raw, r, col[i])))));
-            for (int i : {8, 9}) benchmark::DoNotOptimize(rt::Date::Parse(PQgetvalue(raw, r, col[i])));
+                benchmark::DoNotOptimize(rt::Value(std::string_view(
+                    PQgetvalue(raw, r, col[i]), std::size_t(PQgetlength(raw, r, col[i])))));
+            for (int i : {8, 9})
+                benchmark::DoNotOptimize(rt::Date::Parse(PQgetvalue(raw, r, col[i])));
         }
         p.raw += Since(t0);
     }
