@@ -81,45 +81,51 @@ std::uint64_t HeadOf(std::string_view key) {
     return h;
 }
 
-std::vector<std::uint32_t> TextOrder(const rt::Array& all, std::size_t col, bool desc) {
+// Keys of texts, or none when a cell of another kind turns up.
+bool TextOrder(const rt::Array& all, std::size_t col, bool desc,
+               std::vector<std::uint32_t>& order) {
     std::string pool;
     std::vector<std::pair<TextKey, std::uint32_t>> keys;
     keys.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
+        const rt::Value& v = KeyOf(all[i], col);
+        if (!v.IsText()) return false;
         const std::size_t at = pool.size();
-        rt::AppendCollationKey(KeyOf(all[i], col).TextView(), pool);
+        rt::AppendCollationKey(v.TextView(), pool);
         const std::string_view k(pool.data() + at, pool.size() - at);
         keys.push_back({{HeadOf(k), std::uint32_t(at), std::uint32_t(k.size())}, std::uint32_t(i)});
     }
     const char* base = pool.data();
-    return OrderBy(keys, desc, [base](const TextKey& a, const TextKey& b) {
+    order = OrderBy(keys, desc, [base](const TextKey& a, const TextKey& b) {
         if (a.head != b.head) return a.head < b.head;
         return std::string_view(base + a.at, a.len) < std::string_view(base + b.at, b.len);
     });
+    return true;
+}
+
+// Keys of numbers or of dates (day numbers are exact as doubles), or none when a cell of
+// another kind turns up.
+bool NumberOrder(const rt::Array& all, std::size_t col, bool desc, char kind,
+                 std::vector<std::uint32_t>& order) {
+    std::vector<std::pair<double, std::uint32_t>> keys;
+    keys.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const rt::Value& v = KeyOf(all[i], col);
+        if (v.Kind() != kind) return false;
+        keys.emplace_back(kind == 'N' ? v.Double() : double(v.AsDate().DayNumber()),
+                          std::uint32_t(i));
+    }
+    order = OrderBy(keys, desc, std::less<double>());
+    return true;
 }
 
 // Rows by the key in column col (0-based): one kind throughout is sorted on its typed
-// values; a mix orders kinds first (CellLess), texts in Serbian order.
+// values, read in one pass; a mix orders kinds first (CellLess), texts in Serbian order.
 std::vector<std::uint32_t> SortOrder(const rt::Array& all, std::size_t col, bool desc) {
     const char kind = all.empty() ? 'U' : KeyOf(all[0], col).Kind();
-    const bool uniform = std::all_of(all.begin(), all.end(), [&](const rt::Value& row) {
-        return KeyOf(row, col).Kind() == kind;
-    });
-    if (uniform && kind == 'C') return TextOrder(all, col, desc);
-    if (uniform && kind == 'N') {
-        std::vector<std::pair<double, std::uint32_t>> keys;
-        keys.reserve(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            keys.emplace_back(KeyOf(all[i], col).Double(), std::uint32_t(i));
-        return OrderBy(keys, desc, std::less<double>());
-    }
-    if (uniform && kind == 'D') {
-        std::vector<std::pair<std::int32_t, std::uint32_t>> keys;
-        keys.reserve(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            keys.emplace_back(KeyOf(all[i], col).AsDate().DayNumber(), std::uint32_t(i));
-        return OrderBy(keys, desc, std::less<std::int32_t>());
-    }
+    std::vector<std::uint32_t> order;
+    if (kind == 'C' && TextOrder(all, col, desc, order)) return order;
+    if ((kind == 'N' || kind == 'D') && NumberOrder(all, col, desc, kind, order)) return order;
     std::vector<std::string> texts(all.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         if (const rt::Value& v = KeyOf(all[i], col); v.IsText())
