@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -28,6 +30,117 @@ int KindRank(const rt::Value& v) {
     }
 }
 
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if ((unsigned char)c >= 0x80) return false;
+    return true;
+}
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = char(x - 32);
+        if (y >= 'a' && y <= 'z') y = char(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+const rt::Value& KeyOf(const rt::Value& row, std::size_t col) {
+    const rt::ArrayRef& r = row.Arr();
+    return r && col < r->size() ? (*r)[col] : kNil;
+}
+
+// Stable order of positions by one typed key; descending keeps equal keys in their order.
+template <class Key, class Less>
+std::vector<std::uint32_t> OrderBy(std::vector<std::pair<Key, std::uint32_t>>& keys, bool desc,
+                                   Less less) {
+    if (desc)
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const auto& a, const auto& b) { return less(b.first, a.first); });
+    else
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+    std::vector<std::uint32_t> order;
+    order.reserve(keys.size());
+    for (const auto& k : keys) order.push_back(k.second);
+    return order;
+}
+
+// A text's collation key: its first eight bytes as a number decide most comparisons.
+struct TextKey {
+    std::uint64_t head;
+    std::uint32_t at, len;
+};
+
+std::uint64_t HeadOf(std::string_view key) {
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        h = (h << 8) | (i < key.size() ? std::uint64_t((unsigned char)key[i]) : 0);
+    return h;
+}
+
+// Keys of texts, or none when a cell of another kind turns up.
+bool TextOrder(const rt::Array& all, std::size_t col, bool desc,
+               std::vector<std::uint32_t>& order) {
+    std::string pool;
+    std::vector<std::pair<TextKey, std::uint32_t>> keys;
+    keys.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const rt::Value& v = KeyOf(all[i], col);
+        if (!v.IsText()) return false;
+        const std::size_t at = pool.size();
+        rt::AppendCollationKey(v.TextView(), pool);
+        const std::string_view k(pool.data() + at, pool.size() - at);
+        keys.push_back({{HeadOf(k), std::uint32_t(at), std::uint32_t(k.size())}, std::uint32_t(i)});
+    }
+    const char* base = pool.data();
+    order = OrderBy(keys, desc, [base](const TextKey& a, const TextKey& b) {
+        if (a.head != b.head) return a.head < b.head;
+        return std::string_view(base + a.at, a.len) < std::string_view(base + b.at, b.len);
+    });
+    return true;
+}
+
+// Keys of numbers or of dates (day numbers are exact as doubles), or none when a cell of
+// another kind turns up.
+bool NumberOrder(const rt::Array& all, std::size_t col, bool desc, char kind,
+                 std::vector<std::uint32_t>& order) {
+    std::vector<std::pair<double, std::uint32_t>> keys;
+    keys.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const rt::Value& v = KeyOf(all[i], col);
+        if (v.Kind() != kind) return false;
+        keys.emplace_back(kind == 'N' ? v.Double() : double(v.AsDate().DayNumber()),
+                          std::uint32_t(i));
+    }
+    order = OrderBy(keys, desc, std::less<double>());
+    return true;
+}
+
+// Rows by the key in column col (0-based): one kind throughout is sorted on its typed
+// values, read in one pass; a mix orders kinds first (CellLess), texts in Serbian order.
+std::vector<std::uint32_t> SortOrder(const rt::Array& all, std::size_t col, bool desc) {
+    const char kind = all.empty() ? 'U' : KeyOf(all[0], col).Kind();
+    std::vector<std::uint32_t> order;
+    if (kind == 'C' && TextOrder(all, col, desc, order)) return order;
+    if ((kind == 'N' || kind == 'D') && NumberOrder(all, col, desc, kind, order)) return order;
+    std::vector<std::string> texts(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (const rt::Value& v = KeyOf(all[i], col); v.IsText())
+            texts[i] = rt::CollationKey(v.TextView());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
+    keys.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) keys.emplace_back(i, i);
+    return OrderBy(keys, desc, [&](std::uint32_t a, std::uint32_t b) {
+        const rt::Value& x = KeyOf(all[a], col);
+        const rt::Value& y = KeyOf(all[b], col);
+        if (x.IsText() && y.IsText()) return texts[a] < texts[b];
+        return CellLess(x, y);
+    });
+}
+
 }  // namespace
 
 DataSetView::~DataSetView() = default;
@@ -38,7 +151,7 @@ bool CellLess(const rt::Value& a, const rt::Value& b) {
     if (ka != kb) return ka < kb;
     switch (a.Kind()) {
         case 'N': return a.Double() < b.Double();
-        case 'C': return a.Text() < b.Text();
+        case 'C': return a.TextView() < b.TextView();
         case 'D': return a.AsDate() < b.AsDate();
         case 'L': return !a.Bool() && b.Bool();
         default: return false;
@@ -108,7 +221,8 @@ std::string DataSet::FoldCase(std::string_view name, bool upper) {
 std::string DataSet::ClassOf(long n) const {
     const rt::ArrayRef& s = Struct_.Arr();
     if (!s || n < 1 || n > long(s->size())) return {};
-    return (*s)[std::size_t(n - 1)][2].Text();
+    const rt::ArrayRef& d = (*s)[std::size_t(n - 1)].Arr();
+    return d && d->size() >= 2 ? std::string((*d)[1].TextView()) : std::string();
 }
 
 // --- cursor --------------------------------------------------------------------------
@@ -197,6 +311,12 @@ long DataSet::Lookup(std::string_view name) const {
 long DataSet::ColPos(std::string_view name) const {
     // Exact spelling first: no folding for the common case.
     if (const long pos = Lookup(name)) return pos;
+    // A plain ASCII name folds letter by letter: compare without making the folded copy.
+    if (IsAscii(name)) {
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (EqualsAsciiNoCase(names_[i], name)) return long(i) + 1;
+        return 0;
+    }
     return Lookup(FoldName(name));
 }
 
@@ -309,31 +429,11 @@ long DataSet::IndexOn(const rt::Value& xncColumn, std::string_view direction) {
     }
     if (Idx > 0) {
         const bool desc = rt::Upper(rt::Left(direction, 3)) == "DES";
-        const std::size_t col = std::size_t(Idx - 1);
-        auto key = [col](const rt::Value& row) -> const rt::Value& {
-            const rt::ArrayRef& r = row.Arr();
-            return r && col < r->size() ? (*r)[col] : kNil;
-        };
+        const std::vector<std::uint32_t> order = SortOrder(rows(), std::size_t(Idx - 1), desc);
         rt::Array& all = rows();
-        // Texts in Serbian alphabetical order, through a collation key made once per row.
-        std::vector<std::string> keys(all.size());
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (const rt::Value& v = key(all[i]); v.IsText()) keys[i] = rt::CollationKey(v.Text());
-        auto less = [&](std::size_t a, std::size_t b) {
-            const rt::Value& x = key(all[a]);
-            const rt::Value& y = key(all[b]);
-            if (x.IsText() && y.IsText()) return keys[a] < keys[b];
-            return CellLess(x, y);
-        };
-        std::vector<std::size_t> order(all.size());
-        std::iota(order.begin(), order.end(), std::size_t(0));
-        if (desc)
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return less(b, a); });
-        else std::stable_sort(order.begin(), order.end(), less);
         rt::Array sorted;
         sorted.reserve(all.size());
-        for (std::size_t i : order) sorted.push_back(std::move(all[i]));
+        for (std::uint32_t i : order) sorted.push_back(std::move(all[i]));
         all.swap(sorted);
         sortedBy_ = Idx;
         sortedDesc_ = desc;
@@ -351,13 +451,32 @@ bool DataSet::Seek(const rt::Value& xSearch) {
     }
     const rt::Array& all = rows();
     const std::size_t col = std::size_t(Idx - 1);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const rt::ArrayRef& r = all[i].Arr();
-        if (r && col < r->size() && (*r)[col].Kind() == xSearch.Kind() && (*r)[col] == xSearch) {
-            curTuple_ = long(i) + 1;
-            foundMark_ = true;
-            return true;
-        }
+    // The searched value's kind is looked at once; each row then compares one typed cell.
+    auto first = [&](auto same) -> long {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (same(KeyOf(all[i], col))) return long(i) + 1;
+        return 0;
+    };
+    long found = 0;
+    if (xSearch.IsNumber()) {
+        const double d = xSearch.Double();
+        found = first([d](const rt::Value& v) { return v.IsNumber() && v.Double() == d; });
+    } else if (xSearch.IsText()) {
+        const std::string_view t = xSearch.TextView();
+        found = first([t](const rt::Value& v) { return v.IsText() && v.TextView() == t; });
+    } else if (xSearch.IsDate()) {
+        const rt::Date d = xSearch.AsDate();
+        found = first([d](const rt::Value& v) { return v.IsDate() && v.AsDate() == d; });
+    } else {
+        // A row too short for the key column has no cell there, not a NIL one.
+        found = first([&xSearch](const rt::Value& v) {
+            return &v != &kNil && v.Kind() == xSearch.Kind() && v == xSearch;
+        });
+    }
+    if (found > 0) {
+        curTuple_ = found;
+        foundMark_ = true;
+        return true;
     }
     foundMark_ = false;
     return false;

@@ -226,14 +226,31 @@ bool Equal(const rt::Value& a, const rt::Value& b, bool exact, bool& ok) {
     return false;
 }
 
-bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
+const rt::Value kNil;
+
+const rt::Value& CellOf(const rt::Array& row, long column) {
+    return column < 1 || column > long(row.size()) ? kNil : row[std::size_t(column - 1)];
+}
+
+bool Run(const DsExpr::Node& n, const rt::Array& row, rt::Value& out);
+
+// A constant or a cell is read where it lies; anything else is computed into scratch.
+const rt::Value* Ref(const DsExpr::Node& n, const rt::Array& row, rt::Value& scratch) {
+    if (n.op == Op::Const) return &n.value;
+    if (n.op == Op::Column) return &CellOf(row, n.column);
+    return Run(n, row, scratch) ? &scratch : nullptr;
+}
+
+bool Run(const DsExpr::Node& n, const rt::Array& row, rt::Value& out) {
     switch (n.op) {
         case Op::Const: out = n.value; return true;
-        case Op::Column: out = ds.Cell(row, n.column); return true;
+        case Op::Column: out = CellOf(row, n.column); return true;
         default: break;
     }
-    rt::Value a, b;
-    if (!Run(*n.a, ds, row, a)) return false;
+    rt::Value sa, sb;
+    const rt::Value* pa = Ref(*n.a, row, sa);
+    if (!pa) return false;
+    const rt::Value& a = *pa;
     if (n.op == Op::Neg) {
         if (!a.IsNumber()) return false;
         out = -a.Num();
@@ -254,11 +271,14 @@ bool Run(const DsExpr::Node& n, const DataSet& ds, long row, rt::Value& out) {
             out = true;
             return true;
         }
-        if (!Run(*n.b, ds, row, b) || !b.IsLogical()) return false;
-        out = b.Bool();
+        const rt::Value* pb = Ref(*n.b, row, sb);
+        if (!pb || !pb->IsLogical()) return false;
+        out = pb->Bool();
         return true;
     }
-    if (!Run(*n.b, ds, row, b)) return false;
+    const rt::Value* pb = Ref(*n.b, row, sb);
+    if (!pb) return false;
+    const rt::Value& b = *pb;
     switch (n.op) {
         case Op::Add:
             if (a.IsNumber() && b.IsNumber()) out = a.Num() + b.Num();
@@ -332,8 +352,46 @@ std::unique_ptr<DsExpr> DsExpr::Compile(std::string_view text, const DataSet& ds
 }
 
 bool DsExpr::Eval(const DataSet& ds, long row, rt::Value& out) const {
-    return Run(*root_, ds, row, out);
+    return Run(*root_, ds.RowAt(row), out);
 }
+
+const rt::Value* DsExpr::EvalRef(const rt::Array& row, rt::Value& scratch) const {
+    return Ref(*root_, row, scratch);
+}
+
+long DsExpr::BareColumn() const { return root_->op == Op::Column ? root_->column : 0; }
+
+bool DsExpr::AlwaysTrue() const {
+    return root_->op == Op::Const && root_->value.IsLogical() && root_->value.Bool();
+}
+
+namespace {
+
+// Sums of bare columns over every row, added where the cells lie; false (nothing given)
+// when a cell is not a number, so the general walk reports it as before.
+bool SumColumns(const DataSet& ds, const std::vector<std::unique_ptr<DsExpr>>& exprs,
+                std::vector<rt::Value>& totals) {
+    std::vector<long> cols;
+    for (const auto& e : exprs) {
+        if (e->BareColumn() == 0) return false;
+        cols.push_back(e->BareColumn());
+    }
+    std::vector<double> sums(cols.size(), 0.0);
+    std::vector<int> decimals(cols.size(), 0);
+    for (long r = 1; r <= ds.RowCount(); ++r) {
+        const rt::Array& row = ds.RowAt(r);
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const rt::Value& v = CellOf(row, cols[i]);
+            if (!v.IsNumber()) return false;
+            sums[i] += v.Double();
+            decimals[i] = std::max(decimals[i], v.Num().decimals());
+        }
+    }
+    for (std::size_t i = 0; i < cols.size(); ++i) totals[i] = rt::Number(sums[i], decimals[i]);
+    return true;
+}
+
+}  // namespace
 
 rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value& condition,
                       bool count) {
@@ -373,19 +431,23 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
 
     std::vector<rt::Value> totals(exprs.size(), count ? rt::Value() : rt::Value(0));
     const long noted = ds.RecNo();
-    const long n = ds.RowCount();
-    for (long row = 1; row <= n; ++row) {
-        rt::Value take;
-        if (!cond->Eval(ds, row, take) || !take.IsLogical()) return bad(condText);
-        if (!take.Bool()) continue;
+    long n = ds.RowCount();
+    if (!count && cond->AlwaysTrue() && SumColumns(ds, exprs, totals)) n = 0;
+    rt::Value condScratch, scratch;
+    for (long r = 1; r <= n; ++r) {
+        const rt::Array& row = ds.RowAt(r);
+        const rt::Value* take = cond->EvalRef(row, condScratch);
+        if (!take || !take->IsLogical()) return bad(condText);
+        if (!take->Bool()) continue;
         for (std::size_t i = 0; i < exprs.size(); ++i) {
-            rt::Value v;
-            if (!exprs[i]->Eval(ds, row, v)) return bad(texts[i]);
+            const rt::Value* pv = exprs[i]->EvalRef(row, scratch);
+            if (!pv) return bad(texts[i]);
+            const rt::Value& v = *pv;
             rt::Value& t = totals[i];
-            if (t.IsNil()) {
-                t = v;
-            } else if (t.IsNumber() && v.IsNumber()) {
+            if (t.IsNumber() && v.IsNumber()) {
                 t = t.Num() + v.Num();
+            } else if (t.IsNil()) {
+                t = v;
             } else if (count && t.IsText() && v.IsText()) {
                 t = t.Text() + v.Text();
             } else if (count && t.IsDate() && v.IsNumber()) {

@@ -26,6 +26,13 @@ public:
     // Evaluates against stored row `row` (1-based) of the data set; false when a value
     // does not fit its operator (a text added to a number, division by zero ...).
     bool Eval(const DataSet& ds, long row, rt::Value& out) const;
+    // The same against a stored row's cells without a copy: a constant or a cell where it
+    // lies, anything else computed into scratch; null where Eval gives false.
+    const rt::Value* EvalRef(const rt::Array& row, rt::Value& scratch) const;
+    // The column number when the expression is a bare column reference, else 0.
+    long BareColumn() const;
+    // The expression is the constant .T.
+    bool AlwaysTrue() const;
 
 private:
     explicit DsExpr(std::unique_ptr<Node> root);

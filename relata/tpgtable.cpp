@@ -116,22 +116,23 @@ TPgTable& TPgTable::Create(const std::shared_ptr<TRelata>& conn, const rt::Value
     return *this;
 }
 
-rt::ArrayRef TPgTable::BuildRow(TResult& res, long row, bool byName, long recId) {
-    auto out = std::make_shared<rt::Array>();
-    out->reserve(std::size_t(queryCols_) + 1);
+rt::Value TPgTable::BuildRow(TResult& res, long row, bool byName, long recId) {
+    rt::Value out = rt::Value::NewArray();
+    rt::Array& cells = *out.Arr();
+    cells.reserve(std::size_t(queryCols_) + 1);
     for (long c = 1; c <= queryCols_; ++c) {
-        if (byName) out->push_back(res.FieldGet(Column_[std::size_t(c)].Text(), row));
-        else out->push_back(res.FieldGet(c, row));
+        if (byName) cells.push_back(res.FieldGet(Column_[std::size_t(c)].Text(), row));
+        else cells.push_back(res.FieldGet(c, row));
     }
-    out->push_back(recId);
+    cells.emplace_back(recId);
     return out;
 }
 
 void TPgTable::LoadRows(TResult& res) {
-    auto all = std::make_shared<rt::Array>();
-    all->reserve(std::size_t(res.rows));
-    for (long r = 1; r <= res.rows; ++r) all->emplace_back(BuildRow(res, r, false, r));
-    Data = rt::Value(std::move(all));
+    rt::Value all = rt::Value::NewArray();
+    all.Arr()->reserve(std::size_t(res.rows));
+    for (long r = 1; r <= res.rows; ++r) all.Arr()->push_back(BuildRow(res, r, false, r));
+    Data = std::move(all);
     SetLoaded(res.rows);
 }
 

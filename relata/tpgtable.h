@@ -59,7 +59,7 @@ private:
     // Rows of a result from its first row on, RecId 1..n.
     void LoadRows(TResult& res);
     // One stored row from result row `row` (1-based), by position or by column name.
-    rt::ArrayRef BuildRow(TResult& res, long row, bool byName, long recId);
+    rt::Value BuildRow(TResult& res, long row, bool byName, long recId);
     // The query run for the one row with that oid; `row` is its row in the result (the row
     // whose oid column holds that oid), 0 none.
     std::shared_ptr<TResult> ReadBack(long long oid, long& row);

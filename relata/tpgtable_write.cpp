@@ -99,7 +99,7 @@ bool TPgTable::Append(const rt::Value& row, const rt::Value& values) {
     long at = 0;
     std::shared_ptr<TResult> res = ReadBack(oid, at);
     if (res && at > 0) {
-        rt::ArrayRef built = BuildRow(*res, at, false, rows_ + 1);
+        rt::Value built = BuildRow(*res, at, false, rows_ + 1);
         if (rows_ == 0) rows().clear();  // the blank row goes
         rows().emplace_back(std::move(built));
         ++rows_;
@@ -123,20 +123,22 @@ bool TPgTable::Update(const rt::Value& row, const rt::Value& values) {
 
     long at = 0;
     std::shared_ptr<TResult> res = ReadBack(oid, at);
-    rt::ArrayRef built;
+    rt::Value built;
     if (res && at > 0) {
         built = BuildRow(*res, at, false, 0);
-        built->back() = recId;
+        built.Arr()->back() = recId;
     } else {
         // The row left the query's conditions: keep what was written.
-        built = std::make_shared<rt::Array>(*stored);
+        built = rt::Value::NewArray();
+        rt::Array& cells = *built.Arr();
+        cells = *stored;
         for (std::size_t i = 1; i <= names.Size(); ++i) {
             const long c = ColPos(names[i].Text());
-            if (c > 0 && std::size_t(c) <= built->size()) (*built)[std::size_t(c - 1)] = vals[i];
+            if (c > 0 && std::size_t(c) <= cells.size()) cells[std::size_t(c - 1)] = vals[i];
         }
     }
     PGCLOSE(res);
-    rows()[std::size_t(pos - 1)] = rt::Value(std::move(built));
+    rows()[std::size_t(pos - 1)] = std::move(built);
     SendEvent(kOpUpdate);
     return true;
 }
@@ -181,9 +183,9 @@ rt::Value TPgTable::ReFreshCurrent() {
     std::shared_ptr<TResult> res = ReadBack(oid, at);
     bool ok = false;
     if (res && at > 0) {
-        rt::ArrayRef built = BuildRow(*res, at, true, 0);
-        built->back() = recId;
-        rows()[std::size_t(pos - 1)] = rt::Value(std::move(built));
+        rt::Value built = BuildRow(*res, at, true, 0);
+        built.Arr()->back() = recId;
+        rows()[std::size_t(pos - 1)] = std::move(built);
         ok = true;
     }
     PGCLOSE(res);

@@ -1,6 +1,7 @@
 #include "relata/tresult.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "relata/trelata.h"
@@ -26,6 +27,23 @@ bool EqualsLowered(std::string_view lowered, std::string_view arg) {
         if (c != lowered[i]) return false;
     }
     return true;
+}
+
+// A number as the server writes it (sign, digits, one point) is read where it lies; any
+// other text takes the general reader, which gives the same answer for these.
+rt::Number CellNumber(std::string_view t) {
+    int dec = 0;
+    bool dot = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') dec += dot;
+        else if (c == '.' && !dot) dot = true;
+        else if (!(c == '-' && i == 0)) return rt::ParseNumber(std::string(t));
+    }
+    double v = 0.0;
+    const auto res = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (res.ec != std::errc() || t.empty()) return rt::Number(0.0, 0);
+    return rt::Number(v, dec);
 }
 
 }  // namespace
@@ -63,7 +81,10 @@ TResult::TResult(const std::shared_ptr<TRelata>& conn, PgResult* res, const rt::
     FieldNames = GetFieldNames();
     for (const auto& f : FieldNames)
         hintUnique_.push_back(std::count(FieldNames.begin(), FieldNames.end(), f) == 1);
-    if (lib) getvalue_ = lib->PQgetvalue;
+    if (lib) {
+        getvalue_ = lib->PQgetvalue;
+        getlength_ = lib->PQgetlength;
+    }
 
     const rt::ArrayRef& table = types.Arr();
     if (table && !table->empty()) {
@@ -124,6 +145,7 @@ void TResult::Destroy() {
     PQCLEAR(handle_.get(), res_);
     res_ = nullptr;
     getvalue_ = nullptr;
+    getlength_ = nullptr;
     ntuples_ = nfields_ = 0;
 }
 
@@ -267,17 +289,20 @@ rt::Value TResult::Convert(long position, long row) {
     if (rows == 0) return EmptyValue(position);
     const long r = row > 0 ? row - 1 : cur_;
     const long c = position - 1;
-    const char* p = nullptr;
-    if (r >= 0 && r < ntuples_ && c < nfields_ && getvalue_) p = getvalue_(res_, int(r), int(c));
-    std::string_view text = p ? std::string_view(p) : std::string_view();
+    std::string_view text;
+    if (r >= 0 && r < ntuples_ && c < nfields_ && getvalue_) {
+        // The length comes with the cell: no scan for its end.
+        if (const char* p = getvalue_(res_, int(r), int(c)))
+            text = getlength_ ? std::string_view(p, std::size_t(getlength_(res_, int(r), int(c))))
+                              : std::string_view(p);
+    }
     const Group g = c < long(groups_.size()) ? groups_[std::size_t(c)] : Group::None;
     switch (g) {
         case Group::Untyped:
         case Group::Text:
         case Group::None:  // a type outside the table keeps its text rather than losing it
             return rt::Value(text);
-        case Group::Number:
-            return text.empty() ? rt::Value(0) : rt::Value(rt::ParseNumber(std::string(text)));
+        case Group::Number: return text.empty() ? rt::Value(0) : rt::Value(CellNumber(text));
         case Group::Date: return rt::Date::Parse(text);  // reads "/" as "." already
         case Group::Logical:
             if (text == "t") return true;

@@ -131,6 +131,7 @@ private:
     std::weak_ptr<TRelata> conn_;
     PgResult* res_ = nullptr;
     char* (*getvalue_)(const PgResult*, int, int) = nullptr;  // bound once per result
+    int (*getlength_)(const PgResult*, int, int) = nullptr;
     int ntuples_ = 0;  // the client library's own counts, for bounds checks
     int nfields_ = 0;
     long cur_ = 0;

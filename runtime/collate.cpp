@@ -24,33 +24,39 @@ const UCollator* Collator() {
     return collator;
 }
 
-std::vector<UChar> ToUtf16(std::string_view utf8) {
-    std::vector<UChar> out(utf8.size() + 1);
+}  // namespace
+
+void AppendCollationKey(std::string_view utf8, std::string& out) {
+    const UCollator* c = Collator();
+    if (!c) {
+        out.append(utf8);
+        return;
+    }
+    // One conversion buffer per thread: keys of many texts are made in a row.
+    thread_local std::vector<UChar> text;
+    text.resize(utf8.size() + 1);
     int32_t len = 0;
     UErrorCode err = U_ZERO_ERROR;
     // Invalid bytes become U+FFFD instead of failing the whole text.
-    u_strFromUTF8WithSub(out.data(), int32_t(out.size()), &len, utf8.data(), int32_t(utf8.size()),
+    u_strFromUTF8WithSub(text.data(), int32_t(text.size()), &len, utf8.data(), int32_t(utf8.size()),
                          0xFFFD, nullptr, &err);
     if (U_FAILURE(err)) len = 0;
-    out.resize(std::size_t(len));
-    return out;
+    const std::size_t at = out.size();
+    std::size_t room = std::size_t(len) * 4 + 16;
+    out.resize(at + room);
+    int32_t n = ucol_getSortKey(c, text.data(), len, reinterpret_cast<uint8_t*>(out.data() + at),
+                                int32_t(room));
+    if (n > int32_t(room)) {
+        room = std::size_t(n);
+        out.resize(at + room);
+        n = ucol_getSortKey(c, text.data(), len, reinterpret_cast<uint8_t*>(out.data() + at), n);
+    }
+    out.resize(at + (n > 0 ? std::size_t(n - 1) : 0));  // without the closing zero byte
 }
 
-}  // namespace
-
 std::string CollationKey(std::string_view utf8) {
-    const UCollator* c = Collator();
-    if (!c) return std::string(utf8);
-    const std::vector<UChar> text = ToUtf16(utf8);
-    std::string key(text.size() * 4 + 16, '\0');
-    auto* buf = reinterpret_cast<uint8_t*>(key.data());
-    int32_t n = ucol_getSortKey(c, text.data(), int32_t(text.size()), buf, int32_t(key.size()));
-    if (n > int32_t(key.size())) {
-        key.resize(std::size_t(n));
-        buf = reinterpret_cast<uint8_t*>(key.data());
-        n = ucol_getSortKey(c, text.data(), int32_t(text.size()), buf, n);
-    }
-    key.resize(n > 0 ? std::size_t(n - 1) : 0);  // without the closing zero byte
+    std::string key;
+    AppendCollationKey(utf8, key);
     return key;
 }
 

@@ -12,6 +12,9 @@ namespace rt {
 // texts computes it once per text; texts that are not valid UTF-8 still get a key.
 std::string CollationKey(std::string_view utf8);
 
+// The same key appended to out (no allocation of its own once out has room).
+void AppendCollationKey(std::string_view utf8, std::string& out);
+
 // a before b in Serbian order.
 bool CollateLess(std::string_view a, std::string_view b);
 

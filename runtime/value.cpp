@@ -1,67 +1,141 @@
 #include "runtime/value.h"
 
+#include <cstring>
+
 #include "runtime/object.h"
 #include "runtime/text.h"
 
 namespace rt {
 
-namespace {
+namespace detail {
+
 const std::string kEmptyText;
 const ArrayRef kNoArray;
+
+namespace {
+
+enum Form : std::uint8_t { kTextForm, kArrayForm, kObjectForm, kBlockForm, kRowForm };
+
+// An array made by NewArray: its box, the shared count and the array in one block. The
+// box's own reference keeps the block alive while values point at it; shared pointers
+// handed out by Arr() keep it alive after them.
+struct RowBox : ArrayBox {
+    Array items;
+};
+
 }  // namespace
+
+void Release(Box* box) noexcept {
+    switch (box->form) {
+        case kTextForm: delete static_cast<TextBox*>(box); break;
+        case kArrayForm: delete static_cast<ArrayBox*>(box); break;
+        case kObjectForm: delete static_cast<ObjectBox*>(box); break;
+        case kBlockForm: delete static_cast<BlockBox*>(box); break;
+        default: {
+            // Dropping the self reference may free the block (and this box) at once.
+            ArrayRef self = std::move(static_cast<RowBox*>(box)->ref);
+            break;
+        }
+    }
+}
+
+}  // namespace detail
+
+void Value::SetText(std::string_view s) {
+    if (s.size() <= kShortMax) {
+        std::memcpy(static_cast<void*>(this), s.data(), s.size());
+        meta_ = std::uint8_t((meta_ & 3) | (s.size() << 2));
+        kind_ = s.empty() ? kText : kShort;
+        return;
+    }
+    auto* box = new detail::TextBox;
+    box->form = detail::kTextForm;
+    box->s.assign(s.data(), s.size());
+    box_ = box;
+    kind_ = kText;
+}
+
+Value::Value(std::string s) : bits_(0) {
+    if (s.size() <= kShortMax) {
+        SetText(s);
+        return;
+    }
+    auto* box = new detail::TextBox;
+    box->form = detail::kTextForm;
+    box->s = std::move(s);
+    box_ = box;
+    kind_ = kText;
+}
+
+Value::Value(std::string_view s) : bits_(0) { SetText(s); }
+
+void Value::Unpack() const {
+    auto* self = const_cast<Value*>(this);
+    auto* box = new detail::TextBox;
+    box->form = detail::kTextForm;
+    box->s.assign(TextView());
+    self->box_ = box;
+    self->dec_ = 0;
+    self->meta_ &= 3;
+    self->kind_ = kText;
+}
+
+Value::Value(ArrayRef a) : bits_(0), kind_(kArray) {
+    if (!a) return;
+    auto* box = new detail::ArrayBox;
+    box->form = detail::kArrayForm;
+    box->ref = std::move(a);
+    box_ = box;
+}
+
+Value::Value(ObjectRef o) : bits_(0), kind_(kObject) {
+    if (!o) return;
+    auto* box = new detail::ObjectBox;
+    box->form = detail::kObjectForm;
+    box->ref = std::move(o);
+    box_ = box;
+}
+
+Value::Value(BlockRef b) : bits_(0), kind_(kBlock) {
+    if (!b) return;
+    auto* box = new detail::BlockBox;
+    box->form = detail::kBlockForm;
+    box->ref = std::move(b);
+    box_ = box;
+}
+
+Value::Value(Block b) : Value(std::make_shared<const Block>(std::move(b))) {}
 
 Value Value::Tagged(std::string s, TextTag tag) {
     Value v(std::move(s));
-    v.tag_ = tag;
+    v.meta_ = std::uint8_t((v.meta_ & ~3u) | unsigned(tag));
     return v;
 }
 
-Value Value::NewArray(std::size_t n) { return Value(std::make_shared<Array>(n)); }
+Value Value::NewArray(std::size_t n) {
+    auto block = std::make_shared<detail::RowBox>();
+    block->form = detail::kRowForm;
+    block->items.resize(n);
+    block->ref = ArrayRef(block, &block->items);
+    Value v;
+    v.Adopt(kArray, block.get());
+    return v;
+}
 
 Value Value::List(std::initializer_list<Value> items) {
-    return Value(std::make_shared<Array>(items));
-}
-
-char Value::Kind() const {
-    static const char kinds[] = {'U', 'C', 'N', 'D', 'L', 'A', 'O', 'B'};
-    return kinds[v_.index()];
-}
-
-const std::string& Value::Text() const& {
-    if (auto* s = std::get_if<std::string>(&v_)) return *s;
-    return kEmptyText;
-}
-
-Number Value::Num() const {
-    if (auto* n = std::get_if<Number>(&v_)) return *n;
-    return Number(0.0, 0);
-}
-
-long long Value::Int() const { return static_cast<long long>(Num().value()); }
-
-bool Value::Bool() const {
-    if (auto* b = std::get_if<bool>(&v_)) return *b;
-    return false;
-}
-
-Date Value::AsDate() const {
-    if (auto* d = std::get_if<Date>(&v_)) return *d;
-    return Date();
-}
-
-const ArrayRef& Value::Arr() const& {
-    if (auto* a = std::get_if<ArrayRef>(&v_)) return *a;
-    return kNoArray;
+    Value v = NewArray();
+    v.Arr()->assign(items.begin(), items.end());
+    return v;
 }
 
 ObjectRef Value::Obj() const {
-    if (auto* o = std::get_if<ObjectRef>(&v_)) return *o;
+    if (kind_ == kObject && box_) return static_cast<const detail::ObjectBox*>(box_)->ref;
     return nullptr;
 }
 
 std::size_t Value::Size() const {
-    if (auto* a = std::get_if<ArrayRef>(&v_)) return *a ? (*a)->size() : 0;
-    if (auto* s = std::get_if<std::string>(&v_)) return Len(*s);
+    if (kind_ == kArray) return box_ ? Arr()->size() : 0;
+    if (IsText()) return Len(TextView());
     return 0;
 }
 
@@ -83,8 +157,10 @@ void Value::Push(Value v) {
 }
 
 Value Value::Call(std::span<const Value> args) const {
-    if (auto* b = std::get_if<BlockRef>(&v_))
-        if (*b && **b) return (**b)(args);
+    if (kind_ == kBlock && box_) {
+        const BlockRef& b = static_cast<const detail::BlockBox*>(box_)->ref;
+        if (b && *b) return (*b)(args);
+    }
     return Value();
 }
 
@@ -93,28 +169,34 @@ Value Value::operator()(std::initializer_list<Value> args) const {
 }
 
 bool Value::operator==(const Value& o) const {
-    if (v_.index() != o.v_.index()) return false;
-    switch (v_.index()) {
-        case 0: return true;
-        case 1: return Text() == o.Text();
-        case 2: return Num().value() == o.Num().value();
-        case 3: return AsDate() == o.AsDate();
-        case 4: return Bool() == o.Bool();
-        case 5: return Arr() == o.Arr();
-        case 6: return Obj() == o.Obj();
-        default: return std::get<BlockRef>(v_) == std::get<BlockRef>(o.v_);
+    if (IsText() && o.IsText()) return TextView() == o.TextView();
+    if (kind_ != o.kind_) return false;
+    switch (kind_) {
+        case kNil: return true;
+        case kNumber: return num_ == o.num_;
+        case kDate: return AsDate() == o.AsDate();
+        case kLogical: return Bool() == o.Bool();
+        case kArray: return Arr() == o.Arr();
+        case kObject: return Obj() == o.Obj();
+        default: {
+            auto block = [](const Value& v) -> const void* {
+                return v.box_ ? static_cast<const detail::BlockBox*>(v.box_)->ref.get() : nullptr;
+            };
+            return block(*this) == block(o);
+        }
     }
 }
 
 std::string Value::ToText() const {
-    switch (v_.index()) {
-        case 0: return "NIL";
-        case 1: return Text();
-        case 2: return NTRIM(Num());
-        case 3: return AsDate().ToString();
-        case 4: return Bool() ? ".T." : ".F.";
-        case 5: return "{...}";
-        case 6: return Obj() ? Obj()->ClassName() : "NIL";
+    switch (kind_) {
+        case kNil: return "NIL";
+        case kText:
+        case kShort: return std::string(TextView());
+        case kNumber: return NTRIM(Num());
+        case kDate: return AsDate().ToString();
+        case kLogical: return Bool() ? ".T." : ".F.";
+        case kArray: return "{...}";
+        case kObject: return Obj() ? Obj()->ClassName() : "NIL";
         default: return "{||...}";
     }
 }

@@ -2,14 +2,22 @@
 // The dynamically typed value every member, argument, cell and parameter holds.
 // Kinds by letter: "C" text, "N" number, "D" date, "L" logical, "A" array (1-based,
 // shared by reference), "O" object, "B" code block, "U" NIL.
+//
+// Sixteen bytes: numbers, dates, logicals and texts of up to 14 bytes sit inline; longer
+// texts, arrays, objects and blocks sit in a shared box counted by the values that hold it.
+// A text never changes once made, so copies of a value share its text. A short text gets
+// its box the first time Text() hands out a reference to it.
 
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "runtime/date.h"
@@ -35,29 +43,79 @@ struct Nil {
     bool operator==(const Nil&) const = default;
 };
 
+namespace detail {
+
+// The out-of-line part of a value, counted by the values that point at it.
+struct Box {
+    std::atomic<std::uint32_t> refs{1};
+    std::uint8_t form = 0;  // how Release frees it (value.cpp)
+};
+struct TextBox : Box {
+    std::string s;
+};
+struct ArrayBox : Box {
+    ArrayRef ref;
+};
+struct ObjectBox : Box {
+    ObjectRef ref;
+};
+struct BlockBox : Box {
+    BlockRef ref;
+};
+
+void Release(Box* box) noexcept;
+extern const std::string kEmptyText;
+extern const ArrayRef kNoArray;
+
+}  // namespace detail
+
 class Value {
 public:
-    Value() = default;
-    Value(Nil) {}                                      // NOLINT
-    Value(const char* s) : v_(std::string(s)) {}       // NOLINT
-    Value(std::string s) : v_(std::move(s)) {}         // NOLINT
-    Value(std::string_view s) : v_(std::string(s)) {}  // NOLINT
-    Value(Number n) : v_(n) {}                         // NOLINT
-    Value(double d) : v_(Number(d)) {}                 // NOLINT
-    Value(int i) : v_(Number(i)) {}                    // NOLINT
-    Value(long i) : v_(Number(i)) {}                   // NOLINT
-    Value(long long i) : v_(Number(i)) {}              // NOLINT
-    Value(unsigned i) : v_(Number((long long)i)) {}    // NOLINT
+    Value() noexcept : bits_(0) {}
+    Value(Nil) noexcept : bits_(0) {}                                                  // NOLINT
+    Value(const char* s) : Value(std::string_view(s)) {}                               // NOLINT
+    Value(std::string s);                                                              // NOLINT
+    Value(std::string_view s);                                                         // NOLINT
+    Value(Number n) noexcept : num_(n.value()), dec_(n.decimals()), kind_(kNumber) {}  // NOLINT
+    Value(double d) : Value(Number(d)) {}                                              // NOLINT
+    Value(int i) : Value(Number(i)) {}                                                 // NOLINT
+    Value(long i) : Value(Number(i)) {}                                                // NOLINT
+    Value(long long i) : Value(Number(i)) {}                                           // NOLINT
+    Value(unsigned i) : Value(Number((long long)i)) {}                                 // NOLINT
     // Only a real bool: pointers and captureless lambdas must not turn into logicals.
     template <class B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
-    Value(B b) : v_(b) {}                     // NOLINT
-    Value(Date d) : v_(d) {}                  // NOLINT
-    Value(ArrayRef a) : v_(std::move(a)) {}   // NOLINT
-    Value(ObjectRef o) : v_(std::move(o)) {}  // NOLINT
+    Value(B b) noexcept : bits_(b ? 1 : 0), kind_(kLogical) {}  // NOLINT
+    Value(Date d) noexcept                                      // NOLINT
+        : bits_(std::uint32_t(d.DayNumber())), kind_(kDate) {}
+    Value(ArrayRef a);   // NOLINT
+    Value(ObjectRef o);  // NOLINT
     template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T>>>
-    Value(std::shared_ptr<T> o) : v_(ObjectRef(std::move(o))) {}         // NOLINT
-    Value(BlockRef b) : v_(std::move(b)) {}                              // NOLINT
-    Value(Block b) : v_(std::make_shared<const Block>(std::move(b))) {}  // NOLINT
+    Value(std::shared_ptr<T> o) : Value(ObjectRef(std::move(o))) {}  // NOLINT
+    Value(BlockRef b);                                               // NOLINT
+    Value(Block b);                                                  // NOLINT
+
+    Value(const Value& o) noexcept {
+        std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
+        if (o.Boxed()) box_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Value(Value&& o) noexcept {
+        std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
+        o.kind_ = kNil;
+        o.bits_ = 0;
+    }
+    Value& operator=(const Value& o) noexcept {
+        Value copy(o);
+        Swap(copy);
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        Value moved(std::move(o));
+        Swap(moved);
+        return *this;
+    }
+    ~Value() {
+        if (Boxed()) Drop();
+    }
 
     static Value Num(double v, int decimals) { return Value(Number(v, decimals)); }
     static Value Tagged(std::string s, TextTag tag);
@@ -65,27 +123,43 @@ public:
     static Value List(std::initializer_list<Value> items);
 
     // The kind letter the program's type tests give.
-    char Kind() const;
-    bool IsNil() const { return v_.index() == 0; }
-    bool IsText() const { return v_.index() == 1; }
-    bool IsNumber() const { return v_.index() == 2; }
-    bool IsDate() const { return v_.index() == 3; }
-    bool IsLogical() const { return v_.index() == 4; }
-    bool IsArray() const { return v_.index() == 5; }
-    bool IsObject() const { return v_.index() == 6; }
-    bool IsBlock() const { return v_.index() == 7; }
+    char Kind() const { return "UCNDLAOBC"[kind_]; }
+    bool IsNil() const { return kind_ == kNil; }
+    bool IsText() const { return kind_ == kText || kind_ == kShort; }
+    bool IsNumber() const { return kind_ == kNumber; }
+    bool IsDate() const { return kind_ == kDate; }
+    bool IsLogical() const { return kind_ == kLogical; }
+    bool IsArray() const { return kind_ == kArray; }
+    bool IsObject() const { return kind_ == kObject; }
+    bool IsBlock() const { return kind_ == kBlock; }
 
     // Typed reads: a value of another kind reads as the kind's empty value.
     // On a temporary (v[2].Text()) these return copies, so a reference never dangles.
-    const std::string& Text() const&;
-    std::string Text() && { return static_cast<const Value&>(*this).Text(); }
-    TextTag Tag() const { return tag_; }
-    Number Num() const;
-    double Double() const { return Num().value(); }
-    long long Int() const;
-    bool Bool() const;
-    Date AsDate() const;
-    const ArrayRef& Arr() const&;
+    const std::string& Text() const& {
+        if (kind_ == kShort) Unpack();
+        return kind_ == kText && box_ ? static_cast<const detail::TextBox*>(box_)->s
+                                      : detail::kEmptyText;
+    }
+    std::string Text() && { return std::string(TextView()); }
+    // The text's bytes without a copy or a box; empty for other kinds.
+    std::string_view TextView() const {
+        if (kind_ == kShort) return {reinterpret_cast<const char*>(this), std::size_t(meta_ >> 2)};
+        return kind_ == kText && box_
+                   ? std::string_view(static_cast<const detail::TextBox*>(box_)->s)
+                   : std::string_view();
+    }
+    TextTag Tag() const { return TextTag(meta_ & 3); }
+    Number Num() const { return kind_ == kNumber ? Number(num_, dec_) : Number(0.0, 0); }
+    double Double() const { return kind_ == kNumber ? num_ : 0.0; }
+    long long Int() const { return static_cast<long long>(Double()); }
+    bool Bool() const { return kind_ == kLogical && bits_ != 0; }
+    Date AsDate() const {
+        return kind_ == kDate ? std::bit_cast<Date>(std::int32_t(std::uint32_t(bits_))) : Date();
+    }
+    const ArrayRef& Arr() const& {
+        return kind_ == kArray && box_ ? static_cast<const detail::ArrayBox*>(box_)->ref
+                                       : detail::kNoArray;
+    }
     ArrayRef Arr() && { return static_cast<const Value&>(*this).Arr(); }
     ObjectRef Obj() const;
     template <class T>
@@ -111,9 +185,40 @@ public:
     std::string ToText() const;
 
 private:
-    std::variant<Nil, std::string, Number, Date, bool, ArrayRef, ObjectRef, BlockRef> v_;
-    TextTag tag_ = TextTag::Plain;
+    enum : std::uint8_t { kNil, kText, kNumber, kDate, kLogical, kArray, kObject, kBlock, kShort };
+    static constexpr std::size_t kShortMax = 14;
+
+    // Long texts, arrays, objects and blocks point at a box (an empty text at none).
+    bool Boxed() const { return (kind_ == kText || (kind_ >= kArray && kind_ <= kBlock)) && box_; }
+    void SetText(std::string_view s);
+    void Unpack() const;  // a short text moves into a box, so Text() can refer to it
+    void Drop() noexcept {
+        if (box_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::Release(box_);
+    }
+    void Swap(Value& o) noexcept {
+        unsigned char t[sizeof(Value)];
+        std::memcpy(t, static_cast<void*>(this), sizeof(Value));
+        std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
+        std::memcpy(static_cast<void*>(&o), t, sizeof(Value));
+    }
+    void Adopt(std::uint8_t kind, detail::Box* box) noexcept {
+        kind_ = kind;
+        box_ = box;
+    }
+
+    // A short text's bytes run from the first byte through spare_.
+    union {
+        std::uint64_t bits_;
+        double num_;
+        detail::Box* box_;
+    };
+    std::int32_t dec_ = 0;
+    std::uint8_t spare_[2] = {0, 0};
+    std::uint8_t meta_ = 0;  // the text tag, and a short text's length shifted by 2
+    std::uint8_t kind_ = kNil;
 };
+
+static_assert(sizeof(Value) == 16, "a value is an 8-byte payload and its kind");
 
 // The empty value of a kind letter ("C" -> "", "N" -> 0, "D" -> empty date, "L" -> false,
 // "M" -> ""), NIL otherwise.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "runtime/object.h"
 #include "runtime/value.h"
 
@@ -62,4 +64,47 @@ TEST(Value, ObjectsReadUndeclaredMembersByName) {
     EXPECT_EQ(bag->m.Size(), 1u);
     EXPECT_EQ(v.As<Bag>().get(), bag.get());
     EXPECT_TRUE(v.Obj()->GetNoIVar("missing").IsNil());
+}
+
+TEST(Value, IsSixteenBytesAndCopiesShareNothingVisible) {
+    EXPECT_EQ(sizeof(Value), 16u);
+    // A copy of a text reads the same and outlives the original.
+    auto text = std::make_unique<Value>(std::string(40, 'x'));
+    Value copy = *text;
+    text.reset();
+    EXPECT_EQ(copy.Text(), std::string(40, 'x'));
+    // Numbers keep their decimals, dates their day, tags their text kind.
+    EXPECT_EQ(Value::Num(12.5, 3).Num().decimals(), 3);
+    EXPECT_EQ(Value(rt::Date::FromYmd(1999, 12, 31)).AsDate(), rt::Date::FromYmd(1999, 12, 31));
+    EXPECT_EQ(Value::Tagged("", rt::TextTag::Sql).Tag(), rt::TextTag::Sql);
+    EXPECT_TRUE(Value(std::string()) == Value(""));
+    // An array read out of a value outlives every value that held it.
+    rt::ArrayRef held;
+    {
+        Value a = Value::List({1, "two"});
+        held = a.Arr();
+    }
+    ASSERT_EQ(held->size(), 2u);
+    EXPECT_EQ((*held)[1].Text(), "two");
+    EXPECT_TRUE(Value(held) == Value(held));
+}
+
+TEST(Value, TextsOfEveryLengthReadBackTheSame) {
+    for (std::size_t n : {0u, 1u, 13u, 14u, 15u, 40u}) {
+        const std::string s(n, 'a');
+        Value v(s);
+        EXPECT_EQ(v.Kind(), 'C') << n;
+        EXPECT_EQ(v.TextView(), s) << n;
+        EXPECT_EQ(v.Size(), n) << n;
+        const std::string& ref = v.Text();
+        EXPECT_EQ(ref, s) << n;
+        EXPECT_EQ(&ref, &v.Text()) << n;  // the same text while the value lives
+        Value copy = v;
+        EXPECT_EQ(copy.Text(), s) << n;
+        EXPECT_TRUE(Value(s) == v) << n;
+        Value tagged = Value::Tagged(s, rt::TextTag::Sql);
+        EXPECT_EQ(tagged.Tag(), rt::TextTag::Sql) << n;
+        EXPECT_EQ(tagged.Text(), s) << n;
+        EXPECT_EQ(tagged.Tag(), rt::TextTag::Sql) << n;
+    }
 }

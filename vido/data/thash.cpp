@@ -6,6 +6,8 @@ namespace vido {
 
 namespace {
 
+const rt::Value kNoValue;
+
 // Arrays copied all the way down; objects and code blocks stay shared.
 rt::Value DeepCopy(const rt::Value& v) {
     if (!v.IsArray() || !v.Arr()) return v;
@@ -93,13 +95,26 @@ bool THash::Append(const rt::Value& xaField, const rt::Value& xaValue) {
     // Before Create there is no blank row to copy, and the rows given to New are not yet
     // the table's: appending would drop them.
     if (!created_ || !xaField.IsArray()) return false;
-    std::vector<std::pair<long, rt::Value>> cells;
-    if (!Matches(xaField, xaValue, cells)) return false;
-    auto row = std::make_shared<rt::Array>(*Blank_);
-    for (auto& [col, value] : cells)
-        if (std::size_t(col) <= row->size()) (*row)[std::size_t(col - 1)] = std::move(value);
+    // The new row is built in place from the blank row; a value of the wrong kind drops it
+    // before anything changed.
+    rt::Value row = rt::Value::NewArray();
+    rt::Array& cells = *row.Arr();
+    cells = *Blank_;
+    const rt::Array& names = *xaField.Arr();
+    const rt::ArrayRef& values = xaValue.Arr();
+    for (std::size_t p = 0; p < names.size(); ++p) {
+        const rt::Value& name = names[p];
+        const long col = name.IsText() ? ColPos(name.Text()) : 0;
+        if (col == 0) continue;  // names the table lacks are skipped
+        const rt::Value& value = values && p < values->size() ? (*values)[p] : kNoValue;
+        if (!Accepts(col, value)) {
+            rt::MsgBox("Pogresna struktura podataka !", "Paznja");
+            return false;
+        }
+        if (std::size_t(col) <= cells.size()) cells[std::size_t(col - 1)] = value;
+    }
     if (rows_ == 0) Data = rt::Value::NewArray();  // the blank row goes
-    rows().emplace_back(std::move(row));
+    rows().push_back(std::move(row));
     ++rows_;
     GoBottom();
     SendEvent(relata::kOpAppend);
