@@ -12,6 +12,7 @@
 #include "relata/pgquery.h"
 #include "relata/tpgtable.h"
 #include "relata/trelata.h"
+#include "tests/support/benchdb.h"
 #include "tests/support/dbtest.h"
 
 namespace {
@@ -24,34 +25,8 @@ const char* kQuery =
     " (i::int8 * 7919 % 50000) as redosled"
     " from generate_series(1, 50000) i";
 
-std::shared_ptr<relata::TRelata> Conn() {
-    static std::shared_ptr<relata::TRelata> conn = [] {
-        auto c = relata::TRelata::New();
-        if (c->Connect(vt::ConnInfo("postgres"))) {
-            c->Exec("set datestyle to sql, dmy;");
-            relata::PGTYPES(c);
-        }
-        return c;
-    }();
-    return conn;
-}
-
-PGconn* Raw() {
-    static PGconn* raw = [] {
-        PGconn* c = PQconnectdb(vt::ConnInfo("postgres").c_str());
-        PQclear(PQexec(c, "set datestyle to sql, dmy;"));
-        return c;
-    }();
-    return raw;
-}
-
-std::size_t InUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
 void BM_TPgTableCreate(benchmark::State& state) {
-    auto conn = Conn();
+    auto conn = vt::BenchConnection();
     if (!conn->Connected()) {
         state.SkipWithError("no database (run with the test cluster's environment)");
         return;
@@ -67,7 +42,7 @@ void BM_TPgTableCreate(benchmark::State& state) {
 
 // The reference: the same query, every cell copied into vectors of texts.
 void BM_LibpqIntoVectors(benchmark::State& state) {
-    PGconn* raw = Raw();
+    PGconn* raw = vt::BenchRawConnection();
     if (PQstatus(raw) != CONNECTION_OK) {
         state.SkipWithError("no database (run with the test cluster's environment)");
         return;
@@ -90,7 +65,7 @@ void BM_LibpqIntoVectors(benchmark::State& state) {
 // Sorting by a column whose order differs from the loaded one; the rows go back to the
 // query's order (RecId) outside the timing.
 void BM_IndexOn(benchmark::State& state, const char* column, const char* direction) {
-    auto conn = Conn();
+    auto conn = vt::BenchConnection();
     if (!conn->Connected()) {
         state.SkipWithError("no database (run with the test cluster's environment)");
         return;
@@ -108,8 +83,8 @@ void BM_IndexOn(benchmark::State& state, const char* column, const char* directi
 // Memory of a loaded set against the result: the texts of its cells, and what the client
 // library's result itself takes; the vectors of the reference for comparison.
 void BM_Memory(benchmark::State& state) {
-    auto conn = Conn();
-    PGconn* raw = Raw();
+    auto conn = vt::BenchConnection();
+    PGconn* raw = vt::BenchRawConnection();
     if (!conn->Connected() || PQstatus(raw) != CONNECTION_OK) {
         state.SkipWithError("no database (run with the test cluster's environment)");
         return;
@@ -117,27 +92,27 @@ void BM_Memory(benchmark::State& state) {
     double setBytes = 0, resultBytes = 0, textBytes = 0, vectorBytes = 0;
     for (auto _ : state) {
         malloc_trim(0);
-        std::size_t before = InUse();
+        std::size_t before = vt::HeapInUse();
         PGresult* res = PQexec(raw, kQuery);
-        resultBytes = double(InUse() - before);
+        resultBytes = double(vt::HeapInUse() - before);
         textBytes = 0;
         for (int r = 0; r < PQntuples(res); ++r)
             for (int c = 0; c < PQnfields(res); ++c) textBytes += PQgetlength(res, r, c);
-        before = InUse();
+        before = vt::HeapInUse();
         {
             std::vector<std::vector<std::string>> data(static_cast<std::size_t>(PQntuples(res)));
             for (int r = 0; r < PQntuples(res); ++r)
                 for (int c = 0; c < PQnfields(res); ++c)
                     data[std::size_t(r)].emplace_back(PQgetvalue(res, r, c));
-            vectorBytes = double(InUse() - before);
+            vectorBytes = double(vt::HeapInUse() - before);
         }
         PQclear(res);
 
         malloc_trim(0);
-        before = InUse();
+        before = vt::HeapInUse();
         auto t = relata::TPgTable::New(conn, kQuery);
         t->Create();
-        setBytes = double(InUse() - before);
+        setBytes = double(vt::HeapInUse() - before);
         benchmark::DoNotOptimize(t->RowCount());
     }
     state.counters["set_MB"] = setBytes / 1e6;

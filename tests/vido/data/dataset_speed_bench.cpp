@@ -25,6 +25,7 @@
 #include "runtime/date.h"
 #include "runtime/number.h"
 #include "runtime/value.h"
+#include "tests/support/benchdb.h"
 #include "tests/support/dbtest.h"
 #include "vido/data/thash.h"
 
@@ -48,36 +49,11 @@ double Since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-std::shared_ptr<relata::TRelata> Conn() {
-    static std::shared_ptr<relata::TRelata> conn = [] {
-        auto c = relata::TRelata::New();
-        if (c->Connect(vt::ConnInfo("postgres"))) {
-            c->Exec("set datestyle to sql, dmy;");
-            relata::PGTYPES(c);
-        }
-        return c;
-    }();
-    return conn;
-}
-
-PGconn* Raw() {
-    static PGconn* raw = [] {
-        PGconn* c = PQconnectdb(vt::ConnInfo("postgres").c_str());
-        PQclear(PQexec(c, "set datestyle to sql, dmy;"));
-        return c;
-    }();
-    return raw;
-}
-
 bool Ready(benchmark::State& state) {
-    if (Conn()->Connected() && PQstatus(Raw()) == CONNECTION_OK) return true;
+    if (vt::BenchConnection()->Connected() && PQstatus(vt::BenchRawConnection()) == CONNECTION_OK)
+        return true;
     state.SkipWithError("no database (run with the test cluster's environment)");
     return false;
-}
-
-std::size_t InUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
 }
 
 // Resident-set high-water mark since the last reset, in bytes.
@@ -113,7 +89,7 @@ struct Typed {
 Typed& Columns() {
     static Typed t = [] {
         Typed out;
-        PGresult* res = PQexec(Raw(), Query(kRows).c_str());
+        PGresult* res = PQexec(vt::BenchRawConnection(), Query(kRows).c_str());
         const int rows = PQntuples(res);
         for (int r = 0; r < rows; ++r) {
             out.id.push_back(rt::ParseNumber(PQgetvalue(res, r, 0)).value());
@@ -131,7 +107,7 @@ Typed& Columns() {
 // One loaded set shared by the measures that do not load.
 std::shared_ptr<relata::TPgTable> Loaded() {
     static std::shared_ptr<relata::TPgTable> t = [] {
-        auto s = relata::TPgTable::New(Conn(), Query(kRows));
+        auto s = relata::TPgTable::New(vt::BenchConnection(), Query(kRows));
         s->Create();
         return s;
     }();
@@ -159,7 +135,7 @@ void BM_Create(benchmark::State& state) {
     double arrive = 0, create = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        PGresult* res = PQexec(Raw(), sql.c_str());
+        PGresult* res = PQexec(vt::BenchRawConnection(), sql.c_str());
         const double exec = Since(t0);
         t0 = Clock::now();
         const int n = PQntuples(res), cols = PQnfields(res);
@@ -177,7 +153,7 @@ void BM_Create(benchmark::State& state) {
         PQclear(res);
 
         t0 = Clock::now();
-        auto t = relata::TPgTable::New(Conn(), sql);
+        auto t = relata::TPgTable::New(vt::BenchConnection(), sql);
         t->Create();
         const double ours = Since(t0);
         if (t->RowCount() != rows) state.SkipWithError("query gave no rows");
@@ -202,25 +178,25 @@ void BM_Memory(benchmark::State& state) {
     double setBytes = 0, resultBytes = 0, textBytes = 0, peakSet = 0, peakResult = 0;
     for (auto _ : state) {
         malloc_trim(0);
-        std::size_t before = InUse();
+        std::size_t before = vt::HeapInUse();
         long baseKb = StatusKb("VmRSS:");
         ResetPeak();
-        PGresult* res = PQexec(Raw(), sql.c_str());
+        PGresult* res = PQexec(vt::BenchRawConnection(), sql.c_str());
         peakResult = PeakAbove(baseKb);
-        resultBytes = double(InUse() - before);
+        resultBytes = double(vt::HeapInUse() - before);
         textBytes = 0;
         for (int r = 0; r < PQntuples(res); ++r)
             for (int c = 0; c < PQnfields(res); ++c) textBytes += PQgetlength(res, r, c);
         PQclear(res);
 
         malloc_trim(0);
-        before = InUse();
+        before = vt::HeapInUse();
         baseKb = StatusKb("VmRSS:");
         ResetPeak();
-        auto t = relata::TPgTable::New(Conn(), sql);
+        auto t = relata::TPgTable::New(vt::BenchConnection(), sql);
         t->Create();
         peakSet = PeakAbove(baseKb);
-        setBytes = double(InUse() - before);
+        setBytes = double(vt::HeapInUse() - before);
         benchmark::DoNotOptimize(t->RowCount());
     }
     const double n = double(rows);
@@ -242,12 +218,12 @@ void BM_Growth(benchmark::State& state) {
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             malloc_trim(0);
-            const std::size_t before = InUse();
+            const std::size_t before = vt::HeapInUse();
             const auto t0 = Clock::now();
-            auto t = relata::TPgTable::New(Conn(), Query(sizes[k]));
+            auto t = relata::TPgTable::New(vt::BenchConnection(), Query(sizes[k]));
             t->Create();
             ns[k] += Since(t0) / double(sizes[k]) * 1e9;
-            bytes[k] += double(InUse() - before) / double(sizes[k]);
+            bytes[k] += double(vt::HeapInUse() - before) / double(sizes[k]);
         }
     }
     const double it = double(state.iterations());
@@ -384,7 +360,7 @@ void BM_THashAppend(benchmark::State& state) {
     double oursBytes = 0, rawBytes = 0;
     for (auto _ : state) {
         malloc_trim(0);
-        std::size_t before = InUse();
+        std::size_t before = vt::HeapInUse();
         auto t0 = Clock::now();
         {
             auto h = vido::THash::New(rt::Value::List({
@@ -404,10 +380,10 @@ void BM_THashAppend(benchmark::State& state) {
                 h->Append(names, values);
             }
             p.ours += Since(t0);
-            oursBytes += double(InUse() - before) / double(rows);
+            oursBytes += double(vt::HeapInUse() - before) / double(rows);
         }
         malloc_trim(0);
-        before = InUse();
+        before = vt::HeapInUse();
         t0 = Clock::now();
         {
             std::vector<PlainRow> plain;
@@ -416,7 +392,7 @@ void BM_THashAppend(benchmark::State& state) {
                     {texts[i], double(i % 997) * 1.25, double(i % 89), day + int(i % 365)});
             benchmark::DoNotOptimize(plain.data());
             p.raw += Since(t0);
-            rawBytes += double(InUse() - before) / double(rows);
+            rawBytes += double(vt::HeapInUse() - before) / double(rows);
         }
     }
     p.Report(state, 2.0);
@@ -430,8 +406,8 @@ void BM_TResultByName(benchmark::State& state) {
     if (!Ready(state)) return;
     const long rows = 50000;
     const std::string sql = Query(rows);
-    auto res = relata::PGUSE(Conn(), sql);
-    PGresult* raw = PQexec(Raw(), sql.c_str());
+    auto res = relata::PGUSE(vt::BenchConnection(), sql);
+    PGresult* raw = PQexec(vt::BenchRawConnection(), sql.c_str());
     static const char* names[] = {"id",  "sifra", "naziv", "jm",    "cena",
                                   "kol", "iznos", "grupa", "datum", "rok"};
     Pair p;
