@@ -60,7 +60,6 @@ bool CopyLines(relata::TPgTable& receipt, const std::string& dokId, relata::Data
 }  // namespace
 
 void TMain::RacunPreuzmi() {
-    if (InStockCount()) return;  // a stock count takes nothing over
     std::shared_ptr<relata::TRelata> conn = REMOTECONNECT();
     if (!conn) {
         rt::MsgBox("Maticni server nije dostupan !", "Paznja");

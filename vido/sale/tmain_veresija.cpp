@@ -190,7 +190,6 @@ bool StoreCollected(TMain& w, const PendingReceipt& p) {
 }
 
 void TMain::RacunVeresija() {
-    if (SysApp->Get("Popis").Bool()) return;  // not while counting stock
     QPointer<TNaplataVeresije> dlg = new TNaplataVeresije(this);
     dlg->Create();
     platform::CenterControl(dlg);
