@@ -117,6 +117,11 @@ TPgTable& TPgTable::Create(const std::shared_ptr<TRelata>& conn, const rt::Value
 }
 
 rt::Value TPgTable::BuildRow(TResult& res, long row, bool byName, long recId) {
+    if (!byName && res.cols == queryCols_) {
+        rt::Value out = res.RowArray(row, 1);
+        (*out.Arr())[std::size_t(queryCols_)] = rt::Value(recId);
+        return out;
+    }
     rt::Value out = rt::Value::NewArray();
     rt::Array& cells = *out.Arr();
     cells.reserve(std::size_t(queryCols_) + 1);

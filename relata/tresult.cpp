@@ -285,23 +285,29 @@ rt::Value TResult::EmptyValue(long position) const {
     return {};
 }
 
-rt::Value TResult::Convert(long position, long row) {
-    if (rows == 0) return EmptyValue(position);
-    const long r = row > 0 ? row - 1 : cur_;
-    const long c = position - 1;
-    std::string_view text;
-    if (r >= 0 && r < ntuples_ && c < nfields_ && getvalue_) {
-        // The length comes with the cell: no scan for its end.
-        if (const char* p = getvalue_(res_, int(r), int(c)))
-            text = getlength_ ? std::string_view(p, std::size_t(getlength_(res_, int(r), int(c))))
-                              : std::string_view(p);
-    }
-    const Group g = c < long(groups_.size()) ? groups_[std::size_t(c)] : Group::None;
+std::string_view TResult::CellText(long r, long c) const {
+    if (r < 0 || r >= ntuples_ || c < 0 || c >= nfields_ || !getvalue_) return {};
+    const char* p = getvalue_(res_, int(r), int(c));
+    if (!p) return {};
+    // The length comes with the cell: no scan for its end.
+    return getlength_ ? std::string_view(p, std::size_t(getlength_(res_, int(r), int(c))))
+                      : std::string_view(p);
+}
+
+TResult::Group TResult::GroupAt(long c) const {
+    return c >= 0 && c < long(groups_.size()) ? groups_[std::size_t(c)] : Group::None;
+}
+
+bool TResult::KeepsText(Group g) {
+    // A type outside the table keeps its text rather than losing it.
+    return g == Group::Untyped || g == Group::Text || g == Group::None;
+}
+
+rt::Value TResult::Typed(Group g, std::string_view text) {
     switch (g) {
         case Group::Untyped:
         case Group::Text:
-        case Group::None:  // a type outside the table keeps its text rather than losing it
-            return rt::Value(text);
+        case Group::None: return rt::Value(text);
         case Group::Number: return text.empty() ? rt::Value(0) : rt::Value(CellNumber(text));
         case Group::Date: return rt::Date::Parse(text);  // reads "/" as "." already
         case Group::Logical:
@@ -315,6 +321,38 @@ rt::Value TResult::Convert(long position, long row) {
         }
     }
     return {};
+}
+
+rt::Value TResult::Convert(long position, long row) {
+    if (rows == 0) return EmptyValue(position);
+    const long r = row > 0 ? row - 1 : cur_;
+    return Typed(GroupAt(position - 1), CellText(r, position - 1));
+}
+
+rt::Value TResult::RowArray(long row, std::size_t extra) {
+    const long r = row - 1;
+    if (rows == 0 || r < 0 || r >= ntuples_) {
+        rt::Value out = rt::Value::NewArray(std::size_t(cols) + extra);
+        for (long c = 1; c <= cols; ++c) out.Set(std::size_t(c), Convert(c, row));
+        return out;
+    }
+    // Long texts go into the row's own block: one allocation for the whole row.
+    std::size_t room = 0;
+    for (long c = 0; c < cols; ++c) {
+        if (!KeepsText(GroupAt(c))) continue;
+        const std::size_t n = std::size_t(getlength_ ? getlength_(res_, int(r), int(c))
+                                                     : long(CellText(r, c).size()));
+        if (n > rt::Value::kInlineText) room += n;
+    }
+    rt::Value out = rt::Value::NewArray(std::size_t(cols) + extra, room);
+    rt::Array& cells = *out.Arr();
+    for (long c = 0; c < cols; ++c) {
+        const Group g = GroupAt(c);
+        const std::string_view text = CellText(r, c);
+        if (KeepsText(g)) out.PutText(std::size_t(c + 1), text);
+        else cells[std::size_t(c)] = Typed(g, text);
+    }
+    return out;
 }
 
 rt::Value TResult::FieldGet(std::string_view name, long row) {

@@ -108,6 +108,9 @@ public:
     std::vector<std::string> GetFieldNames() const;
     // {{name as the server reports it, typed value}, ...} of the current row.
     rt::Value GetData();
+    // The typed values of 1-based row `row` in a new array of cols + extra cells (the extra
+    // ones NIL), its long texts in the array's own block. No cursor move.
+    rt::Value RowArray(long row, std::size_t extra = 0);
 
     // --- cursor ----------------------------------------------------------------------
     bool Exist() const { return rows > 0; }
@@ -124,6 +127,10 @@ public:
 
 private:
     rt::Value Convert(long position, long row);
+    std::string_view CellText(long r, long c) const;  // 0-based; "" outside or NULL
+    Group GroupAt(long c) const;                      // 0-based
+    static bool KeepsText(Group g);
+    static rt::Value Typed(Group g, std::string_view text);
     rt::Value EmptyValue(long position) const;
     rt::Value Missing(const rt::Value& argument);
 

@@ -16,11 +16,36 @@ namespace {
 
 enum Form : std::uint8_t { kTextForm, kArrayForm, kObjectForm, kBlockForm, kRowForm };
 
-// An array made by NewArray: its box, the shared count and the array in one block. The
-// box's own reference keeps the block alive while values point at it; shared pointers
-// handed out by Arr() keep it alive after them.
+// An array made by NewArray: the shared count, its box, the array, its first cells and
+// the room for its long texts in one block. The box's own reference keeps the block alive
+// while values point at it; shared pointers handed out by Arr() keep it alive after them.
 struct RowBox : ArrayBox {
     Array items;
+    std::uint32_t roomAt = 0;  // offset of the free room from the box
+    std::uint32_t roomLeft = 0;
+    Value* Cells() const {
+        return const_cast<Value*>(
+            reinterpret_cast<const Value*>(reinterpret_cast<const char*>(this) + Header()));
+    }
+    static constexpr std::size_t Header() { return (sizeof(RowBox) + 15) & ~std::size_t(15); }
+};
+
+// Hands out the shared count's block with the cells and the room after it. The extra
+// size travels beside the call, so the allocator stays empty and takes no room per row.
+thread_local std::size_t tTail = 0;
+
+template <class T>
+struct TailAllocator {
+    using value_type = T;
+    TailAllocator() = default;
+    template <class U>
+    TailAllocator(const TailAllocator<U>&) noexcept {}  // NOLINT
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T) + tTail)); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p); }
+    template <class U>
+    bool operator==(const TailAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 }  // namespace
@@ -80,6 +105,14 @@ void Value::Unpack() const {
     self->kind_ = kText;
 }
 
+void Value::Own(const Value& borrowed) {
+    bits_ = 0;
+    dec_ = 0;
+    meta_ = 0;
+    kind_ = kNil;
+    SetText(borrowed.TextView());
+}
+
 Value::Value(ArrayRef a) : bits_(0), kind_(kArray) {
     if (!a) return;
     auto* box = new detail::ArrayBox;
@@ -112,10 +145,19 @@ Value Value::Tagged(std::string s, TextTag tag) {
     return v;
 }
 
-Value Value::NewArray(std::size_t n) {
-    auto block = std::make_shared<detail::RowBox>();
+Value Value::NewArray(std::size_t n, std::size_t room) {
+    using detail::RowBox;
+    // The box sits at the end of the shared count's own part; the cells follow it.
+    const std::size_t cellsAt = RowBox::Header() - sizeof(RowBox);
+    const std::size_t roomAt = RowBox::Header() + n * sizeof(Value);
+    if (roomAt + room > 0xffffffffu) room = 0;
+    detail::tTail = cellsAt + n * sizeof(Value) + room + alignof(RowBox);
+    auto block = std::allocate_shared<RowBox>(detail::TailAllocator<RowBox>());
+    detail::tTail = 0;
     block->form = detail::kRowForm;
-    block->items.resize(n);
+    if (n > 0) Array::InitBorrowed(block->items, block->Cells(), n);
+    block->roomAt = std::uint32_t(roomAt);
+    block->roomLeft = std::uint32_t(room);
     block->ref = ArrayRef(block, &block->items);
     Value v;
     v.Adopt(kArray, block.get());
@@ -156,6 +198,27 @@ void Value::Push(Value v) {
     if (const ArrayRef& a = Arr()) a->push_back(std::move(v));
 }
 
+bool Value::PutText(std::size_t pos, std::string_view s) {
+    const ArrayRef& a = Arr();
+    if (!a || pos < 1 || pos > a->size()) return false;
+    Value& cell = (*a)[pos - 1];
+    auto* row = static_cast<detail::RowBox*>(box_);
+    if (s.size() > kShortMax && box_->form == detail::kRowForm && row->roomLeft >= s.size() &&
+        a->data() == row->Cells()) {
+        char* at = reinterpret_cast<char*>(row) + row->roomAt;
+        std::memcpy(at, s.data(), s.size());
+        row->roomAt += std::uint32_t(s.size());
+        row->roomLeft -= std::uint32_t(s.size());
+        cell = Value();
+        cell.ptr_ = at;
+        cell.dec_ = std::int32_t(s.size());
+        cell.kind_ = kBorrowed;
+        return true;
+    }
+    cell = Value(s);
+    return true;
+}
+
 Value Value::Call(std::span<const Value> args) const {
     if (kind_ == kBlock && box_) {
         const BlockRef& b = static_cast<const detail::BlockBox*>(box_)->ref;
@@ -191,7 +254,8 @@ std::string Value::ToText() const {
     switch (kind_) {
         case kNil: return "NIL";
         case kText:
-        case kShort: return std::string(TextView());
+        case kShort:
+        case kBorrowed: return std::string(TextView());
         case kNumber: return NTRIM(Num());
         case kDate: return AsDate().ToString();
         case kLogical: return Bool() ? ".T." : ".F.";

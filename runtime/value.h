@@ -7,6 +7,10 @@
 // texts, arrays, objects and blocks sit in a shared box counted by the values that hold it.
 // A text never changes once made, so copies of a value share its text. A short text gets
 // its box the first time Text() hands out a reference to it.
+//
+// A cell of an array made by NewArray may hold a long text whose bytes lie in the array's
+// own block (PutText): such a cell only points at them, and any copy or move of it out of
+// the cell makes an ordinary text.
 
 #include <atomic>
 #include <bit>
@@ -27,8 +31,8 @@ namespace rt {
 
 class Value;
 class Object;
+class Array;
 
-using Array = std::vector<Value>;
 using ArrayRef = std::shared_ptr<Array>;
 using ObjectRef = std::shared_ptr<Object>;
 using Block = std::function<Value(std::span<const Value>)>;
@@ -94,23 +98,31 @@ public:
     Value(BlockRef b);                                               // NOLINT
     Value(Block b);                                                  // NOLINT
 
-    Value(const Value& o) noexcept {
+    Value(const Value& o) {
+        if (o.kind_ == kBorrowed) {
+            Own(o);
+            return;
+        }
         std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
         if (o.Boxed()) box_->refs.fetch_add(1, std::memory_order_relaxed);
     }
     Value(Value&& o) noexcept {
+        if (o.kind_ == kBorrowed) {
+            Own(o);
+            return;
+        }
         std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
         o.kind_ = kNil;
         o.bits_ = 0;
     }
-    Value& operator=(const Value& o) noexcept {
+    Value& operator=(const Value& o) {
         Value copy(o);
-        Swap(copy);
+        Replace(copy);
         return *this;
     }
     Value& operator=(Value&& o) noexcept {
         Value moved(std::move(o));
-        Swap(moved);
+        Replace(moved);
         return *this;
     }
     ~Value() {
@@ -119,13 +131,14 @@ public:
 
     static Value Num(double v, int decimals) { return Value(Number(v, decimals)); }
     static Value Tagged(std::string s, TextTag tag);
-    static Value NewArray(std::size_t n = 0);  // n NILs
+    // n NILs; room: bytes kept in the array's block for long texts put in by PutText.
+    static Value NewArray(std::size_t n = 0, std::size_t room = 0);
     static Value List(std::initializer_list<Value> items);
 
     // The kind letter the program's type tests give.
-    char Kind() const { return "UCNDLAOBC"[kind_]; }
+    char Kind() const { return "UCNDLAOBCC"[kind_]; }
     bool IsNil() const { return kind_ == kNil; }
-    bool IsText() const { return kind_ == kText || kind_ == kShort; }
+    bool IsText() const { return kind_ == kText || kind_ >= kShort; }
     bool IsNumber() const { return kind_ == kNumber; }
     bool IsDate() const { return kind_ == kDate; }
     bool IsLogical() const { return kind_ == kLogical; }
@@ -136,7 +149,7 @@ public:
     // Typed reads: a value of another kind reads as the kind's empty value.
     // On a temporary (v[2].Text()) these return copies, so a reference never dangles.
     const std::string& Text() const& {
-        if (kind_ == kShort) Unpack();
+        if (kind_ >= kShort) Unpack();
         return kind_ == kText && box_ ? static_cast<const detail::TextBox*>(box_)->s
                                       : detail::kEmptyText;
     }
@@ -144,6 +157,7 @@ public:
     // The text's bytes without a copy or a box; empty for other kinds.
     std::string_view TextView() const {
         if (kind_ == kShort) return {reinterpret_cast<const char*>(this), std::size_t(meta_ >> 2)};
+        if (kind_ == kBorrowed) return {ptr_, std::size_t(std::uint32_t(dec_))};
         return kind_ == kText && box_
                    ? std::string_view(static_cast<const detail::TextBox*>(box_)->s)
                    : std::string_view();
@@ -172,6 +186,9 @@ public:
     Value operator[](std::size_t pos) const;
     bool Set(std::size_t pos, Value v);
     void Push(Value v);
+    // Text into cell pos of an array: a long one goes into the room NewArray kept in the
+    // array's block while it lasts. Out of range writes nothing.
+    bool PutText(std::size_t pos, std::string_view s);
 
     // Evaluates a code block; anything else gives NIL.
     Value Call(std::span<const Value> args = {}) const;
@@ -185,21 +202,39 @@ public:
     std::string ToText() const;
 
 private:
-    enum : std::uint8_t { kNil, kText, kNumber, kDate, kLogical, kArray, kObject, kBlock, kShort };
+    enum : std::uint8_t {
+        kNil,
+        kText,
+        kNumber,
+        kDate,
+        kLogical,
+        kArray,
+        kObject,
+        kBlock,
+        kShort,
+        kBorrowed  // a long text in its array's block: never leaves the cell that holds it
+    };
     static constexpr std::size_t kShortMax = 14;
 
+public:
+    // Texts up to this many bytes sit inside the value.
+    static constexpr std::size_t kInlineText = kShortMax;
+
+private:
     // Long texts, arrays, objects and blocks point at a box (an empty text at none).
     bool Boxed() const { return (kind_ == kText || (kind_ >= kArray && kind_ <= kBlock)) && box_; }
     void SetText(std::string_view s);
-    void Unpack() const;  // a short text moves into a box, so Text() can refer to it
+    void Unpack() const;              // a short text moves into a box, so Text() can refer to it
+    void Own(const Value& borrowed);  // an ordinary text with a borrowed text's bytes
     void Drop() noexcept {
         if (box_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::Release(box_);
     }
-    void Swap(Value& o) noexcept {
-        unsigned char t[sizeof(Value)];
-        std::memcpy(t, static_cast<void*>(this), sizeof(Value));
+    // Takes an ordinary value's bits (never a borrowed text) and leaves it NIL.
+    void Replace(Value& o) noexcept {
+        if (Boxed()) Drop();
         std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
-        std::memcpy(static_cast<void*>(&o), t, sizeof(Value));
+        o.kind_ = kNil;
+        o.bits_ = 0;
     }
     void Adopt(std::uint8_t kind, detail::Box* box) noexcept {
         kind_ = kind;
@@ -211,6 +246,7 @@ private:
         std::uint64_t bits_;
         double num_;
         detail::Box* box_;
+        const char* ptr_;  // a borrowed text's bytes; dec_ holds its length
     };
     std::int32_t dec_ = 0;
     std::uint8_t spare_[2] = {0, 0};
@@ -225,3 +261,6 @@ static_assert(sizeof(Value) == 16, "a value is an 8-byte payload and its kind");
 Value EmptyOf(char kind);
 
 }  // namespace rt
+
+// The array class needs the value complete.
+#include "runtime/array.h"  // IWYU pragma: export
