@@ -378,13 +378,17 @@ bool SumColumns(const DataSet& ds, const std::vector<std::unique_ptr<DsExpr>>& e
     }
     std::vector<double> sums(cols.size(), 0.0);
     std::vector<int> decimals(cols.size(), 0);
-    for (long r = 1; r <= ds.RowCount(); ++r) {
-        const rt::Array& row = ds.RowAt(r);
+    const rt::Array& all = *ds.Data.Arr();
+    const std::size_t rows = std::size_t(ds.RowCount());
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (r + DataSet::kScanAhead < rows) all[r + DataSet::kScanAhead].Prefetch(cols.front());
+        const rt::ArrayRef& row = all[r].Arr();
+        if (!row) return false;
         for (std::size_t i = 0; i < cols.size(); ++i) {
-            const rt::Value& v = CellOf(row, cols[i]);
+            const rt::Value& v = CellOf(*row, cols[i]);
             if (!v.IsNumber()) return false;
             sums[i] += v.Double();
-            decimals[i] = std::max(decimals[i], v.Num().decimals());
+            decimals[i] = std::max(decimals[i], v.Decimals());
         }
     }
     for (std::size_t i = 0; i < cols.size(); ++i) totals[i] = rt::Number(sums[i], decimals[i]);
@@ -433,8 +437,13 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
     const long noted = ds.RecNo();
     long n = ds.RowCount();
     if (!count && cond->AlwaysTrue() && SumColumns(ds, exprs, totals)) n = 0;
+    // A total that is a number runs as a plain sum and its decimals until the end.
+    std::vector<double> sum(exprs.size(), 0.0);
+    std::vector<int> decimals(exprs.size(), 0);
+    std::vector<char> running(exprs.size(), !count && n > 0 ? 1 : 0);
     rt::Value condScratch, scratch;
     for (long r = 1; r <= n; ++r) {
+        ds.PrefetchRow(r + DataSet::kScanAhead, 1);
         const rt::Array& row = ds.RowAt(r);
         const rt::Value* take = cond->EvalRef(row, condScratch);
         if (!take || !take->IsLogical()) return bad(condText);
@@ -444,10 +453,24 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
             if (!pv) return bad(texts[i]);
             const rt::Value& v = *pv;
             rt::Value& t = totals[i];
+            if (running[i]) {
+                if (v.IsNumber()) {
+                    sum[i] += v.Double();
+                    decimals[i] = std::max(decimals[i], v.Decimals());
+                    continue;
+                }
+                t = rt::Number(sum[i], decimals[i]);
+                running[i] = 0;
+            }
             if (t.IsNumber() && v.IsNumber()) {
                 t = t.Num() + v.Num();
             } else if (t.IsNil()) {
                 t = v;
+                if (t.IsNumber()) {
+                    sum[i] = t.Double();
+                    decimals[i] = t.Decimals();
+                    running[i] = 1;
+                }
             } else if (count && t.IsText() && v.IsText()) {
                 t = t.Text() + v.Text();
             } else if (count && t.IsDate() && v.IsNumber()) {
@@ -457,6 +480,8 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
             }
         }
     }
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        if (running[i]) totals[i] = rt::Number(sum[i], decimals[i]);
     ds.GoTo(noted);  // the marks GoTo gives, as after a walk over the rows
 
     rt::Value out = rt::Value::NewArray();

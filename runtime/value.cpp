@@ -30,6 +30,8 @@ struct RowBox : ArrayBox {
     static constexpr std::size_t Header() { return (sizeof(RowBox) + 15) & ~std::size_t(15); }
 };
 
+static_assert(RowBox::Header() == kRowCellsAt, "Value::Prefetch looks for the cells there");
+
 // Hands out the shared count's block with the cells and the room after it. The extra
 // size travels beside the call, so the allocator stays empty and takes no room per row.
 thread_local std::size_t tTail = 0;

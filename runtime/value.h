@@ -68,6 +68,8 @@ struct BlockBox : Box {
 };
 
 void Release(Box* box) noexcept;
+// Where an array made by NewArray keeps its first cell, from its box.
+constexpr std::size_t kRowCellsAt = 48;
 extern const std::string kEmptyText;
 extern const ArrayRef kNoArray;
 
@@ -165,6 +167,7 @@ public:
     TextTag Tag() const { return TextTag(meta_ & 3); }
     Number Num() const { return kind_ == kNumber ? Number(num_, dec_) : Number(0.0, 0); }
     double Double() const { return kind_ == kNumber ? num_ : 0.0; }
+    int Decimals() const { return kind_ == kNumber ? dec_ : 0; }
     long long Int() const { return static_cast<long long>(Double()); }
     bool Bool() const { return kind_ == kLogical && bits_ != 0; }
     Date AsDate() const {
@@ -186,6 +189,14 @@ public:
     Value operator[](std::size_t pos) const;
     bool Set(std::size_t pos, Value v);
     void Push(Value v);
+    // A hint for long scans: starts bringing an array's box and cell pos (1-based) into the
+    // cache, so the scan does not wait for each row in turn. Reads and changes nothing.
+    void Prefetch(std::size_t pos) const {
+        if (kind_ != kArray || !box_) return;
+        __builtin_prefetch(box_);
+        __builtin_prefetch(reinterpret_cast<const char*>(box_) + detail::kRowCellsAt +
+                           (pos - 1) * 16);
+    }
     // Text into cell pos of an array: a long one goes into the room NewArray kept in the
     // array's block while it lasts. Out of range writes nothing.
     bool PutText(std::size_t pos, std::string_view s);

@@ -114,6 +114,29 @@ std::shared_ptr<relata::TPgTable> Loaded() {
     return t;
 }
 
+// The scans run over the rows in the order they came in, as the typed baseline does; one
+// more pass after sorting on a date column shows them with the rows scattered in memory.
+template <class Ours, class Raw>
+void ScanPair(benchmark::State& state, double target, Ours ours, Raw raw) {
+    auto t = Loaded();
+    t->IndexOn("RecId", "asc");
+    Pair p;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ours(*t);
+        p.ours += Since(t0);
+        t0 = Clock::now();
+        raw();
+        p.raw += Since(t0);
+    }
+    p.Report(state, target);
+    t->IndexOn("datum", "asc");
+    const auto t0 = Clock::now();
+    ours(*t);
+    state.counters["ours_scattered_ms"] = Since(t0) * 1e3;
+    t->IndexOn("RecId", "asc");
+}
+
 // --- the value -------------------------------------------------------------------------
 
 void BM_ValueSize(benchmark::State& state) {
@@ -282,65 +305,52 @@ void BM_IndexOnDate(benchmark::State& state) {
 
 void BM_SeekLast(benchmark::State& state) {
     if (!Ready(state)) return;
-    auto t = Loaded();
     const Typed& c = Columns();
-    t->Idx = t->ColPos("id");
-    const rt::Value wanted = t->Cell(t->RowCount(), t->Idx);
+    auto t = Loaded();
+    t->IndexOn("RecId", "asc");
+    const long idCol = t->ColPos("id");
+    const rt::Value wanted = t->Cell(t->RowCount(), idCol);
     const double rawWanted = c.id.back();
-    Pair p;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        if (!t->Seek(wanted)) state.SkipWithError("not found");
-        p.ours += Since(t0);
-        t0 = Clock::now();
-        benchmark::DoNotOptimize(std::find(c.id.begin(), c.id.end(), rawWanted));
-        p.raw += Since(t0);
-    }
+    ScanPair(
+        state, 3.0,
+        [&](relata::TPgTable& set) {
+            set.Idx = idCol;
+            if (!set.Seek(wanted)) state.SkipWithError("not found");
+        },
+        [&] { benchmark::DoNotOptimize(std::find(c.id.begin(), c.id.end(), rawWanted)); });
     t->Idx = 1;
-    p.Report(state, 3.0);
 }
 
 void BM_SumColumn(benchmark::State& state) {
     if (!Ready(state)) return;
-    auto t = Loaded();
     const Typed& c = Columns();
-    Pair p;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(t->Sum("::cena"));
-        p.ours += Since(t0);
-        t0 = Clock::now();
-        double sum = 0;
-        for (double v : c.cena) sum += v;
-        benchmark::DoNotOptimize(sum);
-        p.raw += Since(t0);
-    }
-    p.Report(state, 4.0);
+    ScanPair(
+        state, 4.0, [](relata::TPgTable& set) { benchmark::DoNotOptimize(set.Sum("::cena")); },
+        [&] {
+            double sum = 0;
+            for (double v : c.cena) sum += v;
+            benchmark::DoNotOptimize(sum);
+        });
 }
 
 void BM_SumTwoWhere(benchmark::State& state) {
     if (!Ready(state)) return;
-    auto t = Loaded();
     const Typed& c = Columns();
     const rt::Value exprs = rt::Value::List({"::cena AS cena", "::kol"});
-    Pair p;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        benchmark::DoNotOptimize(t->Sum(exprs, "::kol > 5"));
-        p.ours += Since(t0);
-        t0 = Clock::now();
-        double a = 0, b = 0;
-        for (std::size_t i = 0; i < c.kol.size(); ++i) {
-            if (c.kol[i] > 5) {
-                a += c.cena[i];
-                b += c.kol[i];
+    ScanPair(
+        state, 4.0,
+        [&](relata::TPgTable& set) { benchmark::DoNotOptimize(set.Sum(exprs, "::kol > 5")); },
+        [&] {
+            double a = 0, b = 0;
+            for (std::size_t i = 0; i < c.kol.size(); ++i) {
+                if (c.kol[i] > 5) {
+                    a += c.cena[i];
+                    b += c.kol[i];
+                }
             }
-        }
-        benchmark::DoNotOptimize(a);
-        benchmark::DoNotOptimize(b);
-        p.raw += Since(t0);
-    }
-    p.Report(state, 4.0);
+            benchmark::DoNotOptimize(a);
+            benchmark::DoNotOptimize(b);
+        });
 }
 
 // --- the in-memory table ---------------------------------------------------------------
