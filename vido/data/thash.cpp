@@ -1,5 +1,7 @@
 #include "vido/data/thash.h"
 
+#include <algorithm>
+
 #include "runtime/ui.h"
 
 namespace vido {
@@ -95,23 +97,33 @@ bool THash::Append(const rt::Value& xaField, const rt::Value& xaValue) {
     // Before Create there is no blank row to copy, and the rows given to New are not yet
     // the table's: appending would drop them.
     if (!created_ || !xaField.IsArray()) return false;
-    // The new row is built in place from the blank row; a value of the wrong kind drops it
-    // before anything changed.
-    rt::Value row = rt::Value::NewArray();
-    rt::Array& cells = *row.Arr();
-    cells = *Blank_;
+    // The new row is built in place from the blank row, its long texts kept in the row's
+    // own block; a value of the wrong kind drops it before anything changed.
     const rt::Array& names = *xaField.Arr();
     const rt::ArrayRef& values = xaValue.Arr();
+    auto valueAt = [&values](std::size_t p) -> const rt::Value& {
+        return values && p < values->size() ? (*values)[p] : kNoValue;
+    };
+    std::size_t room = 0;
+    for (std::size_t p = 0; p < names.size(); ++p)
+        if (const rt::Value& v = valueAt(p); v.IsText() && v.Tag() == rt::TextTag::Plain)
+            if (v.TextView().size() > rt::Value::kInlineText) room += v.TextView().size();
+    rt::Value row = rt::Value::NewArray(Blank_->size(), room);
+    rt::Array& cells = *row.Arr();
+    std::copy(Blank_->begin(), Blank_->end(), cells.begin());
     for (std::size_t p = 0; p < names.size(); ++p) {
         const rt::Value& name = names[p];
-        const long col = name.IsText() ? ColPos(name.Text()) : 0;
+        const long col = name.IsText() ? ColPos(name.TextView()) : 0;
         if (col == 0) continue;  // names the table lacks are skipped
-        const rt::Value& value = values && p < values->size() ? (*values)[p] : kNoValue;
+        const rt::Value& value = valueAt(p);
         if (!Accepts(col, value)) {
             rt::MsgBox("Pogresna struktura podataka !", "Paznja");
             return false;
         }
-        if (std::size_t(col) <= cells.size()) cells[std::size_t(col - 1)] = value;
+        if (std::size_t(col) > cells.size()) continue;
+        if (value.IsText() && value.Tag() == rt::TextTag::Plain)
+            row.PutText(std::size_t(col), value.TextView());
+        else cells[std::size_t(col - 1)] = value;
     }
     if (rows_ == 0) Data = rt::Value::NewArray();  // the blank row goes
     rows().push_back(std::move(row));
