@@ -143,6 +143,19 @@ std::vector<std::uint32_t> SortOrder(const rt::Array& all, std::size_t col, bool
     });
 }
 
+// Puts the rows in their new order: row k becomes the one order[k] names. The rows are
+// picked from all over the array, so each is asked for a little ahead of its turn.
+void Permute(rt::Array& all, const std::vector<std::uint32_t>& order) {
+    rt::Array sorted;
+    sorted.reserve(all.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + DataSet::kScanAhead < order.size())
+            __builtin_prefetch(&all[order[k + DataSet::kScanAhead]]);
+        sorted.push_back(std::move(all[order[k]]));
+    }
+    all.swap(sorted);
+}
+
 }  // namespace
 
 DataSetView::~DataSetView() = default;
@@ -431,12 +444,7 @@ long DataSet::IndexOn(const rt::Value& xncColumn, std::string_view direction) {
     }
     if (Idx > 0) {
         const bool desc = rt::Upper(rt::Left(direction, 3)) == "DES";
-        const std::vector<std::uint32_t> order = SortOrder(rows(), std::size_t(Idx - 1), desc);
-        rt::Array& all = rows();
-        rt::Array sorted;
-        sorted.reserve(all.size());
-        for (std::uint32_t i : order) sorted.push_back(std::move(all[i]));
-        all.swap(sorted);
+        Permute(rows(), SortOrder(rows(), std::size_t(Idx - 1), desc));
         sortedBy_ = Idx;
         sortedDesc_ = desc;
         GoTop();
