@@ -1,5 +1,6 @@
 #include "runtime/value.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/object.h"
@@ -149,15 +150,19 @@ Value Value::Tagged(std::string s, TextTag tag) {
 
 Value Value::NewArray(std::size_t n, std::size_t room) {
     using detail::RowBox;
+    // A row's cells share its block; a long list gets a buffer of its own, so growing it
+    // does not leave the first cells' room behind.
+    const bool inline_ = n <= kInlineCells;
+    if (!inline_) room = 0;
     // The box sits at the end of the shared count's own part; the cells follow it.
-    const std::size_t cellsAt = RowBox::Header() - sizeof(RowBox);
-    const std::size_t roomAt = RowBox::Header() + n * sizeof(Value);
+    const std::size_t roomAt = RowBox::Header() + (inline_ ? n : 0) * sizeof(Value);
     if (roomAt + room > 0xffffffffu) room = 0;
-    detail::tTail = cellsAt + n * sizeof(Value) + room + alignof(RowBox);
+    detail::tTail = roomAt - sizeof(RowBox) + room + alignof(RowBox);
     auto block = std::allocate_shared<RowBox>(detail::TailAllocator<RowBox>());
     detail::tTail = 0;
     block->form = detail::kRowForm;
-    if (n > 0) Array::InitBorrowed(block->items, block->Cells(), n);
+    if (n > 0 && inline_) Array::InitBorrowed(block->items, block->Cells(), n);
+    else block->items.resize(n);
     block->roomAt = std::uint32_t(roomAt);
     block->roomLeft = std::uint32_t(room);
     block->ref = ArrayRef(block, &block->items);
@@ -167,8 +172,8 @@ Value Value::NewArray(std::size_t n, std::size_t room) {
 }
 
 Value Value::List(std::initializer_list<Value> items) {
-    Value v = NewArray();
-    v.Arr()->assign(items.begin(), items.end());
+    Value v = NewArray(items.size());
+    std::copy(items.begin(), items.end(), v.Arr()->begin());
     return v;
 }
 

@@ -230,6 +230,8 @@ private:
 public:
     // Texts up to this many bytes sit inside the value.
     static constexpr std::size_t kInlineText = kShortMax;
+    // Arrays of up to this many cells made by NewArray keep them in their own block.
+    static constexpr std::size_t kInlineCells = 1024;
 
 private:
     // Long texts, arrays, objects and blocks point at a box (an empty text at none).

@@ -158,3 +158,15 @@ TEST(Array, BehavesAsAVectorOfValues) {
         }
     }
 }
+
+TEST(Array, LongListsAndListsReadBack) {
+    Value big = Value::NewArray(rt::Value::kInlineCells + 1);
+    EXPECT_EQ(big.Size(), rt::Value::kInlineCells + 1);
+    EXPECT_TRUE(big[rt::Value::kInlineCells + 1].IsNil());
+    EXPECT_TRUE(big.PutText(1, Long(1)));  // no room kept: an ordinary text
+    big.Push(Long(2));
+    EXPECT_EQ(big[1].Text(), Long(1));
+    EXPECT_EQ(big[rt::Value::kInlineCells + 2].Text(), Long(2));
+    Value list = Value::List({1, Long(3), Value()});
+    EXPECT_EQ(Texts(*list.Arr()), (std::vector<std::string>{"1", Long(3), "<nil>"}));
+}
