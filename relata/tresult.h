@@ -123,6 +123,10 @@ public:
     long GoPosition(double percentage);
 
 private:
+    friend class TRelata;
+    // Takes the next result of the same statement (a row of a streamed result: the same
+    // columns) and releases the one held; names, types and groups stay as they are.
+    void Feed(PgResult* next);
     rt::Value Convert(long position, long row);
     rt::Value EmptyValue(long position) const;
     rt::Value Missing(const rt::Value& argument);
