@@ -342,6 +342,8 @@ bool TRelata::ExecStream(const std::string& sql,
                 if (!failed) onRows(*part, !inRows);
                 inRows = status == kSingleTuple && !failed;
                 if (StopsReading(lib(), conn_, status)) break;
+                // The row is built: its result goes now, before the next one is made.
+                if (inRows) part->Feed(nullptr);
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
-// One connection to a PostgreSQL server. Every statement of the library runs through Exec,
-// which reports failures in a message box and leaves the statement's TResult in Result.
+// One connection to a PostgreSQL server. Every statement of the library runs through Exec
+// (or ExecStream, the same with the rows taken as they arrive), which reports failures in a
+// message box and leaves the statement's TResult in Result.
 
 #include <cstdio>
 #include <functional>

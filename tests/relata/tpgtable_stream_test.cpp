@@ -282,8 +282,7 @@ TEST_F(StreamTest, AReaderThatThrowsLeavesTheConnectionUsable) {
 }
 
 TEST_F(StreamTest, TheClientLibraryHoldsOneRowAtATime) {
-    const std::string sql =
-        "select i, repeat('x', 100) || i as t from generate_series(1, 20000) i";
+    const std::string sql = "select i, repeat('x', 100) || i as t from generate_series(1, 20000) i";
     // The whole result, held at once.
     std::size_t before = vt::HeapInUse();
     std::shared_ptr<TResult> whole = relata::PGUSE(conn, sql);
