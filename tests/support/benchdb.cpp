@@ -8,8 +8,9 @@
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(VT_ASAN)
-#include <sanitizer/allocator_interface.h>
 #define VT_HEAP_FROM_SANITIZER 1
+// The sanitizer runtime's own count (sanitizer/allocator_interface.h, not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "relata/pgquery.h"
