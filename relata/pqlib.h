@@ -96,6 +96,7 @@ using PgOid = unsigned int;
       (const PgResult* res, int fieldcode), (res, fieldcode))                                      \
     X(int, PQresultStatus, PQRESULTSTATUS, 7, (const PgResult* res), (res))                        \
     X(int, PQsendQuery, PQSENDQUERY, 0, (PgConn * conn, const char* command), (conn, command))     \
+    X(int, PQsetSingleRowMode, PQSETSINGLEROWMODE, 0, (PgConn * conn), (conn))                     \
     X(PgConn*, PQsetdbLogin, PQSETDBLOGIN, nullptr,                                                \
       (const char* pghost, const char* pgport, const char* pgoptions, const char* pgtty,           \
        const char* dbName, const char* login, const char* pwd),                                    \

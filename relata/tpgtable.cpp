@@ -1,6 +1,8 @@
 #include "relata/tpgtable.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "relata/dsexpr.h"
 #include "relata/globals.h"
@@ -28,6 +30,44 @@ rt::Value BlankOf(const std::string& cls, long length, int decimals) {
     if (cls == "D") return rt::Date();
     if (cls == "L") return false;
     return std::string();  // a type outside the table: its values are texts
+}
+
+// The query's columns as the data set describes them (RecId not yet added): class from the
+// type name, length and decimals from the first row's text. No result: no columns.
+struct Shape {
+    rt::Value structure = rt::Value::NewArray();
+    std::vector<std::string> names;
+    rt::ArrayRef blank = std::make_shared<rt::Array>();
+    long cols = 0;
+};
+
+Shape ShapeOf(const TResult* res) {
+    Shape shape;
+    if (!res) return shape;
+    const bool typed = !res->FieldTypes.empty();
+    shape.cols = res->cols;
+    shape.names.reserve(std::size_t(shape.cols) + 1);
+    for (long i = 0; i < shape.cols; ++i) {
+        const std::string& name = res->FieldNames[std::size_t(i)];
+        const std::string cls = ClassOfType(typed ? res->FieldTypes[std::size_t(i)] : "");
+        long length = 0;
+        int decimals = 0;
+        if (!cls.empty() && res->rows > 0) {
+            const std::string text = res->GetValue(0, i);
+            if (cls == "L") {
+                length = 1;
+            } else {
+                length = long(rt::Len(text));
+                const std::size_t dot = text.find('.');
+                if (cls == "N" && dot != std::string::npos)
+                    decimals = int(rt::Len(std::string_view(text).substr(dot + 1)));
+            }
+        }
+        shape.structure.Push(rt::Value::List({name, cls, length, decimals}));
+        shape.blank->push_back(BlankOf(cls, length, decimals));
+        shape.names.push_back(name);
+    }
+    return shape;
 }
 
 }  // namespace
@@ -75,41 +115,34 @@ TPgTable& TPgTable::Create(const std::shared_ptr<TRelata>& conn, const rt::Value
         return *this;
     }
 
-    std::shared_ptr<TResult> res = PGUSE(db_, Query);
-    rt::Value structure = rt::Value::NewArray();
-    std::vector<std::string> names;
-    if (res) {
-        const bool typed = !res->FieldTypes.empty();
-        queryCols_ = res->cols;
-        names.reserve(std::size_t(queryCols_) + 1);
-        for (long i = 0; i < queryCols_; ++i) {
-            const std::string& name = res->FieldNames[std::size_t(i)];
-            const std::string cls = ClassOfType(typed ? res->FieldTypes[std::size_t(i)] : "");
-            long length = 0;
-            int decimals = 0;
-            if (!cls.empty() && res->rows > 0) {
-                const std::string text = res->GetValue(0, i);
-                if (cls == "L") {
-                    length = 1;
-                } else {
-                    length = long(rt::Len(text));
-                    const std::size_t dot = text.find('.');
-                    if (cls == "N" && dot != std::string::npos)
-                        decimals = int(rt::Len(std::string_view(text).substr(dot + 1)));
-                }
-            }
-            structure.Push(rt::Value::List({name, cls, length, decimals}));
-            Blank_->push_back(BlankOf(cls, length, decimals));
-            names.push_back(name);
-        }
+    Shape shape;
+    rt::Value rows;
+    long count = 0;
+    std::shared_ptr<TResult> res;
+    const bool ok = StreamRows(
+        [&](TResult& first) {
+            shape = ShapeOf(&first);
+            queryCols_ = shape.cols;
+        },
+        rows, count, res);
+    if (!ok) {
+        // As a rejected query: the failed result's columns (none), no rows.
+        shape = ShapeOf(res.get());
+        count = 0;
     }
-    structure.Push(rt::Value::List({"RecId", "N", 10, 0}));
-    names.emplace_back("RecId");
-    Blank_->push_back(0);
-    SetColumns(structure, std::move(names));
+    queryCols_ = shape.cols;
+    shape.structure.Push(rt::Value::List({"RecId", "N", 10, 0}));
+    shape.names.emplace_back("RecId");
+    shape.blank->push_back(0);
+    Blank_ = std::move(shape.blank);
+    SetColumns(std::move(shape.structure), std::move(shape.names));
 
-    if (res && res->rows > 0) LoadRows(*res);
-    else MakeEmpty();
+    if (count > 0) {
+        Data = std::move(rows);
+        SetLoaded(count);
+    } else {
+        MakeEmpty();
+    }
     PGCLOSE(res);
     GoTop();
     created_ = true;
@@ -133,19 +166,40 @@ rt::Value TPgTable::BuildRow(TResult& res, long row, bool byName, long recId) {
     return out;
 }
 
-void TPgTable::LoadRows(TResult& res) {
-    rt::Value all = rt::Value::NewArray();
-    all.Arr()->reserve(std::size_t(res.rows));
-    for (long r = 1; r <= res.rows; ++r) all.Arr()->push_back(BuildRow(res, r, false, r));
-    Data = std::move(all);
-    SetLoaded(res.rows);
+bool TPgTable::StreamRows(const std::function<void(TResult& first)>& first, rt::Value& rows,
+                          long& count, std::shared_ptr<TResult>& last) {
+    const std::shared_ptr<TRelata>& conn = db_ ? db_ : oPg;
+    last.reset();
+    if (!conn) return false;
+    const bool ok = conn->ExecStream(StatementText(Query), [&](TResult& part, bool restart) {
+        if (restart) {
+            // Only the last statement's rows count: what an earlier one gave goes.
+            rows = rt::Value::NewArray();
+            count = 0;
+            first(part);
+        }
+        // One row at a time in single-row mode; a whole statement where it is not streamed.
+        for (long r = 1; r <= part.rows; ++r) {
+            ++count;
+            rows.Arr()->push_back(BuildRow(part, r, false, count));
+        }
+    });
+    last = conn->Result;
+    return ok;
 }
 
 void TPgTable::ReFresh() {
-    std::shared_ptr<TResult> res = PGUSE(db_, Query);
+    rt::Value rows;
+    long count = 0;
+    std::shared_ptr<TResult> res;
+    const bool ok = StreamRows([](TResult&) {}, rows, count, res);
     ResetOrder();
-    if (res && res->rows > 0) LoadRows(*res);
-    else MakeEmpty();
+    if (ok && count > 0) {
+        Data = std::move(rows);
+        SetLoaded(count);
+    } else {
+        MakeEmpty();
+    }
     PGCLOSE(res);
     GoTop();
     SendEvent(kOpReFresh);

@@ -4,6 +4,7 @@
 // table name, writes rows back one at a time by their "oid" and reads each written row
 // again through its query. Column names are kept and compared in lower case.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,8 +57,11 @@ protected:
     std::string FoldName(std::string_view name) const override;
 
 private:
-    // Rows of a result from its first row on, RecId 1..n.
-    void LoadRows(TResult& res);
+    // Runs the query, building rows as they arrive: into `rows` the rows of its last
+    // statement, RecId 1..count; `first` sees the first part of that statement before its
+    // rows are built; `last` is the result PGUSE would give. False when the query failed.
+    bool StreamRows(const std::function<void(TResult& first)>& first, rt::Value& rows, long& count,
+                    std::shared_ptr<TResult>& last);
     // One stored row from result row `row` (1-based), by position or by column name.
     rt::Value BuildRow(TResult& res, long row, bool byName, long recId);
     // The query run for the one row with that oid; `row` is its row in the result (the row

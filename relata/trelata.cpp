@@ -42,6 +42,39 @@ private:
 };
 
 constexpr int kDiagSqlState = 'C';  // PG_DIAG_SQLSTATE
+constexpr int kCopyOut = 3;         // PGRES_COPY_OUT
+constexpr int kCopyIn = 4;          // PGRES_COPY_IN
+constexpr int kCopyBoth = 8;        // PGRES_COPY_BOTH
+constexpr int kSingleTuple = 9;     // PGRES_SINGLE_TUPLE
+
+// Where PQexec stops reading results: a copy waits for the caller's data, and a broken
+// connection gives no end.
+bool StopsReading(const PqLib* lib, PgConn* conn, int status) {
+    return status == kCopyOut || status == kCopyIn || status == kCopyBoth ||
+           PQSTATUS(lib, conn) != 0;
+}
+
+// Reads the connection to the end of the statement, however the reader is left, so that it
+// takes the next one.
+class Drain {
+public:
+    Drain(const PqLib* lib, PgConn* conn) : lib_(lib), conn_(conn) { Run(); }
+    ~Drain() { Run(); }
+    Drain(const Drain&) = delete;
+    Drain& operator=(const Drain&) = delete;
+    void Run() {
+        if (!conn_) return;
+        while (PgResult* r = PQGETRESULT(lib_, conn_)) {
+            const bool stop = StopsReading(lib_, conn_, PQRESULTSTATUS(lib_, r));
+            PQCLEAR(lib_, r);
+            if (stop) return;
+        }
+    }
+
+private:
+    const PqLib* lib_;
+    PgConn* conn_;
+};
 
 }  // namespace
 
@@ -278,6 +311,45 @@ bool TRelata::Exec(const std::string& sql, bool msg) {
     PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
     busy.PointerOff();
     if (p) Result = MakeResult(p);
+    RecordResult(p, sql);
+    const bool ok = failure_.kind == PgFailure::Kind::None;
+    if (!ok && msg) {
+        if (!p) rt::MsgBox(ErrorMessage(), "Exec");
+        else rt::MsgBox(failure_.message, "Result:" + std::to_string(Result->ResultStatus()));
+    }
+    return ok;
+}
+
+bool TRelata::ExecStream(const std::string& sql,
+                         const std::function<void(TResult& part, bool restart)>& onRows, bool msg) {
+    BusyScope busy;
+    Result.reset();
+    if (observer_) observer_(sql);
+    busy.PointerOn();
+    std::shared_ptr<TResult> part;  // the statement now arriving, at the end the last result
+    {
+        Drain drain(lib(), conn_);  // like PQexec, first drops results left unread
+        if (conn_ && PQSENDQUERY(lib(), conn_, sql.c_str()) == 1) {
+            PQSETSINGLEROWMODE(lib(), conn_);  // without it each statement comes whole
+            bool inRows = false;               // the last part was a row of a statement
+            while (PgResult* r = PQGETRESULT(lib(), conn_)) {
+                const int status = PQRESULTSTATUS(lib(), r);
+                const char* error = PQRESULTERRORMESSAGE(lib(), r);
+                const bool failed = error && *error;
+                // A row or the end of the same statement: no new names and types per row.
+                if (inRows && !failed) part->Feed(r);
+                else part = MakeResult(r);
+                if (!failed) onRows(*part, !inRows);
+                inRows = status == kSingleTuple && !failed;
+                if (StopsReading(lib(), conn_, status)) break;
+                // The row is built: its result goes now, before the next one is made.
+                if (inRows) part->Feed(nullptr);
+            }
+        }
+    }
+    busy.PointerOff();
+    PgResult* p = part ? part->resID() : nullptr;
+    Result = std::move(part);
     RecordResult(p, sql);
     const bool ok = failure_.kind == PgFailure::Kind::None;
     if (!ok && msg) {

@@ -1,6 +1,7 @@
 #pragma once
-// One connection to a PostgreSQL server. Every statement of the library runs through Exec,
-// which reports failures in a message box and leaves the statement's TResult in Result.
+// One connection to a PostgreSQL server. Every statement of the library runs through Exec
+// (or ExecStream, the same with the rows taken as they arrive), which reports failures in a
+// message box and leaves the statement's TResult in Result.
 
 #include <cstdio>
 #include <functional>
@@ -78,6 +79,15 @@ public:
     // The one path for statements: lPgReady false while it runs (message boxes
     // included), wait pointer around the call, failures shown when msg is true.
     bool Exec(const std::string& sql, bool msg = true);
+    // Exec for a statement whose rows are taken as they arrive, libpq's memory freed row by
+    // row: onRows gets every result of the text that is not an error, in order. A part is
+    // one row or the end of a statement (which may come with all its rows where the client
+    // library does not stream), the same TResult through one statement; restart marks the
+    // first part of each statement, whose rows replace what came before (as PQexec keeps
+    // only the last statement's result). Result ends as the last part or the error.
+    bool ExecStream(const std::string& sql,
+                    const std::function<void(TResult& part, bool restart)>& onRows,
+                    bool msg = true);
     // The client library's parameterised execution; no message, no busy flag. Empty
     // vectors mean none; a value without text is NULL.
     bool ExecParams(const std::string& command, int nParams, const std::vector<PgOid>& paramTypes,

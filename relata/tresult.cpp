@@ -149,6 +149,21 @@ void TResult::Destroy() {
     ntuples_ = nfields_ = 0;
 }
 
+void TResult::Feed(PgResult* next) {
+    const PqLib* lib = handle_.get();
+    if (res_) PQCLEAR(lib, res_);
+    res_ = next;
+    ntuples_ = res_ ? PQNTUPLES(lib, res_) : 0;
+    nfields_ = res_ ? PQNFIELDS(lib, res_) : 0;
+    if (lib && res_) {
+        getvalue_ = lib->PQgetvalue;
+        getlength_ = lib->PQgetlength;
+    }
+    rows = ntuples_;
+    cur_ = 0;
+    eof_ = bof_ = rows == 0;
+}
+
 // --- client-library accessors ----------------------------------------------------------
 
 std::string TResult::FName(int column) const {

@@ -126,6 +126,10 @@ public:
     long GoPosition(double percentage);
 
 private:
+    friend class TRelata;
+    // Takes the next result of the same statement (a row of a streamed result: the same
+    // columns) and releases the one held; names, types and groups stay as they are.
+    void Feed(PgResult* next);
     rt::Value Convert(long position, long row);
     std::string_view CellText(long r, long c) const;  // 0-based; "" outside or NULL
     Group GroupAt(long c) const;                      // 0-based

@@ -2,6 +2,17 @@
 
 #include <malloc.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VT_ASAN)
+#define VT_HEAP_FROM_SANITIZER 1
+// The sanitizer runtime's own count (sanitizer/allocator_interface.h, not always installed).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "tests/support/dbtest.h"
@@ -30,8 +41,13 @@ PGconn* BenchRawConnection() {
 }
 
 std::size_t HeapInUse() {
+#ifdef VT_HEAP_FROM_SANITIZER
+    // The sanitizer's allocator serves every allocation: the C library's counts see none.
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+#endif
 }
 
 }  // namespace vt
