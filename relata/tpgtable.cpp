@@ -184,6 +184,8 @@ bool TPgTable::StreamRows(const std::function<void(TResult& first)>& first, rt::
             rows.Arr()->push_back(BuildRow(part, r, false, count));
         }
     });
+    // The row count was not known while the array grew: give back what it did not use.
+    if (ok && rows.IsArray()) rows.Arr()->shrink_to_fit();
     last = conn->Result;
     return ok;
 }

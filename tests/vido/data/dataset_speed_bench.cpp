@@ -148,8 +148,9 @@ void BM_ValueSize(benchmark::State& state) {
 // --- loading ---------------------------------------------------------------------------
 
 // Create against the client library's own query plus a copy of every cell into vectors of
-// texts. The client-side work is each side's time less the time the rows took to arrive
-// (the bare PQexec of the same query, measured in the same iteration).
+// texts, each from sending the query to the last row built. Create builds its rows while
+// they arrive, so the time the rows took to arrive (the bare PQexec, exec_ms) can no longer
+// be taken off its side alone: both sides are compared whole.
 void BM_Create(benchmark::State& state) {
     if (!Ready(state)) return;
     const long rows = state.range(0);
@@ -171,7 +172,7 @@ void BM_Create(benchmark::State& state) {
                     row.emplace_back(PQgetvalue(res, r, c), std::size_t(PQgetlength(res, r, c)));
             }
             benchmark::DoNotOptimize(data.data());
-            p.raw += Since(t0);
+            p.raw += exec + Since(t0);
         }
         PQclear(res);
 
@@ -183,7 +184,7 @@ void BM_Create(benchmark::State& state) {
         t.reset();
         arrive += exec;
         create += ours;
-        p.ours += std::max(ours - exec, 0.0);
+        p.ours += ours;
     }
     p.Report(state, 1.5);
     const double it = double(state.iterations());
