@@ -361,6 +361,19 @@ const rt::Value* DsExpr::EvalRef(const rt::Array& row, rt::Value& scratch) const
 
 long DsExpr::BareColumn() const { return root_->op == Op::Column ? root_->column : 0; }
 
+namespace {
+
+long FirstColumnOf(const DsExpr::Node* n) {
+    if (!n) return 0;
+    if (n->op == Op::Column) return n->column;
+    if (const long c = FirstColumnOf(n->a.get())) return c;
+    return FirstColumnOf(n->b.get());
+}
+
+}  // namespace
+
+long DsExpr::FirstColumn() const { return FirstColumnOf(root_.get()); }
+
 bool DsExpr::AlwaysTrue() const {
     return root_->op == Op::Const && root_->value.IsLogical() && root_->value.Bool();
 }
@@ -441,9 +454,13 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
     std::vector<double> sum(exprs.size(), 0.0);
     std::vector<int> decimals(exprs.size(), 0);
     std::vector<char> running(exprs.size(), !count && n > 0 ? 1 : 0);
+    // The rows are asked for ahead at the cell the condition reads first (or the first sum's).
+    long ahead = cond->FirstColumn();
+    for (std::size_t i = 0; ahead == 0 && i < exprs.size(); ++i) ahead = exprs[i]->FirstColumn();
+    if (ahead == 0) ahead = 1;
     rt::Value condScratch, scratch;
     for (long r = 1; r <= n; ++r) {
-        ds.PrefetchRow(r + DataSet::kScanAhead, 1);
+        ds.PrefetchRow(r + DataSet::kScanAhead, ahead);
         const rt::Array& row = ds.RowAt(r);
         const rt::Value* take = cond->EvalRef(row, condScratch);
         if (!take || !take->IsLogical()) return bad(condText);

@@ -31,6 +31,8 @@ public:
     const rt::Value* EvalRef(const rt::Array& row, rt::Value& scratch) const;
     // The column number when the expression is a bare column reference, else 0.
     long BareColumn() const;
+    // The first column the expression reads (left to right), 0 when it reads none.
+    long FirstColumn() const;
     // The expression is the constant .T.
     bool AlwaysTrue() const;
 

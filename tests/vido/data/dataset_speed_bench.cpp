@@ -310,11 +310,12 @@ void BM_SeekLast(benchmark::State& state) {
     auto t = Loaded();
     t->IndexOn("RecId", "asc");
     const long idCol = t->ColPos("id");
-    const rt::Value wanted = t->Cell(t->RowCount(), idCol);
     const double rawWanted = c.id.back();
     ScanPair(
         state, 3.0,
         [&](relata::TPgTable& set) {
+            // The value in the last row of the present order: every row is looked at.
+            const rt::Value wanted = set.Cell(set.RowCount(), idCol);
             set.Idx = idCol;
             if (!set.Seek(wanted)) state.SkipWithError("not found");
         },
