@@ -88,7 +88,7 @@ bool TextOrder(const rt::Array& all, std::size_t col, bool desc,
     std::vector<std::pair<TextKey, std::uint32_t>> keys;
     keys.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i + DataSet::kScanAhead < all.size()) all[i + DataSet::kScanAhead].Prefetch(col + 1);
+        DataSet::ScanAhead(all, i, col + 1);
         const rt::Value& v = KeyOf(all[i], col);
         if (!v.IsText()) return false;
         const std::size_t at = pool.size();
@@ -111,7 +111,7 @@ bool NumberOrder(const rt::Array& all, std::size_t col, bool desc, char kind,
     std::vector<std::pair<double, std::uint32_t>> keys;
     keys.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i + DataSet::kScanAhead < all.size()) all[i + DataSet::kScanAhead].Prefetch(col + 1);
+        DataSet::ScanAhead(all, i, col + 1);
         const rt::Value& v = KeyOf(all[i], col);
         if (v.Kind() != kind) return false;
         keys.emplace_back(kind == 'N' ? v.Double() : double(v.AsDate().DayNumber()),
@@ -464,8 +464,7 @@ bool DataSet::Seek(const rt::Value& xSearch) {
     // The searched value's kind is looked at once; each row then compares one typed cell.
     auto first = [&](auto same) -> long {
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (i + DataSet::kScanAhead < all.size())
-                all[i + DataSet::kScanAhead].Prefetch(col + 1);
+            ScanAhead(all, i, col + 1);
             if (same(KeyOf(all[i], col))) return long(i) + 1;
         }
         return 0;

@@ -108,14 +108,13 @@ public:
     const rt::Array& RowAt(long n) const;
     // One cell of a stored row (1-based row and column); NIL outside.
     const rt::Value& Cell(long row, long column) const;
-    // A hint for scans over many rows: starts loading stored row n and its cell there.
-    void PrefetchRow(long n, long column) const {
-        const rt::ArrayRef& all = Data.Arr();
-        if (all && n >= 1 && n <= long(all->size()))
-            (*all)[std::size_t(n - 1)].Prefetch(std::size_t(column));
+    // A hint for scans over many rows: while a scan reads rows[i] (0-based), starts loading
+    // the row a few places on and its cell `column` (1-based), so rows do not wait in turn.
+    static void ScanAhead(const rt::Array& rows, std::size_t i, std::size_t column) {
+        if (i + kScanAhead < rows.size()) rows[i + kScanAhead].Prefetch(column);
     }
-    // How many rows ahead a scan asks for them.
-    static constexpr long kScanAhead = 12;
+    // How many places ahead a scan asks for rows.
+    static constexpr std::size_t kScanAhead = 12;
     // Number of stored rows (1 on an empty data set: the blank row).
     long StoredRows() const;
     // Key column of the present order (0: the order the rows came in) and its direction.

@@ -394,7 +394,7 @@ bool SumColumns(const DataSet& ds, const std::vector<std::unique_ptr<DsExpr>>& e
     const rt::Array& all = *ds.Data.Arr();
     const std::size_t rows = std::size_t(ds.RowCount());
     for (std::size_t r = 0; r < rows; ++r) {
-        if (r + DataSet::kScanAhead < rows) all[r + DataSet::kScanAhead].Prefetch(cols.front());
+        DataSet::ScanAhead(all, r, std::size_t(cols.front()));
         const rt::ArrayRef& row = all[r].Arr();
         if (!row) return false;
         for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -460,7 +460,7 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
     if (ahead == 0) ahead = 1;
     rt::Value condScratch, scratch;
     for (long r = 1; r <= n; ++r) {
-        ds.PrefetchRow(r + DataSet::kScanAhead, ahead);
+        DataSet::ScanAhead(*ds.Data.Arr(), std::size_t(r - 1), std::size_t(ahead));
         const rt::Array& row = ds.RowAt(r);
         const rt::Value* take = cond->EvalRef(row, condScratch);
         if (!take || !take->IsLogical()) return bad(condText);

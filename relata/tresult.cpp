@@ -355,8 +355,7 @@ rt::Value TResult::RowArray(long row, std::size_t extra) {
     std::size_t room = 0;
     for (long c = 0; c < cols; ++c) {
         if (!KeepsText(GroupAt(c))) continue;
-        const std::size_t n = std::size_t(getlength_ ? getlength_(res_, int(r), int(c))
-                                                     : long(CellText(r, c).size()));
+        const std::size_t n = CellText(r, c).size();
         if (n > rt::Value::kInlineText) room += n;
     }
     rt::Value out = rt::Value::NewArray(std::size_t(cols) + extra, room);

@@ -85,8 +85,9 @@ void Array::resize(size_type n, const Value& v) {
         size_ = std::uint32_t(n);
         return;
     }
+    const Value fill(v);  // v may lie in this array, which may move
     reserve(n);
-    std::uninitialized_fill(end(), begin() + n, v);
+    std::uninitialized_fill(end(), begin() + n, fill);
     size_ = std::uint32_t(n);
 }
 

@@ -149,17 +149,12 @@ public:
     void assign(std::initializer_list<Value> items) { assign(items.begin(), items.end()); }
     template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
     void assign(It first, It last) {
+        Array fresh;  // first..last may lie in this array
         if constexpr (std::is_base_of_v<std::forward_iterator_tag,
-                                        typename std::iterator_traits<It>::iterator_category>) {
-            Array fresh;
+                                        typename std::iterator_traits<It>::iterator_category>)
             fresh.reserve(size_type(std::distance(first, last)));
-            for (; first != last; ++first) fresh.emplace_back(*first);
-            MoveFrom(fresh);
-        } else {
-            Array fresh;
-            for (; first != last; ++first) fresh.emplace_back(*first);
-            MoveFrom(fresh);
-        }
+        for (; first != last; ++first) fresh.emplace_back(*first);
+        MoveFrom(fresh);
     }
 
     void swap(Array& o) noexcept;

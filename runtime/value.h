@@ -195,7 +195,7 @@ public:
         if (kind_ != kArray || !box_) return;
         __builtin_prefetch(box_);
         __builtin_prefetch(reinterpret_cast<const char*>(box_) + detail::kRowCellsAt +
-                           (pos - 1) * 16);
+                           (pos - 1) * sizeof(Value));
     }
     // Text into cell pos of an array: a long one goes into the room NewArray kept in the
     // array's block while it lasts. Out of range writes nothing.

@@ -59,6 +59,8 @@ TEST(Array, RowKeepsItsTextsWhenItGrowsOrIsTakenApart) {
     EXPECT_EQ(cells[0].Text(), Long(0));
     EXPECT_EQ(cells[2].Text(), Long(1));
     EXPECT_EQ(cells[3].Text(), Long(2));
+    cells.resize(500, cells[0]);  // filled from one of its own cells while they move
+    EXPECT_EQ(cells[499].Text(), Long(0));
 
     Value other = Row(2);
     rt::Array taken = std::move(*other.Arr());
