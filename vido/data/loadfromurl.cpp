@@ -321,7 +321,8 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
     ex.progress = progress;
     curl_easy_setopt(h, CURLOPT_CURLU, c.url);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // What was asked over https is never answered in the clear.
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 30L);  // a redirect loop must end
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);

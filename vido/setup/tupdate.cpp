@@ -115,7 +115,7 @@ void TUpdate::Preuzmi() {
 }
 
 void TUpdate::Instaliraj() {
-    const std::string script = UpdateFolder() + "Update.vbs";
+    const std::string script = UpdateScriptPath();
     const auto rows = UpdateRowsFrom(InpParam->Get("Lista"));
     if (!FILESAVE(script, UpdateScriptText(ProgramFolder(), rows))) {
         rt::MsgBox("Skripta za instalaciju nije zapisana:\r\n" + script, "Greska");

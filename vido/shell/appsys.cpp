@@ -1,7 +1,5 @@
 #include "vido/shell/appsys.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 
 #include <clocale>
@@ -9,6 +7,7 @@
 
 #include "relata/trelata.h"
 #include "vido/shell/settings.h"
+#include "vido/shell/update.h"
 
 namespace vido {
 
@@ -69,14 +68,9 @@ bool APPEXIT() {
     if (oPg && oPg->Connected()) oPg->DisConnect();
     if (nResult != -1) return false;
 
-    std::string path = SysApp ? SysApp->Get("Path").Text() : std::string();
-    if (path.empty()) path = WorkingFolder();
-    Settings settings;
-    QString script = QString::fromStdString(settings.UpdateScript());
-    if (QFileInfo(script).isRelative())
-        script = QDir(QString::fromStdString(path)).filePath(script);
-    return QProcess::startDetached(QString::fromStdString(settings.UpdateRunner()), {script},
-                                   QString::fromStdString(path));
+    return QProcess::startDetached(QString::fromStdString(Settings().UpdateRunner()),
+                                   {QString::fromStdString(UpdateScriptPath())},
+                                   QString::fromStdString(ProgramFolder()));
 }
 
 }  // namespace vido

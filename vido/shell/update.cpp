@@ -35,11 +35,18 @@ void SetUpdateDialogOpener(UpdateDialogOpener opener) { Opener() = std::move(ope
 
 std::string ProgramFolder() {
     std::string path = SysApp ? SysApp->Get("Path").Text() : std::string();
-    if (path.empty() || path.back() != '/') path += '/';
+    if (path.empty()) path = QDir::currentPath().toStdString();
+    if (path.back() != '/') path += '/';
     return path;
 }
 
 std::string UpdateFolder() { return ProgramFolder() + "Update/"; }
+
+std::string UpdateScriptPath() {
+    const QString script = QString::fromStdString(Settings().UpdateScript());
+    if (!QFileInfo(script).isRelative()) return script.toStdString();
+    return QDir(QString::fromStdString(ProgramFolder())).filePath(script).toStdString();
+}
 
 std::string UpdateQueryValue(const std::string& text) {
     return QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();

@@ -18,9 +18,13 @@ namespace vido {
 using UpdateDialogOpener = std::function<void(const rt::Value& rows)>;
 void SetUpdateDialogOpener(UpdateDialogOpener opener);
 
-// The program folder (SysApp:Path) and its update folder, with a trailing separator.
+// The program folder (SysApp:Path, the working folder when it is empty) and its update
+// folder, with a trailing separator.
 std::string ProgramFolder();
 std::string UpdateFolder();
+// The install script the update dialog writes and the exit procedure runs: the update
+// script setting, relative to the program folder.
+std::string UpdateScriptPath();
 
 // Percent-encodes everything but letters, digits and "-._~".
 std::string UpdateQueryValue(const std::string& text);

@@ -317,6 +317,22 @@ TEST_F(UpdateInstall, InstallEndsTheProgramAndTheScriptHostPutsTheFilesInPlace) 
                     .empty());
 }
 
+TEST_F(UpdateInstall, TheScriptGoesWhereTheExitLooksForIt) {
+    vido::Settings().SetValue(vido::Settings::kUpdateScript, "Update/Install.vbs");
+    const std::vector<UpdateRow> rows = {Row("vido.exe", 30)};
+    RunSale(rows, [&](vido::TUpdate& dialog) {
+        QTest::mouseClick(dialog.BtnPreuzmi, Qt::LeftButton);
+        ASSERT_TRUE(dialog.BtnInstal->isEnabled());
+        QTest::mouseClick(dialog.BtnInstal, Qt::LeftButton);
+    });
+    EXPECT_EQ(nResult, -1);
+    EXPECT_EQ(vido::UpdateScriptPath(), site.Update("Install.vbs"));
+    EXPECT_EQ(vido::FILELOAD(site.Update("Install.vbs")),
+              vido::UpdateScriptText(vido::ProgramFolder(), rows));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(site.Update("Update.vbs"))));
+    nResult = 0;
+}
+
 TEST_F(UpdateInstall, AScriptThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
     RunSale({Row("vido.exe", 30)}, [&](vido::TUpdate& dialog) {
         QTest::mouseClick(dialog.BtnPreuzmi, Qt::LeftButton);

@@ -285,6 +285,21 @@ TEST_F(UpdateCheck, OnlyATrustedHttpsHostGivesAList) {
         }
     }
     EXPECT_EQ(plainServer.Connections(), 0);  // never asked in the clear
+
+    // Nor by way of a redirect from the trusted host.
+    vido::Settings().SetValue(vido::Settings::kUpdateHost,
+                              QString::fromStdString(site.server->Url("")));
+    vido::Settings().SetValue(vido::Settings::kUpdateCaFile,
+                              QString::fromStdString(site.trusted.certFile));
+    vt::HttpResponse away;
+    away.status = 302;
+    away.reason = "Found";
+    away.headers.emplace_back("Location", plainServer.Url(kListTarget));
+    site.Serve(kListTarget, away);
+    messages.Clear();
+    vido::UPDATE();
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(plainServer.Connections(), 0);
 }
 
 TEST_F(UpdateCheck, TheProgramFilesComparedAreNamedByASetting) {
