@@ -283,8 +283,16 @@ void TDsBrowse::GoBottom() {
 }
 
 void TDsBrowse::RefreshAll() {
+    // The reset forgets the current cell: the cursor comes back in the column it was in.
+    const int col = currentIndex().column();
     model_->RefreshAll();
-    if (DataSet && DataSet->RowCount() > 0) ShowCursorOn(DataSet->RecNo());
+    if (!DataSet || DataSet->RowCount() <= 0) return;
+    if (col > 0) {
+        syncing_ = true;
+        setCurrentIndex(model_->index(int(DataSet->RecNo() - 1), col));
+        syncing_ = false;
+    }
+    ShowCursorOn(DataSet->RecNo());
 }
 
 void TDsBrowse::HandleEvent(long nEvent, const rt::Value& mp1, const rt::Value& /*mp2*/) {
@@ -391,9 +399,11 @@ void TDsBrowse::AlignTopRow() {
     QHeaderView* vh = verticalHeader();
     if (!model_ || model_->rowCount() == 0 || vh->count() == 0) return;
     const int v = std::clamp(verticalScrollBar()->value(), 0, vh->count() - 1);
-    if (vh->offset() == vh->sectionPosition(vh->logicalIndex(v))) return;
-    vh->setOffsetToSectionPosition(v);
-    viewport()->update();
+    if (vh->offset() != vh->sectionPosition(vh->logicalIndex(v))) {
+        vh->setOffsetToSectionPosition(v);
+        viewport()->update();
+    }
+    AlignFrozenRows();
 }
 
 void TDsBrowse::scrollContentsBy(int dx, int dy) {

@@ -123,6 +123,7 @@ public:
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -137,6 +138,8 @@ private:
     void PlaceFooter();
     // The kept columns' view: their widths, hidden others, its place over the grid.
     void PlaceFrozen();
+    // The kept columns' rows at the same height as the grid's.
+    void AlignFrozenRows();
     void AlignTopRow();
 
     std::vector<DsColumn> columns_;

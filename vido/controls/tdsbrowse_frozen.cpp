@@ -43,8 +43,10 @@ void TDsBrowse::SetLeftFrozen(const std::vector<int>& columns) {
     frozen_->setGridStyle(gridStyle());
     frozen_->setContextMenuPolicy(Qt::NoContextMenu);
     viewport()->stackUnder(frozen_);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
-            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        frozen_->verticalScrollBar()->setValue(v);
+        AlignFrozenRows();
+    });
     connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
             &QScrollBar::setValue);
     connect(header_, &QHeaderView::sectionResized, this, [this] { PlaceFrozen(); });
@@ -73,10 +75,26 @@ void TDsBrowse::PlaceFrozen() {
     frozen_->setGeometry(vp.left(), header_->geometry().top(), std::min(width, vp.width()),
                          vp.bottom() + 1 - header_->geometry().top());
     frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    AlignFrozenRows();
     if (footer_) {
         footer_->frozen = n;
         footer_->update();
     }
+}
+
+void TDsBrowse::AlignFrozenRows() {
+    // At the end of the rows the grid keeps its top row at the top edge, where a plain
+    // table would align the last row to the bottom edge.
+    if (!frozen_ || frozen_->verticalHeader()->offset() == verticalHeader()->offset()) return;
+    frozen_->verticalHeader()->setOffset(verticalHeader()->offset());
+    frozen_->viewport()->update();
+}
+
+void TDsBrowse::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // A kept column is always in sight: moving to a row there must not scroll sideways.
+    const int x = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (frozen_ && index.column() < frozenCount_) horizontalScrollBar()->setValue(x);
 }
 
 }  // namespace vido

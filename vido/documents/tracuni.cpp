@@ -7,6 +7,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
+#include "relata/globals.h"
 #include "relata/tpgtable.h"
 #include "runtime/money.h"
 #include "runtime/text.h"
@@ -54,8 +55,6 @@ const char* const kTypes =
     "select (sifra||' '||naziv)::char(22) as naziv, sifra::char(1) as sifra\r\n"
     "from tipovi\r\n"
     "order by sifra;\r\n";
-
-std::string Quoted(const std::string& id) { return "'" + rt::StrTran(id, "'", "''") + "'"; }
 
 rt::Value Pairs(std::initializer_list<std::pair<const char*, rt::Value>> pairs) {
     rt::Value list = rt::Value::NewArray();
@@ -178,7 +177,7 @@ std::string TRacuni::IdList(bool markedOnly) {
     const long id = DsDok->ColPos("dokid"), stt = DsDok->ColPos("stt");
     for (long r = 1; r <= DsDok->RowCount(); ++r) {
         if (markedOnly && !DsDok->Cell(r, stt).Bool()) continue;
-        list += (list.empty() ? "" : ",") + Quoted(DsDok->Cell(r, id).Text());
+        list += (list.empty() ? "" : ",") + rt::QUOTELITERAL(DsDok->Cell(r, id).Text());
     }
     return list;
 }
@@ -203,7 +202,7 @@ void TRacuni::Print() {
         VIEWREPORT("RACUN", "V", Pairs({{"DOKID", rt::Value(dokid)}}));
     } else if (letter == "P") {
         std::string list = IdList(true);
-        if (list.empty()) list = Quoted(dokid);
+        if (list.empty()) list = rt::QUOTELITERAL(dokid);
         VIEWREPORT("RACUN", "P", Pairs({{"DOKLISTA", rt::Value(list)}}));
     } else {
         VIEWREPORT("RACUN", letter, Pairs({{"DOKID", rt::Value(dokid)}}));

@@ -446,7 +446,30 @@ TEST_F(TRacuniDb, TheFirstFiveColumnsStayWhileTheGridScrollsSideways) {
     EXPECT_EQ(dlg->DsDok->RecNo(), 3);
     EXPECT_EQ(Footers(dlg->BrwStv, {"iznos"}), std::vector<std::string>{"13.00"});
     EXPECT_EQ(frozen->verticalScrollBar()->value(), dlg->BrwDok->verticalScrollBar()->value());
+    // moving on from a kept cell leaves the grid where it was scrolled
+    EXPECT_EQ(bar->value(), bar->maximum());
+    dlg->BrwDok->setFocus();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(dlg->DsDok->RecNo(), 4);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(frozen->verticalHeader()->offset(), dlg->BrwDok->verticalHeader()->offset());
     vt::SaveScreenshot(dlg, "tracuni_scrolled");
+}
+
+TEST_F(TRacuniDb, ArrowKeysMoveAcrossTheColumnsAndKeepTheColumnDownTheRows) {
+    Open();
+    Key(Qt::Key_S, Qt::AltModifier);
+    dlg->BrwDok->setFocus();
+    for (int i = 0; i < 6; ++i) Key(Qt::Key_Right);
+    EXPECT_EQ(dlg->BrwDok->currentIndex().column(), 6);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(dlg->BrwDok->currentIndex().column(), 6);
+    EXPECT_EQ(dlg->DsDok->RecNo(), 2);
+    Key(Qt::Key_Space);  // a mark redraws the grid; the cursor stays in its column
+    EXPECT_EQ(dlg->BrwDok->currentIndex().column(), 6);
+    EXPECT_EQ(Marks(), "18 17* 13 12 2 1");
 }
 
 }  // namespace
