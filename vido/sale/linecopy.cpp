@@ -10,19 +10,23 @@
 
 namespace vido {
 
+SourceLine LineAt(const relata::DataSet& ds, long row) {
+    auto cell = [&](const char* name) -> const rt::Value& { return ds.Cell(row, ds.ColPos(name)); };
+    SourceLine l;
+    l.id = cell("id");
+    l.tarifa = cell("tarifa");
+    l.stopa = cell("stopa");
+    l.naziv = cell("naziv").ToText();
+    l.kol = cell("kol").Num();
+    l.cena = cell("cena").Num();
+    l.iznos = rt::Money::FromValue(cell("iznos"));
+    return l;
+}
+
 std::vector<SourceLine> SourceLines(relata::DataSet& ds) {
     std::vector<SourceLine> out;
-    for (ds.GoTop(); !ds.Empty() && !ds.Eof(); ds.Skip()) {
-        SourceLine l;
-        l.id = ds.Get("id");
-        l.tarifa = ds.Get("tarifa");
-        l.stopa = ds.Get("stopa");
-        l.naziv = ds.Get("naziv").ToText();
-        l.kol = ds.Get("kol").Num();
-        l.cena = ds.Get("cena").Num();
-        l.iznos = rt::Money::FromValue(ds.Get("iznos"));
-        out.push_back(std::move(l));
-    }
+    const long n = ds.Empty() ? 0 : ds.RowCount();
+    for (long r = 1; r <= n; ++r) out.push_back(LineAt(ds, r));
     ds.GoTop();
     return out;
 }
@@ -34,16 +38,19 @@ SourceLine Negated(const SourceLine& l) {
     return n;
 }
 
+rt::Value CopyValues(const std::string& dokId, const SourceLine& l, bool sttRob) {
+    return rt::Value::List({SysPos->Get("Kli_Sifra"), rt::Value(dokId), SysPos->Get("Obj_Sifra"),
+                            rt::Value(Today()), l.id, l.tarifa, l.stopa,
+                            rt::Value(rt::Number(rt::Round(l.kol.value(), 3), 3)),
+                            rt::Value(rt::Number(rt::Round(l.cena.value(), 2), 2)),
+                            rt::Value(l.iznos.ToNumber()), rt::Value(sttRob)});
+}
+
 bool AppendLine(relata::TPgTable& lines, const std::string& dokId, const SourceLine& l,
                 bool sttRob) {
     const rt::Value names = rt::Value::List({"kid", "dokid", "magacin", "datum", "sifra", "tarifa",
                                              "stopa", "kol", "cena", "iznos", "stt_rob"});
-    const rt::Value values = rt::Value::List(
-        {SysPos->Get("Kli_Sifra"), rt::Value(dokId), SysPos->Get("Obj_Sifra"), rt::Value(Today()),
-         l.id, l.tarifa, l.stopa, rt::Value(rt::Number(rt::Round(l.kol.value(), 3), 3)),
-         rt::Value(rt::Number(rt::Round(l.cena.value(), 2), 2)), rt::Value(l.iznos.ToNumber()),
-         rt::Value(sttRob)});
-    return lines.Append(names, values);
+    return lines.Append(names, CopyValues(dokId, l, sttRob));
 }
 
 bool InTransaction(const std::function<bool()>& work) {

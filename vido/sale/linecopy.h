@@ -27,14 +27,20 @@ struct SourceLine {
     rt::Money iznos;
 };
 
+// Stored row `row` (1-based) of the data set; the cursor stays where it is.
+SourceLine LineAt(const relata::DataSet& ds, long row);
+
 // Every row of the data set from the first; the cursor is left on the first row.
 std::vector<SourceLine> SourceLines(relata::DataSet& ds);
 
 // The line with its quantity and amount reversed in sign.
 SourceLine Negated(const SourceLine& l);
 
-// Appends one copy (quantity rounded to 3 decimals, price and amount to 2, today's date)
-// under dokId; false when the data set refused it.
+// The values of one copy in the column order above (quantity rounded to 3 decimals, price
+// and amount to 2, today's date) under dokId.
+rt::Value CopyValues(const std::string& dokId, const SourceLine& l, bool sttRob);
+
+// Appends one copy under dokId; false when the data set refused it.
 bool AppendLine(relata::TPgTable& lines, const std::string& dokId, const SourceLine& l,
                 bool sttRob);
 

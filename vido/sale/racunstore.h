@@ -51,7 +51,6 @@ bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v
 void NextDocument(TMain& w, bool display);
 // True when the pairs Racun returned say the device completed the receipt.
 bool Completed(const rt::Value& pairs);
-std::string AmountText(rt::Money m);
 
 // A collection ("N") whose fiscal receipt the device completed, stored from its note
 // (tmain_veresija.cpp); false, with the receipt kept, when the store failed.

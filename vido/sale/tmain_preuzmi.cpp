@@ -13,6 +13,7 @@
 #include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
+#include "vido/sale/linecopy.h"
 #include "vido/sale/takeoverdialog.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
@@ -25,17 +26,6 @@ namespace {
 
 constexpr const char* kCopyFailed = "Preuzimanje dokumenta nije uspelo !";
 
-// The eleven columns of a copied line, for one row of the master document's lines.
-rt::Value CopiedLine(const std::string& dokId, relata::DataSet& lines, long row) {
-    auto cell = [&](const char* name) { return lines.Cell(row, lines.ColPos(name)); };
-    return rt::Value::List({SysPos->Get("Kli_Sifra"), rt::Value(dokId), SysPos->Get("Obj_Sifra"),
-                            rt::Value(Today()), cell("id"), cell("tarifa"), cell("stopa"),
-                            rt::Value(rt::Number(rt::Round(cell("kol").Double(), 3), 3)),
-                            rt::Value(rt::Money::FromValue(cell("cena")).ToNumber()),
-                            rt::Value(rt::Money::FromValue(cell("iznos")).ToNumber()),
-                            rt::Value(true)});
-}
-
 // Inserts every line into the receipt with one statement, so either all of them are
 // stored or none is, then reads the receipt's lines again.
 bool CopyLines(relata::TPgTable& receipt, const std::string& dokId, relata::DataSet& lines) {
@@ -46,7 +36,7 @@ bool CopyLines(relata::TPgTable& receipt, const std::string& dokId, relata::Data
         "insert into " + receipt.Table +
         " (kid,dokid,magacin,datum,sifra,tarifa,stopa,kol,cena,iznos,stt_rob)\r\nvalues";
     for (long r = 1; r <= lines.RowCount(); ++r) {
-        const rt::Value values = CopiedLine(dokId, lines, r);
+        const rt::Value values = CopyValues(dokId, LineAt(lines, r), true);
         std::string row;
         for (std::size_t i = 1; i <= values.Size(); ++i)
             row += (i > 1 ? "," : "") + literal.ConvertData(values[i]);

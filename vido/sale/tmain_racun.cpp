@@ -74,11 +74,11 @@ DocValues FromPending(const PendingReceipt& p) {
     return {p.iznos, p.got, p.cek, p.kre, p.ost, p.isecak, p.partner, p.lnkDokId, true};
 }
 
-}  // namespace
-
 std::string AmountText(rt::Money m) {
     return rt::AllTrim(platform::TransformNumber(m.ToDouble(), "9,999,999.99")) + " Din";
 }
+
+}  // namespace
 
 bool Completed(const rt::Value& pairs) {
     if (!pairs.IsArray()) return false;

@@ -21,6 +21,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/sale/fiscalpending.h"
+#include "vido/sale/linecopy.h"
 #include "vido/sale/nfisecak.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
@@ -48,7 +49,8 @@ constexpr const char* kClearNotedSql =
     "where stt_ver and oid in (select stav_oid from vido_fiskal_stav where kid=$KLIJENT and "
     "dokid=$DOKID);\r\n";
 
-constexpr const char* kNotCompleted = "Fiskalni racun nije zavrsen.;Naplata nije izvrsena.";
+constexpr const char* kCollectionNotCompleted =
+    "Fiskalni racun nije zavrsen.;Naplata nije izvrsena.";
 constexpr const char* kNotStored = "Naplata nije upisana u bazu.;Stavke su ostale nenaplacene.";
 
 struct Collection {
@@ -73,51 +75,38 @@ void TakeBack(TMain& w, Collection& c) {
     w.SetIznos(w.LinesTotal());
 }
 
-// Appends a copy of every marked line, in the list's present order, all or none.
-bool CopyMarked(TMain& w, relata::TPgTable& lista, Collection& c) {
-    const rt::Value names = rt::Value::List({"kid", "dokid", "magacin", "datum", "sifra", "tarifa",
-                                             "stopa", "kol", "cena", "iznos", "stt_rob"});
-    bool ok = relata::PGEXEC(nullptr, "begin;");
+// Appends a copy of every marked line, in the list's present order (inside the caller's
+// transaction).
+bool AppendMarked(TMain& w, relata::TPgTable& lista, Collection& c) {
     const long n = lista.Empty() ? 0 : lista.RowCount();
-    for (long r = 1; ok && r <= n; ++r) {
+    for (long r = 1; r <= n; ++r) {
         lista.GoTo(r);
         if (!lista.Get("stt").Bool()) continue;
-        const rt::Value values = rt::Value::List(
-            {SysPos->Get("Kli_Sifra"), rt::Value(w.DokId), SysPos->Get("Obj_Sifra"),
-             rt::Value(Today()), lista.Get("id"), lista.Get("tarifa"), lista.Get("stopa"),
-             rt::Value(rt::Number(rt::Round(lista.Get("kol").Double(), 3), 3)),
-             rt::Value(rt::Money::FromValue(lista.Get("cena")).ToNumber()),
-             rt::Value(rt::Money::FromValue(lista.Get("iznos")).ToNumber()), rt::Value(false)});
-        ok = w.Ds->Append(names, values);
-        if (!ok) break;
+        if (!AppendLine(*w.Ds, w.DokId, LineAt(lista, r), false)) return false;
         c.rows.push_back(r);
         c.copies.push_back(w.Ds->Get("oid").Int());
         c.note.stavke.push_back(lista.Get("oid").Int());
     }
-    if (ok && relata::PGEXEC(nullptr, "commit;")) {
-        w.SetIznos(w.LinesTotal());
-        return true;
-    }
-    relata::PGEXEC(nullptr, "rollback;", false);
-    c.copies.clear();  // rolled back with the transaction
-    TakeBack(w, c);
-    return false;
+    return true;
 }
 
 // The collected lines lose their credit flag through the list, the lines get today's date
-// and the document row is inserted: one transaction.
-bool StoreFirst(TMain& w, relata::TPgTable& lista, const Collection& c) {
-    bool ok = relata::PGEXEC(nullptr, "begin;");
+// and the document row is inserted (inside the caller's transaction).
+bool StoreRows(TMain& w, relata::TPgTable& lista, const Collection& c) {
     for (long r : c.rows) {
-        if (!ok) break;
         lista.GoTo(r);
-        ok = lista.Update(rt::Value::List({"stt_ver"}), rt::Value::List({false}));
+        if (!lista.Update(rt::Value::List({"stt_ver"}), rt::Value::List({false}))) return false;
     }
     const std::string drop = c.fp ? DropPendingSql(c.note.kid, c.note.dokid) : "";
-    ok = ok && StoreDocument(w.DokId, kCollection, ValuesOf(c.note, c.fp), kLineDateSql, drop);
-    ok = ok && relata::PGEXEC(nullptr, "commit;");
-    if (!ok) relata::PGEXEC(nullptr, "rollback;", false);
-    return ok;
+    return StoreDocument(w.DokId, kCollection, ValuesOf(c.note, c.fp), kLineDateSql, drop);
+}
+
+// A failed transaction kept none of the copies: the receipt shows its stored lines again.
+void Forget(TMain& w, Collection& c) {
+    c.copies.clear();
+    c.rows.clear();
+    c.note.stavke.clear();
+    TakeBack(w, c);
 }
 
 // The slip instead of a fiscal receipt, the invoice when asked, then the next receipt.
@@ -146,32 +135,37 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
     c.note.rptTip = out.Get("Tip").ToText();
     c.note.godina = dlg.ListYear();
 
-    if (!CopyMarked(w, *dlg.DsLista, c)) return;
-    if (c.fp) {
-        if (!SavePending(c.note)) return TakeBack(w, c);  // nothing printed without the note
-        const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
-        if (!Completed(returned)) {
-            DropPending(c.note.kid, c.note.dokid);
-            TakeBack(w, c);
-            rt::MsgBox(kNotCompleted, "Paznja");
+    relata::TPgTable& lista = *dlg.DsLista;
+    if (!c.fp) {
+        // Nothing is printed in between: the copies and the store are one transaction.
+        if (!InTransaction([&] { return AppendMarked(w, lista, c) && StoreRows(w, lista, c); })) {
+            Forget(w, c);
+            rt::MsgBox(kNotStored, "Greska");
             return;
         }
-        pay.SetData(returned);
-        PendingPayment(c.note, pay);
-        c.note.zavrsen = true;
-        SavePending(c.note);  // a failure here still leaves the earlier note: never printed twice
-    }
-    if (!StoreFirst(w, *dlg.DsLista, c)) {
-        if (c.fp) {
-            rt::MsgBox(kStoreFailed,
-                       "Greska");  // the copies and the note wait for the next closing
-        } else {
-            TakeBack(w, c);
-            rt::MsgBox(kNotStored, "Greska");
-        }
+        w.SetIznos(w.LinesTotal());
+        AfterStore(w, c.note.dokid, false, c.note.stampa, c.note.rptTip);
         return;
     }
-    AfterStore(w, c.note.dokid, c.fp, c.note.stampa, c.note.rptTip);
+    if (!InTransaction([&] { return AppendMarked(w, lista, c); })) return Forget(w, c);
+    w.SetIznos(w.LinesTotal());
+    if (!SavePending(c.note)) return TakeBack(w, c);  // nothing printed without the note
+    const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
+    if (!Completed(returned)) {
+        DropPending(c.note.kid, c.note.dokid);
+        TakeBack(w, c);
+        rt::MsgBox(kCollectionNotCompleted, "Paznja");
+        return;
+    }
+    pay.SetData(returned);
+    PendingPayment(c.note, pay);
+    c.note.zavrsen = true;
+    SavePending(c.note);  // a failure here still leaves the earlier note: never printed twice
+    if (!InTransaction([&] { return StoreRows(w, lista, c); })) {
+        rt::MsgBox(kStoreFailed, "Greska");  // the copies and the note wait for the next closing
+        return;
+    }
+    AfterStore(w, c.note.dokid, true, c.note.stampa, c.note.rptTip);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "vido/controls/ticon.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
+#include "vido/documents/docfilter.h"
 #include "vido/shell/appsys.h"
 
 namespace vido {
@@ -63,12 +64,6 @@ constexpr const char* kInf2 =
     "dokaz o izvršenom storniranju prometa.";
 constexpr const char* kAmount = "999,999.99";
 
-std::string Stamp(const rt::Date& d, const std::string& hhmmss) {
-    return platform::TransformText(d.ToDtos(), "@R 9999-99-99") + " " + hhmmss;
-}
-
-std::string OwnCode() { return rt::AllTrim(SysUsr->Get("Sifra").ToText()); }
-
 }  // namespace
 
 TStorno::TStorno(QWidget* owner, QSize size, PresParams pp)
@@ -85,7 +80,7 @@ TStorno::TStorno(QWidget* owner, QSize size, PresParams pp)
     QryDok->Query = kDokumenti;
     QryDok->SetNoIVar("Klijent", SysPos->Get("Kli_Sifra"));
     QryDok->SetNoIVar("Objekat", SysPos->Get("Pos_Sifra"));
-    QryDok->SetNoIVar("Kasir", rt::Value(OwnCode()));
+    QryDok->SetNoIVar("Kasir", rt::Value(OwnCashier()));
     QryDok->SetNoIVar("StampOd", rt::Value(Stamp(today, "00:00:00")));
     QryDok->SetNoIVar("StampDo", rt::Value(Stamp(today, "23:59:59")));
     DsDok = relata::TPgTable::New(nullptr, rt::Value(QryDok));
@@ -203,7 +198,7 @@ TStorno* TStorno::Create() {
 }
 
 void TStorno::OnFormLoad() {
-    const std::string own = OwnCode();
+    const std::string own = OwnCashier();
     LstKasiri->SetData(rt::Value(own));
     // Codes are stored blank-padded: the own entry is the one equal without the padding.
     for (std::size_t i = 1; LstKasiri->Item == 0 && i <= LstKasiri->Data.Size(); ++i) {
@@ -227,8 +222,9 @@ void TStorno::SamoDanasnji(bool on) {
 }
 
 void TStorno::Search() {
-    const std::string kasir =
-        ChkMoji->isChecked() ? OwnCode() : rt::Left(LstKasiri->lineEdit()->text().toStdString(), 2);
+    const std::string kasir = ChkMoji->isChecked()
+                                  ? OwnCashier()
+                                  : rt::Left(LstKasiri->lineEdit()->text().toStdString(), 2);
     QryDok->SetNoIVar("Kasir", rt::Value(kasir));
     if (ChkDanasnji->isChecked()) {
         const rt::Date today = Today();
