@@ -2,6 +2,7 @@
 with real keystrokes, as a cashier would. Used by the end-to-end scenarios."""
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -184,6 +185,13 @@ class Program:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end")
+
+    def crash(self, sig=signal.SIGSEGV, timeout=30):
+        """A fatal signal, as a fault inside the program would raise; returns the exit status."""
+        self.proc.send_signal(sig)
+        code = self.wait_exit(timeout)
+        self.log.close()
+        return code
 
     def kill(self):
         if self.proc.poll() is None:

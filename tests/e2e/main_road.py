@@ -6,6 +6,7 @@ the login and out. Runs the real program under Xvfb with xdotool keystrokes.
 usage: main_road.py VIDO_BINARY SOURCE_DIR SCREENSHOT_DIR [FpTest | FpGaleb FPSIM_BINARY]
 """
 import os
+import signal
 import statistics
 import sys
 import time
@@ -178,12 +179,17 @@ def timings(p, db):
 
 
 def restart_keeps_lines(p, db, binary, display, wd, shots):
-    """Killed with lines on the receipt, started again: the same lines come back and are
-    the ones the next closing stores."""
+    """A fatal fault with lines on the receipt: the error log beside the settings file gets
+    the entry; started again, the same lines come back and are the ones the next closing
+    stores."""
     dokid = open_receipt(db)
     before = lines(db, dokid)
     assert before
-    p.kill()
+    code = p.crash()
+    assert code == -signal.SIGSEGV, code
+    with open(os.path.join(wd, "error.log"), encoding="utf-8", errors="replace") as f:
+        entry = f.read()
+    assert "Greska: signal 11 (SIGSEGV)" in entry and "Backtrace:" in entry, entry
     p = h.Program(binary, display, p.db_env, db.name, wd)
     login(p, shots)
     main_w = p.wait_window(SALE_WINDOW)

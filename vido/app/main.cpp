@@ -1,8 +1,11 @@
 // Entry point of the cash-register program.
 #include <QApplication>
 
+#include "platform/error/errorhandler.h"
 #include "platform/gui/msgbox.h"
+#include "runtime/text.h"
 #include "vido/controls/tdsbrowse.h"
+#include "vido/data/sysrecords.h"
 #include "vido/documents/tblagajna.h"
 #include "vido/documents/tdnevni.h"
 #include "vido/documents/tracuni.h"
@@ -26,6 +29,7 @@
 #include "vido/shell/appmain.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/login.h"
+#include "vido/shell/settings.h"
 #include "vido/shell/update.h"
 
 namespace {
@@ -63,7 +67,10 @@ void InstallScreens() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
+    platform::InstallErrorHandler(vido::Settings::ErrorLogFileName().toStdString(), [] {
+        return SysUsr ? rt::AllTrim(SysUsr->Get("Sifra").Text()) : std::string();
+    });
     platform::InstallQtUiHost();
     vido::APPSYS();
     vido::DBESYS();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -97,6 +98,10 @@ QString Settings::DefaultFileName() {
     if (!env.isEmpty()) return env;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            "/vido/vido.ini";
+}
+
+QString Settings::ErrorLogFileName() {
+    return QFileInfo(DefaultFileName()).dir().filePath("error.log");
 }
 
 QString Settings::Text(const char* key, const char* fallback) const {

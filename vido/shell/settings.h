@@ -43,6 +43,8 @@ public:
     explicit Settings(const QString& fileName);
 
     static QString DefaultFileName();
+    // The error log, beside the settings file.
+    static QString ErrorLogFileName();
     QString FileName() const { return ini_.fileName(); }
 
     // Database connection, as set (defaults localhost, 5432, "vido", "velto" and its password).
