@@ -121,14 +121,22 @@ std::string Settings::DbUser() const { return Text(kDbUser, "velto").toStdString
 std::string Settings::DbPassword() const { return Text(kDbPassword, "kq3zmt").toStdString(); }
 
 std::string Settings::ConnInfo() const {
-    std::string host = Env("PGHOST"), port = Env("PGPORT"), db = Env("PGDATABASE"),
-                user = Env("PGUSER");
+    // A value the file gives wins; one it leaves out is taken by libpq from its environment
+    // variable when that is set, else it is the default.
     std::vector<std::string> pairs;
-    if (host.empty()) pairs.push_back("host=" + ConnValue(host = DbHost()));
-    if (port.empty()) pairs.push_back("port=" + ConnValue(port = std::to_string(DbPort())));
-    if (db.empty()) pairs.push_back("dbname=" + ConnValue(db = DbName()));
-    if (user.empty()) pairs.push_back("user=" + ConnValue(user = DbUser()));
-    if (Env("PGPASSWORD").empty() && !PassFileHasEntry(host, port, db, user))
+    auto value = [&](const char* key, const char* name, const char* env, std::string fallback) {
+        if (ini_.contains(key) || Env(env).empty()) {
+            pairs.push_back(std::string(name) + "=" + ConnValue(fallback));
+            return fallback;
+        }
+        return Env(env);
+    };
+    const std::string host = value(kDbHost, "host", "PGHOST", DbHost());
+    const std::string port = value(kDbPort, "port", "PGPORT", std::to_string(DbPort()));
+    const std::string db = value(kDbName, "dbname", "PGDATABASE", DbName());
+    const std::string user = value(kDbUser, "user", "PGUSER", DbUser());
+    if (ini_.contains(kDbPassword) ||
+        (Env("PGPASSWORD").empty() && !PassFileHasEntry(host, port, db, user)))
         pairs.push_back("password=" + ConnValue(DbPassword()));
     std::string text;
     for (const auto& p : pairs) text += (text.empty() ? "" : " ") + p;

@@ -54,11 +54,13 @@ public:
     std::string DbUser() const;
     std::string DbPassword() const;
 
-    // libpq connection text of the program's database. A value whose libpq environment
-    // variable is set (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD) is left out so the
-    // variable wins; the password is also left out when the password file has an entry
-    // for the connection. It names no client encoding: the database library makes every
-    // connection speak UTF-8. The text holds the password: never show or log it.
+    // libpq connection text of the program's database. A value the settings file gives
+    // always goes in, so a stray PG* variable cannot send the sales elsewhere. A value the
+    // file leaves out is left to libpq when its environment variable is set (PGHOST,
+    // PGPORT, PGDATABASE, PGUSER, PGPASSWORD), the password also when the password file
+    // has an entry for the connection; otherwise the default goes in. It names no client
+    // encoding: the database library makes every connection speak UTF-8. The text holds
+    // the password: never show or log it.
     std::string ConnInfo() const;
 
     // Scrambler key and pad, always exactly 10 characters: a shorter setting is filled up

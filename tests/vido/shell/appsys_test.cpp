@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "relata/pgquery.h"
 #include "relata/trelata.h"
 #include "tests/support/dbtest.h"
 #include "vido/shell/appsys.h"
@@ -143,41 +144,97 @@ TEST(Settings, Defaults) {
     EXPECT_FALSE(QFile::permissions(s.FileName()) & (QFile::ReadOther | QFile::ReadGroup));
 }
 
-TEST(Settings, ConnInfoYieldsToLibpqEnvironment) {
+TEST(Settings, ConnInfoTakesTheFileFirstAndTheEnvironmentForTheRest) {
     SettingsFile file;
     PgEnv env;
     Settings s = file.Open();
     setenv("PGPASSFILE", (file.Dir() + "/pgpass").toUtf8().constData(), 1);
-    EXPECT_EQ(s.ConnInfo(),
-              "host='localhost' port='5432' dbname='vido' user='velto' password='kq3zmt'");
-
-    s.SetValue(Settings::kDbHost, "kasa 1");
-    s.SetValue(Settings::kDbPassword, "it's\\x");
-    EXPECT_EQ(s.ConnInfo(),
-              "host='kasa 1' port='5432' dbname='vido' user='velto' password='it\\'s\\\\x'");
-
-    setenv("PGHOST", "/tmp/sock", 1);
-    setenv("PGPORT", "6543", 1);
-    setenv("PGUSER", "tester", 1);
-    EXPECT_EQ(s.ConnInfo(), "dbname='vido' password='it\\'s\\\\x'");
-    setenv("PGPASSWORD", "secret", 1);
-    EXPECT_EQ(s.ConnInfo(), "dbname='vido'");
-    unsetenv("PGPASSWORD");
-
-    // A password file line for this connection wins over the setting (libpq reads it only
-    // when the connection text has no password). Socket connections match "localhost".
     QFile pass(file.Dir() + "/pgpass");
     ASSERT_TRUE(pass.open(QIODevice::WriteOnly));
     pass.write("# comment\nother:*:*:*:x\nlocalhost:6543:vido:tester:fromfile\n");
     pass.close();
     pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(s.ConnInfo(), "dbname='vido'");
-    setenv("PGUSER", "someone", 1);
-    EXPECT_EQ(s.ConnInfo(), "dbname='vido' password='it\\'s\\\\x'");
-    // A file others can read is ignored, as libpq ignores it.
-    setenv("PGUSER", "tester", 1);
+    const std::string defaults =
+        "host='localhost' port='5432' dbname='vido' user='velto' password='kq3zmt'";
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> file, environment;
+        std::string conn;
+    } cases[] = {
+        {"defaults", {}, {}, defaults},
+        {"stray variables lose to the file",
+         {{Settings::kDbHost, "kasa 1"},
+          {Settings::kDbPort, "5432"},
+          {Settings::kDbName, "vido"},
+          {Settings::kDbUser, "velto"},
+          {Settings::kDbPassword, "it's\\x"}},
+         {{"PGHOST", "/tmp/sock"},
+          {"PGPORT", "6543"},
+          {"PGDATABASE", "other"},
+          {"PGUSER", "tester"},
+          {"PGPASSWORD", "secret"}},
+         "host='kasa 1' port='5432' dbname='vido' user='velto' password='it\\'s\\\\x'"},
+        {"variables fill what the file leaves out",
+         {{Settings::kDbName, "prodaja"}},
+         {{"PGHOST", "/tmp/sock"}, {"PGPORT", "6543"}, {"PGUSER", "tester"}},
+         "dbname='prodaja' password='kq3zmt'"},
+        {"PGPASSWORD fills a missing password",
+         {},
+         {{"PGPASSWORD", "secret"}},
+         "host='localhost' port='5432' dbname='vido' user='velto'"},
+        // libpq reads the password file only when the text has no password; socket
+        // connections match "localhost".
+        {"the password file fills a missing password",
+         {},
+         {{"PGHOST", "/tmp/sock"}, {"PGPORT", "6543"}, {"PGUSER", "tester"}},
+         "dbname='vido'"},
+        {"a password file line for another user does not",
+         {},
+         {{"PGHOST", "/tmp/sock"}, {"PGPORT", "6543"}, {"PGUSER", "someone"}},
+         "dbname='vido' password='kq3zmt'"},
+        {"the file's password wins over the password file",
+         {{Settings::kDbPassword, "p"}},
+         {{"PGHOST", "/tmp/sock"}, {"PGPORT", "6543"}, {"PGUSER", "tester"}},
+         "dbname='vido' password='p'"},
+        {"the file's port picks the password file line",
+         {{Settings::kDbPort, "5432"}},
+         {{"PGHOST", "/tmp/sock"}, {"PGPORT", "6543"}, {"PGUSER", "tester"}},
+         "port='5432' dbname='vido' password='kq3zmt'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(s.FileName());
+        Settings fresh = file.Open();
+        for (const auto& [key, value] : c.file) fresh.SetValue(key, QString::fromUtf8(value));
+        for (const char* name : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGPASSWORD"})
+            unsetenv(name);
+        for (const auto& [name, value] : c.environment) setenv(name, value, 1);
+        EXPECT_EQ(Settings(s.FileName()).ConnInfo(), c.conn);
+    }
+    // A password file others can read is ignored, as libpq ignores it.
+    QFile::remove(s.FileName());
     pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    EXPECT_EQ(s.ConnInfo(), "dbname='vido' password='it\\'s\\\\x'");
+    EXPECT_EQ(Settings(s.FileName()).ConnInfo(), "dbname='vido' password='kq3zmt'");
+}
+
+class SettingsDb : public vt::DbTest {};
+
+// The program's own connection path: a stray PGDATABASE does not move the connection
+// off the database the settings file names.
+TEST_F(SettingsDb, AStrayPgDatabaseDoesNotMoveTheConnection) {
+    SettingsFile file;
+    file.Open().SetValue(Settings::kDbName, QString::fromStdString(DbName()));
+    const char* before = std::getenv("PGDATABASE");
+    const std::string saved = before ? before : "";
+    setenv("PGDATABASE", "postgres", 1);
+    auto conn = relata::TRelata::New();
+    const bool connected = conn->Connect(Settings().ConnInfo());
+    if (saved.empty()) unsetenv("PGDATABASE");
+    else setenv("PGDATABASE", saved.c_str(), 1);
+    ASSERT_TRUE(connected) << conn->ErrorMessage();
+    EXPECT_EQ(relata::PGGET(conn, rt::Value("select current_database();")).Text(), DbName());
+    conn->DisConnect();
 }
 
 // Waits up to five seconds for a file a detached process makes.
