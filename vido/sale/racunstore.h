@@ -20,9 +20,10 @@ inline constexpr const char* kLineDateSql =
     "\r\n";
 
 inline constexpr const char* kStoreFailed =
-    "Racun je fiskalizovan, ali nije upisan u bazu.;Ponovite zatvaranje racuna: bice upisan bez "
+    "Racun je fiskalizovan, ali nije upisan u bazu.\r\nPonovite zatvaranje racuna: bice upisan bez "
     "ponovne stampe.";
-inline constexpr const char* kNotCompleted = "Fiskalni racun nije zavrsen.;Racun je ostao otvoren.";
+inline constexpr const char* kNotCompleted =
+    "Fiskalni racun nije zavrsen.\r\nRacun je ostao otvoren.";
 
 // The logged-in cashier's first name and surname, each trimmed, joined by one blank.
 std::string CashierName();

@@ -50,8 +50,8 @@ constexpr const char* kClearNotedSql =
     "dokid=$DOKID);\r\n";
 
 constexpr const char* kCollectionNotCompleted =
-    "Fiskalni racun nije zavrsen.;Naplata nije izvrsena.";
-constexpr const char* kNotStored = "Naplata nije upisana u bazu.;Stavke su ostale nenaplacene.";
+    "Fiskalni racun nije zavrsen.\r\nNaplata nije izvrsena.";
+constexpr const char* kNotStored = "Naplata nije upisana u bazu.\r\nStavke su ostale nenaplacene.";
 
 struct Collection {
     PendingReceipt note;            // the document as it is to be stored

@@ -184,6 +184,10 @@ TEST_F(RacunTest, AFailedStoreIsRetriedWithoutPrintingAgain) {
     bool told = false;
     for (const auto& m : boxes.Messages()) told |= m.text.rfind("Racun je fiskalizovan", 0) == 0;
     EXPECT_TRUE(told);
+    // Two lines, broken as the message box breaks lines.
+    EXPECT_EQ(boxes.Messages().back().text,
+              "Racun je fiskalizovan, ali nije upisan u bazu.\r\nPonovite zatvaranje racuna: "
+              "bice upisan bez ponovne stampe.");
     EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "true");
 
     Exec("delete from posl" + year + ".vido_dok where tip='X'");
@@ -206,6 +210,9 @@ TEST_F(RacunTest, AReceiptTheDeviceDidNotCompleteStaysOpen) {
     EXPECT_TRUE(Header(dokId).empty());
     EXPECT_EQ(w.DokId, dokId);
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    ASSERT_FALSE(boxes.Messages().empty());
+    EXPECT_EQ(boxes.Messages().back().text,
+              "Fiskalni racun nije zavrsen.\r\nRacun je ostao otvoren.");
 }
 
 TEST_F(RacunTest, ANoteLeftByACrashIsStoredAtTheNextStart) {

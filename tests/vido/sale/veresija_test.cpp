@@ -225,15 +225,19 @@ TEST_F(VeresijaBranchTest, StoresTheCollectionWithTheDeviceOrTheSlip) {
 }
 
 TEST_F(VeresijaBranchTest, AFailedHeaderChangesNoFlag) {
+    // Whole texts: two lines, broken as the message box breaks lines.
+    static constexpr const char* kFiscalised =
+        "Racun je fiskalizovan, ali nije upisan u bazu.\r\nPonovite zatvaranje racuna: bice "
+        "upisan bez ponovne stampe.";
     struct Case {
         bool fiscal;
         const char* message;
         std::size_t copiesKept;
         bool restart;  // stored at the next start instead of the next closing
     } cases[] = {
-        {true, "Racun je fiskalizovan", 3, false},
-        {true, "Racun je fiskalizovan", 3, true},
-        {false, "Naplata nije upisana", 0, false},
+        {true, kFiscalised, 3, false},
+        {true, kFiscalised, 3, true},
+        {false, "Naplata nije upisana u bazu.\r\nStavke su ostale nenaplacene.", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fiscal) + std::to_string(c.restart));
