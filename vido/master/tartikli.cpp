@@ -162,13 +162,27 @@ TDlgEdt* TArtikli::Form(const char* title, const Value& sifra, const Value& nazi
 
 void TArtikli::ArtAdd() {
     const bool obveznik = SysPos->Get("Kli_Obveznik").Bool();
-    QPointer<TDlgEdt> f = Form("Artikal:[UNOS]", Value(rt::Space(6)), Value(rt::Space(MaxLength())),
-                               Value(rt::Space(13)), Value("KOM"), Value(obveznik ? 1 : 4),
-                               Value::Num(0, 2), Value(true));
-    const bool ok = f->ShowModal(1);
-    if (!f) return;
-    if (ok) Insert(*f->Result);
-    delete f.data();
+    EditUntilSaved("Artikal:[UNOS]",
+                   {Value(rt::Space(6)), Value(rt::Space(MaxLength())), Value(rt::Space(13)),
+                    Value("KOM"), Value(obveznik ? 1 : 4), Value::Num(0, 2), Value(true)},
+                   &TArtikli::Insert);
+}
+
+void TArtikli::EditUntilSaved(const char* title, std::array<Value, 7> values,
+                              bool (TArtikli::*save)(const TType&)) {
+    static constexpr const char* kFields[] = {"Sifra",  "Naziv", "Barkod", "Jm",
+                                              "Tarifa", "Cena",  "Status"};
+    for (;;) {
+        QPointer<TDlgEdt> f = Form(title, values[0], values[1], values[2], values[3], values[4],
+                                   values[5], values[6]);
+        const bool ok = f->ShowModal(1);
+        if (!f) return;
+        const std::shared_ptr<TType> typed = f->Result;
+        delete f.data();
+        if (!ok || (this->*save)(*typed)) return;
+        // Refused: a new form holding what the cashier typed.
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = typed->Get(kFields[i]);
+    }
 }
 
 bool TArtikli::Insert(const TType& form) {
@@ -208,38 +222,40 @@ bool TArtikli::Insert(const TType& form) {
 void TArtikli::ArtUpd() {
     if (Ds->Empty()) return;
     const Value t = Ds->Get("t");
-    QPointer<TDlgEdt> f =
-        Form("Artikal:[ISPR]", Width(Ds->Get("sifra"), 6),
-             Value(rt::PadR(Ds->Get("naziv").Text(), MaxLength())),
-             Value(rt::PadR(Ds->Get("barkod").Text(), 13)), Width(Ds->Get("jm"), 3),
-             t.IsNumber() ? t : Value(0), Ds->Get("cena"), Value(Ds->Get("stt").Bool()));
-    const bool ok = f->ShowModal(1);
-    if (!f) return;
-    if (ok) Correct(*f->Result);
-    delete f.data();
+    EditUntilSaved(
+        "Artikal:[ISPR]",
+        {Width(Ds->Get("sifra"), 6), Value(rt::PadR(Ds->Get("naziv").Text(), MaxLength())),
+         Value(rt::PadR(Ds->Get("barkod").Text(), 13)), Width(Ds->Get("jm"), 3),
+         t.IsNumber() ? t : Value(0), Ds->Get("cena"), Value(Ds->Get("stt").Bool())},
+        &TArtikli::Correct);
 }
 
-void TArtikli::Correct(const TType& form) {
+bool TArtikli::Correct(const TType& form) {
     const Value id = Ds->Get("id");
     const Value oldBarkod = Ds->Get("barkod");
+    // A six-character code left as it was stays, digits or not (codes that came from the
+    // master server may hold letters).
+    const std::string typed = rt::AllTrim(form.Get("Sifra").Text());
+    const bool kept = rt::Len(typed) == 6 && typed == rt::AllTrim(Ds->Get("sifra").Text());
     PgArtHighest highest;
-    const ArtCodeResult code = ArtCode(form.Get("Sifra").Text(), highest);
-    if (Refused(code)) return;
+    const ArtCodeResult code = kept ? ArtCodeResult{typed, "", true} : ArtCode(typed, highest);
+    if (Refused(code)) return false;
 
     const Value names = Value::List({"orgsifra", "naziv", "jm", "tarifa", "cena", "status"});
     const Value values =
         Value::List({Value(code.code), Value(SPACEREMOVE(form.Get("Naziv").Text(), MaxLength())),
                      form.Get("Jm"), form.Get("Tarifa"), form.Get("Cena"), form.Get("Status")});
-    if (!Ds->Update(names, values)) return;
+    if (!Ds->Update(names, values)) return false;
 
     const Value newBarkod = form.Get("Barkod");
     const char* step = BarcodeStep(oldBarkod.Text(), newBarkod.Text());
-    if (!step) return;
+    if (!step) return true;
     auto q = Statement(step);
     q->SetNoIVar("NewBarkod", newBarkod);
     q->SetNoIVar("OldBarkod", oldBarkod);
     q->SetNoIVar("Sifra", id);
     if (relata::PGEXEC(nullptr, Value(q))) Ds->RefreshCurrent();
+    return true;  // the article is saved; a failed barcode step has told the cashier
 }
 
 void TArtikli::ArtBcd() {

@@ -4,6 +4,7 @@
 // barcode), opens its barcodes and deletes it with its barcodes. Works on the default
 // connection through one data set; the list opens empty.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,9 +66,14 @@ private:
     TDlgEdt* Form(const char* title, const rt::Value& sifra, const rt::Value& naziv,
                   const rt::Value& barkod, const rt::Value& jm, const rt::Value& tarifa,
                   const rt::Value& cena, const rt::Value& status);
+    // Shows the form with these values until a save takes it or the cashier cancels; a
+    // refused save never loses what was typed: a new form shows it again.
+    void EditUntilSaved(const char* title, std::array<rt::Value, 7> values,
+                        bool (TArtikli::*save)(const TType&));
     // Writes a confirmed new article; false when nothing was written.
     bool Insert(const TType& form);
-    void Correct(const TType& form);
+    // Writes the corrected row; false when it was refused or not written.
+    bool Correct(const TType& form);
     bool DeleteCurrent();
 
     std::optional<std::string> lastSearch_;  // the text of the last search, none before it

@@ -51,6 +51,10 @@ void Fill(vido::TDlgEdt* f, int row, const QString& text) {
     else Type(e, text);
 }
 
+std::string Text(vido::TDlgEdt* f, int row) {
+    return static_cast<vido::TEditString*>(f->Item(row))->GetData();
+}
+
 class TArtikliDb : public MasterDbTest {
 protected:
     void SetUp() override {
@@ -207,7 +211,13 @@ TEST_F(TArtikliDb, TypedCodesAndRefusals) {
                 sent.clear();
             })
             .Press("Ok");
+        std::string kept;  // the name in the form shown again after a refusal
+        if (*c.message)
+            script.Do([&](QWidget* w) { kept = rt::AllTrim(Text(Form(w), 2)); }).Press("Odustani");
         Click(dlg->IcoAdd);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Unanswered(), 0);
+        EXPECT_EQ(kept, *c.message ? "Novi" : "");
         EXPECT_EQ(Listed(), c.listed) << c.sifra.toStdString();
         const long after = std::stol(Scalar("select count(*) from artikli"));
         if (*c.message) {
@@ -375,6 +385,52 @@ TEST_F(TArtikliDb, AFailedBarcodeDeleteKeepsTheArticle) {
     // The connection is usable again.
     Search("");
     EXPECT_EQ(dlg->Ds->RowCount(), 4);
+}
+
+TEST_F(TArtikliDb, CorrectionKeepsASixCharacterCodeAndARefusalKeepsTheForm) {
+    Art("000007", "AB-123", "Uvozni");
+    struct Case {
+        const char* name;
+        std::string pasted;  // "" leaves the code field as it is
+        const char* message;
+        const char* stored;  // code and name afterwards
+    } cases[] = {
+        {"an unchanged code of letters stays", "", "", "AB-123 Uvozni sok"},
+        {"a changed code must be digits", "1';x", "Sifra sme sadrzati samo cifre.",
+         "AB-123 Uvozni sok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        Search("Uvozni");
+        dlg->Brw->setFocus();
+        vt::ModalScript script;
+        std::string shownAgain;
+        script
+            .Do([&](QWidget* w) {
+                if (!c.pasted.empty())
+                    static_cast<vido::TEditString*>(Form(w)->Item(1))->SetData(c.pasted);
+                Fill(Form(w), 2, "Uvozni sok");
+            })
+            .Press("Ok");
+        if (*c.message)
+            script.Do([&](QWidget* w) { shownAgain = rt::AllTrim(Text(Form(w), 2)); })
+                .Press("Odustani");
+        Click(dlg->IcoUpd);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Unanswered(), 0);
+        EXPECT_EQ(
+            Scalar("select orgsifra || ' ' || trim(naziv) from artikli where sifra = '000007'"),
+            *c.message ? "AB-123 Uvozni" : c.stored);
+        if (*c.message) {
+            ASSERT_EQ(boxes.Messages().size(), 1u);
+            EXPECT_EQ(boxes.Messages()[0].text, c.message);
+            EXPECT_EQ(shownAgain, "Uvozni sok") << "the edit is still in the form";
+        } else {
+            EXPECT_TRUE(boxes.Messages().empty());
+            Exec("update artikli set naziv = 'Uvozni' where sifra = '000007'");
+        }
+    }
 }
 
 TEST_F(TArtikliDb, LeavingAnUnchangedSearchKeepsTheChosenRow) {
