@@ -97,11 +97,8 @@ TArtikli* TArtikli::Create() {
     EdtPretraga->Length = 30;
     platform::SetBackground(EdtPretraga, platform::SYSCLR_ENTRYFIELD);
     platform::SetToolTipText(EdtPretraga, "Kriterijum pretrage artikala [sifra][naziv][barkod]");
-    // Leaving an unchanged field must not move the cursor off the row the cashier chose.
-    EdtPretraga->Valid = [this](const Value&, QWidget*) {
-        if (lastSearch_ != rt::AllTrim(EdtPretraga->GetData())) Search();
-        return true;
-    };
+    // Every focus loss searches: after an add, leaving the field brings the list back.
+    EdtPretraga->Valid = [this](const Value&, QWidget*) { return Search(); };
     EdtPretraga->setFocusPolicy(Qt::StrongFocus);
     EdtPretraga->Create();
 
@@ -129,7 +126,6 @@ TArtikli* TArtikli::Create() {
 
 bool TArtikli::Search() {
     const std::string text = rt::AllTrim(EdtPretraga->GetData());
-    lastSearch_ = text;
     if (!text.empty()) {
         Qry->SetNoIVar("Sifra", Value(text));
         Qry->SetNoIVar("Barkod", Value(text));

@@ -7,7 +7,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/gui/dialog.h"
@@ -75,8 +74,6 @@ private:
     // Writes the corrected row; false when it was refused or not written.
     bool Correct(const TType& form);
     bool DeleteCurrent();
-
-    std::optional<std::string> lastSearch_;  // the text of the last search, none before it
 };
 
 // The sale window's "Baza artikala": the list over owner, modal, the grid focused first.

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/gui/app.h"
 #include "platform/gui/geometry.h"
@@ -74,11 +75,8 @@ TPartneri* TPartneri::Create() {
     EdtPretraga->Length = 30;
     EdtPretraga->Create();
     platform::SetToolTipText(EdtPretraga, "Kriterijum pretrage partnera [sifra][naziv][pib]");
-    EdtPretraga->Valid = [this](const rt::Value& value, QWidget*) {
-        // Leaving the field again with the same text keeps the row the cashier is on.
-        if (searched_ && *searched_ == value.Text()) return true;
-        return Search();
-    };
+    // Every focus loss searches: after an add, leaving the field brings the list back.
+    EdtPretraga->Valid = [this](const rt::Value&, QWidget*) { return Search(); };
     IcoSearch = ToolIcon(this, 143, {288, top - 1}, "Pretraga");
     IcoSearch->Activate = [this](QPoint, TIcon*) { Search(); };
     IcoAdd = ToolIcon(this, 140, {340, top - 1}, "Dodaj partnera");
@@ -104,9 +102,7 @@ TPartneri* TPartneri::Create() {
 }
 
 bool TPartneri::Search() {
-    const std::string value = EdtPretraga->GetData();
-    const std::string text = rt::AllTrim(value);
-    searched_ = value;
+    const std::string text = rt::AllTrim(EdtPretraga->GetData());
     Qry->SetNoIVar("Sifra", rt::Value(text));
     Qry->SetNoIVar("Naziv", rt::Value(text.empty() ? std::string("*") : "%" + text + "%"));
     Ds->ReFresh();

@@ -3,7 +3,6 @@
 // part of the name, added, corrected and deleted through the generic edit form.
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/gui/dialog.h"
@@ -57,8 +56,6 @@ private:
     TDlgEdt* Form(const char* title, const std::string (&values)[7]);
     // Shows the form over the list; true when confirmed. The form is destroyed.
     bool RunForm(TDlgEdt* form, std::string (&values)[7]);
-    // The text the search field last searched with; none before the first search.
-    std::optional<std::string> searched_;
 };
 
 // The sale window's "Baza partnera": the list over owner, modal, the grid focused first.

@@ -1,5 +1,5 @@
 // The article list on a real database: its search, the add and correct forms with their
-// barcode statements, deleting, and the cursor kept when the search field is left unchanged.
+// barcode statements, deleting, and the search run whenever the search field is left.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -433,24 +433,24 @@ TEST_F(TArtikliDb, CorrectionKeepsASixCharacterCodeAndARefusalKeepsTheForm) {
     }
 }
 
-TEST_F(TArtikliDb, LeavingAnUnchangedSearchKeepsTheChosenRow) {
+TEST_F(TArtikliDb, LeavingTheSearchFieldAlwaysSearches) {
     Sample();
     Search("o");  // Mleko twice, Sok 123
-    dlg->Brw->setFocus();
-    QTest::keyClick(dlg->Brw, Qt::Key_Down);
-    QTest::keyClick(dlg->Brw, Qt::Key_Down);
-    ASSERT_EQ(rt::AllTrim(dlg->Ds->Get("naziv").Text()), "Sok 123");
+    ASSERT_EQ(dlg->Ds->RowCount(), 3);
+    // After an add the list shows the new article alone; leaving the unchanged field
+    // brings the list of its text back.
+    vt::ModalScript script;
+    script.Do([&](QWidget* w) { Fill(Form(w), 2, "Novo"); }).Press("Ok");
+    Click(dlg->IcoAdd);
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(dlg->Ds->RowCount(), 1);
+    dlg->activateWindow();
+    QApplication::processEvents();
     dlg->EdtPretraga->setFocus();
     QTest::keyClick(dlg->EdtPretraga, Qt::Key_Tab);  // the field is left unchanged
     ASSERT_FALSE(dlg->EdtPretraga->hasFocus());
-    vt::ModalScript script;
-    script.Press("Da");
-    Click(dlg->IcoDel);
-    EXPECT_EQ(Scalar("select count(*) from artikli where sifra = '000003'"), "0");
-    EXPECT_EQ(Scalar("select count(*) from artikli"), "2");
+    EXPECT_EQ(Listed(), "000124 8600003 Mleko;000124 8600004 Mleko;000125  Novo;120001  Sok 123;");
     // A changed field searches when it is left.
-    dlg->activateWindow();
-    QApplication::processEvents();
     dlg->EdtPretraga->setFocus();
     QTest::keyClicks(dlg->EdtPretraga, "x");
     QTest::keyClick(dlg->EdtPretraga, Qt::Key_Tab);

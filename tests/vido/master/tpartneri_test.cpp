@@ -127,19 +127,33 @@ TEST_F(TPartneriDb, SearchesWholeCodesAndPibsAndNameParts) {
     vt::SaveScreenshot(dlg, "tpartneri_all");
 }
 
-TEST_F(TPartneriDb, LeavingTheFieldSearchesOnlyAChangedText) {
+TEST_F(TPartneriDb, LeavingTheFieldAlwaysSearches) {
     Five();
     Open();
     TypeInto(dlg->EdtPretraga, "");
     QTest::keyClick(dlg->EdtPretraga, Qt::Key_Tab);  // the blank text: every partner
     ASSERT_EQ(dlg->Ds->RowCount(), 5);
-    dlg->Ds->GoTo(3);
-    dlg->EdtPretraga->setFocus();
-    QTest::keyClick(dlg->EdtPretraga, Qt::Key_Return);
-    EXPECT_EQ(dlg->Ds->RecNo(), 3);  // the cashier's row stays
     TypeInto(dlg->EdtPretraga, "bar");
     QTest::keyClick(dlg->EdtPretraga, Qt::Key_Return);
     EXPECT_EQ(ListedNow(), "00008 O'Neil bar");
+    // After an add the list shows the new partner alone; leaving the unchanged field
+    // brings the list of its text back, Enter and Tab alike.
+    for (int key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(key);
+        vt::ModalScript script;
+        Fill(script, {{"Naziv", "Novi bar"}});
+        QTest::mouseClick(dlg->IcoAdd, Qt::LeftButton);
+        ASSERT_TRUE(script.Done());
+        ASSERT_EQ(dlg->Ds->RowCount(), 1);
+        EXPECT_EQ(rt::AllTrim(dlg->EdtPretraga->text().toStdString()), "bar");
+        dlg->activateWindow();
+        QApplication::processEvents();
+        dlg->EdtPretraga->setFocus();
+        ASSERT_TRUE(dlg->EdtPretraga->hasFocus());
+        QTest::keyClick(dlg->EdtPretraga, Qt::Key(key));
+        EXPECT_NE(ListedNow().find("00008 O'Neil bar"), std::string::npos) << ListedNow();
+        EXPECT_EQ(dlg->Ds->RowCount(), key == Qt::Key_Return ? 2 : 3);
+    }
 }
 
 TEST_F(TPartneriDb, AddsWithTheNextCodeAndListsOnlyTheNewPartner) {
