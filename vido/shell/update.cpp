@@ -68,6 +68,13 @@ std::optional<std::string> UpdateGet(const std::string& pathAndQuery) {
 
 void UPDATE(const std::string& mode) {
     EmptyFolder(UpdateFolder());
+    // Without a usable host there is nothing to ask; the menu still answers.
+    const std::string host = rt::Lower(rt::AllTrim(Settings().UpdateHost()));
+    if (!host.starts_with("https://")) {
+        if (mode == "INFO")
+            rt::MsgBox(host.empty() ? kNoUpdateHost : kUpdateHostNotHttps, "Paznja");
+        return;
+    }
     const rt::Value ident = SysApp->Get("Ident");
     const auto answer = UpdateGet("UpdateFileList.php?dir=" +
                                   UpdateQueryValue(ident[2].Text() + "\\" + ident[3].Text()));

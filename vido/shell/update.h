@@ -33,8 +33,13 @@ std::string UpdateQueryValue(const std::string& text);
 // nullopt (no https host set, not reached, an untrusted certificate, another status).
 std::optional<std::string> UpdateGet(const std::string& pathAndQuery);
 
-// The check. With "INFO" a check that finds nothing new says so; any other mode stays
-// silent. No host, no answer, an empty one or one that is not a list end it silently.
+// The check. With "INFO" a check that finds nothing new says so, and so does one that has
+// no https host to ask; any other mode stays silent. No answer, an empty one or one that
+// is not a list end it silently.
 void UPDATE(const std::string& mode = "INFO");
+
+inline constexpr const char* kNoUpdateHost = "Server za nadogradnju programa nije podesen.";
+inline constexpr const char* kUpdateHostNotHttps =
+    "Server za nadogradnju programa mora imati https adresu.";
 
 }  // namespace vido

@@ -269,8 +269,9 @@ TEST_F(UpdateCheck, OnlyATrustedHttpsHostGivesAList) {
         {"the system's trust only", site.server->Url(""), "", site.server.get(), false},
         {"trusted but for another name", otherNameServer.Url(""), otherName.certFile,
          &otherNameServer, false},
-        {"plain http", plainServer.Url(""), "", &plainServer, false},
-        {"no host set", "", site.trusted.certFile, nullptr, false},
+        // The menu says why nothing was asked.
+        {"plain http", plainServer.Url(""), "", &plainServer, true},
+        {"no host set", "", site.trusted.certFile, nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
