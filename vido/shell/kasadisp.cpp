@@ -3,8 +3,10 @@
 #include <QLabel>
 
 #include <memory>
+#include <string>
 
 #include "platform/gui/app.h"
+#include "runtime/object.h"
 #include "vido/controls/ttooltip.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
@@ -18,9 +20,19 @@ namespace vido {
 
 namespace {
 
-TSaleWindow*& Running() {
-    static TSaleWindow* window = nullptr;
-    return window;
+// What SysApp:App holds while the sale window runs.
+class SaleWindowRef : public rt::Object {
+public:
+    explicit SaleWindowRef(TSaleWindow& window) : window_(window) {}
+    std::string ClassName() const override { return "TMain"; }
+    TSaleWindow& Window() const { return window_; }
+
+private:
+    TSaleWindow& window_;
+};
+
+void SetApp(rt::Value app) {
+    if (SysApp) SysApp->SetNoIVar("App", std::move(app));
 }
 
 // Undoes the set-up in the order the window needs, also when the loop throws: the driver
@@ -34,7 +46,7 @@ public:
         fp_.SetTx = [](bool) {};
         platform::StopTimerEvent(clock_);
         platform::SetAppWindow(platform::AppDesktop());
-        Running() = nullptr;
+        SetApp(rt::Value());
         window_->Destroy();
         window_.reset();
         tip_.Stop();
@@ -61,7 +73,10 @@ void TIMER(TSaleWindow& window) {
         time->setText(QString::fromStdString(TimeText(TimeOfDay())));
 }
 
-TSaleWindow* SaleWindowApp() { return Running(); }
+TSaleWindow* SaleWindowApp() {
+    const auto ref = SysApp ? SysApp->Get("App").As<SaleWindowRef>() : nullptr;
+    return ref ? &ref->Window() : nullptr;
+}
 
 void KASADISP(TFpDriver& fp) {
     const SaleWindowFactory& factory = GetSaleWindowFactory();
@@ -82,7 +97,7 @@ void KASADISP(TFpDriver& fp) {
     // The clock runs on the GUI thread, in every event loop, modal dialogs' included.
     turn.SetClock(platform::SetTimerEvent(100, [&window] { TIMER(window); }));
     turn.Tip().Start();
-    Running() = &window;
+    SetApp(rt::Value(std::make_shared<SaleWindowRef>(window)));
 
     TMainLoop loop(window);
     loop.Run();

@@ -18,7 +18,8 @@ void KASADISP(TFpDriver& fp);
 // The clock: today's date and the time into the window's date and time labels.
 void TIMER(TSaleWindow& window);
 
-// The running sale window (SysApp:App), null outside KASADISP.
+// The running sale window as SysApp:App holds it (set when the window opens, NIL again
+// when it has closed); null outside KASADISP.
 TSaleWindow* SaleWindowApp();
 
 }  // namespace vido

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "runtime/object.h"
 #include "tests/support/scriptedfpdriver.h"
 #include "tests/vido/shell/saledouble.h"
 #include "vido/data/sysrecords.h"
@@ -154,6 +155,13 @@ TEST_F(MainLoop, SetUpLampsAndTearDown) {
     };
     RunSale([&](SaleDouble& w) {
         EXPECT_EQ(vido::SaleWindowApp(), &w);
+        // SysApp:App is where the running window is kept, and the only place.
+        const rt::Value app = SysApp->Get("App");
+        ASSERT_TRUE(app.IsObject());
+        EXPECT_EQ(app.Obj()->ClassName(), "TMain");
+        SysApp->SetNoIVar("App", rt::Value());
+        EXPECT_EQ(vido::SaleWindowApp(), nullptr);
+        SysApp->SetNoIVar("App", app);
         EXPECT_TRUE(w.Widget()->isMaximized());
         fp.SetRx(true);
         fp.SetRx(false);
@@ -163,6 +171,7 @@ TEST_F(MainLoop, SetUpLampsAndTearDown) {
     EXPECT_EQ(log.ops, "Create();SetFrameState(2);Destroy();");
     EXPECT_EQ(log.lamps, "Rx1;Rx0;Tx1;Tx0;");
     EXPECT_EQ(vido::SaleWindowApp(), nullptr);
+    EXPECT_TRUE(SysApp->Get("App").IsNil());
     fp.SetRx(true);  // the driver no longer reaches the window
     EXPECT_EQ(log.lamps, "Rx1;Rx0;Tx1;Tx0;");
     EXPECT_EQ(nResult, 0);
