@@ -1,5 +1,7 @@
 #include "tests/support/screenshot.h"
 
+#include "tests/support/buildfolder.h"
+
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -7,7 +9,7 @@
 namespace vt {
 
 QString SaveScreenshot(QWidget* widget, const QString& name) {
-    QString dir = qEnvironmentVariable("VIDO_BUILD_DIR", QDir::currentPath()) + "/screenshots";
+    QString dir = BuildDir() + "/screenshots";
     QDir().mkpath(dir);
     QString file = dir + "/" + name + ".png";
     return widget->grab().save(file, "PNG") ? file : QString();

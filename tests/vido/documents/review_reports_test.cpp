@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QCheckBox>
+#include "tests/support/buildfolder.h"
 #include "tests/support/click.h"
 #include "tests/support/modalscript.h"
 #include "tests/vido/documents/review_fixture.h"
@@ -24,8 +25,6 @@
 #include "vido/shell/reportrender.h"
 
 namespace {
-
-QString BuildDir() { return qEnvironmentVariable("VIDO_BUILD_DIR", QDir::currentPath()); }
 
 QString RunTool(const QString& program, const QStringList& args) {
     QProcess p;
@@ -68,12 +67,12 @@ protected:
         const QByteArray def = QByteArray::fromStdString(Scalar(
             "select sadrzaj from izvestaji where sifra='" + sifra + "' and tip='" + tip + "'"));
         vido::ReportPages pages = vido::BuildReport(def, params, {{"KONEKTOR", oPg}});
-        QDir().mkpath(BuildDir() + "/reports");
-        QDir().mkpath(BuildDir() + "/screenshots");
-        const QString pdf = BuildDir() + "/reports/" + name + ".pdf";
+        QDir().mkpath(vt::BuildDir() + "/reports");
+        QDir().mkpath(vt::BuildDir() + "/screenshots");
+        const QString pdf = vt::BuildDir() + "/reports/" + name + ".pdf";
         vido::WriteReportPdf(pages, pdf, name.toStdString());
         RunTool("pdftoppm", {"-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", pdf,
-                             BuildDir() + "/screenshots/" + name});
+                             vt::BuildDir() + "/screenshots/" + name});
         return RunTool("pdftotext", {"-layout", pdf, "-"});
     }
 

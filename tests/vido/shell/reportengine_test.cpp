@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "tests/support/buildfolder.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/shell/report_fixture.h"
@@ -22,8 +23,6 @@
 namespace {
 
 using namespace vido;
-
-QString BuildDir() { return qEnvironmentVariable("VIDO_BUILD_DIR", QDir::currentPath()); }
 
 // Runs a poppler tool; its standard output.
 QString RunTool(const QString& program, const QStringList& args) {
@@ -61,7 +60,7 @@ protected:
                        int* pageCount = nullptr) {
         ReportPages pages = BuildReport(def, params, {{"KONEKTOR", oPg}});
         if (pageCount) *pageCount = int(pages.pages.size());
-        QString dir = BuildDir() + "/reports";
+        QString dir = vt::BuildDir() + "/reports";
         QDir().mkpath(dir);
         pdf = dir + "/" + name + ".pdf";
         WriteReportPdf(pages, pdf, name.toStdString());
@@ -92,8 +91,8 @@ TEST_F(ReportEngine, InvoiceOverSeededDocumentHoldsItsIdLinesAndTotals) {
     EXPECT_FALSE(text.contains("92.55"));  // the other document's total
     EXPECT_TRUE(text.contains("Strana 1 od 1"));
     // the page as a picture, for review
-    QString png = BuildDir() + "/screenshots/report_invoice";
-    QDir().mkpath(BuildDir() + "/screenshots");
+    QString png = vt::BuildDir() + "/screenshots/report_invoice";
+    QDir().mkpath(vt::BuildDir() + "/screenshots");
     RunTool("pdftoppm", {"-png", "-r", "90", "-f", "1", "-l", "1", "-singlefile", pdf, png});
     EXPECT_TRUE(QFile::exists(png + ".png"));
 }
