@@ -13,11 +13,6 @@ namespace vido {
 
 namespace {
 
-std::function<rt::Date()>& Clock() {
-    static std::function<rt::Date()> clock;
-    return clock;
-}
-
 std::string WorkingFolder() {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);
@@ -25,10 +20,6 @@ std::string WorkingFolder() {
 }
 
 }  // namespace
-
-void SetClock(std::function<rt::Date()> today) { Clock() = std::move(today); }
-
-rt::Date Today() { return Clock() ? Clock()() : rt::Date::Today(); }
 
 int CenturyYear(int yy) {
     yy %= 100;

@@ -7,15 +7,13 @@
 
 #include "relata/globals.h"
 #include "runtime/date.h"
+#include "vido/data/clock.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 
 namespace vido {
 
-// Where APPSYS reads today's date from; tests put a fixed clock here. An empty function
-// restores the system clock.
-void SetClock(std::function<rt::Date()> today);
-rt::Date Today();
+// APPSYS reads today's date from Today() (vido/data/clock.h); tests put a fixed clock there.
 
 // Two-digit years read as the hundred years from 1991: 91..99 -> 1991..1999, 00..90 -> 2000..2090.
 constexpr int kCenturyStart = 1991;

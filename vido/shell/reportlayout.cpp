@@ -8,7 +8,7 @@
 #include "runtime/money.h"
 #include "runtime/number.h"
 #include "runtime/text.h"
-#include "vido/shell/appsys.h"
+#include "vido/data/clock.h"
 #include "vido/shell/reportengine.h"
 
 namespace vido {

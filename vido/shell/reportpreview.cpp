@@ -5,10 +5,10 @@
 #include <QPrinter>
 
 #include "platform/gui/app.h"
+#include "platform/gui/windowclass.h"
 #include "runtime/ui.h"
 #include "vido/shell/reportengine.h"
 #include "vido/shell/reportrender.h"
-#include "vido/shell/winapi.h"
 
 namespace vido {
 
@@ -16,7 +16,7 @@ void ShowReportPreview(const ReportPages& pages, const std::string& title) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(title));
     QPrintPreviewDialog dialog(&printer, platform::AppWindow());
-    SetWindowClass(&dialog, kReportPreviewClass);
+    platform::SetWindowClass(&dialog, kReportPreviewClass);
     dialog.setWindowTitle(QString::fromStdString(title));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&pages](QPrinter* target) {

@@ -16,7 +16,6 @@ namespace vido {
 namespace {
 
 constexpr const char* kHandleProperty = "vidoWindowHandle";
-constexpr const char* kClassProperty = "vidoWindowClass";
 
 std::map<long, QPointer<QWidget>>& Handles() {
     static std::map<long, QPointer<QWidget>> handles;
@@ -57,16 +56,6 @@ QWidget* WindowOf(long handle) {
         return nullptr;
     }
     return it->second;
-}
-
-void SetWindowClass(QWidget* w, const std::string& className) {
-    if (w) w->setProperty(kClassProperty, QString::fromStdString(className));
-}
-
-std::string WindowClass(const QWidget* w) {
-    if (!w) return {};
-    QVariant v = w->property(kClassProperty);
-    return v.isValid() ? v.toString().toStdString() : std::string(w->metaObject()->className());
 }
 
 long FINDWINDOWA(const std::optional<std::string>& className,

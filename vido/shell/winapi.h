@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gui/windowclass.h"
 #include "runtime/value.h"
 
 class QWidget;
@@ -23,9 +24,9 @@ constexpr long kDesktopHandle = 0x10010;
 long WindowHandle(QWidget* w);
 QWidget* WindowOf(long handle);
 
-// Class name a window or part answers to: the one given here, else its Qt class name.
-void SetWindowClass(QWidget* w, const std::string& className);
-std::string WindowClass(const QWidget* w);
+// Class name a window or part answers to: the one given, else its Qt class name.
+using platform::SetWindowClass;
+using platform::WindowClass;
 
 // The user-library calls. A nullopt argument places no condition.
 long FINDWINDOWA(const std::optional<std::string>& className,
