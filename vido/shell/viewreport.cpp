@@ -17,8 +17,8 @@
 #include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
-#include "vido/shell/reportengine.h"
-#include "vido/shell/reportpreview.h"
+#include "vido/reports/reportengine.h"
+#include "vido/reports/reportpreview.h"
 #include "vido/shell/rptthread.h"
 
 namespace vido {

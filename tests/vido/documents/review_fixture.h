@@ -17,8 +17,8 @@
 #include "runtime/text.h"
 #include "tests/vido/documents/partners_fixture.h"
 #include "vido/controls/tarlistbox.h"
+#include "vido/reports/reportengine.h"
 #include "vido/shell/appsys.h"
-#include "vido/shell/reportengine.h"
 
 namespace vt {
 

@@ -21,8 +21,8 @@
 #include "vido/controls/ticon.h"
 #include "vido/documents/tgotovinski.h"
 #include "vido/documents/tracuni.h"
-#include "vido/shell/reportmanengine.h"
-#include "vido/shell/reportrender.h"
+#include "vido/reports/pageengine.h"
+#include "vido/reports/reportrender.h"
 
 namespace {
 

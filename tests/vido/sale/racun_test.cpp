@@ -5,10 +5,10 @@
 #include "tests/support/modalscript.h"
 #include "tests/vido/sale/sale_fixture.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/reports/reportengine.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tnaplata.h"
-#include "vido/shell/reportengine.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "tests/vido/sale/veresija_fixture.h"
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/reports/reportengine.h"
 #include "vido/sale/nfisecak.h"
-#include "vido/shell/reportengine.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "relata/trelata.h"
 #include "tests/support/dbtest.h"
 #include "vido/data/sysrecords.h"
+#include "vido/reports/pageengine.h"
+#include "vido/reports/reportrender.h"
 #include "vido/shell/appsys.h"
-#include "vido/shell/reportmanengine.h"
-#include "vido/shell/reportrender.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "runtime/date.h"
 #include "tests/support/modalscript.h"
-#include "vido/shell/reportdef.h"
-#include "vido/shell/reportengine.h"
-#include "vido/shell/reportlayout.h"
-#include "vido/shell/reportparamsdialog.h"
-#include "vido/shell/reportsql.h"
+#include "vido/reports/reportdef.h"
+#include "vido/reports/reportengine.h"
+#include "vido/reports/reportlayout.h"
+#include "vido/reports/reportparamsdialog.h"
+#include "vido/reports/reportsql.h"
 #include "vido/shell/rptthread.h"
 #include "vido/shell/winapi.h"
 

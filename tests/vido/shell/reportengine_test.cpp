@@ -14,9 +14,9 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/shell/report_fixture.h"
-#include "vido/shell/reportengine.h"
-#include "vido/shell/reportmanengine.h"
-#include "vido/shell/reportrender.h"
+#include "vido/reports/pageengine.h"
+#include "vido/reports/reportengine.h"
+#include "vido/reports/reportrender.h"
 #include "vido/shell/viewreport.h"
 #include "vido/shell/winapi.h"
 

@@ -16,7 +16,7 @@
 #include "platform/gui/app.h"
 #include "runtime/date.h"
 #include "tests/vido/shell/report_fixture.h"
-#include "vido/shell/reportengine.h"
+#include "vido/reports/reportengine.h"
 #include "vido/shell/viewreport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runtime/value.h"
-#include "vido/shell/reportdef.h"
-#include "vido/shell/reportsql.h"
+#include "vido/reports/reportdef.h"
+#include "vido/reports/reportsql.h"
 
 namespace relata {
 class TRelata;

@@ -1,9 +1,9 @@
-#include "vido/shell/reportdata.h"
+#include "vido/reports/reportdata.h"
 
 #include "relata/trelata.h"
 #include "relata/tresult.h"
 #include "runtime/text.h"
-#include "vido/shell/reportengine.h"
+#include "vido/reports/reportengine.h"
 
 namespace vido {
 

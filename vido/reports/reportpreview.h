@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "vido/shell/reportlayout.h"
+#include "vido/reports/reportlayout.h"
 
 namespace vido {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vido/shell/reportsql.h"
+#include "vido/reports/reportsql.h"
 
 namespace vido {
 

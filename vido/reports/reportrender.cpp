@@ -1,4 +1,4 @@
-#include "vido/shell/reportrender.h"
+#include "vido/reports/reportrender.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,7 +9,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "vido/shell/reportengine.h"
+#include "vido/reports/reportengine.h"
 
 namespace vido {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vido/shell/reportlayout.h"
+#include "vido/reports/reportlayout.h"
 
 class QPainter;
 class QPrinter;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "runtime/value.h"
-#include "vido/shell/reportdata.h"
-#include "vido/shell/reportdef.h"
-#include "vido/shell/reportsql.h"
+#include "vido/reports/reportdata.h"
+#include "vido/reports/reportdef.h"
+#include "vido/reports/reportsql.h"
 
 namespace vido {
 

@@ -1,4 +1,4 @@
-#include "vido/shell/reportpreview.h"
+#include "vido/reports/reportpreview.h"
 
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -7,8 +7,8 @@
 #include "platform/gui/app.h"
 #include "platform/gui/windowclass.h"
 #include "runtime/ui.h"
-#include "vido/shell/reportengine.h"
-#include "vido/shell/reportrender.h"
+#include "vido/reports/reportengine.h"
+#include "vido/reports/reportrender.h"
 
 namespace vido {
 

@@ -1,10 +1,10 @@
-#include "vido/shell/reportsql.h"
+#include "vido/reports/reportsql.h"
 
 #include <cctype>
 
 #include "runtime/number.h"
 #include "runtime/text.h"
-#include "vido/shell/reportengine.h"
+#include "vido/reports/reportengine.h"
 
 namespace vido {
 

@@ -8,10 +8,10 @@
 
 #include <QByteArray>
 
-#include "vido/shell/reportdata.h"
-#include "vido/shell/reportengine.h"
-#include "vido/shell/reportlayout.h"
-#include "vido/shell/reportsql.h"
+#include "vido/reports/reportdata.h"
+#include "vido/reports/reportengine.h"
+#include "vido/reports/reportlayout.h"
+#include "vido/reports/reportsql.h"
 
 namespace vido {
 

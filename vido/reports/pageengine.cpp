@@ -1,13 +1,13 @@
-#include "vido/shell/reportmanengine.h"
+#include "vido/reports/pageengine.h"
 
 #include <QFile>
 #include <QPrinter>
 
 #include "runtime/ui.h"
-#include "vido/shell/reportdef.h"
-#include "vido/shell/reportparamsdialog.h"
-#include "vido/shell/reportpreview.h"
-#include "vido/shell/reportrender.h"
+#include "vido/reports/reportdef.h"
+#include "vido/reports/reportparamsdialog.h"
+#include "vido/reports/reportpreview.h"
+#include "vido/reports/reportrender.h"
 
 namespace vido {
 

@@ -1,4 +1,4 @@
-#include "vido/shell/reportdef.h"
+#include "vido/reports/reportdef.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -6,7 +6,7 @@
 #include <QSizeF>
 
 #include "runtime/text.h"
-#include "vido/shell/reportengine.h"
+#include "vido/reports/reportengine.h"
 
 namespace vido {
 

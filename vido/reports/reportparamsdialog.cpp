@@ -1,4 +1,4 @@
-#include "vido/shell/reportparamsdialog.h"
+#include "vido/reports/reportparamsdialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/gui/app.h"
-#include "vido/shell/reportsql.h"
+#include "vido/reports/reportsql.h"
 
 namespace vido {
 

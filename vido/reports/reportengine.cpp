@@ -1,6 +1,6 @@
-#include "vido/shell/reportengine.h"
+#include "vido/reports/reportengine.h"
 
-#include "vido/shell/reportmanengine.h"
+#include "vido/reports/pageengine.h"
 
 namespace vido {
 

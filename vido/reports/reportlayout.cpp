@@ -1,4 +1,4 @@
-#include "vido/shell/reportlayout.h"
+#include "vido/reports/reportlayout.h"
 
 #include <string_view>
 #include <utility>
@@ -9,7 +9,7 @@
 #include "runtime/number.h"
 #include "runtime/text.h"
 #include "vido/data/clock.h"
-#include "vido/shell/reportengine.h"
+#include "vido/reports/reportengine.h"
 
 namespace vido {
 
