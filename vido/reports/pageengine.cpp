@@ -36,8 +36,8 @@ ReportPages BuildReport(const QByteArray& definition, const ReportParams& params
     return LayoutReport(def, data, params);
 }
 
-void TReportManEngine::SetDatabaseConnection(const std::string& name,
-                                             const std::shared_ptr<relata::TRelata>& conn) {
+void TPageEngine::SetDatabaseConnection(const std::string& name,
+                                        const std::shared_ptr<relata::TRelata>& conn) {
     for (auto& c : connections_)
         if (c.first == name) {
             c.second = conn;
@@ -46,13 +46,13 @@ void TReportManEngine::SetDatabaseConnection(const std::string& name,
     connections_.emplace_back(name, conn);
 }
 
-void TReportManEngine::SetParamValue(const std::string& name, const rt::Value& value) {
+void TPageEngine::SetParamValue(const std::string& name, const rt::Value& value) {
     params_.Set(name, value);
 }
 
-void TReportManEngine::ShowParams() { EditReportParams(params_, title_); }
+void TPageEngine::ShowParams() { EditReportParams(params_, title_); }
 
-void TReportManEngine::Execute() {
+void TPageEngine::Execute() {
     if (fileName_.empty()) throw ReportError("Datoteka izvestaja nije zadata.");
     QFile file(QString::fromStdString(fileName_));
     if (!file.open(QIODevice::ReadOnly))
@@ -73,7 +73,7 @@ void TReportManEngine::Execute() {
     PrintReportPages(pages, printer);
 }
 
-void TReportManEngine::Destroy() {
+void TPageEngine::Destroy() {
     connections_.clear();
     params_ = ReportParams();
     fileName_.clear();

@@ -19,7 +19,7 @@ namespace vido {
 ReportPages BuildReport(const QByteArray& definition, const ReportParams& params,
                         const ReportConnections& connections);
 
-class TReportManEngine : public TReportEngine {
+class TPageEngine : public TReportEngine {
 public:
     void SetVisible(bool on) override { visible_ = on; }
     void SetPreView(bool on) override { preview_ = on; }

@@ -15,7 +15,7 @@ void SetReportEngineFactory(ReportEngineFactory factory) { Factory() = std::move
 
 std::unique_ptr<TReportEngine> NewReportEngine() {
     std::unique_ptr<TReportEngine> engine =
-        Factory() ? Factory()() : std::make_unique<TReportManEngine>();
+        Factory() ? Factory()() : std::make_unique<TPageEngine>();
     if (!engine) throw ReportError("Report engine nije dostupan.");
     return engine;
 }
