@@ -10,13 +10,13 @@
 #include "relata/pgquery.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
+#include "vido/controls/dialoglook.h"
 #include "vido/controls/talert.h"
 #include "vido/controls/tboxraised.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
 #include "vido/data/tquery.h"
-#include "vido/fiscal/fpdialog.h"
 #include "vido/fiscal/tfpprodaja.h"
 
 namespace vido {

@@ -9,8 +9,8 @@
 #include "platform/gui/colors.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
+#include "vido/controls/dialoglook.h"
 #include "vido/controls/tprogbar.h"
-#include "vido/fiscal/fpdialog.h"
 
 namespace vido {
 

@@ -9,13 +9,13 @@
 #include "relata/pgquery.h"
 #include "relata/tpgtable.h"
 #include "runtime/text.h"
+#include "vido/controls/dialoglook.h"
 #include "vido/controls/talert.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/teditstring.h"
 #include "vido/controls/ticon.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
-#include "vido/fiscal/fpdialog.h"
 
 namespace vido {
 

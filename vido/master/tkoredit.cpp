@@ -16,6 +16,7 @@
 #include "relata/tresult.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
+#include "vido/controls/dialoglook.h"
 #include "vido/controls/tboxgroup.h"
 #include "vido/controls/tboxraised.h"
 #include "vido/controls/tdatepicker.h"
@@ -23,7 +24,6 @@
 #include "vido/controls/teditstring.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
-#include "vido/fiscal/fpdialog.h"
 #include "vido/master/usercode.h"
 
 namespace vido {

@@ -6,12 +6,12 @@
 #include "relata/dataset.h"
 #include "relata/tpgtable.h"
 #include "runtime/value.h"
+#include "vido/controls/dialoglook.h"
 #include "vido/controls/talert.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/ticon.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
-#include "vido/fiscal/fpdialog.h"
 #include "vido/master/tkoredit.h"
 
 namespace vido {

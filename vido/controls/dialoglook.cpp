@@ -1,4 +1,4 @@
-#include "vido/fiscal/fpdialog.h"
+#include "vido/controls/dialoglook.h"
 
 #include <QWidget>
 
