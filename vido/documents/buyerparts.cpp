@@ -6,18 +6,10 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
 #include "relata/tpgtable.h"
-#include "vido/controls/tdlgedt.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/ticon.h"
 
 namespace vido {
-
-void SetPartnerDialogLook(QWidget* dialog, const char* title, QSize size, PresParams pp) {
-    dialog->setWindowTitle(QString::fromUtf8(title));
-    pp.push_back({XBP_PP_COMPOUNDNAME, rt::Value("8.Arial")});
-    ApplyPresParams(dialog, pp);
-    dialog->resize(size - TDlgEdt::kFrame);
-}
 
 TIcon* ToolIcon(QWidget* parent, int resource, QPoint pos, const std::string& tooltip) {
     auto* icon = new TIcon(parent, pos, {24, 24});

@@ -1,7 +1,6 @@
 #pragma once
-// What the partner screens share: the dialog frame (title bar with the system menu, no
-// minimise or maximise button, the font "8.Arial" added to the caller's presentation
-// parameters), the search icon, the push buttons and the buyer grid over partneri.
+// What the partner screens share: the search icon, the push buttons and the buyer grid over
+// partneri. Their dialog look is vido/controls/dialoglook.h.
 
 #include <QPoint>
 #include <QSize>
@@ -10,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "vido/controls/presparams.h"
+#include "vido/controls/dialoglook.h"
 
 class QPushButton;
 class QWidget;
@@ -23,13 +22,6 @@ namespace vido {
 
 class TDsBrowse;
 class TIcon;
-
-inline constexpr Qt::WindowFlags kPartnerDialogFlags =
-    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
-// Title, presentation parameters and the outer window size (the drawing area is that less
-// the frame); the dialog's children are placed from the bottom edge, so this comes first.
-void SetPartnerDialogLook(QWidget* dialog, const char* title, QSize size, PresParams pp);
 
 // A 24 by 24 tool icon of the program's resources at a lower-left position.
 TIcon* ToolIcon(QWidget* parent, int resource, QPoint pos, const std::string& tooltip = "");

@@ -34,8 +34,8 @@ const char* const kSummary =
 }  // namespace
 
 TBlagajna::TBlagajna(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), Qry(TQuery::New()) {
-    SetPartnerDialogLook(this, "Stanje blagajne", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), Qry(TQuery::New()) {
+    SetDialogLook(this, "Stanje blagajne", size, std::move(pp));
     Qry->Query = kSummary;
     InitParams(*Qry);
     Ds = relata::TPgTable::New(nullptr, rt::Value(Qry));

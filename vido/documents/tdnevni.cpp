@@ -50,8 +50,8 @@ std::string ReportEntry(const std::string& label, const rt::Value& amount) {
 }
 
 TDnevni::TDnevni(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), Qry(TQuery::New()) {
-    SetPartnerDialogLook(this, "Dnevni izvestaji", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), Qry(TQuery::New()) {
+    SetDialogLook(this, "Dnevni izvestaji", size, std::move(pp));
     Qry->Query = kReports;
     Ds = relata::TPgTable::New(nullptr, rt::Value(Qry));
 }

@@ -49,8 +49,8 @@ QLineEdit* Field(QWidget* parent, QPoint pos, QSize size, int length) {
 }  // namespace
 
 TGotovinski::TGotovinski(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), Qry(TQuery::New()) {
-    SetPartnerDialogLook(this, "Odabir kupca", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), Qry(TQuery::New()) {
+    SetDialogLook(this, "Odabir kupca", size, std::move(pp));
     Qry->Query = kSearch;
     Qry->SetNoIVar("Sifra", rt::Value("*"));
     Qry->SetNoIVar("Naziv", rt::Value("*"));

@@ -65,8 +65,8 @@ rt::Value Pairs(std::initializer_list<std::pair<const char*, rt::Value>> pairs) 
 }  // namespace
 
 TRacuni::TRacuni(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), QryDok(TQuery::New()), QryStv(TQuery::New()) {
-    SetPartnerDialogLook(this, "Pregled racuna", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), QryDok(TQuery::New()), QryStv(TQuery::New()) {
+    SetDialogLook(this, "Pregled racuna", size, std::move(pp));
     QryDok->Query = kDocuments;
     InitParams(*QryDok);
     QryDok->SetNoIVar("Tip", rt::Value("S"));

@@ -82,8 +82,8 @@ void Show(QLabel* info, long color, const QString& text) {
 }  // namespace
 
 TSinhro::TSinhro(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags) {
-    SetPartnerDialogLook(this, "Sinhronizacija", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags) {
+    SetDialogLook(this, "Sinhronizacija", size, std::move(pp));
     platform::SetPos(this, {471, 335});
 }
 

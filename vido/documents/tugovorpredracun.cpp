@@ -86,8 +86,8 @@ rt::Money LinesFooterTotal(relata::DataSet& ds) {
 }
 
 TUgovorPredracun::TUgovorPredracun(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), Qry(TQuery::New()) {
-    SetPartnerDialogLook(this, "Preuzimanje dokumenta", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), Qry(TQuery::New()) {
+    SetDialogLook(this, "Preuzimanje dokumenta", size, std::move(pp));
     Qry->Query = kLines;
     Qry->SetNoIVar("Klijent", SysPos->Get("Kli_Sifra"));
     Qry->SetNoIVar("DokId", rt::Value("*"));

@@ -31,8 +31,8 @@ const char* const kSearch =
 }  // namespace
 
 TVirmanski::TVirmanski(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), Qry(TQuery::New()) {
-    SetPartnerDialogLook(this, "Odabir kupca", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), Qry(TQuery::New()) {
+    SetDialogLook(this, "Odabir kupca", size, std::move(pp));
     Qry->Query = kSearch;
     Qry->SetNoIVar("Buffer", rt::Value("*"));
     Ds = relata::TPgTable::New(nullptr, rt::Value(Qry));

@@ -65,8 +65,8 @@ std::string NextSifra() {
 }  // namespace
 
 TFpArtikli::TFpArtikli(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
-    : platform::Dialog(owner, kFpDialogFlags), hs_(THash::New(ListStructure())) {
-    SetFpDialogLook(this, "FP Artikli", pos, size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), hs_(THash::New(ListStructure())) {
+    SetDialogLook(this, "FP Artikli", pos, size, std::move(pp));
     hs_->Create();
     if (visible) show();
 }

@@ -20,8 +20,8 @@ constexpr qint64 kExposeMs = 500;
 }  // namespace
 
 TFpProdaja::TFpProdaja(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
-    : platform::Dialog(owner, kFpDialogFlags) {
-    SetFpDialogLook(this, "Prodaja", pos, size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags) {
+    SetDialogLook(this, "Prodaja", pos, size, std::move(pp));
 
     LblArt = Label("Otvaranje artikala u FP-u", {8, 136});
     PBarArt = Bar({8, 112});

@@ -40,8 +40,8 @@ bool Ask(QWidget* owner, const char* text) {
 }  // namespace
 
 TArtBcd::TArtBcd(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
-    : platform::Dialog(owner, kFpDialogFlags), InpParam(TType::New()), Qry(TQuery::New()) {
-    SetFpDialogLook(this, "Barkodovi", pos, size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), InpParam(TType::New()), Qry(TQuery::New()) {
+    SetDialogLook(this, "Barkodovi", pos, size, std::move(pp));
     Qry->Query = kList;
     Qry->SetNoIVar("Sifra", Value("*"));
     Ds = relata::TPgTable::New(nullptr, Value(Qry), "artikli_barkod");

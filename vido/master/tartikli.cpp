@@ -70,8 +70,8 @@ bool AskDelete(QWidget* owner, const std::string& text) {
 }  // namespace
 
 TArtikli::TArtikli(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
-    : platform::Dialog(owner, kFpDialogFlags), Qry(Statement(kList)) {
-    SetFpDialogLook(this, "Sifarnik artikala", pos, size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), Qry(Statement(kList)) {
+    SetDialogLook(this, "Sifarnik artikala", pos, size, std::move(pp));
     for (const char* name : {"Sifra", "Naziv", "Barkod"}) Qry->SetNoIVar(name, Value("*"));
     Ds = relata::TPgTable::New(nullptr, Value(Qry), "artikli");
     if (visible) show();

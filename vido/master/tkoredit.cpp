@@ -70,8 +70,8 @@ int RowY(int row) { return kFirstRowY - row * kRowStep; }
 }  // namespace
 
 TKorEdit::TKorEdit(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
-    : platform::Dialog(owner, kFpDialogFlags), InpParam(TType::New()), OutParam(TType::New()) {
-    SetFpDialogLook(this, "", pos, size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), InpParam(TType::New()), OutParam(TType::New()) {
+    SetDialogLook(this, "", pos, size, std::move(pp));
     setFixedSize(this->size());
     if (visible) show();
 }

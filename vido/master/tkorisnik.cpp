@@ -30,8 +30,8 @@ const char* const kList =
 }  // namespace
 
 TKorisnik::TKorisnik(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
-    : platform::Dialog(owner, kFpDialogFlags), Qry(TQuery::New()) {
-    SetFpDialogLook(this, "Korisnici", pos, size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), Qry(TQuery::New()) {
+    SetDialogLook(this, "Korisnici", pos, size, std::move(pp));
     Qry->Query = kList;
     Ds = relata::TPgTable::New(nullptr, Value(Qry), "korisnik");
     if (visible) show();

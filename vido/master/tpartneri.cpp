@@ -58,8 +58,8 @@ rt::Value Columns(bool withCode) {
 }  // namespace
 
 TPartneri::TPartneri(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), Qry(TQuery::New()) {
-    SetPartnerDialogLook(this, "Sifarnik partnera", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), Qry(TQuery::New()) {
+    SetDialogLook(this, "Sifarnik partnera", size, std::move(pp));
     Qry->Query = kList;
     Qry->SetNoIVar("Sifra", rt::Value("*"));
     Qry->SetNoIVar("Naziv", rt::Value("*"));

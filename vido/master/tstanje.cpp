@@ -38,8 +38,8 @@ QString Quantity(const std::optional<double>& q) {
 }  // namespace
 
 TStanje::TStanje(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), oMaster(relata::TRelata::New()) {
-    SetPartnerDialogLook(this, "Provera stanja i cena artikala", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), oMaster(relata::TRelata::New()) {
+    SetDialogLook(this, "Provera stanja i cena artikala", size, std::move(pp));
     platform::SetPos(this, {475, 493});
 }
 

@@ -123,8 +123,8 @@ std::string Shown(rt::Money m) {
 }  // namespace
 
 TNaplataVeresije::TNaplataVeresije(QWidget* owner, QSize size, PresParams pp)
-    : platform::Dialog(owner, kPartnerDialogFlags), QryKupci(TQuery::New()) {
-    SetPartnerDialogLook(this, "Naplata veresije", size, std::move(pp));
+    : platform::Dialog(owner, kDialogFlags), QryKupci(TQuery::New()) {
+    SetDialogLook(this, "Naplata veresije", size, std::move(pp));
     QryKupci->Query = kKupciSql;
     QryKupci->SetNoIVar("Sifra", rt::Value("*"));
     QryKupci->SetNoIVar("Naziv", rt::Value("*"));
