@@ -13,9 +13,9 @@
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/framed/framed_db_fixture.h"
 #include "tests/vido/sale/storno_fixture.h"
+#include "vido/documents/tstorno.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/sale/tmain.h"
-#include "vido/sale/tstorno.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "tests/support/modalscript.h"
 #include "tests/vido/sale/storno_fixture.h"
 #include "vido/controls/tdsbrowse.h"
+#include "vido/documents/tstorno.h"
 #include "vido/fiscal/tfptest.h"
 #include "vido/sale/tmain.h"
-#include "vido/sale/tstorno.h"
 #include "vido/sale/tvidobrowse.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "tests/support/dbtest.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/data/sysrecords.h"
-#include "vido/sale/tstorno.h"
+#include "vido/documents/tstorno.h"
 #include "vido/shell/appsys.h"
 
 namespace {

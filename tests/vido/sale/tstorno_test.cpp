@@ -22,7 +22,7 @@
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/ticon.h"
-#include "vido/sale/tstorno.h"
+#include "vido/documents/tstorno.h"
 
 namespace {
 

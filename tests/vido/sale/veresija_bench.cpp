@@ -18,7 +18,7 @@
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/teditstring.h"
 #include "vido/data/sysrecords.h"
-#include "vido/sale/tnaplataveresije.h"
+#include "vido/documents/tnaplataveresije.h"
 #include "vido/shell/appsys.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "tests/vido/setup/setup_fixture.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/teditstring.h"
-#include "vido/sale/tnaplataveresije.h"
+#include "vido/documents/tnaplataveresije.h"
 
 namespace vt {
 

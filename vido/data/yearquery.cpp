@@ -1,4 +1,4 @@
-#include "vido/sale/yearquery.h"
+#include "vido/data/yearquery.h"
 
 #include "runtime/text.h"
 

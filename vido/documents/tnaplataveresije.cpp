@@ -1,4 +1,4 @@
-#include "vido/sale/tnaplataveresije.h"
+#include "vido/documents/tnaplataveresije.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,8 +20,8 @@
 #include "vido/controls/ticon.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
+#include "vido/data/yearquery.h"
 #include "vido/documents/buyerparts.h"
-#include "vido/sale/yearquery.h"
 #include "vido/shell/povracaj.h"
 
 namespace vido {

@@ -1,4 +1,4 @@
-#include "vido/sale/tstorno.h"
+#include "vido/documents/tstorno.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
