@@ -28,6 +28,7 @@
 #include "vido/shell/appconfig.h"
 #include "vido/shell/appmain.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/hooks.h"
 #include "vido/shell/login.h"
 #include "vido/shell/settings.h"
 #include "vido/shell/update.h"
@@ -38,7 +39,7 @@ namespace {
 // driver classes (vido::RegisterFpDriver), the sale window (vido::SetSaleWindowFactory),
 // the login dialog (vido::SetLoginDialog), the settings dialog of the first run
 // (vido::SetPostavkaDialogFactory), the update dialog (vido::SetUpdateDialogOpener) and
-// the calculator (vido::SetCalculator).
+// the calculator (vido::SetCalculator). A hook left empty is named in the debug log.
 void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     vido::APPSYS();
     vido::DBESYS();
     InstallScreens();
+    vido::ReportEmptyHooks();
     vido::MAIN();
     vido::APPEXIT();
     return 0;

@@ -1,5 +1,7 @@
 #include "vido/sale/buyerdialog.h"
 
+#include "vido/shell/hooks.h"
+
 namespace vido {
 
 namespace {
@@ -8,6 +10,8 @@ BuyerDialog& Installed() {
     return dialog;
 }
 }  // namespace
+
+const HookEntry kBuyerDialogHook("SetBuyerDialog", [] { return bool(Installed()); });
 
 void SetBuyerDialog(BuyerDialog dialog) { Installed() = std::move(dialog); }
 

@@ -1,5 +1,7 @@
 #include "vido/sale/takeoverdialog.h"
 
+#include "vido/shell/hooks.h"
+
 namespace vido {
 
 namespace {
@@ -8,6 +10,8 @@ TakeOverDialog& Installed() {
     return dialog;
 }
 }  // namespace
+
+const HookEntry kTakeOverDialogHook("SetTakeOverDialog", [] { return bool(Installed()); });
 
 void SetTakeOverDialog(TakeOverDialog dialog) { Installed() = std::move(dialog); }
 

@@ -2,6 +2,7 @@
 
 #include "relata/pgquery.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/hooks.h"
 
 namespace vido {
 
@@ -23,6 +24,9 @@ bool FirstRunDialog() {
 }
 
 }  // namespace
+
+const HookEntry kPostavkaDialogFactoryHook("SetPostavkaDialogFactory",
+                                           [] { return bool(Factory()); });
 
 void SetPostavkaDialogFactory(PostavkaDialogFactory factory) { Factory() = std::move(factory); }
 

@@ -1,5 +1,7 @@
 #include "vido/shell/calculator.h"
 
+#include "vido/shell/hooks.h"
+
 namespace vido {
 
 namespace {
@@ -8,6 +10,8 @@ Calculator& Installed() {
     return calculator;
 }
 }  // namespace
+
+const HookEntry kCalculatorHook("SetCalculator", [] { return bool(Installed()); });
 
 void SetCalculator(Calculator calculator) { Installed() = std::move(calculator); }
 

@@ -1,5 +1,7 @@
 #include "vido/shell/login.h"
 
+#include "vido/shell/hooks.h"
+
 namespace vido {
 
 namespace {
@@ -8,6 +10,8 @@ LoginDialog& Dialog() {
     return dialog;
 }
 }  // namespace
+
+const HookEntry kLoginDialogHook("SetLoginDialog", [] { return bool(Dialog()); });
 
 void SetLoginDialog(LoginDialog dialog) { Dialog() = std::move(dialog); }
 

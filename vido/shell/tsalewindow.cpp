@@ -1,5 +1,7 @@
 #include "vido/shell/tsalewindow.h"
 
+#include "vido/shell/hooks.h"
+
 namespace vido {
 
 namespace {
@@ -8,6 +10,8 @@ SaleWindowFactory& Factory() {
     return factory;
 }
 }  // namespace
+
+const HookEntry kSaleWindowFactoryHook("SetSaleWindowFactory", [] { return bool(Factory()); });
 
 void SetSaleWindowFactory(SaleWindowFactory factory) { Factory() = std::move(factory); }
 const SaleWindowFactory& GetSaleWindowFactory() { return Factory(); }

@@ -11,6 +11,7 @@
 #include "vido/data/loadfromurl.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/filehelpers.h"
+#include "vido/shell/hooks.h"
 #include "vido/shell/settings.h"
 #include "vido/shell/updatelist.h"
 
@@ -30,6 +31,8 @@ void EmptyFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+const HookEntry kUpdateDialogOpenerHook("SetUpdateDialogOpener", [] { return bool(Opener()); });
 
 void SetUpdateDialogOpener(UpdateDialogOpener opener) { Opener() = std::move(opener); }
 
