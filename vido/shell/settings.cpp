@@ -165,6 +165,11 @@ int Settings::MasterPort() const {
     return ok && port > 0 && port < 65536 ? port : 5432;
 }
 
+std::string Settings::MasterSslMode() const {
+    const std::string mode = Text(kMasterSslMode, "prefer").trimmed().toStdString();
+    return mode.empty() ? "prefer" : mode;
+}
+
 void Settings::SetValue(const char* key, const QVariant& value) {
     ini_.setValue(key, value);
     ini_.sync();
