@@ -167,7 +167,9 @@ std::string Settings::UpdateScript() const {
 std::string Settings::UpdateHost() const { return Text(kUpdateHost, "").toStdString(); }
 
 QStringList Settings::UpdatePatterns() const {
-    return ini_.value(kUpdatePatterns, QStringList{"*.dll", "*.exe"}).toStringList();
+    // The program's own files here: the program and its script host (its libraries are
+    // built into it).
+    return ini_.value(kUpdatePatterns, QStringList{"vido", kScriptHost}).toStringList();
 }
 
 std::string Settings::UpdateCaFile() const { return Text(kUpdateCaFile, "").toStdString(); }

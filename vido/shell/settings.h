@@ -74,7 +74,8 @@ public:
     std::string UpdateScript() const;
 
     // The maker's web host for updates, an https address (empty: no update is looked for),
-    // the patterns of the program files compared with its list, in order, and a file of
+    // the patterns of the program files compared with its list and replaced by an update, in
+    // order (by default the program "vido" and its script host), and a file of
     // certificates trusted for that host in place of the system's (empty: the system's).
     std::string UpdateHost() const;
     QStringList UpdatePatterns() const;

@@ -16,6 +16,7 @@
 #include "tests/support/dbtest.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/settings.h"
+#include "vido/shell/update.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST(Settings, Defaults) {
               (QCoreApplication::applicationDirPath() + "/vido-scripthost").toStdString());
     EXPECT_EQ(s.UpdateScript(), "Update/Update.vbs");
     EXPECT_EQ(s.UpdateHost(), "");
-    EXPECT_EQ(s.UpdatePatterns(), QStringList({"*.dll", "*.exe"}));
+    EXPECT_EQ(s.UpdatePatterns(), QStringList({"vido", "vido-scripthost"}));
     EXPECT_EQ(s.UpdateCaFile(), "");
 
     s.SetValue(Settings::kCryptKey, "ABC");
@@ -195,6 +196,7 @@ TEST(AppExit, UpdateRunnerOnlyAfterAnUpdate) {
     SettingsFile file;
     APPSYS();
     SysApp->SetNoIVar("Path", file.Dir().toStdString());
+    SetProgramFolder(file.Dir().toStdString());
     ASSERT_TRUE(QDir(file.Dir()).mkdir("Update"));
     // "touch" stands in for the update runner: the script path it gets shows up as a file.
     file.Open().SetValue(Settings::kUpdateRunner, "touch");
@@ -214,6 +216,7 @@ TEST(AppExit, UpdateRunnerOnlyAfterAnUpdate) {
     file.Open().SetValue(Settings::kUpdateRunner, "/no/such/runner");
     EXPECT_FALSE(APPEXIT());
     nResult = 0;
+    SetProgramFolder("");
 }
 
 class AppExitDb : public vt::DbTest {};
