@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,53 +45,11 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-// A TCP port that accepts and at once hangs up, counting the connections made to it.
-class HangUp {
+// A TCP port on 127.0.0.1 that serves each connection with `serve` on its own thread, one
+// connection after another, counting them.
+class Listener {
 public:
-    HangUp() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len);
-        ::listen(fd_, 8);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] {
-            for (;;) {
-                int c = ::accept(fd_, nullptr, nullptr);
-                if (c < 0 || stop_) {
-                    if (c >= 0) ::close(c);
-                    return;
-                }
-                ++accepted_;
-                ::close(c);
-            }
-        });
-    }
-    ~HangUp() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-    }
-    int Port() const { return port_; }
-    int Accepted() const { return accepted_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> accepted_{0};
-    std::thread thread_;
-};
-
-// A server that speaks just enough of PostgreSQL's protocol to ask for a clear-text password:
-// it refuses encryption, takes the start-up message, asks, and records what it is given.
-class CleartextServer {
-public:
-    CleartextServer() {
+    explicit Listener(std::function<void(int)> serve) : serve_(std::move(serve)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -107,18 +66,45 @@ public:
                     if (c >= 0) ::close(c);
                     return;
                 }
-                Serve(c);
+                ++accepted_;
+                serve_(c);
                 ::close(c);
             }
         });
     }
-    ~CleartextServer() {
+    ~Listener() { Stop(); }
+    // Ends the thread; a derived server calls it before its own members go.
+    void Stop() {
+        if (!thread_.joinable()) return;
         stop_ = true;
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
         thread_.join();
     }
     int Port() const { return port_; }
+    int Accepted() const { return accepted_; }
+
+private:
+    std::function<void(int)> serve_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
+    std::thread thread_;
+};
+
+// A TCP port that accepts and at once hangs up.
+class HangUp : public Listener {
+public:
+    HangUp() : Listener([](int) {}) {}
+};
+
+// A server that speaks just enough of PostgreSQL's protocol to ask for a clear-text password:
+// it refuses encryption, takes the start-up message, asks, and records what it is given.
+class CleartextServer : public Listener {
+public:
+    CleartextServer() : Listener([this](int c) { Serve(c); }) {}
+    ~CleartextServer() { Stop(); }
     std::vector<std::string> Passwords() const {
         std::lock_guard lock(mutex_);
         return passwords_;
@@ -160,13 +146,9 @@ private:
         passwords_.push_back(password.c_str());
     }
 
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
     std::atomic<int> startUps_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> passwords_;
-    std::thread thread_;
 };
 
 class Sinhro : public vt::SetupTest {
@@ -569,7 +551,7 @@ TEST_F(Sinhro, TheStoredPasswordGoesOnlyToItsOwnServer) {
         TPostavka d;
         Show(d);
         EXPECT_EQ(d.EdtMbPass->text(), "");  // never filled from the row
-        Retype(d.EdtMbHost, "localhost");  // the stored host is 127.0.0.1
+        Retype(d.EdtMbHost, "localhost");    // the stored host is 127.0.0.1
         Click(d);
         EXPECT_EQ(Shown(), "Paznja|Za ovaj master server lozinku morate uneti !");
         EXPECT_EQ(fake.StartUps(), 0);
