@@ -182,17 +182,31 @@ $$;
 create or replace function funkcije.repl_recv_partnera() returns integer
 language sql as $$ select funkcije.repl_receive(array['public.partneri'], 'true') $$;
 
+-- A master without users, or without the reserved administrator row (code of six zeros),
+-- would lock every register out: the local table then stays as it was.
 create or replace function funkcije.repl_recv_korisnika() returns integer
-language sql as $$ select funkcije.repl_receive(array['public.korisnik'], 'true') $$;
+language plpgsql as $$
+declare
+  n integer := funkcije.repl_receive(array['public.korisnik'], 'true');
+begin
+  if not exists (select 1 from public.korisnik where sifra = '000000') then
+    raise exception 'Master server nema korisnike ili rezervisanog administratora (000000): '
+                    'lokalna tabela korisnika nije promenjena.';
+  end if;
+  return n;
+end $$;
 
--- Sends the working year's unsent documents with their lines ('' every one, otherwise the
--- one with that dokid) and marks them sent. The master replaces what it already holds of
--- them, so sending a document again is harmless. Returns the number of documents sent.
+-- Sends the working year's unsent documents of this register (its kid, kli_sifra of the
+-- settings row) with their lines ('' every one, otherwise the one with that dokid) and marks
+-- them sent. The master replaces what it already holds of them, so sending a document again
+-- is harmless; a row of another kid is neither sent nor lets its copy replace the master's.
+-- Returns the number of documents sent.
 create or replace function funkcije.repl_send_racuna(p_dokid text) returns integer
 language plpgsql as $$
 declare
   docs regclass := to_regclass('vido_dok');
   sch text;
+  own text := (select kli_sifra from public.postavka order by oid limit 1);
   link text;
   heads text;
   lines text;
@@ -206,7 +220,7 @@ begin
 
   create temporary table repl_due on commit drop as
     select r.kid, r.dokid from replikacija r
-    where not r.repl_stt and (coalesce(p_dokid, '') = '' or r.dokid = p_dokid);
+    where not r.repl_stt and r.kid = own and (coalesce(p_dokid, '') = '' or r.dokid = p_dokid);
   select coalesce(json_agg(d), '[]')::text into heads
   from vido_dok d join repl_due u on u.kid = d.kid and u.dokid = d.dokid;
   select coalesce(json_agg(s), '[]')::text into lines
@@ -221,15 +235,16 @@ begin
     perform dblink_exec(link, format(
       'select set_config(''vido.replicating'', ''on'', true); '
       'create temporary table repl_in on commit drop as '
-      '  select kid, dokid from json_populate_recordset(null::%1$I.vido_dok, %2$L::json); '
+      '  select kid, dokid from json_populate_recordset(null::%1$I.vido_dok, %2$L::json) '
+      '  where kid = %6$L; '
       'delete from %1$I.vido_stav s using repl_in i where s.kid = i.kid and s.dokid = i.dokid; '
       'delete from %1$I.vido_dok d using repl_in i where d.kid = i.kid and d.dokid = i.dokid; '
       'insert into %1$I.vido_dok (%3$s) select %3$s '
-      '  from json_populate_recordset(null::%1$I.vido_dok, %2$L::json); '
+      '  from json_populate_recordset(null::%1$I.vido_dok, %2$L::json) where kid = %6$L; '
       'insert into %1$I.vido_stav (%4$s) select %4$s '
-      '  from json_populate_recordset(null::%1$I.vido_stav, %5$L::json);',
+      '  from json_populate_recordset(null::%1$I.vido_stav, %5$L::json) where kid = %6$L;',
       sch, heads, funkcije.repl_columns(docs::text),
-      funkcije.repl_columns(to_regclass('vido_stav')::text), lines));
+      funkcije.repl_columns(to_regclass('vido_stav')::text), lines, own));
   exception when others then
     perform funkcije.repl_unlink(link);
     raise;

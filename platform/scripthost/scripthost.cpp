@@ -86,11 +86,18 @@ bool PlainName(const std::string& name) {
            name.find_first_of("/\\") == std::string::npos;
 }
 
-// "<folder>/*.<ext>" with letters and digits in the extension.
-bool SplitMask(const std::string& source, fs::path& folder, std::string& ext) {
+// "<folder>/*.<ext>" with letters and digits in the extension, or "<folder>/<plain name>"
+// of one file (the program's own files here have no extension).
+bool SplitMask(const std::string& source, fs::path& folder, std::string& ext, std::string& name) {
     const std::size_t slash = source.rfind('/');
     if (slash == std::string::npos) return false;
     const std::string mask = source.substr(slash + 1);
+    if (mask.find('*') == std::string::npos) {
+        std::error_code ec;
+        folder = source.substr(0, slash);
+        name = mask;
+        return PlainName(name) && fs::is_regular_file(folder / name, ec);
+    }
     if (mask.size() < 3 || mask.compare(0, 2, "*.") != 0) return false;
     ext = mask.substr(2);
     for (char c : ext)
@@ -162,7 +169,7 @@ std::string ReadLine(std::string_view text, State& st, std::vector<Action>& out)
         if (!st.fso) return "CopyFile without the file-system object";
         Action a;
         a.kind = Action::CopyFiles;
-        if (!SplitMask(*source, a.from, a.extension) || !Folder(a.from))
+        if (!SplitMask(*source, a.from, a.extension, a.name) || !Folder(a.from))
             return "not a folder and mask: " + *source;
         if (target->empty() || target->back() != '/' || !Folder(*target))
             return "not a folder: " + *target;
@@ -231,6 +238,7 @@ bool CopyOne(const fs::path& source, const fs::path& target, std::string* error)
 }
 
 bool CopyMatching(const Action& a, std::string* error) {
+    if (!a.name.empty()) return CopyOne(a.from / a.name, a.to / a.name, error);
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(a.from, ec)) {
         const std::string ext = e.path().extension().string();

@@ -20,7 +20,8 @@ struct Action {
     std::filesystem::path file;  // SetDate: the file
     std::time_t when = 0;        // SetDate: its new modification time
     std::filesystem::path from;  // CopyFiles: the folder and the extension of the mask
-    std::string extension;       //   ("dll" for "*.dll"), matched without case
+    std::string extension;       //   ("dll" for "*.dll"), matched without case, or
+    std::string name;            //   one file's plain name (extension then empty)
     std::filesystem::path to;    // CopyFiles: the target folder
 };
 

@@ -75,6 +75,7 @@ struct Exchange {
     std::vector<std::string> extraHeaders;  // added through ADDREQUESTHEADERSA
 
     std::string body;
+    long long maxBody = -1;
     rt::Value progress;
     std::size_t reported = 0;
     bool stopped = false;
@@ -108,6 +109,8 @@ size_t OnHeader(char* data, size_t size, size_t n, void* p) {
 
 size_t OnBody(char* data, size_t size, size_t n, void* p) {
     auto* ex = static_cast<Exchange*>(p);
+    if (ex->maxBody >= 0 && (long long)(ex->body.size() + size * n) > ex->maxBody)
+        return 0;  // aborts the transfer: more than the caller will take
     ex->body.append(data, size * n);
     if (ex->LoopA()) {
         while (ex->body.size() - ex->reported >= kPiece) {
@@ -249,7 +252,7 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
                       const rt::Value& headOnly, rt::Value* responseHeaders,
                       const rt::Value& credentials, rt::Value* requestHeaders,
                       const rt::Value& progress, const rt::Value& ignoreCert, rt::Value* status,
-                      const rt::Value& caFile) {
+                      const rt::Value& caFile, long long maxBody) {
     if (status) *status = rt::Value();
     const bool head = headOnly.IsLogical() && headOnly.Bool();
     const bool lax = ignoreCert.IsLogical() && ignoreCert.Bool();
@@ -319,6 +322,7 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port, const rt:
     Exchange ex;
     ex.curl = h;
     ex.progress = progress;
+    ex.maxBody = maxBody;
     curl_easy_setopt(h, CURLOPT_CURLU, c.url);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     // What was asked over https is never answered in the clear.

@@ -41,6 +41,8 @@ rt::Value URLSTATUS(const rt::Value& value);
 //  ignoreCert  on https accepts a certificate for another host name
 //  status      receives the HTTP status, NIL when no answer came
 //  caFile      on https, a file of certificates to trust in place of the system's
+//  maxBody     when 0 or more, a body longer than that many bytes is refused (NIL) as soon
+//              as it exceeds them, never held whole
 // Result: the body (any bytes, may be ""), the header array for headOnly, or NIL when the
 // request failed, the status is 400 or more, or the body was cut short.
 rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port = {},
@@ -51,7 +53,7 @@ rt::Value LOADFROMURL(const rt::Value& address, const rt::Value& port = {},
                       rt::Value* responseHeaders = nullptr, const rt::Value& credentials = {},
                       rt::Value* requestHeaders = nullptr, const rt::Value& progress = {},
                       const rt::Value& ignoreCert = {}, rt::Value* status = nullptr,
-                      const rt::Value& caFile = {});
+                      const rt::Value& caFile = {}, long long maxBody = -1);
 
 // Adds header lines (CR LF separated) to the request whose handle LOADFROMURL gave its
 // onRequest block. 1 on success, 0 for a handle that is not open. length < 0 takes the

@@ -79,6 +79,9 @@ std::optional<std::string> ScaleRecord(const std::string& barcode, const rt::Val
     const std::int64_t para = rt::Money::FromValue(price).Para();
     if (para < 0 || para > kMaxPricePara) return std::nullopt;
     std::u32string naziv = rt::Decode(name.ToText());
+    // A line end or tab inside a name would break the scale's fixed records.
+    for (char32_t& c : naziv)
+        if (c < 0x20 || c == 0x7f) c = U' ';
     naziv.resize(kScaleNameWidth, U' ');
     const std::string digits = std::to_string(para);
     std::string record;

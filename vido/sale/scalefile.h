@@ -30,7 +30,8 @@ inline constexpr const char* kScaleCodesSql =
 // becomes "?".
 std::string ToSingleByte(std::u32string_view text, int codePage);
 
-// The record of one scale code; nullopt when it cannot be written: no article behind the
+// The record of one scale code, control characters of the name as blanks; nullopt when it
+// cannot be written: no article behind the
 // code (no name or no price), or a price outside 0 .. 9999.99.
 std::optional<std::string> ScaleRecord(const std::string& code, const rt::Value& name,
                                        const rt::Value& price, int codePage);

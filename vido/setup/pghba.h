@@ -1,11 +1,13 @@
 #pragma once
 // The IPv4 host lines of the server's pg_hba.conf as the three rows of the server access
-// dialog, and the rewrite of the block between the IPv4 and IPv6 marker lines. Pure
-// functions over the file's text.
+// dialog, and the rewrite of the lines those rows stand for. Only lines of the form
+// "host all all a.b.c.d/n <password method>" belong to a row; every other line, comment and
+// blank is kept byte for byte where it stands. Pure functions over the file's text.
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vido {
 
@@ -32,26 +34,39 @@ const char* HbaRowCaption(int row);
 HbaRows DefaultHbaRows();
 
 // Lines end at CR LF, CR or LF. Every line of the file counts (also after the IPv6 marker); the
-// last line of a row wins. Comments, blank lines, the IPv6 loopback and lines without a usable
-// a.b.c.d/n fourth field are passed over.
+// last line of a row wins. Lines that are not a row's are passed over.
 HbaRows ReadHbaRows(std::string_view fileText);
 
-// "host    all    all    a.b.c.d/m    md5" CR LF.
-std::string HbaHostLine(const HbaRow& row);
+// The row's address as written: "a.b.c.d/m".
+std::string HbaAddress(const HbaRow& row);
+
+// "host    all    all    a.b.c.d/m    <method>" CR LF.
+std::string HbaHostLine(const HbaRow& row, const std::string& method = "md5");
 
 // Why a ticked row cannot be written ("" when it can): an empty octet, one above 255 or no
 // mask selected.
 std::string HbaRowProblem(const HbaRow& row, int index);
 
+// The fields of a line as the server splits it: blanks and tabs part them, "#" starts a
+// comment.
+std::vector<std::string> HbaFields(std::string_view line);
+
+// The stronger of two password methods (trust < password < md5 < scram-sha-256).
+std::string StrongerHbaMethod(const std::string& a, const std::string& b);
+
 struct HbaRewrite {
     bool ok = false;
-    std::string text;     // the new file when ok
-    std::string problem;  // why not, otherwise
+    std::string text;               // the new file when ok
+    std::string problem;            // why not, otherwise
+    std::array<bool, 3> changed{};  // rows whose lines were written, added or removed
 };
 
-// The text before the IPv4 marker and from the IPv6 marker on kept byte for byte, the block
-// between them replaced by the marker line and one host line per ticked row. Refused when a
-// marker is missing, the IPv6 marker comes first or a ticked row cannot be written.
-HbaRewrite RewriteHba(std::string_view fileText, const HbaRows& rows);
+// A row that is ticked and shows the address of its line keeps its lines untouched. Any other
+// row loses its lines; a ticked one gets one new line in place of its last, or before the
+// IPv6 marker when it had none, with `method` but never weaker than the line it replaces.
+// Refused when a marker is missing, the IPv6 marker comes first, a ticked row cannot be
+// written, or an address that changes also stands in a line of no row.
+HbaRewrite RewriteHba(std::string_view fileText, const HbaRows& rows,
+                      const std::string& method = "scram-sha-256");
 
 }  // namespace vido

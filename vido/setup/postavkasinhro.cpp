@@ -104,6 +104,22 @@ bool SinhroComplete(const SinhroInput& in) {
     return !in.version.IsNil() && !Blank(in.version.Text());
 }
 
+std::string SinhroPassword(const std::string& typed, const SinhroInput& in,
+                           const SinhroInput& stored) {
+    if (!Blank(typed)) return typed;
+    const bool same = rt::AllTrim(in.host) == rt::AllTrim(stored.host) &&
+                      rt::AllTrim(in.db) == rt::AllTrim(stored.db) &&
+                      rt::AllTrim(in.user) == rt::AllTrim(stored.user);
+    return same ? stored.pass : "";
+}
+
+bool SinhroNeedsTypedPassword(const std::string& typed, const SinhroInput& in,
+                              const SinhroInput& stored) {
+    SinhroInput rest = in;
+    rest.pass = "-";
+    return Blank(in.pass) && Blank(typed) && !Blank(stored.pass) && SinhroComplete(rest);
+}
+
 std::string MasterStatement(const std::string& version) {
     if (version == "0.000") return kMaster0000;
     if (version == "1.500") return kMaster1500;
@@ -124,7 +140,7 @@ SinhroResult RunSinhro(const SinhroInput& in) {
     SinhroResult out;
     if (!SinhroComplete(in)) return out;
     Disconnect master{relata::TRelata::New()};
-    if (!master.conn->Connect(SinhroConnInfo(in, Settings().MasterPort()))) {
+    if (!master.conn->Connect(SinhroConnInfo(in, Settings().MasterPort()) + MasterConnOptions())) {
         out.outcome = SinhroOutcome::NoServer;
         return out;
     }

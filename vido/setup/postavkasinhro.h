@@ -31,6 +31,16 @@ struct SinhroResult {
     std::shared_ptr<TType> row;  // Done: the thirteen transferred columns
 };
 
+// The password "Sinhronizuj" sends and the dialog saves: the typed one, else the stored one
+// while host, database and user are the stored ones; "" otherwise. The stored password never
+// goes to a server it was not saved for.
+std::string SinhroPassword(const std::string& typed, const SinhroInput& in,
+                           const SinhroInput& stored);
+
+// True when nothing but the password is missing and the stored one may not be sent.
+bool SinhroNeedsTypedPassword(const std::string& typed, const SinhroInput& in,
+                              const SinhroInput& stored);
+
 // The thirteen columns, in the order the statements name them.
 const std::vector<std::string>& SinhroColumns();
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/text.h"
 #include "vido/shell/filehelpers.h"
 
 namespace vido {
@@ -33,11 +34,29 @@ bool SaveHbaFile(const std::string& file, const std::string& text) {
     return true;
 }
 
-bool ReloadServer(const std::string& path) {
+std::string ServerFolderProblem(const std::string& path) {
+    const std::string data = ServerDataFolder(path);
+    for (const char* name : {"PG_VERSION", "pg_hba.conf"})
+        if (!QFileInfo(QString::fromStdString(data + "/" + name)).isFile())
+            return "Direktorijum " + data + " nije direktorijum podataka servera baze (nema " +
+                   name + ") !";
+    return "";
+}
+
+std::string SystemPgCtl(const std::string& path, const std::string& systemRoot) {
+    const std::string version = rt::AllTrim(FILELOAD(ServerDataFolder(path) + "/PG_VERSION"));
+    if (version.empty() || version.find_first_not_of("0123456789.") != std::string::npos) return "";
+    const std::string ctl = systemRoot + "/" + version + "/bin/pg_ctl";
+    return QFileInfo(QString::fromStdString(ctl)).isExecutable() ? ctl : "";
+}
+
+bool ReloadWithSystemPgCtl(const std::string& path, const std::string& systemRoot) {
+    const std::string program = SystemPgCtl(path, systemRoot);
+    if (program.empty()) return false;
     QProcess ctl;
     ctl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ctl.setStandardOutputFile(QProcess::nullDevice());
-    ctl.start(QString::fromStdString(path + "/bin/pg_ctl"),
+    ctl.start(QString::fromStdString(program),
               {"reload", "-D", QString::fromStdString(ServerDataFolder(path)), "-s"});
     if (!ctl.waitForStarted(-1) || !ctl.waitForFinished(-1)) return false;
     return ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;

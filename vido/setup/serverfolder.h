@@ -1,6 +1,7 @@
 #pragma once
 // The database server's folder as the access dialog uses it: the data folder holding
-// pg_hba.conf and the control program that makes the running server read it again.
+// pg_hba.conf, and the installed server programs that make the running server read it again.
+// Nothing is ever run from the chosen folder itself.
 
 #include <string>
 
@@ -14,8 +15,18 @@ std::string ServerHbaFile(const std::string& path);
 // owner and group where this process may: the server must still be able to read it.
 bool SaveHbaFile(const std::string& file, const std::string& text);
 
-// Runs <path>/bin/pg_ctl reload -D <data folder> -s as an argument list (no shell) and
-// waits for it; true when it ran and exited with 0.
-bool ReloadServer(const std::string& path);
+// Why the folder is not a server's ("" when its data folder holds PG_VERSION and
+// pg_hba.conf).
+std::string ServerFolderProblem(const std::string& path);
+
+// The installed server's pg_ctl of the data folder's PG_VERSION under systemRoot
+// (<root>/<version>/bin/pg_ctl); "" when there is none.
+inline constexpr const char* kSystemServerRoot = "/usr/lib/postgresql";
+std::string SystemPgCtl(const std::string& path, const std::string& systemRoot = kSystemServerRoot);
+
+// Runs that pg_ctl reload -D <data folder> -s as an argument list (no shell) and waits
+// for it; true when it ran and exited with 0.
+bool ReloadWithSystemPgCtl(const std::string& path,
+                           const std::string& systemRoot = kSystemServerRoot);
 
 }  // namespace vido

@@ -55,8 +55,15 @@ TPostavka* TPostavka::Create() {
 }
 
 void TPostavka::OnFormLoad() {
-    if (auto row = ReadPostavka())
+    if (auto row = ReadPostavka()) {
         for (const auto& f : fields_) SetControlValue(f.control, row->Get(f.column));
+        stored_.host = row->Get("master_host").ToText();
+        stored_.db = row->Get("master_db").ToText();
+        stored_.user = row->Get("master_user").ToText();
+        stored_.pass = row->Get("master_pass").ToText();
+    }
+    // An empty field keeps the stored password: the dialog opens before any login.
+    EdtMbPass->clear();
     for (const auto& c : captions_) ApplyCaption(c.box);
     SetPosMb();
 }
@@ -88,7 +95,8 @@ PostavkaParams TPostavka::Params() const {
         // The device file is kept as typed, only without blanks around it.
         rt::Value v = f.control == EdtFpFile
                           ? rt::Value(rt::AllTrim(EdtFpFile->text().toStdString()))
-                          : ControlValue(f.control);
+                      : f.control == EdtMbPass ? rt::Value(TypedMaster().pass)
+                                               : ControlValue(f.control);
         params.emplace_back(f.param, v);
     }
     return params;

@@ -11,6 +11,7 @@
 
 #include "platform/gui/dialog.h"
 #include "vido/setup/postavkarow.h"
+#include "vido/setup/postavkasinhro.h"
 
 class QCheckBox;
 class QFrame;
@@ -144,8 +145,12 @@ private:
     void LoadPicture(PostavkaImg which);
     // The transferred firm and shop into the "Firma" and "Objekat" fields.
     void ShowTransferred(const TType& row);
+    // The master's values as typed, the password as it may be sent or saved.
+    SinhroInput TypedMaster() const;
 
     std::vector<Field> fields_;
+    // The master's values of the loaded row: its password is never put into a field.
+    SinhroInput stored_;
     std::vector<StateCaption> captions_;
 };
 

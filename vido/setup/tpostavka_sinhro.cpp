@@ -11,15 +11,25 @@
 
 namespace vido {
 
-void TPostavka::Sinhro() {
+SinhroInput TPostavka::TypedMaster() const {
     SinhroInput in;
     in.klijent = EdtPosKli->text().toStdString();
     in.pos = EdtPosId->text().toStdString();
     in.host = EdtMbHost->text().toStdString();
     in.db = EdtMbDb->text().toStdString();
     in.user = EdtMbUser->text().toStdString();
-    in.pass = EdtMbPass->text().toStdString();
+    in.pass = SinhroPassword(EdtMbPass->text().toStdString(), in, stored_);
     in.version = LstMbVerzija->GetData();
+    return in;
+}
+
+void TPostavka::Sinhro() {
+    const SinhroInput in = TypedMaster();
+    if (SinhroNeedsTypedPassword(EdtMbPass->text().toStdString(), in, stored_)) {
+        rt::MsgBox("Za ovaj master server lozinku morate uneti !", "Paznja");
+        EdtMbPass->setFocus();
+        return;
+    }
     const SinhroResult r = RunSinhro(in);
     if (r.outcome == SinhroOutcome::Done) ShowTransferred(*r.row);
     else rt::MsgBox(SinhroMessage(r.outcome), "Paznja");

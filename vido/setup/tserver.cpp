@@ -15,8 +15,11 @@
 #include "vido/controls/tarlistbox.h"
 #include "vido/controls/teditstring.h"
 #include "vido/data/regentry.h"
+#include "vido/setup/hbaadmits.h"
 #include "vido/setup/serverfolder.h"
+#include "vido/setup/serverlink.h"
 #include "vido/shell/filehelpers.h"
+#include "vido/shell/settings.h"
 #include "vido/shell/winversion.h"
 
 namespace vido {
@@ -38,6 +41,23 @@ constexpr const char* kWarning =
     "Vas sistem zahteva pune privilegije nad fajlom pg_hba.conf;Fajl se nalazi u direktorijumu "
     "$SERVER$\\Data;Molimo Vas da proverite sigurnosna podesavanja i omogucite pristup ovom "
     "fajlu;U slucaju da su podesavanja dobra nastavite dalje.";
+
+constexpr const char* kNoReload =
+    "Nove postavke su snimljene, ali ih server nije ucitao: administrator servera treba da "
+    "ga ponovo ucita (reload) ili restartuje.";
+
+constexpr const char* kLockOut =
+    "Posle ove promene program ne bi mogao da se poveze na bazu. Promena nije snimljena.";
+
+// True when the program's own connection (from the settings) got in before and would not
+// after; a connection over a socket folder is not the IPv4 rows' concern.
+bool LocksOut(const std::string& before, const std::string& after) {
+    const Settings settings;
+    const std::string ip = HostIpv4(settings.DbHost());
+    if (ip.empty()) return false;
+    return HbaAdmits(before, ip, settings.DbUser(), settings.DbName()) &&
+           !HbaAdmits(after, ip, settings.DbUser(), settings.DbName());
+}
 
 QLabel* Heading(QWidget* parent, const char* text, QPoint pos, QSize size) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -162,24 +182,45 @@ void TServer::OnFormLoad() {
         SetModalResult(platform::MRESULT_CANCEL);
         return;
     }
+    if (const std::string problem = ServerFolderProblem(Path); !problem.empty()) {
+        rt::MsgBox(problem, "Paznja");
+        SetModalResult(platform::MRESULT_CANCEL);
+        return;
+    }
     SetRows(ReadHbaRows(FILELOAD(ServerHbaFile(Path))));
 }
 
 void TServer::Primeni() {
     const std::string file = ServerHbaFile(Path);
-    const HbaRewrite rewrite = RewriteHba(FILELOAD(file), Rows());
+    const ServerLink link;
+    const std::string old = FILELOAD(file);
+    const HbaRewrite rewrite = RewriteHba(old, Rows(), link.PasswordMethod());
     if (!rewrite.ok) {
         rt::MsgBox(rewrite.problem, "Paznja");
         return;
+    }
+    if (LocksOut(old, rewrite.text)) {
+        rt::MsgBox(kLockOut, "Paznja");
+        return;
+    }
+    QPointer<TServer> self(this);
+    const HbaRows rows = Rows();
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        if (!rewrite.changed[r] || !rows[r].ticked || (r != kHbaAll && rows[r].mask != "/0"))
+            continue;
+        const std::string question = std::string("Red \"") + HbaRowCaption(r) +
+                                     "\" otvara server baze za adrese " + HbaAddress(rows[r]) +
+                                     (rows[r].mask == "/0" ? " (sve adrese)" : "") +
+                                     ";Da li ste sigurni ?";
+        if (ALERTBOX(this, "Paznja", question, {"Ne", "Da"}, 12) != 2 || !self) return;
     }
     if (!SaveHbaFile(file, rewrite.text)) {
         rt::MsgBox("Neuspesan upis fajla pg_hba.conf !", "Paznja");
         return;
     }
-    QPointer<TServer> self(this);
-    if (NewerThanXp())
-        rt::MsgBox("Morate restartovati sistem, kako bi se primenile nove postavke.", "Paznja");
-    else if (!ReloadServer(Path)) rt::MsgBox("Server nije prihvatio nove postavke !", "Paznja");
+    // Over the program's own connection, else with the installed server's pg_ctl; never a
+    // program from the chosen folder, which anyone at the register may point anywhere.
+    if (!link.Reload(file) && !ReloadWithSystemPgCtl(Path)) rt::MsgBox(kNoReload, "Paznja");
     if (self) SetModalResult(platform::MRESULT_OK);
 }
 

@@ -1,5 +1,6 @@
 #include "vido/setup/tupdate.h"
 
+#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "vido/setup/updatescript.h"
 #include "vido/shell/filehelpers.h"
 #include "vido/shell/kasadisp.h"
+#include "vido/shell/settings.h"
 #include "vido/shell/tsalewindow.h"
 #include "vido/shell/update.h"
 #include "vido/shell/updatelist.h"
@@ -40,13 +42,19 @@ std::string DownloadPath(const std::string& name) {
            UpdateQueryValue(ident[3].Text()) + "/" + UpdateQueryValue(name);
 }
 
-// Saved only when it came with HTTP 200 and exactly the listed size: an error page or a
-// cut-off file must never be installed over a program file.
+// Saved only when it came with HTTP 200, exactly the listed size (nothing more is read) and
+// the listed SHA-256 where the list gives one: an error page, a cut-off or a changed file
+// must never be installed over a program file.
 bool Fetch(const UpdateRow& row) {
     if (!IsPlainFileName(row.name)) return false;
-    const auto body = UpdateGet(DownloadPath(row.name));
-    return body && !body->empty() && (long long)body->size() == row.size &&
-           FILESAVE(UpdateFolder() + row.name, *body);
+    const auto body = UpdateGet(DownloadPath(row.name), row.size);
+    if (!body || body->empty() || (long long)body->size() != row.size) return false;
+    if (!row.sha256.empty() &&
+        QCryptographicHash::hash(QByteArray::fromStdString(*body), QCryptographicHash::Sha256)
+                .toHex()
+                .toStdString() != row.sha256)
+        return false;
+    return FILESAVE(UpdateFolder() + row.name, *body);
 }
 
 }  // namespace
@@ -117,7 +125,7 @@ void TUpdate::Preuzmi() {
 void TUpdate::Instaliraj() {
     const std::string script = UpdateScriptPath();
     const auto rows = UpdateRowsFrom(InpParam->Get("Lista"));
-    if (!FILESAVE(script, UpdateScriptText(ProgramFolder(), rows))) {
+    if (!FILESAVE(script, UpdateScriptText(ProgramFolder(), rows, Settings().UpdatePatterns()))) {
         rt::MsgBox("Skripta za instalaciju nije zapisana:\r\n" + script, "Greska");
         return;
     }

@@ -1,5 +1,7 @@
 #include "vido/setup/updatescript.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,7 +44,8 @@ std::string UpdateDateTime(const rt::Date& date, const std::string& time) {
     return std::string(day) + " " + clock;
 }
 
-std::string UpdateScriptText(const std::string& programFolder, const std::vector<UpdateRow>& rows) {
+std::string UpdateScriptText(const std::string& programFolder, const std::vector<UpdateRow>& rows,
+                             const QStringList& ownFiles) {
     const std::string updateFolder = programFolder + "Update";
     std::vector<std::string> lines = {
         "Dim oFso, oApp, oDir, oFile",
@@ -57,7 +60,15 @@ std::string UpdateScriptText(const std::string& programFolder, const std::vector
         lines.push_back("");
     }
     const bool dll = NamesHold(rows, "DLL"), exe = NamesHold(rows, "EXE");
-    if (dll || exe) {
+    std::vector<std::string> own;
+    for (const UpdateRow& r : rows) {
+        const QString name = QString::fromStdString(r.name);
+        if (!QDir::match(ownFiles, name) || name.endsWith(".dll", Qt::CaseInsensitive) ||
+            name.endsWith(".exe", Qt::CaseInsensitive))
+            continue;
+        own.push_back(r.name);
+    }
+    if (dll || exe || !own.empty()) {
         lines.push_back("Set oFso=CreateObject(\"Scripting.FileSystemObject\")");
         lines.push_back("");
     }
@@ -67,6 +78,7 @@ std::string UpdateScriptText(const std::string& programFolder, const std::vector
     };
     if (dll) lines.push_back(copy("*.dll"));
     if (exe) lines.push_back(copy("*.exe"));
+    for (const std::string& name : own) lines.push_back(copy(name.c_str()));
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
     return text;

@@ -3,6 +3,8 @@
 // of the maker's list and copies the program's libraries and programs from the update
 // folder over the installed ones. The script host runs it after the program has ended.
 
+#include <QStringList>
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,10 @@ namespace vido {
 // so 12:30:00 is "00:30:00 PM"; earlier hours stay as they are with AM.
 std::string UpdateDateTime(const rt::Date& date, const std::string& time);
 
-// The script's lines, each ended by CR LF. programFolder ends with its separator.
-std::string UpdateScriptText(const std::string& programFolder, const std::vector<UpdateRow>& rows);
+// The script's lines, each ended by CR LF. programFolder ends with its separator. Beside the
+// libraries' and programs' masks, each listed file that one of the patterns names (the
+// program's own files, which have no extension here) gets a copy line of its own.
+std::string UpdateScriptText(const std::string& programFolder, const std::vector<UpdateRow>& rows,
+                             const QStringList& ownFiles = {});
 
 }  // namespace vido

@@ -1,10 +1,14 @@
 #include "vido/shell/masterlink.h"
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "relata/globals.h"
 #include "relata/pgquery.h"
+#include "relata/pqlib.h"
 #include "relata/trelata.h"
 #include "relata/tresult.h"
 #include "runtime/text.h"
@@ -17,6 +21,9 @@ namespace vido {
 
 namespace {
 
+// The first client library that knows require_auth.
+constexpr int kRequireAuthVersion = 160000;
+
 constexpr const char* kOpenLink = "select dblink_connect('mpersist', $1);";
 constexpr const char* kCloseLink = "select dblink_disconnect('mpersist');";
 constexpr const char* kLinkDateStyle =
@@ -24,6 +31,17 @@ constexpr const char* kLinkDateStyle =
 
 std::string LinkSearchPath() {
     return "select dblink_exec('mpersist','" + YearSearchPath() + "');";
+}
+
+// The version of the client library the program loads (PQlibVersion, 160002 for 16.2); 0
+// when unknown.
+int ClientLibVersion() {
+    void* lib = ::dlopen(relata::PqLib::DefaultFile().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return 0;
+    auto version = reinterpret_cast<int (*)()>(::dlsym(lib, "PQlibVersion"));
+    const int v = version ? version() : 0;
+    ::dlclose(lib);
+    return v;
 }
 
 std::string Setting(const char* name) { return rt::AllTrim(SysPos->Get(name).Text()); }
@@ -56,12 +74,22 @@ std::string ConnParam(const std::string& keyword, const std::string& value) {
     return out + "'";
 }
 
-std::string MasterConnInfo() {
+std::string MasterConnOptions(int libVersion) {
+    std::string options = " " + ConnParam("sslmode", Settings().MasterSslMode());
+    if (libVersion >= kRequireAuthVersion) options += " " + ConnParam("require_auth", "!password");
+    return options;
+}
+
+std::string MasterConnOptions() { return MasterConnOptions(ClientLibVersion()); }
+
+std::string MasterConnInfo() { return MasterConnInfo(ClientLibVersion()); }
+
+std::string MasterConnInfo(int libVersion) {
     return ConnParam("host", Setting("Master_Host")) + " " +
            ConnParam("port", std::to_string(Settings().MasterPort())) + " " +
            ConnParam("dbname", Setting("Master_Db")) + " " +
            ConnParam("user", Setting("Master_User")) + " " +
-           ConnParam("password", Setting("Master_Pass"));
+           ConnParam("password", Setting("Master_Pass")) + MasterConnOptions(libVersion);
 }
 
 bool MasterPersist() {
@@ -69,7 +97,8 @@ bool MasterPersist() {
 }
 
 bool MasterLinkOpen() {
-    if (!ExecOpen(MasterConnInfo())) return false;
+    // The link is made by the server's own client library, of its version at best.
+    if (!ExecOpen(MasterConnInfo(std::min(ClientLibVersion(), oPg->ServerVersion())))) return false;
     relata::PGEXEC(nullptr, LinkSearchPath());
     relata::PGEXEC(nullptr, kLinkDateStyle);
     return true;

@@ -11,8 +11,16 @@ namespace vido {
 // A value of a libpq connection text: in single quotes, quote and backslash escaped.
 std::string ConnParam(const std::string& keyword, const std::string& value);
 
-// libpq connection text of the master server; the stored values trimmed of outer blanks.
+// What every master connection adds: the sslmode of the settings and, where the client
+// library (of the given version) knows it, a refusal of clear-text password authentication.
+std::string MasterConnOptions(int libVersion);
+// The same for the client library the program loads.
+std::string MasterConnOptions();
+
+// libpq connection text of the master server; the stored values trimmed of outer blanks. The
+// options suit the client library of the given version (by default the program's).
 std::string MasterConnInfo();
+std::string MasterConnInfo(int libVersion);
 
 // True when both Master_Present and Master_Persist are set.
 bool MasterPersist();

@@ -1,6 +1,10 @@
 #pragma once
-// Password scrambler of the master servers' user tables (versions 1.000 and 1.500): a
-// one-way text of exactly 10 characters, compared, never turned back.
+// Password scrambler of the master servers' user tables (versions 1.000 and 1.500): a text of
+// exactly 10 characters, compared, never turned back by the program. It is not a hash and
+// not encryption: every character is shifted by the same amount, the sum of the key's codes,
+// so anyone with the key (a setting with a known default) or one known password gets the
+// others back. The stored format is the master servers', so it stays; treat the scrambled
+// passwords as passwords in the clear.
 
 #include <string>
 #include <string_view>

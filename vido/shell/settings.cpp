@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +82,16 @@ bool PassFileHasEntry(std::string host, const std::string& port, const std::stri
     return false;
 }
 
+// The file holds the database and master passwords: readable by its owner only, also when
+// something else made it.
+void OwnerOnly(const QString& file) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(file);
+    if (::stat(name.constData(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) &&
+        st.st_uid == ::geteuid())
+        ::chmod(name.constData(), S_IRUSR | S_IWUSR);
+}
+
 // Fills a 10-character text up from its default, or cuts it.
 std::string TenChars(const std::string& value, const char* fallback) {
     std::string v = rt::Left(value, 10);
@@ -91,7 +103,9 @@ std::string TenChars(const std::string& value, const char* fallback) {
 
 Settings::Settings() : Settings(DefaultFileName()) {}
 
-Settings::Settings(const QString& fileName) : ini_(fileName, QSettings::IniFormat) {}
+Settings::Settings(const QString& fileName) : ini_(fileName, QSettings::IniFormat) {
+    OwnerOnly(fileName);
+}
 
 QString Settings::DefaultFileName() {
     QString env = qEnvironmentVariable("VIDO_SETTINGS");
@@ -165,7 +179,9 @@ std::string Settings::UpdateScript() const {
 std::string Settings::UpdateHost() const { return Text(kUpdateHost, "").toStdString(); }
 
 QStringList Settings::UpdatePatterns() const {
-    return ini_.value(kUpdatePatterns, QStringList{"*.dll", "*.exe"}).toStringList();
+    // The program's own files here: the program and its script host (its libraries are
+    // built into it).
+    return ini_.value(kUpdatePatterns, QStringList{"vido", kScriptHost}).toStringList();
 }
 
 std::string Settings::UpdateCaFile() const { return Text(kUpdateCaFile, "").toStdString(); }
@@ -178,11 +194,23 @@ int Settings::MasterPort() const {
     return ok && port > 0 && port < 65536 ? port : 5432;
 }
 
+std::string Settings::MasterSslMode() const {
+    const std::string mode = Text(kMasterSslMode, "prefer").trimmed().toStdString();
+    return mode.empty() ? "prefer" : mode;
+}
+
 void Settings::SetValue(const char* key, const QVariant& value) {
+    // Made empty with the owner's rights alone before the first write: the rewrite keeps the
+    // mode of the file it replaces, so the passwords are never readable by others.
+    const QString file = ini_.fileName();
+    if (!QFileInfo::exists(file) && QDir().mkpath(QFileInfo(file).absolutePath())) {
+        const int fd =
+            ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     ini_.setValue(key, value);
     ini_.sync();
-    // The file may hold the database password: readable by its owner only.
-    QFile::setPermissions(ini_.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    OwnerOnly(file);
 }
 
 std::string Settings::ScaleFile() const {

@@ -30,6 +30,7 @@ public:
     static constexpr const char* kUpdateCaFile = "update/caFile";
     static constexpr const char* kSkipRegionalCheck = "startup/skipRegionalCheck";
     static constexpr const char* kMasterPort = "master/port";
+    static constexpr const char* kMasterSslMode = "master/sslmode";
     static constexpr const char* kScaleFile = "scale/file";
     static constexpr const char* kScaleLoader = "scale/loader";
     static constexpr const char* kScaleLoaderArgs = "scale/loaderArgs";
@@ -77,7 +78,8 @@ public:
     std::string UpdateScript() const;
 
     // The maker's web host for updates, an https address (empty: no update is looked for),
-    // the patterns of the program files compared with its list, in order, and a file of
+    // the patterns of the program files compared with its list and replaced by an update, in
+    // order (by default the program "vido" and its script host), and a file of
     // certificates trusted for that host in place of the system's (empty: the system's).
     std::string UpdateHost() const;
     QStringList UpdatePatterns() const;
@@ -88,6 +90,9 @@ public:
 
     // Port of the master server (its host, database and role are in the settings row).
     int MasterPort() const;
+    // libpq's sslmode for master connections ("prefer" unless set; "verify-full" with a
+    // root certificate checks the master's name).
+    std::string MasterSslMode() const;
 
     // The label scale: the article file written for it, the loader program that carries the
     // file into the scale with its arguments (started without a shell), and the file's

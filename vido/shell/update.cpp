@@ -1,8 +1,11 @@
 #include "vido/shell/update.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <filesystem>
 
 #include "platform/gui/app.h"
 #include "runtime/text.h"
@@ -18,6 +21,11 @@
 namespace vido {
 
 namespace {
+
+std::string& ChosenProgramFolder() {
+    static std::string folder;
+    return folder;
+}
 
 UpdateDialogOpener& Opener() {
     static UpdateDialogOpener opener;
@@ -37,11 +45,19 @@ const HookEntry kUpdateDialogOpenerHook("SetUpdateDialogOpener", [] { return boo
 void SetUpdateDialogOpener(UpdateDialogOpener opener) { Opener() = std::move(opener); }
 
 std::string ProgramFolder() {
-    std::string path = SysApp ? SysApp->Get("Path").Text() : std::string();
+    std::string path = ChosenProgramFolder();
+    if (path.empty()) {
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        path =
+            ec ? QCoreApplication::applicationDirPath().toStdString() : self.parent_path().string();
+    }
     if (path.empty()) path = QDir::currentPath().toStdString();
     if (path.back() != '/') path += '/';
     return path;
 }
+
+void SetProgramFolder(const std::string& folder) { ChosenProgramFolder() = folder; }
 
 std::string UpdateFolder() { return ProgramFolder() + "Update/"; }
 
@@ -55,16 +71,16 @@ std::string UpdateQueryValue(const std::string& text) {
     return QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();
 }
 
-std::optional<std::string> UpdateGet(const std::string& pathAndQuery) {
+std::optional<std::string> UpdateGet(const std::string& pathAndQuery, long long maxBytes) {
     const Settings settings;
     std::string host = settings.UpdateHost();
     if (!rt::Lower(host).starts_with("https://")) return std::nullopt;
     while (host.ends_with('/')) host.pop_back();
     rt::Value status;
     const std::string caFile = settings.UpdateCaFile();
-    rt::Value body =
-        LOADFROMURL(host + "/" + pathAndQuery, {}, {}, {}, {}, {}, {}, {}, {}, {}, nullptr, {},
-                    nullptr, {}, {}, &status, caFile.empty() ? rt::Value() : rt::Value(caFile));
+    rt::Value body = LOADFROMURL(host + "/" + pathAndQuery, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                 nullptr, {}, nullptr, {}, {}, &status,
+                                 caFile.empty() ? rt::Value() : rt::Value(caFile), maxBytes);
     if (!body.IsText() || status.Int() != 200) return std::nullopt;
     return body.Text();
 }
@@ -79,8 +95,9 @@ void UPDATE(const std::string& mode) {
         return;
     }
     const rt::Value ident = SysApp->Get("Ident");
-    const auto answer = UpdateGet("UpdateFileList.php?dir=" +
-                                  UpdateQueryValue(ident[2].Text() + "\\" + ident[3].Text()));
+    const auto answer = UpdateGet(
+        "UpdateFileList.php?dir=" + UpdateQueryValue(ident[2].Text() + "\\" + ident[3].Text()),
+        kUpdateListMaxBytes);
     if (!answer || answer->empty()) return;
     // An answer that is not a list (an error page, a cut-off text) counts as no answer.
     const auto list = ParseUpdateList(*answer);

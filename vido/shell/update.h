@@ -18,9 +18,10 @@ namespace vido {
 using UpdateDialogOpener = std::function<void(const rt::Value& rows)>;
 void SetUpdateDialogOpener(UpdateDialogOpener opener);
 
-// The program folder (SysApp:Path, the working folder when it is empty) and its update
-// folder, with a trailing separator.
+// The program folder, the folder of the running program (not the working folder it was
+// started in), and its update folder, with a trailing separator. A test names another.
 std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);
 std::string UpdateFolder();
 // The install script the update dialog writes and the exit procedure runs: the update
 // script setting, relative to the program folder.
@@ -30,8 +31,9 @@ std::string UpdateScriptPath();
 std::string UpdateQueryValue(const std::string& text);
 
 // GET of the path and query on the maker's host; the body only after HTTP 200, else
-// nullopt (no https host set, not reached, an untrusted certificate, another status).
-std::optional<std::string> UpdateGet(const std::string& pathAndQuery);
+// nullopt (no https host set, not reached, an untrusted certificate, another status, a body
+// longer than maxBytes, refused before it is held whole).
+std::optional<std::string> UpdateGet(const std::string& pathAndQuery, long long maxBytes);
 
 // The check. With "INFO" a check that finds nothing new says so, and so does one that has
 // no https host to ask; any other mode stays silent. No answer, an empty one or one that

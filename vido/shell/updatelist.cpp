@@ -91,6 +91,17 @@ private:
     std::size_t pos_ = 0;
 };
 
+// 64 hex digits, lower-cased; nullopt for anything else.
+std::optional<std::string> Sha256Hex(const std::optional<std::string>& text) {
+    if (!text || text->size() != 64) return std::nullopt;
+    std::string hex;
+    for (char c : *text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        hex += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return hex;
+}
+
 std::optional<UpdateRow> Row(Reader& r) {
     if (!r.Take('{')) return std::nullopt;
     auto name = r.Text();
@@ -100,10 +111,13 @@ std::optional<UpdateRow> Row(Reader& r) {
     auto date = r.Text();
     if (!date || !r.Take(',')) return std::nullopt;
     auto time = r.Text();
-    if (!time || !r.Take('}')) return std::nullopt;
+    if (!time) return std::nullopt;
+    std::optional<std::string> hash = std::string();
+    if (r.Take(',')) hash = Sha256Hex(r.Text());
+    if (!hash || !r.Take('}')) return std::nullopt;
     auto day = ListDate(*date);
     if (!day || !ListTime(*time) || !IsPlainFileName(*name)) return std::nullopt;
-    return UpdateRow{*name, *size, *day, *time};
+    return UpdateRow{*name, *size, *day, *time, *hash};
 }
 
 }  // namespace
@@ -176,8 +190,11 @@ std::vector<UpdateRow> NewUpdateRows(const std::vector<UpdateRow>& list,
 
 rt::Value UpdateRowsValue(const std::vector<UpdateRow>& rows) {
     rt::Value out = rt::Value::NewArray();
-    for (const UpdateRow& r : rows)
-        out.Push(rt::Value::List({r.name, rt::Value(r.size), rt::Value(r.date), r.time}));
+    for (const UpdateRow& r : rows) {
+        rt::Value row = rt::Value::List({r.name, rt::Value(r.size), rt::Value(r.date), r.time});
+        if (!r.sha256.empty()) row.Push(rt::Value(r.sha256));
+        out.Push(row);
+    }
     return out;
 }
 
@@ -186,7 +203,8 @@ std::vector<UpdateRow> UpdateRowsFrom(const rt::Value& rows) {
     if (!rows.IsArray()) return out;
     for (std::size_t i = 1; i <= rows.Size(); ++i) {
         const rt::Value& r = rows[i];
-        out.push_back({r[1].Text(), r[2].Int(), r[3].AsDate(), r[4].Text()});
+        out.push_back({r[1].Text(), r[2].Int(), r[3].AsDate(), r[4].Text(),
+                       r.Size() >= 5 ? r[5].Text() : std::string()});
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The maker's list of update files and its comparison with the program folder. The list
-// is brace notation, {{name, size, "YYYY-MM-DD", "HH:MM:SS"}, ...}; it is read by a strict
+// is brace notation, {{name, size, "YYYY-MM-DD", "HH:MM:SS"[, sha256]}, ...}, the file's
+// SHA-256 (64 hex digits) optional in each row; it is read by a strict
 // parser, never evaluated. Its names become local paths, script literals and request
 // parts, so a list that names anything but a plain file name is refused whole.
 
@@ -20,7 +21,8 @@ struct UpdateRow {
     std::string name;
     long long size = 0;
     rt::Date date;
-    std::string time;  // "HH:MM:SS", 24-hour
+    std::string time;    // "HH:MM:SS", 24-hour
+    std::string sha256;  // lower-case hex; "" when the list gives none
 };
 
 // Limits of an answer that is taken for a list.
@@ -54,7 +56,7 @@ std::vector<LocalFile> LocalUpdateFiles(const std::string& folder, const QString
 std::vector<UpdateRow> NewUpdateRows(const std::vector<UpdateRow>& list,
                                      const std::vector<LocalFile>& local);
 
-// The rows as the update dialog takes them: {name, size, date, time} each.
+// The rows as the update dialog takes them: {name, size, date, time[, sha256]} each.
 rt::Value UpdateRowsValue(const std::vector<UpdateRow>& rows);
 std::vector<UpdateRow> UpdateRowsFrom(const rt::Value& rows);
 

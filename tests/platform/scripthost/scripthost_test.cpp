@@ -147,6 +147,10 @@ TEST_F(ScriptHost, AScriptWithAnyOtherLineChangesNothing) {
         {"a target without its separator", 17,
          "oFso.CopyFile \"" + d + "/Update/*.dll\", \"" + d + "\", True"},
         {"a copy before its object", 15, ""},
+        {"one file that is not there", 17,
+         "oFso.CopyFile \"" + d + "/Update/vido-missing\", \"" + d + "/\", True"},
+        {"one file out of its folder", 17,
+         "oFso.CopyFile \"" + d + "/Update/..\", \"" + d + "/\", True"},
         {"lower-case keyword", 1, "dim oFso, oApp, oDir, oFile"},
     };
     const auto before = Snapshot();

@@ -65,14 +65,13 @@ protected:
 
     // A document of the register with one line per {article, quantity}.
     void Document(const std::string& broj,
-                  const std::vector<std::pair<std::string, std::string>>& lines = {}) {
-        Exec("insert into " + Year() +
-             ".vido_dok (kid, objekat, vd, broj, tip, iznos) values ('001', '002', '255', '" +
-             broj + "', 'S', 10)");
+                  const std::vector<std::pair<std::string, std::string>>& lines = {},
+                  const std::string& kid = "001") {
+        Exec("insert into " + Year() + ".vido_dok (kid, objekat, vd, broj, tip, iznos) values ('" +
+             kid + "', '002', '255', '" + broj + "', 'S', 10)");
         for (const auto& [sifra, kol] : lines)
             Exec("insert into " + Year() +
-                 ".vido_stav (kid, dokid, sifra, kol, cena, iznos) values "
-                 "('001', '002255" +
+                 ".vido_stav (kid, dokid, sifra, kol, cena, iznos) values ('" + kid + "', '002255" +
                  broj + "', '" + sifra + "', " + kol + ", 10, 10)");
     }
     void MarkSent(const std::string& broj, const std::string& stamp) {

@@ -24,7 +24,7 @@ public:
             "insert into partneri (sifra, naziv, stamp) values ('00001', 'Kupac d.o.o.', "
             "'2026-01-02 03:04:05'); "
             "insert into korisnik (sifra, username, password, stamp) values ('01', 'PERA', 'X', "
-            "'2026-02-02 02:02:02')");
+            "'2026-02-02 02:02:02'), ('000000', 'ADMIN', 'Y', '2026-02-01 01:01:01')");
     }
     // The register's own, older data the master's replaces.
     void LocalData() {
@@ -88,7 +88,8 @@ TEST_F(Replication, ReceivingReplacesTheLocalRowsAndKeepsTheMastersStamps) {
          "000002|000102|HLEB ŠUMADIJA|50.00|2026-03-05 01:02:03"},
         {"select repl_recv_partnera();", &Replication::Partners,
          "00001|Kupac d.o.o.|02/01/2026 03:04:05"},
-        {"select repl_recv_korisnika();", &Replication::Users, "01|PERA|02/02/2026 02:02:02"},
+        {"select repl_recv_korisnika();", &Replication::Users,
+         "000000|ADMIN|01/02/2026 01:01:01;01|PERA|02/02/2026 02:02:02"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(relata::PGEXEC(nullptr, c.statement)) << c.statement;
@@ -163,6 +164,10 @@ TEST_F(Replication, AFailureRaisesAndChangesNothing) {
          "select repl_recv_artikala('');", "artikli_barkod"},
         {"partners missing on the master", "", "alter table partneri rename to partneri_x",
          "select repl_recv_partnera();", "partneri"},
+        {"no users on the master", "", "delete from korisnik", "select repl_recv_korisnika();",
+         "lokalna tabela korisnika nije promenjena"},
+        {"no administrator on the master", "", "delete from korisnik where sifra = '000000'",
+         "select repl_recv_korisnika();", "lokalna tabela korisnika nije promenjena"},
         {"documents missing on the master", "",
          "alter table " + Year() + ".vido_stav rename to vido_stav_x",
          "select repl_send_racuna('');", "vido_stav"},
@@ -209,12 +214,35 @@ TEST_F(Replication, ThePersistentLinkServesAndStaysOpen) {
     ASSERT_TRUE(relata::PGEXEC(nullptr, "set vido.master_port = '1';"));
     EXPECT_TRUE(relata::PGEXEC(nullptr, "select repl_recv_korisnika();"));
     EXPECT_TRUE(relata::PGEXEC(nullptr, "select repl_send_racuna('');"));
-    EXPECT_EQ(Users(), "01|PERA|02/02/2026 02:02:02");
+    EXPECT_EQ(Users(), "000000|ADMIN|01/02/2026 01:01:01;01|PERA|02/02/2026 02:02:02");
     EXPECT_EQ(Unsent(), "002255000001|t");
     EXPECT_EQ(Links(), "mpersist");
     EXPECT_TRUE(boxes.Messages().empty());
     vido::MasterLinkClose();
     EXPECT_EQ(Links(), "");
+}
+
+TEST_F(Replication, OnlyTheRegistersOwnDocumentsAreSent) {
+    // A document of another register's kid that reached the local tables, and the master's
+    // own row of that document.
+    Document("000001", {{"000001", "1"}});
+    Document("000001", {{"000002", "7"}}, "009");
+    OnMaster("insert into " + Year() +
+             ".vido_dok (kid, objekat, vd, broj, tip, iznos) values ('009', '002', '255', "
+             "'000001', 'S', 99)");
+    ASSERT_TRUE(relata::PGEXEC(nullptr, "select repl_send_racuna('');"));
+    EXPECT_EQ(master.Scalar("select string_agg(kid || ':' || dokid || ':' || iznos, ',' order by "
+                            "kid) from " +
+                            Year() + ".vido_dok"),
+              "001:002255000001:10.00,009:002255000001:99.00");
+    EXPECT_EQ(
+        master.Scalar("select string_agg(kid || ':' || sifra, ',') from " + Year() + ".vido_stav"),
+        "001:000001");
+    EXPECT_EQ(Table("select kid, repl_stt from " + Year() + ".replikacija order by kid"),
+              "001|t;009|f");
+    // Asked for by its dokid, the other register's document goes no more than the rest.
+    ASSERT_TRUE(relata::PGEXEC(nullptr, "select repl_send_racuna('002255000001');"));
+    EXPECT_EQ(master.Scalar("select count(*) from " + Year() + ".vido_dok where iznos = 99"), "1");
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ protected:
     void MasterUsers() {
         OnMaster(
             "insert into korisnik (sifra, username, password, stamp) values ('01', 'PERA', 'X', "
-            "'2026-02-02 02:02:02'), ('02', 'MIKA', 'Y', '2026-02-01 08:00:00')");
+            "'2026-02-02 02:02:02'), ('02', 'MIKA', 'Y', '2026-02-01 08:00:00'), "
+            "('000000', 'ADMIN', 'Z', '2026-01-01 00:00:00')");
     }
 
     vido::TSinhro* dlg = nullptr;

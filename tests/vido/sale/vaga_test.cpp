@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <string>
+#include <vector>
+
 #include "runtime/text.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/vido/sale/sale_fixture.h"
@@ -55,6 +58,30 @@ TEST(ScaleRecord, NamesAreConvertedAndCutByCharacters) {
     record = vido::ScaleRecord("2000001", Value("Ж€"), Value(1), 1250);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->substr(33, 2), "?\x80");
+}
+
+TEST(ScaleRecord, ControlCharactersInANameBecomeBlanks) {
+    struct Case {
+        std::string name;
+        std::string shown;  // the name's first bytes in the record
+    };
+    const std::vector<Case> cases = {
+        {"MLEKO\r\n2000002", "MLEKO  2000002"},
+        {"HLEB\tBELI", "HLEB BELI"},
+        {std::string("SIR\0X", 5), "SIR X"},
+        {"A\x1b[2JB\x7f", "A [2JB "},
+        {"\n", " "},
+    };
+    for (const Case& c : cases) {
+        auto record = vido::ScaleRecord("2000001", Value(c.name), Value(1), 1250);
+        ASSERT_TRUE(record) << c.shown;
+        EXPECT_EQ(record->size(), 285u) << c.shown;
+        EXPECT_EQ(record->substr(33, c.shown.size()), c.shown);
+        EXPECT_EQ(record->substr(33 + c.shown.size(), 250 - c.shown.size()),
+                  std::string(250 - c.shown.size(), ' '))
+            << c.shown;
+        EXPECT_EQ(record->find_first_of(std::string("\r\n\t\0", 4)), 283u) << c.shown;
+    }
 }
 
 TEST(ScaleRecord, CodesThatCannotBeWrittenAreSkipped) {

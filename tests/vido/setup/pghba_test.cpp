@@ -111,44 +111,96 @@ const std::string kPrefix =
     "# comment with LF only\n"
     "local   all   all   trust\n";
 
-TEST(HbaRewriter, ReplacesOnlyTheIpv4Block) {
-    const std::string suffix =
-        "# IPv6 local connections:\n"
-        "host    all    all    ::1/128    md5\n"
-        "host all all 10.2.0.0/16 md5\r\n";
-    const std::string file = kPrefix +
-                             "# IPv4 local connections:\n"
-                             "host all all 127.0.0.1/32 trust\n"
-                             "\n# old comment\r\n" +
-                             suffix;
+// What a shop's file may hold beside the dialog's rows: refused roles and networks, an
+// ssl-only line, indented and trailing comments, tab-separated and stronger lines.
+const std::string kMixed =
+    "# TYPE  DATABASE  USER  ADDRESS  METHOD\n"
+    "local   all       all            peer\n"
+    "# IPv4 local connections:\n"
+    "host    all       refused  127.0.0.1/32  reject\n"
+    "host    all       all      127.0.0.1/32  scram-sha-256\n"
+    "   # host all all 10.0.0.0/8 md5\n"
+    "host    all       all      10.9.0.0/16   reject\n"
+    "hostssl all       all      172.16.0.0/12 scram-sha-256\n"
+    "host\tall\tall\t10.7.0.0/16\tmd5\n"
+    "\n"
+    "host    all       all      192.168.1.0/24 md5   # office\n"
+    "host    all       all      192.168.7.0/24 scram-sha-256\r\n"
+    "# IPv6 local connections:\n"
+    "host    all       all      ::1/128       scram-sha-256\n"
+    "host    replication all    127.0.0.1/32  scram-sha-256";
+
+TEST(HbaRewriter, KeepsEveryLineItDoesNotManage) {
+    const HbaRows asRead = vido::ReadHbaRows(kMixed);
+    Expect(asRead[vido::kHbaLocal], {true, "127.0.0.1", "/32"}, "Lokalno");
+    Expect(asRead[vido::kHbaNetwork], {true, "192.168.7.0", "/24"}, "Lokalna mreza");
+    Expect(asRead[vido::kHbaAll], kUntickedAll, "Sve mreze");
+
+    auto rowsWith = [&](int index, HbaRow r) {
+        HbaRows rows = asRead;
+        rows[index] = std::move(r);
+        return rows;
+    };
+    const std::string before =
+        kMixed.substr(0, kMixed.find("host    all       all      192.168.7"));
+    const std::string after = kMixed.substr(kMixed.find("# IPv6"));
     struct Case {
         const char* name;
         HbaRows rows;
-        std::string block;
+        std::string method;  // the server's
+        std::string text;
+        std::array<bool, 3> changed;
     };
-    HbaRows localAndAll = vido::DefaultHbaRows();
-    localAndAll[vido::kHbaLocal] = Row(true, {"127", "0", "0", "1"}, "/32");
-    localAndAll[vido::kHbaAll] = Row(true, {"0", "0", "0", "0"}, "/0");
-    localAndAll[vido::kHbaNetwork] = Row(false, {"", "x", "", ""}, "");  // unticked: not read
-    HbaRows all3 = localAndAll;
-    all3[vido::kHbaNetwork] = Row(true, {"192", "168", "1", "0"}, "/24");
     const std::vector<Case> cases = {
-        {"nothing ticked: the marker alone", vido::DefaultHbaRows(),
-         "# IPv4 local connections:\r\n"},
-        {"local and every network, in row order", localAndAll,
-         "# IPv4 local connections:\r\n"
-         "host    all    all    127.0.0.1/32    md5\r\n"
-         "host    all    all    0.0.0.0/0    md5\r\n"},
-        {"three rows", all3,
-         "# IPv4 local connections:\r\n"
-         "host    all    all    127.0.0.1/32    md5\r\n"
-         "host    all    all    192.168.1.0/24    md5\r\n"
-         "host    all    all    0.0.0.0/0    md5\r\n"},
+        {"nothing changed: byte for byte", asRead, "md5", kMixed, {false, false, false}},
+        {"a network moved: its line in place, never weaker than before",
+         rowsWith(vido::kHbaNetwork, Row(true, {"192", "168", "8", "0"}, "/24")),
+         "md5",
+         before + "host    all    all    192.168.8.0/24    scram-sha-256\r\n" + after,
+         {false, true, false}},
+        {"a network unticked: its line gone",
+         rowsWith(vido::kHbaNetwork, Row(false, {"192", "168", "7", "0"}, "/24")),
+         "md5",
+         before + after,
+         {false, true, false}},
+        {"every network added before the IPv6 marker with the server's method",
+         rowsWith(vido::kHbaAll, Row(true, {"0", "0", "0", "0"}, "/0")),
+         "scram-sha-256",
+         kMixed.substr(0, kMixed.find("# IPv6")) +
+             "host    all    all    0.0.0.0/0    scram-sha-256\r\n" + after,
+         {false, false, true}},
     };
     for (const Case& c : cases) {
-        const vido::HbaRewrite out = vido::RewriteHba(file, c.rows);
+        const vido::HbaRewrite out = vido::RewriteHba(kMixed, c.rows, c.method);
         ASSERT_TRUE(out.ok) << c.name << ": " << out.problem;
-        EXPECT_EQ(out.text, kPrefix + c.block + suffix) << c.name;
+        EXPECT_EQ(out.text, c.text) << c.name;
+        EXPECT_EQ(out.changed, c.changed) << c.name;
+    }
+}
+
+TEST(HbaRewriter, AnAddressAlsoInALineOfNoRowIsNotTouched) {
+    const HbaRows asRead = vido::ReadHbaRows(kMixed);
+    struct Case {
+        const char* name;
+        int index;
+        HbaRow row;
+        std::string address;
+    };
+    const std::vector<Case> cases = {
+        {"the loopback also refuses a role", vido::kHbaLocal,
+         Row(false, {"127", "0", "0", "1"}, "/32"), "127.0.0.1/32"},
+        {"a network refused elsewhere", vido::kHbaNetwork, Row(true, {"10", "9", "0", "0"}, "/16"),
+         "10.9.0.0/16"},
+    };
+    for (const Case& c : cases) {
+        HbaRows rows = asRead;
+        rows[c.index] = c.row;
+        const vido::HbaRewrite out = vido::RewriteHba(kMixed, rows);
+        EXPECT_FALSE(out.ok) << c.name;
+        EXPECT_EQ(out.problem,
+                  "Adresa " + c.address +
+                      " se nalazi i u redu koji ovaj prozor ne menja; fajl nije snimljen !")
+            << c.name;
     }
 }
 
@@ -159,11 +211,18 @@ TEST(HbaRewriter, ALineAfterTheIpv6MarkerIsReadAndKept) {
                              "host all all 192.168.5.0/24 md5\r\n";
     const vido::HbaRewrite out = vido::RewriteHba(file, vido::ReadHbaRows(file));
     ASSERT_TRUE(out.ok) << out.problem;
-    EXPECT_EQ(out.text, kPrefix +
-                            "# IPv4 local connections:\r\n"
-                            "host    all    all    192.168.5.0/24    md5\r\n"
-                            "# IPv6 local connections:\r\n"
-                            "host all all 192.168.5.0/24 md5\r\n");
+    EXPECT_EQ(out.text, file);
+}
+
+TEST(HbaRewriter, StrongerMethods) {
+    struct Case {
+        const char *a, *b, *stronger;
+    };
+    for (const Case& c : std::vector<Case>{{"md5", "scram-sha-256", "scram-sha-256"},
+                                           {"scram-sha-256", "md5", "scram-sha-256"},
+                                           {"trust", "md5", "md5"},
+                                           {"password", "trust", "password"}})
+        EXPECT_EQ(vido::StrongerHbaMethod(c.a, c.b), c.stronger) << c.a << " " << c.b;
 }
 
 TEST(HbaRewriter, RefusesWhatTheServerCouldNotRead) {

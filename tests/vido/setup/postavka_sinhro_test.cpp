@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "vido/controls/teditstring.h"
 #include "vido/setup/postavkasinhro.h"
 #include "vido/setup/tpostavka.h"
+#include "vido/shell/masterlink.h"
 #include "vido/shell/settings.h"
 
 namespace {
@@ -41,10 +45,11 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-// A TCP port that accepts and at once hangs up, counting the connections made to it.
-class HangUp {
+// A TCP port on 127.0.0.1 that serves each connection with `serve` on its own thread, one
+// connection after another, counting them.
+class Listener {
 public:
-    HangUp() {
+    explicit Listener(std::function<void(int)> serve) : serve_(std::move(serve)) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -56,17 +61,21 @@ public:
         port_ = ntohs(a.sin_port);
         thread_ = std::thread([this] {
             for (;;) {
-                int c = ::accept(fd_, nullptr, nullptr);
+                const int c = ::accept(fd_, nullptr, nullptr);
                 if (c < 0 || stop_) {
                     if (c >= 0) ::close(c);
                     return;
                 }
                 ++accepted_;
+                serve_(c);
                 ::close(c);
             }
         });
     }
-    ~HangUp() {
+    ~Listener() { Stop(); }
+    // Ends the thread; a derived server calls it before its own members go.
+    void Stop() {
+        if (!thread_.joinable()) return;
         stop_ = true;
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
@@ -76,11 +85,70 @@ public:
     int Accepted() const { return accepted_; }
 
 private:
+    std::function<void(int)> serve_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> accepted_{0};
     std::thread thread_;
+};
+
+// A TCP port that accepts and at once hangs up.
+class HangUp : public Listener {
+public:
+    HangUp() : Listener([](int) {}) {}
+};
+
+// A server that speaks just enough of PostgreSQL's protocol to ask for a clear-text password:
+// it refuses encryption, takes the start-up message, asks, and records what it is given.
+class CleartextServer : public Listener {
+public:
+    CleartextServer() : Listener([this](int c) { Serve(c); }) {}
+    ~CleartextServer() { Stop(); }
+    std::vector<std::string> Passwords() const {
+        std::lock_guard lock(mutex_);
+        return passwords_;
+    }
+    int StartUps() const { return startUps_; }
+
+private:
+    static bool Read(int c, char* to, std::size_t n) {
+        for (std::size_t got = 0; got < n;) {
+            const ssize_t r = ::read(c, to + got, n - got);
+            if (r <= 0) return false;
+            got += std::size_t(r);
+        }
+        return true;
+    }
+    static std::uint32_t Int(const char* p) {
+        return (std::uint32_t(std::uint8_t(p[0])) << 24) |
+               (std::uint32_t(std::uint8_t(p[1])) << 16) |
+               (std::uint32_t(std::uint8_t(p[2])) << 8) | std::uint32_t(std::uint8_t(p[3]));
+    }
+    void Serve(int c) {
+        char head[8];
+        for (;;) {  // encryption requests first, each refused with "N"
+            if (!Read(c, head, 8)) return;
+            const std::uint32_t code = Int(head + 4);
+            if (code != 80877103 && code != 80877104) break;
+            if (::write(c, "N", 1) != 1) return;
+        }
+        std::string rest(Int(head) - 8, '\0');
+        if (!Read(c, rest.data(), rest.size())) return;
+        ++startUps_;
+        const char ask[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+        if (::write(c, ask, sizeof ask) != sizeof ask) return;
+        char type[5];
+        if (!Read(c, type, 5) || type[0] != 'p') return;
+        std::string password(Int(type + 1) - 4, '\0');
+        if (!Read(c, password.data(), password.size())) return;
+        std::lock_guard lock(mutex_);
+        passwords_.push_back(password.c_str());
+    }
+
+    std::atomic<int> startUps_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> passwords_;
 };
 
 class Sinhro : public vt::SetupTest {
@@ -255,7 +323,7 @@ TEST_F(Sinhro, EachVersionWritesTheRowAndTheFields) {
             Click(d);
             EXPECT_EQ(Fields(d), c.fields);
             EXPECT_EQ(d.EdtPosKli->text().toStdString(), c.klijent);  // as typed
-            EXPECT_EQ(rt::RTrim(d.EdtMbPass->text().toStdString()), master.Password());
+            EXPECT_EQ(d.EdtMbPass->text().toStdString(), "");         // the stored one was sent
             if (std::string(c.version) == "2.000" && std::string(c.klijent) == "123") {
                 EXPECT_FALSE(vt::SaveScreenshot(&d, "setup_postavka_sinhro").isEmpty());
             }
@@ -298,7 +366,8 @@ TEST_F(Sinhro, WithoutAMasterRowOrAWayInNothingChanges) {
          "Paznja|Uneto mesto prodaje nije aktivno !"},
         {"wrong password", "2.000", "1.000", "123", "015", "", "pogresna",
          "Paznja|Master server nije u funkciji !"},
-        {"no such database", "2.000", "2.000", "123", "015", "nema_baze", "",
+        // Another database never gets the stored password: one is typed.
+        {"no such database", "2.000", "2.000", "123", "015", "nema_baze", "neka",
          "Paznja|Master server nije u funkciji !"},
     };
     for (const auto& c : cases) {
@@ -364,7 +433,10 @@ TEST_F(Sinhro, IncompleteInputConnectsToNothing) {
         {"Host", [](TPostavka& d) { Retype(d.EdtMbHost, "   "); }, "Nepotpuni podaci !", false},
         {"Db", [](TPostavka& d) { Retype(d.EdtMbDb, ""); }, "Nepotpuni podaci !", false},
         {"User", [](TPostavka& d) { Retype(d.EdtMbUser, ""); }, "Nepotpuni podaci !", false},
-        {"Pass", [](TPostavka& d) { Retype(d.EdtMbPass, " "); }, "Nepotpuni podaci !", false},
+        {"another host without a password", [](TPostavka& d) { Retype(d.EdtMbHost, "drugi"); },
+         "Za ovaj master server lozinku morate uneti !", false},
+        {"another user without a password", [](TPostavka& d) { Retype(d.EdtMbUser, "drugi"); },
+         "Za ovaj master server lozinku morate uneti !", false},
         // As loaded from a row whose version is none of the list's.
         {"no version", [](TPostavka& d) { d.LstMbVerzija->SetData(rt::Value(""), false); },
          "Nepotpuni podaci !", false},
@@ -398,6 +470,7 @@ TEST_F(Sinhro, TypedValuesCannotAddKeywords) {
     TPostavka d;
     Show(d);
     Retype(d.EdtMbDb, "x dbname=" + master.Db());
+    Retype(d.EdtMbPass, master.Password());
     Click(d);
     EXPECT_EQ(Shown(), "Paznja|Master server nije u funkciji !");
     EXPECT_EQ(Row(), before);
@@ -464,6 +537,90 @@ TEST_F(Sinhro, TheClosingSaveAfterATransfer) {
             EXPECT_TRUE(SysPos->Get("Kli_Naziv").IsNil());
         }
     }
+}
+
+TEST_F(Sinhro, TheStoredPasswordGoesOnlyToItsOwnServer) {
+    vt::MasterDb master("2.000");
+    ASSERT_EQ(master.Error(), "");
+    master.PointSysPos();
+    StoredRow(master, "123", "015", "2.000");
+    CleartextServer fake;
+    vido::Settings().SetValue(vido::Settings::kMasterPort, fake.Port());
+    vido::Settings().SetValue(vido::Settings::kMasterSslMode, "prefer");
+    {
+        TPostavka d;
+        Show(d);
+        EXPECT_EQ(d.EdtMbPass->text(), "");  // never filled from the row
+        Retype(d.EdtMbHost, "localhost");    // the stored host is 127.0.0.1
+        Click(d);
+        EXPECT_EQ(Shown(), "Paznja|Za ovaj master server lozinku morate uneti !");
+        EXPECT_EQ(fake.StartUps(), 0);
+        // A typed password goes where it was typed for (unless the library refuses to send
+        // any in clear), the stored one never.
+        boxes.Clear();
+        Retype(d.EdtMbPass, "otkucana");
+        Click(d);
+        EXPECT_EQ(Shown(), "Paznja|Master server nije u funkciji !");
+        EXPECT_EQ(fake.StartUps(), 1);
+        for (const std::string& p : fake.Passwords()) EXPECT_EQ(p, "otkucana");
+        // Closed with the new host and an empty field: no stored password for that host.
+        Retype(d.EdtMbPass, "");
+        boxes.Clear();
+        d.close();
+    }
+    EXPECT_EQ(Scalar("select trim(master_host) || '|' || coalesce(trim(master_pass), '') from "
+                     "postavka"),
+              "localhost|");
+    for (const std::string& p : fake.Passwords()) EXPECT_NE(p, master.Password());
+}
+
+TEST_F(Sinhro, AnEmptyPasswordFieldKeepsTheStoredOne) {
+    vt::MasterDb master("2.000");
+    ASSERT_EQ(master.Error(), "");
+    master.PointSysPos();
+    StoredRow(master, "123", "015", "2.000");
+    {
+        TPostavka d;
+        Show(d);
+        EXPECT_EQ(d.EdtMbPass->text(), "");
+        d.close();
+    }
+    EXPECT_EQ(Scalar("select trim(master_pass) from postavka"), master.Password());
+}
+
+TEST_F(Sinhro, MasterConnectionsTakeTheSslModeOfTheSettings) {
+    vt::MasterDb master("2.000");  // also the settings file of the test
+    ASSERT_EQ(master.Error(), "");
+    struct Case {
+        int libVersion;
+        const char* sslmode;  // nullptr: not set
+        std::string options;
+    };
+    for (const Case& c :
+         std::vector<Case>{{150007, nullptr, " sslmode='prefer'"},
+                           {150007, "verify-full", " sslmode='verify-full'"},
+                           {160000, nullptr, " sslmode='prefer' require_auth='!password'"},
+                           {170002, "require", " sslmode='require' require_auth='!password'"}}) {
+        vido::Settings().SetValue(vido::Settings::kMasterSslMode,
+                                  c.sslmode ? QVariant(c.sslmode) : QVariant());
+        EXPECT_EQ(vido::MasterConnOptions(c.libVersion), c.options) << c.libVersion;
+    }
+    // A master that cannot encrypt gets no start-up at all where encryption is required.
+    master.PointSysPos();
+    StoredRow(master, "123", "015", "2.000");
+    CleartextServer fake;
+    vido::Settings().SetValue(vido::Settings::kMasterPort, fake.Port());
+    vido::Settings().SetValue(vido::Settings::kMasterSslMode, "require");
+    TPostavka d;
+    Show(d);
+    Retype(d.EdtMbHost, "localhost");
+    Retype(d.EdtMbPass, "otkucana");
+    Click(d);
+    EXPECT_EQ(Shown(), "Paznja|Master server nije u funkciji !");
+    EXPECT_EQ(fake.StartUps(), 0);
+    EXPECT_TRUE(fake.Passwords().empty());
+    d.hide();
+    vido::Settings().SetValue(vido::Settings::kMasterSslMode, QVariant());
 }
 
 }  // namespace

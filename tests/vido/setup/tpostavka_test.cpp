@@ -328,7 +328,9 @@ TEST_F(Postavka, BackslashesAndQuotesReadBackSaveAfterSave) {
         } else {
             for (auto* e : d.findChildren<vido::TEditString*>()) {
                 const std::string n = e->objectName().toStdString();
-                if (typed.count(n)) {
+                if (e == d.EdtMbPass) {
+                    EXPECT_EQ(e->text(), "") << round;  // kept in the row, never shown
+                } else if (typed.count(n)) {
                     EXPECT_EQ(rt::RTrim(e->text().toStdString()), typed[n]) << round << " " << n;
                 }
             }

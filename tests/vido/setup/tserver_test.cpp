@@ -1,5 +1,6 @@
 // The server access dialog on real files, driven by clicks and keys; the reload against a
 // cluster of the test's own whose folder looks like an installed server (Data, bin/pg_ctl).
+// The folder's own bin/pg_ctl is a probe that must never run.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,8 +35,10 @@
 #include "vido/controls/teditstring.h"
 #include "vido/data/regentry.h"
 #include "vido/setup/tlogin.h"
+#include "vido/setup/serverfolder.h"
 #include "vido/setup/tserver.h"
 #include "vido/shell/filehelpers.h"
+#include "vido/shell/settings.h"
 
 namespace {
 
@@ -57,8 +60,12 @@ void MakeExecutable(const QString& path, const std::string& script) {
                                     QFileDevice::ExeGroup | QFileDevice::ExeOther);
 }
 
-// A server folder: <tmp>/<name>/Data/pg_hba.conf and bin/pg_ctl, a recorder of its
-// arguments (one per line) that exits with the given status.
+const std::string kNoReload =
+    "Nove postavke su snimljene, ali ih server nije ucitao: administrator servera treba da ga "
+    "ponovo ucita (reload) ili restartuje.";
+
+// A server folder: <tmp>/<name>/Data with PG_VERSION (of no installed server) and
+// pg_hba.conf, and bin/pg_ctl, a recorder of its arguments (one per line).
 class FakeServer {
 public:
     explicit FakeServer(const std::string& name = "srv", int exitCode = 0) {
@@ -66,6 +73,7 @@ public:
         QDir().mkpath(QString::fromStdString(path_ + "/Data"));
         QDir().mkpath(QString::fromStdString(path_ + "/bin"));
         SetFile(kFile);
+        EXPECT_TRUE(vido::FILESAVE(path_ + "/Data/PG_VERSION", "99\n"));
         MakeExecutable(QString::fromStdString(path_ + "/bin/pg_ctl"),
                        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$(dirname "
                        "\"$0\")/calls\"\nexit " +
@@ -99,7 +107,9 @@ protected:
     }
 
     // Opens the dialog as the login dialog does; `during` acts on it while it is shown.
-    int Run(const std::function<void(vido::TServer*)>& during) {
+    // `answers` press buttons of the boxes the dialog opens meanwhile.
+    int Run(const std::function<void(vido::TServer*)>& during,
+            const std::vector<QString>& answers = {}) {
         vt::ModalScript script;
         int result = -1;
         script.Do(
@@ -110,6 +120,7 @@ protected:
                 result = d->ModalResult();
             },
             true);
+        for (const QString& a : answers) script.Press(a);
         vido::RunServerDialog(nullptr);
         EXPECT_TRUE(script.Done());
         shown = script.Shown();
@@ -133,34 +144,93 @@ protected:
 };
 
 TEST_F(ServerDialog, OpensWithTheFileRowsAndWritesTheTickedOnes) {
-    const int result = Run([this](vido::TServer* d) {
-        EXPECT_EQ(d->windowTitle(), "Konfiguracija servera");
-        EXPECT_TRUE(d->ChkLok->isChecked());
-        EXPECT_EQ(d->EdtLokA->text(), "127");
-        EXPECT_EQ(d->EdtLokD->text(), "1");
-        EXPECT_EQ(d->LstLokMsk->GetData().ToText(), "/32");
-        EXPECT_FALSE(d->ChkNet->isChecked());
-        EXPECT_EQ(d->LstNetMsk->GetData().ToText(), "/24");
-        EXPECT_EQ(d->LstAllMsk->GetData().ToText(), "/0");
-        Tick(d->ChkAll);
-        for (auto* e : {d->EdtAllA, d->EdtAllB, d->EdtAllC, d->EdtAllD}) Type(e, "0");
-        Type(d->EdtNetA, "1a9.2");  // letters and punctuation are not taken, nor a fourth digit
-        QTest::keyClicks(d->EdtNetA, "23");
-        EXPECT_EQ(d->EdtNetA->text(), "192");
-        Press(d->BtnOk);
-    });
+    const int result = Run(
+        [this](vido::TServer* d) {
+            EXPECT_EQ(d->windowTitle(), "Konfiguracija servera");
+            EXPECT_TRUE(d->ChkLok->isChecked());
+            EXPECT_EQ(d->EdtLokA->text(), "127");
+            EXPECT_EQ(d->EdtLokD->text(), "1");
+            EXPECT_EQ(d->LstLokMsk->GetData().ToText(), "/32");
+            EXPECT_FALSE(d->ChkNet->isChecked());
+            EXPECT_EQ(d->LstNetMsk->GetData().ToText(), "/24");
+            EXPECT_EQ(d->LstAllMsk->GetData().ToText(), "/0");
+            Tick(d->ChkAll);
+            for (auto* e : {d->EdtAllA, d->EdtAllB, d->EdtAllC, d->EdtAllD}) Type(e, "0");
+            Type(d->EdtNetA, "1a9.2");  // letters and punctuation are not taken, nor a fourth digit
+            QTest::keyClicks(d->EdtNetA, "23");
+            EXPECT_EQ(d->EdtNetA->text(), "192");
+            Press(d->BtnOk);
+        },
+        {"Da"});
     EXPECT_EQ(result, 1);
     EXPECT_EQ(server.File(),
               "# TYPE  DATABASE        USER            ADDRESS                 METHOD\n"
               "local   all             all                                     trust\n"
               "# IPv4 local connections:\r\n"
-              "host    all    all    127.0.0.1/32    md5\r\n"
-              "host    all    all    0.0.0.0/0    md5\r\n"
+              "host    all             all             127.0.0.1/32            md5\r\n"
+              "host    all    all    0.0.0.0/0    scram-sha-256\r\n"
               "# IPv6 local connections:\r\n"
               "host    all             all             ::1/128                 md5\r\n");
-    EXPECT_EQ(server.Calls(), "reload\n-D\n" + server.Path() + "/Data\n-s\n");
-    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(server.Calls(), "");
+    ASSERT_EQ(boxes.Messages().size(), 1u);  // no server of this folder to reload
+    EXPECT_EQ(boxes.Messages()[0].text, kNoReload);
     EXPECT_TRUE(asked.empty());  // the registry named the folder
+}
+
+TEST_F(ServerDialog, OpeningToEveryAddressAsksFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(vido::TServer*)> edit;
+        std::string question;
+        const char* answer;  // nullptr: nothing asked
+        bool saved;
+    };
+    auto all = [](vido::TServer* d) {
+        Tick(d->ChkAll);
+        for (auto* e : {d->EdtAllA, d->EdtAllB, d->EdtAllC, d->EdtAllD}) Type(e, "0");
+    };
+    auto netAll = [](vido::TServer* d) {
+        Tick(d->ChkNet);
+        for (auto* e : {d->EdtNetA, d->EdtNetB, d->EdtNetC, d->EdtNetD}) Type(e, "10");
+        d->LstNetMsk->SetData(rt::Value("/0"));
+    };
+    auto net = [](vido::TServer* d) {
+        Tick(d->ChkNet);
+        for (auto* e : {d->EdtNetA, d->EdtNetB, d->EdtNetC, d->EdtNetD}) Type(e, "10");
+    };
+    const std::string allQ =
+        "Red \"Sve mreže\" otvara server baze za adrese 0.0.0.0/0 (sve adrese)\nDa li ste sigurni "
+        "?";
+    const std::vector<Case> cases = {
+        {"every network, no", all, allQ, "Ne", false},
+        {"every network, yes", all, allQ, "Da", true},
+        {"a network row with /0", netAll,
+         "Red \"Lokalna mreža\" otvara server baze za adrese 10.10.10.10/0 (sve adrese)\nDa li "
+         "ste sigurni ?",
+         "Da", true},
+        {"a network row with /24", net, "", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        server.SetFile(kFile);
+        boxes.Clear();
+        bool openAfter = false;
+        std::vector<QString> answers;
+        if (c.answer) answers.push_back(c.answer);
+        Run(
+            [&](vido::TServer* d) {
+                c.edit(d);
+                Press(d->BtnOk);
+                openAfter = d->ModalResult() == 0;
+                if (openAfter) d->close();
+            },
+            answers);
+        EXPECT_EQ(openAfter, !c.saved) << c.name;
+        EXPECT_EQ(server.File() != kFile, c.saved) << c.name;
+        ASSERT_EQ(shown.size(), c.answer ? 2u : 1u) << c.name;
+        if (c.answer) {
+            EXPECT_EQ(shown[1].text.toStdString(), c.question) << c.name;
+        }
+    }
 }
 
 TEST_F(ServerDialog, CancellingLeavesTheFileAlone) {
@@ -231,41 +301,27 @@ TEST_F(ServerDialog, RefusedRowsAndFilesStayUnwrittenWithTheDialogOpen) {
     }
 }
 
-TEST_F(ServerDialog, TheSystemVersionDecidesBetweenReloadAndRestart) {
-    struct Case {
-        const char* version;  // nullptr: no value at all
-        bool reload;
-    };
-    for (const Case& c : std::vector<Case>{{nullptr, true},
-                                           {"", true},
-                                           {"5.1", true},
-                                           {"5.0", true},
-                                           {"6.1", false},
-                                           {"10.0", true}}) {
+TEST_F(ServerDialog, NothingFromTheChosenFolderRunsWhateverTheSystemVersion) {
+    for (const char* version :
+         {static_cast<const char*>(nullptr), "", "5.1", "5.0", "6.1", "10.0"}) {
         FakeServer fresh;
         vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(fresh.Path()));
-        if (c.version) vido::REGWRITEENTRY(kVersionKey, "CurrentVersion", rt::Value(c.version));
+        if (version) vido::REGWRITEENTRY(kVersionKey, "CurrentVersion", rt::Value(version));
         else vido::REGDELETEENTRY(kVersionKey, "CurrentVersion");
         boxes.Clear();
-        const std::string name = c.version ? c.version : "(none)";
-        // A newer system asks first at the login's icon; here the dialog is opened directly.
+        const std::string name = version ? version : "(none)";
         vido::TServer d;
         d.Create();
         d.show();
         Press(d.BtnOk);
         EXPECT_EQ(d.ModalResult(), 1) << name;
-        EXPECT_EQ(!fresh.Calls().empty(), c.reload) << name;
-        if (c.reload) {
-            EXPECT_TRUE(boxes.Messages().empty()) << name;
-        } else {
-            ASSERT_EQ(boxes.Messages().size(), 1u) << name;
-            EXPECT_EQ(boxes.Messages()[0].text,
-                      "Morate restartovati sistem, kako bi se primenile nove postavke.");
-        }
+        EXPECT_EQ(fresh.Calls(), "") << name;
+        ASSERT_EQ(boxes.Messages().size(), 1u) << name;
+        EXPECT_EQ(boxes.Messages()[0].text, kNoReload) << name;
     }
 }
 
-TEST_F(ServerDialog, AFolderWithShellCharactersIsOneArgument) {
+TEST_F(ServerDialog, AFolderWithShellCharactersRunsNothing) {
     FakeServer odd("my srv;touch pwned");
     vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(odd.Path()));
     const QString cwd = QDir::currentPath();
@@ -276,9 +332,32 @@ TEST_F(ServerDialog, AFolderWithShellCharactersIsOneArgument) {
     Press(d.BtnOk);
     QDir::setCurrent(cwd);
     EXPECT_EQ(d.ModalResult(), 1);
-    EXPECT_EQ(odd.Calls(), "reload\n-D\n" + odd.Path() + "/Data\n-s\n");
+    EXPECT_EQ(odd.Calls(), "");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(odd.Root() + "/pwned")));
-    EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(ServerDialog, AFolderWithoutAServersDataIsRefused) {
+    struct Case {
+        const char* name;
+        const char* removed;  // under Data
+    };
+    for (const Case& c :
+         std::vector<Case>{{"no PG_VERSION", "PG_VERSION"}, {"no pg_hba.conf", "pg_hba.conf"}}) {
+        FakeServer fresh;
+        vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(fresh.Path()));
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(fresh.Path() + "/Data/" + c.removed)));
+        boxes.Clear();
+        vt::ModalScript script;
+        vido::RunServerDialog(nullptr);
+        EXPECT_EQ(script.Shown().size(), 0u) << c.name;
+        ASSERT_EQ(boxes.Messages().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.Messages()[0].text, "Direktorijum " + fresh.Path() +
+                                                "/Data nije direktorijum podataka servera baze "
+                                                "(nema " +
+                                                c.removed + ") !")
+            << c.name;
+        EXPECT_EQ(fresh.Calls(), "") << c.name;
+    }
 }
 
 TEST_F(ServerDialog, AFailedReloadOrWriteIsReported) {
@@ -290,7 +369,7 @@ TEST_F(ServerDialog, AFailedReloadOrWriteIsReported) {
     Press(d.BtnOk);
     EXPECT_EQ(d.ModalResult(), 1);  // the file is written; only the reload failed
     ASSERT_EQ(boxes.Messages().size(), 1u);
-    EXPECT_EQ(boxes.Messages()[0].text, "Server nije prihvatio nove postavke !");
+    EXPECT_EQ(boxes.Messages()[0].text, kNoReload);
 
     // A write that fails (a file-size limit stands in for a full disk, also for root).
     boxes.Clear();
@@ -321,6 +400,7 @@ TEST_F(ServerDialog, WithoutTheRegistryValueTheUserPointsAtTheFolder) {
         EXPECT_TRUE(d->ChkLok->isChecked());
         Press(d->BtnOk);
     });
+    boxes.Clear();
     EXPECT_EQ(result, 1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, "Server direktorijum");
@@ -328,7 +408,7 @@ TEST_F(ServerDialog, WithoutTheRegistryValueTheUserPointsAtTheFolder) {
     EXPECT_TRUE(asked[0].filters.empty());
     EXPECT_FALSE(asked[0].multiple);
     EXPECT_EQ(asked[0].mode, platform::FileDialogRequest::Mode::Open);
-    EXPECT_NE(server.Calls(), "");
+    EXPECT_EQ(server.Calls(), "");
 
     // Cancelled: the message, and the dialog is never shown.
     answer.reset();
@@ -458,37 +538,69 @@ protected:
                                       "start"})),
                   0);
         started = true;
-        std::string wrapper = "#!/bin/sh\nexec ";
-        if (geteuid() == 0) wrapper += "runuser -u postgres -- ";
+        // The folder's own pg_ctl would reload the server: it must never be the one run.
         MakeExecutable(QString::fromStdString(path + "/bin/pg_ctl"),
-                       wrapper + bin + "/pg_ctl \"$@\"\n");
-        auto admin = relata::TRelata::New();
-        ASSERT_TRUE(admin->Connect("host=" + path + "/sock port=" + std::to_string(port) +
-                                   " user=postgres dbname=postgres"))
-            << admin->ErrorMessage();
-        ASSERT_TRUE(admin->Exec("create role tester login password 'Tajna 1'"));
-        admin->DisConnect();
+                       "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/calls\"\nexec " + bin +
+                           "/pg_ctl \"$@\"\n");
+        ASSERT_TRUE(AdminExec("create role tester login password 'Tajna 1'"));
         vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(path));
+        for (const char* name : {"VIDO_SETTINGS", "PGHOST", "PGPORT", "PGUSER", "PGPASSWORD"})
+            if (const char* v = std::getenv(name)) savedEnv.emplace_back(name, v);
+            else savedEnv.emplace_back(name, std::nullopt);
+        ::setenv("VIDO_SETTINGS", (dir.path() + "/vido.ini").toUtf8().constData(), 1);
+        UseProgramConnection(Socket(), "postgres", "");
     }
     void TearDown() override {
+        for (const auto& [name, value] : savedEnv)
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
         if (started)
             RunProgram(AsOwner(bin + "/pg_ctl", {"-D", QString::fromStdString(path + "/Data"), "-m",
                                                  "immediate", "-w", "stop"}));
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     }
 
-    bool TcpLogin() const {
+    std::string Socket() const { return path + "/sock"; }
+    bool AdminExec(const std::string& sql) const {
+        auto admin = relata::TRelata::New();
+        if (!admin->Connect("host=" + Socket() + " port=" + std::to_string(port) +
+                            " user=postgres dbname=postgres"))
+            return false;
+        const bool ok = admin->Exec(sql, false);
+        admin->DisConnect();
+        return ok;
+    }
+    // The program's connection as its settings name it; the variables say the same, so
+    // neither can steer it elsewhere.
+    void UseProgramConnection(const std::string& host, const std::string& user,
+                              const std::string& password, int atPort = 0) const {
+        const int p = atPort ? atPort : port;
+        vido::Settings settings;
+        settings.SetValue(vido::Settings::kDbHost, QString::fromStdString(host));
+        settings.SetValue(vido::Settings::kDbPort, p);
+        settings.SetValue(vido::Settings::kDbName, "postgres");
+        settings.SetValue(vido::Settings::kDbUser, QString::fromStdString(user));
+        settings.SetValue(vido::Settings::kDbPassword, QString::fromStdString(password));
+        ::setenv("PGHOST", host.c_str(), 1);
+        ::setenv("PGPORT", std::to_string(p).c_str(), 1);
+        ::setenv("PGUSER", user.c_str(), 1);
+        ::setenv("PGPASSWORD", password.c_str(), 1);
+    }
+    std::string Hba() const { return vido::FILELOAD(path + "/Data/pg_hba.conf"); }
+    std::string Calls() const { return vido::FILELOAD(path + "/bin/calls"); }
+
+    bool TcpLogin(const std::string& user = "tester") const {
         auto c = relata::TRelata::New();
-        const bool ok = c->Connect("host=127.0.0.1 port=" + std::to_string(port) +
-                                   " user=tester password='Tajna 1' dbname=postgres "
+        const bool ok = c->Connect("host=127.0.0.1 port=" + std::to_string(port) + " user=" + user +
+                                   " password='Tajna 1' dbname=postgres "
                                    "connect_timeout=5");
         c->DisConnect();
         return ok;
     }
     // The server reads its files again shortly after the signal.
-    bool TcpLoginBecomes(bool want) const {
+    bool TcpLoginBecomes(bool want, const std::string& user = "tester") const {
         for (int i = 0; i < 100; ++i) {
-            if (TcpLogin() == want) return true;
+            if (TcpLogin(user) == want) return true;
             QThread::msleep(100);
         }
         return false;
@@ -510,6 +622,7 @@ protected:
     std::string bin, path;
     int port = 0;
     bool started = false;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
 };
 
 TEST_F(RealServer, TheDialogOpensAndClosesTheServerToTcpClients) {
@@ -543,10 +656,131 @@ TEST_F(RealServer, TheDialogOpensAndClosesTheServerToTcpClients) {
     });
     EXPECT_TRUE(TcpLoginBecomes(true));
     for (const auto& m : boxes.Messages()) ADD_FAILURE() << m.title << ": " << m.text;
-    EXPECT_NE(
-        vido::FILELOAD(path + "/Data/pg_hba.conf")
-            .find("# IPv4 local connections:\r\nhost    all    all    127.0.0.1/32    md5\r\n"),
-        std::string::npos);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_NE(Hba().find("host    all    all    127.0.0.1/32    scram-sha-256\r\n"
+                         "# IPv6 local connections:"),
+              std::string::npos)
+        << Hba();
+}
+
+TEST_F(RealServer, TheReloadGoesOverTheProgramsConnectionElseTheInstalledServer) {
+    struct Case {
+        const char* name;
+        const char* user;
+        bool grant;      // pg_reload_conf granted to the role
+        bool reachable;  // the settings name this server
+        bool overSql;    // reloaded over the connection
+    };
+    const std::string original = Hba();
+    const std::vector<Case> cases = {
+        {"a superuser", "postgres", false, true, true},
+        {"a role granted the reload", "tester", true, true, true},
+        {"a role without the grant", "tester", false, true, false},
+        {"no connection", "postgres", false, false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            AdminExec(std::string(c.grant ? "grant execute on function pg_reload_conf() to"
+                                          : "revoke execute on function pg_reload_conf() from") +
+                      " tester"));
+        UseProgramConnection(Socket(), c.user, "", c.reachable ? port : FreePort());
+        boxes.Clear();
+        Apply([](vido::TServer& d) { QTest::mouseClick(d.ChkLok, Qt::LeftButton, {}, {4, 8}); });
+        // Without the connection only the installed server's pg_ctl is left, which refuses
+        // to run as root.
+        const bool reloaded = c.overSql || geteuid() != 0;
+        if (reloaded) {
+            EXPECT_TRUE(TcpLoginBecomes(false)) << c.name;
+            EXPECT_TRUE(boxes.Messages().empty()) << c.name;
+        } else {
+            QThread::msleep(300);
+            EXPECT_TRUE(TcpLogin()) << c.name;
+            ASSERT_EQ(boxes.Messages().size(), 1u) << c.name;
+            EXPECT_EQ(boxes.Messages()[0].text, kNoReload) << c.name;
+        }
+        EXPECT_EQ(Calls(), "") << c.name;
+        ASSERT_TRUE(vido::SaveHbaFile(path + "/Data/pg_hba.conf", original));
+        ASSERT_TRUE(AdminExec("select pg_reload_conf()"));
+        ASSERT_TRUE(TcpLoginBecomes(true)) << c.name;
+    }
+}
+
+TEST_F(RealServer, AShopsOwnLinesSurviveAnUnchangedSave) {
+    ASSERT_TRUE(AdminExec("create role refused login password 'Tajna 1'"));
+    const std::string file =
+        "local   all   all   trust\n"
+        "# IPv4 local connections:\n"
+        "host    all   refused   127.0.0.1/32   reject\n"
+        "   # host all all 10.0.0.0/8 md5\n"
+        "hostssl all   all   10.1.0.0/16   scram-sha-256\n"
+        "host    all   all   10.2.0.0/16   reject\n"
+        "host    all   all   127.0.0.1/32   scram-sha-256\n"
+        "# IPv6 local connections:\n"
+        "host    all   all   ::1/128   scram-sha-256\n";
+    ASSERT_TRUE(vido::SaveHbaFile(path + "/Data/pg_hba.conf", file));
+    ASSERT_TRUE(AdminExec("select pg_reload_conf()"));
+    ASSERT_TRUE(TcpLoginBecomes(false, "refused"));
+    ASSERT_TRUE(TcpLogin());
+    Apply([](vido::TServer& d) {
+        EXPECT_TRUE(d.ChkLok->isChecked());
+        EXPECT_FALSE(d.ChkNet->isChecked());  // neither the comment nor a refusal is a row
+    });
+    EXPECT_EQ(Hba(), file);
+    QThread::msleep(200);
+    EXPECT_TRUE(TcpLogin());
+    EXPECT_FALSE(TcpLogin("refused"));
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(RealServer, AChangeThatWouldLockTheProgramOutIsRefused) {
+    struct Case {
+        const char* name;
+        std::string programHost;
+        std::function<void(vido::TServer&)> edit;
+        bool refused;
+    };
+    auto untick = [](vido::TServer& d) { QTest::mouseClick(d.ChkLok, Qt::LeftButton, {}, {4, 8}); };
+    auto otherLoopback = [](vido::TServer& d) {
+        d.EdtLokD->selectAll();
+        QTest::keyClicks(d.EdtLokD, "2");
+    };
+    auto network = [](vido::TServer& d) {
+        QTest::mouseClick(d.ChkNet, Qt::LeftButton, {}, {4, 8});
+        for (auto* e : {d.EdtNetA, d.EdtNetB, d.EdtNetC, d.EdtNetD}) QTest::keyClicks(e, "10");
+    };
+    const std::vector<Case> cases = {
+        {"unticking the loopback", "127.0.0.1", untick, true},
+        {"the loopback by name", "localhost", untick, true},
+        {"another loopback address", "127.0.0.1", otherLoopback, true},
+        {"a network added", "127.0.0.1", network, false},
+        {"over the socket the rows do not matter", "", untick, false},
+    };
+    const std::string original = Hba();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(vido::SaveHbaFile(path + "/Data/pg_hba.conf", original));
+        ASSERT_TRUE(AdminExec("select pg_reload_conf()"));
+        UseProgramConnection(c.programHost.empty() ? Socket() : c.programHost, "tester", "Tajna 1");
+        boxes.Clear();
+        vido::TServer d;
+        d.Create();
+        d.show();
+        c.edit(d);
+        QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        if (c.refused) {
+            EXPECT_EQ(d.ModalResult(), 0) << c.name;
+            ASSERT_EQ(boxes.Messages().size(), 1u) << c.name;
+            EXPECT_EQ(boxes.Messages()[0].text,
+                      "Posle ove promene program ne bi mogao da se poveze na bazu. Promena nije "
+                      "snimljena.")
+                << c.name;
+            EXPECT_EQ(Hba(), original) << c.name;
+        } else {
+            EXPECT_EQ(d.ModalResult(), 1) << c.name;
+            EXPECT_NE(Hba(), original) << c.name;
+        }
+        EXPECT_EQ(Calls(), "") << c.name;
+    }
 }
 
 }  // namespace

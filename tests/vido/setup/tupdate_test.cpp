@@ -3,6 +3,8 @@
 // program it asks for, up to the script host carrying the script out.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -18,6 +20,7 @@
 
 #include "tests/support/click.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scriptedfpdriver.h"
 #include "tests/vido/shell/saledouble.h"
@@ -37,9 +40,9 @@ using vido::UpdateRow;
 
 const std::string kFilePath = "/DownLoad.php?file=Update/Brevant/2.0/";
 
-UpdateRow Row(const std::string& name, long long size, int day = 27,
-              const char* time = "15:04:05") {
-    return {name, size, rt::Date::FromYmd(2016, 12, day), time};
+UpdateRow Row(const std::string& name, long long size, int day = 27, const char* time = "15:04:05",
+              const std::string& sha256 = "") {
+    return {name, size, rt::Date::FromYmd(2016, 12, day), time, sha256};
 }
 
 std::string Bytes(const std::string& name, long long size) {
@@ -165,6 +168,43 @@ TEST_F(UpdateDialog, AFileThatDidNotArriveWholeIsNotKeptAndNothingCanBeInstalled
     EXPECT_EQ(dialog->Inf->text(), "Neuspesno preuzimanje: x.dll, z.dll");
     dialog->close();
     QTest::qWait(10);
+}
+
+std::string Sha256(const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+TEST_F(UpdateDialog, AListedHashMustMatchTheFile) {
+    struct Case {
+        const char* label;
+        std::string sha;  // listed for b.dll
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"no hash listed", "", true},
+        {"the file's hash", Sha256(Bytes("b.dll", 100)), true},
+        {"another file's hash", Sha256(Bytes("b.dll", 99) + "x"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(QString::fromStdString(site.Update())).removeRecursively();
+        QDir(QString::fromStdString(site.Program())).mkdir("Update");
+        QPointer<vido::TUpdate> dialog =
+            Open({Row("a.dll", 10, 27, "15:04:05", Sha256(Bytes("a.dll", 10))),
+                  Row("b.dll", 100, 27, "15:04:05", c.sha)});
+        ASSERT_TRUE(dialog);
+        QTest::mouseClick(dialog->BtnPreuzmi, Qt::LeftButton);
+        EXPECT_EQ(Saved("a.dll"), Bytes("a.dll", 10));
+        EXPECT_EQ(QFile::exists(QString::fromStdString(site.Update("b.dll"))), c.kept);
+        EXPECT_EQ(dialog->BtnInstal->isEnabled(), c.kept);
+        if (!c.kept) {
+            EXPECT_EQ(dialog->Inf->text(), "Neuspesno preuzimanje: b.dll");
+        }
+        dialog->close();
+        QTest::qWait(10);
+    }
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -349,6 +389,65 @@ TEST_F(UpdateInstall, AScriptThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
     EXPECT_EQ(messages.Messages()[0].title, "Greska");
     EXPECT_EQ(messages.Messages()[0].text,
               "Skripta za instalaciju nije zapisana:\r\n" + site.Update("Update.vbs"));
+}
+
+TEST(ProgramFolder, IsTheRunningProgramsNotTheWorkingOne) {
+    QTemporaryDir elsewhere;
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    vido::SetProgramFolder("");
+    const std::string folder = vido::ProgramFolder();
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(folder, QCoreApplication::applicationDirPath().toStdString() + "/");
+    EXPECT_EQ(vido::UpdateFolder(), folder + "Update/");
+}
+
+TEST_F(UpdateInstall, TheProgramsOwnFilesAreUpdatedEndToEnd) {
+    // The program's real names, without extension; the old ones executable.
+    const QDateTime old(QDate(2016, 1, 1), QTime(8, 0, 0));
+    for (const char* name : {"vido", "vido-scripthost"}) {
+        vt::UpdateSite::Put(site.Program(name), "old", old);
+        QFile::setPermissions(QString::fromStdString(site.Program(name)),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    site.Serve("/UpdateFileList.php?dir=Brevant%5C2.0",
+               "{{\"vido\", 300, \"2016-12-27\", \"12:30:00\", \"" + Sha256(Bytes("vido", 300)) +
+                   "\"}, {\"vido-scripthost\", 200, \"2016-12-28\", \"09:15:00\"}}");
+    std::vector<UpdateRow> offered;
+    vido::SetUpdateDialogOpener([&](const rt::Value& r) { offered = vido::UpdateRowsFrom(r); });
+    {
+        vt::ModalScript ask;
+        ask.Press("Da");
+        vido::UPDATE();
+    }
+    vido::SetUpdateDialogOpener(nullptr);
+    ASSERT_EQ(offered.size(), 2u);
+    RunSale(offered, [&](vido::TUpdate& dialog) {
+        QTest::mouseClick(dialog.BtnPreuzmi, Qt::LeftButton);
+        ASSERT_TRUE(dialog.BtnInstal->isEnabled());
+        QTest::mouseClick(dialog.BtnInstal, Qt::LeftButton);
+    });
+    EXPECT_EQ(nResult, -1);
+    const std::string written = vido::FILELOAD(site.Update("Update.vbs"));
+    EXPECT_NE(written.find("oFso.CopyFile \"" + site.Update("vido") + "\", \"" + site.Program() +
+                          "/\", True\r\n"),
+              std::string::npos)
+        << written;
+    EXPECT_TRUE(vido::APPEXIT());
+    ASSERT_TRUE(Soon([&] {
+        return vido::FILELOAD(site.Program("vido")) == Bytes("vido", 300) &&
+               vido::FILELOAD(site.Program("vido-scripthost")) == Bytes("vido-scripthost", 200);
+    }));
+    ASSERT_TRUE(Soon([&] {
+        return vt::UpdateSite::Modified(site.Program("vido-scripthost")) ==
+               QDateTime(QDate(2016, 12, 28), QTime(9, 15, 0));
+    }));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(site.Program("vido"))).isExecutable());
+    EXPECT_TRUE(messages.Messages().empty());
+    // The next check finds the program up to date.
+    EXPECT_TRUE(vido::NewUpdateRows(offered, vido::LocalUpdateFiles(
+                                                 site.Program(), vido::Settings().UpdatePatterns()))
+                    .empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/support/dbtest.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/settings.h"
+#include "vido/shell/update.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(Settings, Defaults) {
               (QCoreApplication::applicationDirPath() + "/vido-scripthost").toStdString());
     EXPECT_EQ(s.UpdateScript(), "Update/Update.vbs");
     EXPECT_EQ(s.UpdateHost(), "");
-    EXPECT_EQ(s.UpdatePatterns(), QStringList({"*.dll", "*.exe"}));
+    EXPECT_EQ(s.UpdatePatterns(), QStringList({"vido", "vido-scripthost"}));
     EXPECT_EQ(s.UpdateCaFile(), "");
 
     s.SetValue(Settings::kCryptKey, "ABC");
@@ -252,6 +253,7 @@ TEST(AppExit, UpdateRunnerOnlyAfterAnUpdate) {
     SettingsFile file;
     APPSYS();
     SysApp->SetNoIVar("Path", file.Dir().toStdString());
+    SetProgramFolder(file.Dir().toStdString());
     ASSERT_TRUE(QDir(file.Dir()).mkdir("Update"));
     // "touch" stands in for the update runner: the script path it gets shows up as a file.
     file.Open().SetValue(Settings::kUpdateRunner, "touch");
@@ -271,6 +273,7 @@ TEST(AppExit, UpdateRunnerOnlyAfterAnUpdate) {
     file.Open().SetValue(Settings::kUpdateRunner, "/no/such/runner");
     EXPECT_FALSE(APPEXIT());
     nResult = 0;
+    SetProgramFolder("");
 }
 
 class AppExitDb : public vt::DbTest {};

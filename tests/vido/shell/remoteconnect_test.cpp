@@ -97,7 +97,8 @@ TEST_F(RemoteConnect, ConnectionTextQuotesEveryValue) {
     EXPECT_EQ(vido::MasterConnInfo(), "host='" + master.Host() + "' port='" +
                                           std::to_string(master.Port()) +
                                           "' dbname='x dbname=postgres' user='" + master.Role() +
-                                          "' password='a b\\'c\\\\d'");
+                                          "' password='a b\\'c\\\\d'" + vido::MasterConnOptions());
+    EXPECT_NE(vido::MasterConnOptions().find(" sslmode='prefer'"), std::string::npos);
     // The default port when the program's settings name none.
     vido::Settings s;
     s.SetValue(vido::Settings::kMasterPort, QVariant());

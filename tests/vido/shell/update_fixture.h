@@ -21,6 +21,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/settings.h"
+#include "vido/shell/update.h"
 
 namespace vt {
 
@@ -40,12 +41,16 @@ public:
                                   QString::fromStdString(trusted.certFile));
     }
     ~UpdateSite() {
+        vido::SetProgramFolder("");
         server.reset();
         qunsetenv("VIDO_SETTINGS");
     }
 
-    // The program folder into SysApp again (after another APPSYS).
-    void UsePath() { SysApp->SetNoIVar("Path", program.path().toStdString()); }
+    // The temporary folder as the program's folder (and SysApp's, after another APPSYS).
+    void UsePath() {
+        SysApp->SetNoIVar("Path", program.path().toStdString());
+        vido::SetProgramFolder(program.path().toStdString());
+    }
 
     // The answer to a request target ("/UpdateFileList.php?dir=..."); others get 404.
     void Serve(const std::string& target, HttpResponse response) {

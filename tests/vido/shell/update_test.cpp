@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,38 @@ TEST(UpdateList, ReadsTheBraceNotationStrictly) {
     for (std::size_t i = 0; i <= vido::kUpdateListMaxRows; ++i)
         many += std::string(i ? "," : "") + "{\"a.dll\",1,\"2016-12-27\",\"10:00:00\"}";
     EXPECT_FALSE(ParseUpdateList(many + "}"));
+}
+
+TEST(UpdateList, AnOptionalSha256PerRow) {
+    const std::string hash = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    struct Case {
+        std::string answer;
+        const char* sha;  // of the only row; nullptr: not a list
+    };
+    const std::string row = "{{\"a.dll\", 1, \"2016-12-27\", \"10:00:00\"";
+    std::string upper = hash;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::vector<Case> cases = {
+        {row + "}}", ""},
+        {row + ", \"" + hash + "\"}}", hash.c_str()},
+        {row + ", '" + upper + "'}}", hash.c_str()},
+        {row + ", \"" + hash.substr(1) + "\"}}", nullptr},
+        {row + ", \"" + hash + "0\"}}", nullptr},
+        {row + ", \"" + hash.substr(1) + "g\"}}", nullptr},
+        {row + ", \"\"}}", nullptr},
+        {row + ", \"" + hash + "\", \"x\"}}", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const auto rows = ParseUpdateList(c.answer);
+        ASSERT_EQ(rows.has_value(), c.sha != nullptr);
+        if (rows) {
+            ASSERT_EQ(rows->size(), 1u);
+            EXPECT_EQ((*rows)[0].sha256, c.sha);
+            // Carried to the dialog and back.
+            EXPECT_EQ(vido::UpdateRowsFrom(vido::UpdateRowsValue(*rows))[0].sha256, c.sha);
+        }
+    }
 }
 
 TEST(UpdateList, OffersWhatTheProgramFolderLacksOrHoldsOlder) {
@@ -189,7 +222,7 @@ TEST_F(UpdateCheck, AnswersWithoutNewFilesEndSilentlyOrSaySoFromTheMenu) {
     const Case cases[] = {
         {"empty list, menu", 200, "{}", "INFO", true},
         {"empty list, other mode", 200, "{}", "", false},
-        {"nothing newer, menu", 200, "{{\"x.dll\", 1, \"1999-01-01\", \"00:00:00\"}}", "INFO",
+        {"nothing newer, menu", 200, "{{\"vido\", 1, \"1999-01-01\", \"00:00:00\"}}", "INFO",
          true},
         {"empty answer", 200, "", "INFO", false},
         {"not a list", 200, "<html>Greska</html>", "INFO", false},
@@ -201,8 +234,8 @@ TEST_F(UpdateCheck, AnswersWithoutNewFilesEndSilentlyOrSaySoFromTheMenu) {
         {"error status", 500, "{}", "INFO", false},
         {"no such page", 404, "{}", "INFO", false},
     };
-    // "nothing newer": the folder's x.dll is newer than the listed one.
-    vt::UpdateSite::Put(site.Program("x.dll"), "x", QDateTime::currentDateTime());
+    // "nothing newer": the folder's program is newer than the listed one.
+    vt::UpdateSite::Put(site.Program("vido"), "x", QDateTime::currentDateTime());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         vt::UpdateSite::Put(site.Update("left.dll"), "old", QDateTime::currentDateTime());
@@ -321,6 +354,27 @@ TEST_F(UpdateCheck, TheProgramFilesComparedAreNamedByASetting) {
         vido::UPDATE();
         EXPECT_EQ(script.Shown().size(), c.asked ? 1u : 0u);
         EXPECT_EQ(messages.Messages().size(), c.asked ? 0u : 1u);
+    }
+}
+
+TEST_F(UpdateCheck, NoAnswerIsHeldBeyondItsLimit) {
+    struct Case {
+        std::size_t bytes;
+        long long limit;
+        bool taken;
+    };
+    for (const Case& c :
+         std::vector<Case>{{100, 100, true},
+                           {101, 100, false},
+                           {8u << 20, 100, false},
+                           {vido::kUpdateListMaxBytes, vido::kUpdateListMaxBytes, true},
+                           {vido::kUpdateListMaxBytes + 1, vido::kUpdateListMaxBytes, false}}) {
+        site.Serve("/big", std::string(c.bytes, 'x'));
+        const auto body = vido::UpdateGet("big", c.limit);
+        EXPECT_EQ(body.has_value(), c.taken) << c.bytes << " of " << c.limit;
+        if (body) {
+            EXPECT_EQ(body->size(), c.bytes);
+        }
     }
 }
 
