@@ -1,4 +1,5 @@
 -- A configured demo register on the simulated fiscal device.
+set client_encoding to 'UTF8';
 insert into public.godina (sifra)
   select extract(year from current_date)::int::text
   where not exists (select 1 from public.godina where sifra = extract(year from current_date)::int::text);

@@ -1,4 +1,5 @@
 -- A cashier (user KASIR, password 1234) and the device models of the settings dialog.
+set client_encoding to 'UTF8';
 insert into public.korisnik (sifra, username, password, ime, prezime)
   select '01', 'KASIR', '1234', 'Petar', 'Petrović'
   where not exists (select 1 from public.korisnik where username = 'KASIR');

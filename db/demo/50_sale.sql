@@ -1,4 +1,5 @@
--- Demo articles, barcodes, scale codes, tax rates and a few buyers.
+-- Demo articles, barcodes, scale codes and tax rates (the buyers: 71_partners.sql).
+set client_encoding to 'UTF8';
 insert into public.tarife (sifra, naziv, stopa, fp_tarifa)
   select v.sifra, v.naziv, v.stopa, v.fp
   from (values (1, 'Opšta stopa PDV', 20.00, 1), (2, 'Posebna stopa PDV', 10.00, 2),
@@ -62,11 +63,3 @@ insert into public.artikli_barkod (barkod, sifra, status)
   from public.artikli a
   where a.jm = 'KG'
     and not exists (select 1 from public.artikli_barkod b where b.sifra = a.sifra);
-
-insert into public.partneri (sifra, pib, naziv, adresa, mesto, mb)
-  select v.sifra, v.pib, v.naziv, v.adresa, v.mesto, v.mb
-  from (values ('00001', '100200300', 'Trgovina Đurić d.o.o.', 'Njegoševa 12', 'Novi Sad', '20123456'),
-               ('00002', '100200301', 'Market Šumadija', 'Kralja Petra 5', 'Kragujevac', '20123457'),
-               ('00003', '100200302', 'Pekara Čačak', 'Gradsko šetalište 3', 'Čačak', '20123458'))
-       as v (sifra, pib, naziv, adresa, mesto, mb)
-  where not exists (select 1 from public.partneri p where p.sifra = v.sifra);

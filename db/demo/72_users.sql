@@ -1,5 +1,6 @@
 -- The reserved user row (code of six zeros: the database's own, never listed by the
 -- program) and two more cashiers beside the one of 40_setup.sql.
+set client_encoding to 'UTF8';
 insert into public.korisnik (sifra, username, password, ime, prezime)
   select u.* from (values
     ('000000', 'ADMIN',  'ADMIN', 'Administrator', ''),

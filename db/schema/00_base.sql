@@ -1,4 +1,5 @@
 -- Schemas, the shared row-id sequence and the session tables read at start-up.
+set client_encoding to 'UTF8';
 set client_min_messages to warning;
 
 create schema if not exists root;

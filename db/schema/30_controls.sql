@@ -1,6 +1,7 @@
 -- Colour schemes of the data-set grids, by code ("DEFAULT", "RED", "BLUE", "GRAY").
 -- Each colour is {red, green, blue}, 0 to 255; the grid reads them as text ("{192,192,192}").
 -- The program only reads this table; a code without a row gives the built-in colours.
+set client_encoding to 'UTF8';
 create table if not exists root.qbrwcolor (
   oid    oid not null default nextval('public.row_oid_seq')::oid,
   sifra  char(10) not null,

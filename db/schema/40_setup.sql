@@ -1,4 +1,5 @@
 -- Users who log in, the device models and the communication choices of the settings dialog.
+set client_encoding to 'UTF8';
 set client_min_messages to warning;
 
 -- Users of the register. Texts are fixed-width, so a name looked up without its padding

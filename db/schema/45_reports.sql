@@ -1,5 +1,6 @@
 -- Report definitions the program prints through its report engine, one row per report
 -- key and variant; sadrzaj holds the definition (XML).
+set client_encoding to 'UTF8';
 set client_min_messages to warning;
 
 create table if not exists public.izvestaji (

@@ -1,5 +1,6 @@
 -- Sales: articles, barcodes, tax rates, partners, the article search and, in every year
 -- schema, the documents, their lines and the stored daily reports.
+set client_encoding to 'UTF8';
 set client_min_messages to warning;
 
 create extension if not exists pg_trgm with schema public;

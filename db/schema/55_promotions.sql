@@ -1,4 +1,5 @@
 -- Promotion rules over one receipt's lines, and the article groups they may test.
+set client_encoding to 'UTF8';
 create table if not exists public.akcije (
   oid      oid not null default nextval('public.row_oid_seq')::oid,
   status   boolean not null default true,

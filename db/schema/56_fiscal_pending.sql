@@ -3,6 +3,7 @@
 -- document, so a crash or a failed store never leads to printing the receipt twice:
 -- zavrsen true means the device completed the receipt and only the document is missing;
 -- stampa asks for the invoice of a wire-transfer sale once it is stored.
+set client_encoding to 'UTF8';
 create table if not exists public.vido_fiskal (
   oid       oid not null default nextval('public.row_oid_seq')::oid,
   kid       char(3) not null,

@@ -1,6 +1,7 @@
 -- The fiscal device's article mirror: one row per article name programmed, or waiting to
 -- be programmed, into the device. Articles are matched to it by name, so naziv has the
 -- type of artikli.naziv; plu stays null until the device took the article.
+set client_encoding to 'UTF8';
 set client_min_messages to warning;
 
 create table if not exists public.fp_artikli (

@@ -1,5 +1,6 @@
 -- Master data: what the article list and the barcode dialog need of artikli and
 -- artikli_barkod beyond the sales tables.
+set client_encoding to 'UTF8';
 set client_min_messages to warning;
 
 alter table public.artikli add column if not exists status boolean not null default true;

@@ -1,6 +1,7 @@
 -- Searches over the buyers: codes, tax and registration numbers compare whole; the buyer
 -- dialog of wire-transfer sales matches to_ascii(naziv) with ilike '%...%', which only a
 -- trigram index serves. Lists come ordered by name.
+set client_encoding to 'UTF8';
 set client_min_messages to warning;
 
 create extension if not exists pg_trgm;

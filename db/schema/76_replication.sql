@@ -9,6 +9,7 @@
 -- settings row (host, database, user, password) and the port in the setting
 -- vido.master_port (5432 when unset), e.g. "alter database ... set vido.master_port = 5433".
 -- Each function is one transaction: a failure raises an error and changes nothing locally.
+set client_encoding to 'UTF8';
 set client_min_messages to warning;
 
 -- Turnover of the register not yet booked, by article (sifra is artikli.sifra).

@@ -3,6 +3,11 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# Every SQL file is UTF-8. Without this psql speaks the database's own encoding (WIN1250)
+# when its output is not a terminal, or SQL_ASCII under LANG=C, and Serbian letters load
+# corrupted.
+export PGCLIENTENCODING=UTF8
+
 PACKAGES=(build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev libgl-dev libpq-dev postgresql postgresql-contrib
   libpcre2-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
@@ -127,4 +132,45 @@ start_test_cluster() {
   psql -X -q -d postgres -c "alter role postgres password 'postgres'" >/dev/null
   create_vido_db "$VIDO_TEMPLATE_DB"
   create_master_templates "$VIDO_TEMPLATE_DB"
+}
+
+# load_demo_db <dbname> <applied-list>: makes the demo database (owner velto) when it is
+# missing, loads the schema files not named in the list yet and, after any, the demo data
+# and the grants. The list file remembers what was loaded, so later runs add new files only.
+load_demo_db() {
+  local db=$1 applied=$2 f name new_schema=
+  if ! psql -X -q -U postgres -d postgres -tAc "select 1 from pg_database where datname='$db'" | grep -q 1; then
+    # The role may be left from an earlier demo database; any other failure stops the script.
+    if ! psql -X -q -U postgres -d postgres -tAc "select 1 from pg_roles where rolname = 'velto'" | grep -q 1; then
+      psql -X -q -v ON_ERROR_STOP=1 -U postgres -d postgres -c "create role velto login password 'kq3zmt'"
+    fi
+    psql -X -q -v ON_ERROR_STOP=1 -U postgres -d postgres -v dbname="$db" -f "$ROOT/db/create_database.sql"
+    psql -X -q -v ON_ERROR_STOP=1 -U postgres -d postgres -v dbname="$db" <<'SQL'
+alter database :"dbname" owner to velto;
+SQL
+    : > "$applied"
+  fi
+  touch "$applied"
+  for f in "$ROOT"/db/schema/*.sql; do
+    name=$(basename "$f")
+    grep -qx "$name" "$applied" && continue
+    psql -X -q -v ON_ERROR_STOP=1 -U postgres -d "$db" -f "$f"
+    echo "$name" >> "$applied"
+    new_schema=1
+  done
+  [ -n "$new_schema" ] || return 0
+  for f in "$ROOT"/db/demo/*.sql; do
+    psql -X -q -v ON_ERROR_STOP=1 -U postgres -d "$db" -f "$f"
+  done
+  psql -X -q -v ON_ERROR_STOP=1 -U postgres -d "$db" >/dev/null <<'SQL'
+grant usage, create on schema root, funkcije to velto;
+do $$ declare s text; begin
+  for s in select nspname from pg_namespace where nspname in ('public','root','funkcije') or nspname like 'posl%' loop
+    execute format('grant usage on schema %I to velto', s);
+    execute format('grant all on all tables in schema %I to velto', s);
+    execute format('grant all on all sequences in schema %I to velto', s);
+    execute format('grant execute on all functions in schema %I to velto', s);
+  end loop;
+end $$;
+SQL
 }
