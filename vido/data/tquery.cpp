@@ -24,6 +24,7 @@ std::string PlainText(const rt::Value& v) {
         return rt::StrTran(v.Text(), "'", "''");
     }
     if (v.IsArray() || v.IsObject() || v.IsBlock()) return {};
+    if (v.IsNumber()) return relata::NumberText(v.Num());
     return v.ToText();
 }
 
@@ -92,7 +93,7 @@ std::string TQuery::ConvertData(const rt::Value& value) const {
             if (Trimmed) text = rt::AllTrim(text);
             return ToSql ? relata::SqlTextLiteral(text) : text;
         }
-        case 'N': return value.ToText();
+        case 'N': return relata::NumberLiteral(value.Num());
         case 'D': {
             rt::Date d = value.AsDate();
             if (d.IsEmpty()) return "null";
@@ -127,7 +128,7 @@ std::string TQuery::Result() const {
     for (const Param& p : params)
         if (p.name == "OID") {
             if (p.value.IsNumber() && p.value.Double() > 0)
-                oidCondition = "and oid=" + p.value.ToText();
+                oidCondition = "and oid=" + relata::NumberLiteral(p.value.Num());
             break;
         }
 

@@ -312,4 +312,29 @@ TEST_F(TQueryDb, RelataRunsTheTemplate) {
     conn->DisConnect();
 }
 
+// A number that is none reaches the server as itself, through "$" and "@" alike.
+TEST_F(TQueryDb, NumbersThatAreNoNumbersAreNeverWrittenAsZero) {
+    vt::MessageRecorder boxes;
+    auto conn = vt::OpenRelata(ConnInfo());
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("create table t (n numeric, f float8, i int4)")));
+    auto ins = TQuery::New();
+    ins->Query = "insert into t (n, f) values ($N, '@N'::float8)";
+    auto bad = TQuery::New();
+    bad->Query = "insert into t (i) values ($N)";
+    for (const char* text : {"NaN", "Infinity", "-Infinity"}) {
+        ins->SetNoIVar("N", Value(rt::ParseNumber(text)));
+        bad->SetNoIVar("N", Value(rt::ParseNumber(text)));
+        ASSERT_TRUE(ins->GetNoIVar("N").IsNumber());
+        ASSERT_TRUE(relata::PGEXEC(conn, Value(ins))) << text;
+        EXPECT_EQ(Scalar("select n::text || ' ' || f::text from t where n::text = '" +
+                         std::string(text) + "'"),
+                  std::string(text) + " " + text);
+        EXPECT_FALSE(relata::PGEXEC(conn, Value(bad))) << text;
+    }
+    EXPECT_EQ(boxes.Messages().size(), 3u);  // the three refused integers
+    EXPECT_EQ(Scalar("select count(*) from t"), "3");
+    conn->DisConnect();
+}
+
 }  // namespace
