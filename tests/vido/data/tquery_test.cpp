@@ -337,4 +337,41 @@ TEST_F(TQueryDb, NumbersThatAreNoNumbersAreNeverWrittenAsZero) {
     conn->DisConnect();
 }
 
+// An "@" text stays inside the template's literal also on a session that has turned
+// standard_conforming_strings off, where a backslash escapes the quote after it.
+TEST_F(TQueryDb, AtTextStaysInsideItsLiteralWhateverTheSessionQuotes) {
+    vt::MessageRecorder boxes;
+    auto conn = vt::OpenRelata(ConnInfo());
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("create table t (naziv text)")));
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("insert into t values ('a\\'';b'), ('xyz')")));
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("set escape_string_warning to off")));
+    struct Case {
+        const char* typed;
+        long matches;
+    };
+    const Case cases[] = {
+        {"\\'; delete from t; --", 0},
+        {"\\'; insert into t values ('x'); --", 0},
+        {"\\';b", 1},
+        {"\\", 1},
+        {"'", 1},
+        {"yz", 1},
+    };
+    auto sel = TQuery::New();
+    sel->Query = "select count(*) from t where strpos(naziv, '@BUFFER') > 0";
+    for (const char* scs : {"off", "on"}) {
+        ASSERT_TRUE(
+            relata::PGEXEC(conn, Value(std::string("set standard_conforming_strings to ") + scs)));
+        for (const Case& c : cases) {
+            sel->SetNoIVar("buffer", c.typed);
+            rt::Value n = relata::PGGET(conn, Value(sel));
+            EXPECT_EQ(n, Value(c.matches)) << scs << " " << c.typed;
+        }
+        EXPECT_EQ(relata::PGGET(conn, Value("select count(*) from t")), Value(2)) << scs;
+    }
+    EXPECT_TRUE(boxes.Messages().empty());
+    conn->DisConnect();
+}
+
 }  // namespace
