@@ -6,6 +6,7 @@
 // Rows live in Data as an array of row arrays, in their present order (IndexOn sorts them
 // in place). An empty data set stores exactly one row, the blank row itself.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -164,9 +165,12 @@ private:
     bool sortedDesc_ = false;
 };
 
-// Ordering of two cell values: values of one kind by value (texts byte-wise), values of
-// different kinds by kind (NIL first). IndexOn uses it but orders two texts in Serbian
-// alphabetical order (runtime/collate.h).
+// Ordering of two cell values: values of one kind by value (texts byte-wise, numbers by
+// NumberLess), values of different kinds by kind (NIL first). IndexOn uses it but orders
+// two texts in Serbian alphabetical order (runtime/collate.h).
 bool CellLess(const rt::Value& a, const rt::Value& b);
+
+// Numbers in the server's order: NaN after every number and equal to itself.
+inline bool NumberLess(double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); }
 
 }  // namespace relata

@@ -2,6 +2,7 @@
 // the read-back through the query, the view-mode refusals, and Sum/Count.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -584,6 +585,50 @@ TEST_F(TPgTableSumTest, BadExpressionsGiveOneMessageAndNoTotals) {
     d.Sum(list);
     EXPECT_EQ(list.Size(), 1u);
     EXPECT_EQ(list[1], Value("::kol AS k"));
+}
+
+// Numbers that are none sort as the server sorts them: NaN after every number, the
+// infinities at the ends; Seek finds each of them.
+TEST_F(RelataTest, IndexOnAndSeekOrderNaNAfterEveryNumber) {
+    const std::string rows =
+        "select id, n, n::float8 as f from (values (1, 3::numeric), (2, 'NaN'), (3, 1),"
+        " (4, '-Infinity'), (5, 2.5), (6, 'NaN'), (7, 'Infinity'), (8, -7), (9, 0), (10, 1))"
+        " v(id, n)";
+    auto t = TPgTable::New(conn, rows);
+    t->Create();
+    ASSERT_EQ(t->RowCount(), 10);
+    auto ids = [&] {
+        std::string out;
+        for (long r = 1; r <= t->RowCount(); ++r) out += t->Cell(r, 1).ToText() + " ";
+        return out;
+    };
+    // Equal keys keep the order they came in, in both directions.
+    const std::string asc =
+        Scalar("select string_agg(id::text || ' ', '' order by n, id) from (" + rows + ") s");
+    const std::string desc =
+        Scalar("select string_agg(id::text || ' ', '' order by n desc, id) from (" + rows + ") s");
+    for (const char* column : {"n", "f"}) {
+        SCOPED_TRACE(column);
+        t->IndexOn(column, "asc");
+        EXPECT_EQ(ids(), asc);
+        t->IndexOn(column, "des");
+        EXPECT_EQ(ids(), desc);
+        // Seek looks at the rows in the order they came in.
+        struct Case {
+            double wanted;
+            long id;
+        };
+        const Case cases[] = {{std::nan(""), 2}, {HUGE_VAL, 7}, {-HUGE_VAL, 4}, {1, 3}, {4, 0}};
+        for (const Case& c : cases) {
+            t->IndexOn("RecId", "asc");
+            t->Idx = t->ColPos(column);
+            EXPECT_EQ(t->Seek(Value(c.wanted)), c.id > 0) << c.wanted;
+            if (c.id > 0) {
+                EXPECT_EQ(t->Get("id"), Value(c.id)) << c.wanted;
+            }
+        }
+    }
+    EXPECT_TRUE(boxes.Messages().empty());
 }
 
 }  // namespace
