@@ -111,8 +111,13 @@ public:
     const rt::Value& Cell(long row, long column) const;
     // A hint for scans over many rows: while a scan reads rows[i] (0-based), starts loading
     // the row a few places on and its cell `column` (1-based), so rows do not wait in turn.
+    // The row's own fields and its first cell lie in at most two cache lines, which the
+    // first cell's hint covers; a later cell may lie in a third.
     static void ScanAhead(const rt::Array& rows, std::size_t i, std::size_t column) {
-        if (i + kScanAhead < rows.size()) rows[i + kScanAhead].Prefetch(column);
+        if (i + kScanAhead >= rows.size()) return;
+        const rt::Value& row = rows[i + kScanAhead];
+        row.Prefetch(1);
+        if (column > 1) row.Prefetch(column);
     }
     // How many places ahead a scan asks for rows.
     static constexpr std::size_t kScanAhead = 12;

@@ -587,6 +587,55 @@ TEST_F(TPgTableSumTest, BadExpressionsGiveOneMessageAndNoTotals) {
     EXPECT_EQ(list[1], Value("::kol AS k"));
 }
 
+// Rows of numbers are summed without making values; a row they cannot take (a text where
+// a number stood, a division by zero) is evaluated in full, so totals, their decimals and
+// the faults are those of the full evaluation.
+TEST_F(TPgTableSumTest, RowsOfNumbersAndOthersGiveTheSameTotals) {
+    auto& d = Open(kThree);  // rows a (2, 10.50), b (0, 3.25), c (-1, 1.00)
+    struct Case {
+        const char* expr;
+        const char* cond;
+        const char* total;  // "" when the sum is refused with one message
+    };
+    const Case numbers[] = {
+        {"::iznos * ::kol", ".T.", "20.00"},
+        {"::iznos / 4", ".T.", "3.69"},
+        {"::kol % 2", ".T.", "-1"},
+        {"-::iznos + 1", ".T.", "-11.75"},
+        {"::iznos", "::kol >= 0 .AND. ::iznos < 5", "3.25"},
+        {"::iznos", ".NOT. ::kol = 0 .OR. ::iznos > 100", "11.50"},
+        {"::iznos", "::kol + 1 > ::iznos - 10", "14.75"},
+        {"::iznos", "::naziv = 'b'", "3.25"},
+        {"::iznos / ::kol", ".T.", ""},
+        {"::iznos / ::kol", "::kol != 0", "4.25"},
+    };
+    const Case withText[] = {
+        {"::iznos", ".T.", ""},
+        {"::iznos", "::kol # 0", "11.50"},
+        {"::iznos * 2", "::kol < 0 .OR. ::kol > 1", "23.00"},
+        {"::kol", "::iznos > 0", ""},
+    };
+    auto check = [&](const Case& c) {
+        boxes.Clear();
+        const Value r = d.Sum(c.expr, c.cond);
+        if (*c.total == 0) {
+            EXPECT_EQ(r.Size(), 0u) << c.expr << " / " << c.cond;
+            EXPECT_EQ(boxes.Messages().size(), 1u) << c.expr << " / " << c.cond;
+        } else {
+            ASSERT_EQ(r.Size(), 1u) << c.expr << " / " << c.cond;
+            EXPECT_EQ(r[1][2].ToText(), c.total) << c.expr << " / " << c.cond;
+            EXPECT_TRUE(boxes.Messages().empty()) << c.expr << " / " << c.cond;
+        }
+    };
+    for (const Case& c : numbers) check(c);
+    d.GoTo(2);
+    d.SetNoIVar("iznos", "x");  // row b's amount is a text now
+    for (const Case& c : withText) check(c);
+    const Value n = d.Count("::iznos", "::kol <> 0");
+    EXPECT_EQ(n[1][2].ToText(), "11.50");
+    EXPECT_EQ(d.RecNo(), 2);
+}
+
 // Numbers that are none sort as the server sorts them: NaN after every number, the
 // infinities at the ends; Seek finds each of them.
 TEST_F(RelataTest, IndexOnAndSeekOrderNaNAfterEveryNumber) {
