@@ -117,7 +117,7 @@ bool NumberOrder(const rt::Array& all, std::size_t col, bool desc, char kind,
         keys.emplace_back(kind == 'N' ? v.Double() : double(v.AsDate().DayNumber()),
                           std::uint32_t(i));
     }
-    order = OrderBy(keys, desc, std::less<double>());
+    order = OrderBy(keys, desc, NumberLess);
     return true;
 }
 
@@ -165,7 +165,7 @@ bool CellLess(const rt::Value& a, const rt::Value& b) {
     const int ka = KindRank(a), kb = KindRank(b);
     if (ka != kb) return ka < kb;
     switch (a.Kind()) {
-        case 'N': return a.Double() < b.Double();
+        case 'N': return NumberLess(a.Double(), b.Double());
         case 'C': return a.TextView() < b.TextView();
         case 'D': return a.AsDate() < b.AsDate();
         case 'L': return !a.Bool() && b.Bool();
@@ -470,7 +470,9 @@ bool DataSet::Seek(const rt::Value& xSearch) {
         return 0;
     };
     long found = 0;
-    if (xSearch.IsNumber()) {
+    if (xSearch.IsNumber() && std::isnan(xSearch.Double())) {
+        found = first([](const rt::Value& v) { return v.IsNumber() && std::isnan(v.Double()); });
+    } else if (xSearch.IsNumber()) {
         const double d = xSearch.Double();
         found = first([d](const rt::Value& v) { return v.IsNumber() && v.Double() == d; });
     } else if (xSearch.IsText()) {

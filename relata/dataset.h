@@ -6,6 +6,7 @@
 // Rows live in Data as an array of row arrays, in their present order (IndexOn sorts them
 // in place). An empty data set stores exactly one row, the blank row itself.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,8 +111,13 @@ public:
     const rt::Value& Cell(long row, long column) const;
     // A hint for scans over many rows: while a scan reads rows[i] (0-based), starts loading
     // the row a few places on and its cell `column` (1-based), so rows do not wait in turn.
+    // The row's own fields and its first cell lie in at most two cache lines, which the
+    // first cell's hint covers; a later cell may lie in a third.
     static void ScanAhead(const rt::Array& rows, std::size_t i, std::size_t column) {
-        if (i + kScanAhead < rows.size()) rows[i + kScanAhead].Prefetch(column);
+        if (i + kScanAhead >= rows.size()) return;
+        const rt::Value& row = rows[i + kScanAhead];
+        row.Prefetch(1);
+        if (column > 1) row.Prefetch(column);
     }
     // How many places ahead a scan asks for rows.
     static constexpr std::size_t kScanAhead = 12;
@@ -164,9 +170,12 @@ private:
     bool sortedDesc_ = false;
 };
 
-// Ordering of two cell values: values of one kind by value (texts byte-wise), values of
-// different kinds by kind (NIL first). IndexOn uses it but orders two texts in Serbian
-// alphabetical order (runtime/collate.h).
+// Ordering of two cell values: values of one kind by value (texts byte-wise, numbers by
+// NumberLess), values of different kinds by kind (NIL first). IndexOn uses it but orders
+// two texts in Serbian alphabetical order (runtime/collate.h).
 bool CellLess(const rt::Value& a, const rt::Value& b);
+
+// Numbers in the server's order: NaN after every number and equal to itself.
+inline bool NumberLess(double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); }
 
 }  // namespace relata

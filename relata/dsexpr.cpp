@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "relata/dataset.h"
+#include "relata/dsclosure.h"
+#include "relata/dsnode.h"
 #include "runtime/number.h"
 #include "runtime/ui.h"
 
@@ -16,38 +18,7 @@ namespace relata {
 
 namespace {
 
-enum class Op {
-    Const,
-    Column,
-    Neg,
-    Not,
-    Add,
-    Sub,
-    Mul,
-    Div,
-    Mod,
-    And,
-    Or,
-    Eq,
-    ExactEq,
-    Ne,
-    Lt,
-    Le,
-    Gt,
-    Ge,
-};
-
-}  // namespace
-
-struct DsExpr::Node {
-    Op op = Op::Const;
-    rt::Value value;  // Const
-    long column = 0;  // Column
-    std::unique_ptr<Node> a, b;
-};
-
-namespace {
-
+using Op = DsOp;
 using NodePtr = std::unique_ptr<DsExpr::Node>;
 
 NodePtr Make(Op op, NodePtr a = nullptr, NodePtr b = nullptr) {
@@ -227,6 +198,14 @@ bool Equal(const rt::Value& a, const rt::Value& b, bool exact, bool& ok) {
 }
 
 const rt::Value kNil;
+const rt::Array kNoRow;
+
+// Stored row i (0-based) read where it lies; no cells when there is none.
+const rt::Array& RowOf(const rt::Array& all, std::size_t i) {
+    if (i >= all.size()) return kNoRow;
+    const rt::ArrayRef& row = all[i].Arr();
+    return row ? *row : kNoRow;
+}
 
 const rt::Value& CellOf(const rt::Array& row, long column) {
     return column < 1 || column > long(row.size()) ? kNil : row[std::size_t(column - 1)];
@@ -393,6 +372,7 @@ bool SumColumns(const DataSet& ds, const std::vector<std::unique_ptr<DsExpr>>& e
     std::vector<int> decimals(cols.size(), 0);
     const rt::Array& all = *ds.Data.Arr();
     const std::size_t rows = std::size_t(ds.RowCount());
+    if (rows > all.size()) return false;
     for (std::size_t r = 0; r < rows; ++r) {
         DataSet::ScanAhead(all, r, std::size_t(cols.front()));
         const rt::ArrayRef& row = all[r].Arr();
@@ -458,14 +438,29 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
     long ahead = cond->FirstColumn();
     for (std::size_t i = 0; ahead == 0 && i < exprs.size(); ++i) ahead = exprs[i]->FirstColumn();
     if (ahead == 0) ahead = 1;
+    // Rows the typed closures take cost only their cells; the others are evaluated in full.
+    const std::unique_ptr<DsBoolFn> fastCond = DsBoolClosure(cond->Root());
+    std::vector<std::unique_ptr<DsNumFn>> fast;
+    for (const auto& e : exprs) fast.push_back(DsNumClosure(e->Root()));
+    const rt::Array& all = *ds.Data.Arr();
     rt::Value condScratch, scratch;
     for (long r = 1; r <= n; ++r) {
-        DataSet::ScanAhead(*ds.Data.Arr(), std::size_t(r - 1), std::size_t(ahead));
-        const rt::Array& row = ds.RowAt(r);
-        const rt::Value* take = cond->EvalRef(row, condScratch);
-        if (!take || !take->IsLogical()) return bad(condText);
-        if (!take->Bool()) continue;
+        DataSet::ScanAhead(all, std::size_t(r - 1), std::size_t(ahead));
+        const rt::Array& row = RowOf(all, std::size_t(r - 1));
+        bool take = false;
+        if (!fastCond || !RunClosure(*fastCond, row, take)) {
+            const rt::Value* t = cond->EvalRef(row, condScratch);
+            if (!t || !t->IsLogical()) return bad(condText);
+            take = t->Bool();
+        }
+        if (!take) continue;
         for (std::size_t i = 0; i < exprs.size(); ++i) {
+            DsNum x;
+            if (running[i] && fast[i] && RunClosure(*fast[i], row, x)) {
+                sum[i] += x.v;
+                decimals[i] = std::max(decimals[i], x.dec);
+                continue;
+            }
             const rt::Value* pv = exprs[i]->EvalRef(row, scratch);
             if (!pv) return bad(texts[i]);
             const rt::Value& v = *pv;

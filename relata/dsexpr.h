@@ -35,6 +35,8 @@ public:
     long FirstColumn() const;
     // The expression is the constant .T.
     bool AlwaysTrue() const;
+    // The compiled tree (relata/dsnode.h).
+    const Node& Root() const { return *root_; }
 
 private:
     explicit DsExpr(std::unique_ptr<Node> root);

@@ -38,7 +38,7 @@ std::shared_ptr<TRelata> Gate(const std::shared_ptr<TRelata>& conn, const std::s
 
 std::size_t FieldCount(const rt::Value& fields) { return fields.IsArray() ? fields.Size() : 0; }
 
-std::string OidText(const rt::Value& oid) { return rt::NTRIM(oid.Num()); }
+std::string OidText(const rt::Value& oid) { return NumberLiteral(oid.Num()); }
 
 }  // namespace
 

@@ -1,11 +1,25 @@
 #include "relata/pgdata.h"
 
+#include <cmath>
+
 #include "relata/globals.h"
 #include "relata/sqlsource.h"
 #include "relata/trelata.h"
 #include "runtime/number.h"
 
 namespace relata {
+
+std::string NumberText(const rt::Number& n) {
+    const double v = n.value();
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    return rt::NTRIM(n);
+}
+
+std::string NumberLiteral(const rt::Number& n) {
+    if (std::isfinite(n.value())) return rt::NTRIM(n);
+    return "'" + NumberText(n) + "'::numeric";
+}
 
 std::string TextLiteral(const std::string& text, const TRelata* conn) {
     if (conn && conn->StandardStrings()) return rt::QUOTELITERAL(text);
@@ -25,7 +39,7 @@ std::string PGDATA(const rt::Value& value, const TRelata* conn) {
                 return "'" + text.substr(kBlobData.size()) + "'";
             return TextLiteral(text, conn);
         }
-        case 'N': return rt::NTRIM(value.Num());
+        case 'N': return NumberLiteral(value.Num());
         case 'D': {
             rt::Date d = value.AsDate();
             return d.IsEmpty() ? "NULL" : "'" + d.ToIso() + "'";

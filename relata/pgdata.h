@@ -21,6 +21,13 @@ inline constexpr std::string_view kBlobData = "*BLOB_DATA*";
 std::string PGDATA(const rt::Value& value);
 std::string PGDATA(const rt::Value& value, const TRelata* conn);
 
+// A number as SQL: NTRIM's text, or for a value that is no number PostgreSQL's 'NaN',
+// 'Infinity' and '-Infinity' as numeric, which numeric and float columns take and integer
+// columns refuse with an error (never a plausible 0 in its place).
+std::string NumberLiteral(const rt::Number& n);
+// The same without quotes, for texts placed into a statement as they are.
+std::string NumberText(const rt::Number& n);
+
 // A text as a literal that reads back exactly on that connection: '...' with quotes
 // doubled where backslashes stand for themselves (standard_conforming_strings on), else,
 // and without a connection, E'...' with backslashes doubled too when it holds one.

@@ -79,7 +79,7 @@ std::vector<std::string> Each(const rt::Value& values, F convert) {
 std::string SetLiteral(const rt::Value& v, const TRelata* conn) {
     switch (v.Kind()) {
         case 'C': return TextLiteral(rt::AllTrim(v.Text()), conn);
-        case 'N': return rt::NTRIM(v.Num());
+        case 'N': return NumberLiteral(v.Num());
         case 'D': return v.AsDate().IsEmpty() ? "null" : "'" + v.AsDate().ToIso() + "'";
         case 'L': return v.Bool() ? "true" : "false";
         default: return {};

@@ -16,10 +16,10 @@ const std::shared_ptr<TRelata>& Or(const std::shared_ptr<TRelata>& conn) {
 
 }  // namespace
 
-std::string StatementText(const rt::Value& sql) {
+std::string StatementText(const rt::Value& sql, const TRelata* conn) {
     if (sql.IsText()) return sql.Text();
     if (!sql.IsObject()) return {};
-    if (sql.As<SqlSource>()) return SqlOf(sql);
+    if (sql.As<SqlSource>()) return SqlOf(sql, conn);
     rt::Value text = sql.Obj()->GetNoIVar("Result");
     return text.IsText() ? text.Text() : std::string();
 }
@@ -27,7 +27,7 @@ std::string StatementText(const rt::Value& sql) {
 std::shared_ptr<TResult> PGUSE(const std::shared_ptr<TRelata>& conn, const rt::Value& sql) {
     const auto& c = Or(conn);
     if (!c) return nullptr;
-    c->Exec(StatementText(sql));
+    c->Exec(StatementText(sql, c.get()));
     return c->Result;
 }
 
@@ -38,13 +38,13 @@ void PGCLOSE(const std::shared_ptr<TResult>& result) {
 bool PGEXEC(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg) {
     const auto& c = Or(conn);
     if (!c) return false;
-    return c->Exec(StatementText(sql), msg);
+    return c->Exec(StatementText(sql, c.get()), msg);
 }
 
 bool PGSESSION(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg) {
     const auto& c = Or(conn);
     if (!c) return false;
-    return c->ExecSession(StatementText(sql), msg);
+    return c->ExecSession(StatementText(sql, c.get()), msg);
 }
 
 rt::Value PGGET(const std::shared_ptr<TRelata>& conn, const rt::Value& sql) {

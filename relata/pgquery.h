@@ -30,7 +30,7 @@ rt::Value PGGET(const std::shared_ptr<TRelata>& conn, const rt::Value& sql);
 // Fills the connection's type table (cleared first); false (and a box) when nothing came.
 bool PGTYPES(const std::shared_ptr<TRelata>& conn);
 
-// The text a statement argument stands for.
-std::string StatementText(const rt::Value& sql);
+// The text a statement argument stands for, filled for the connection that runs it.
+std::string StatementText(const rt::Value& sql, const TRelata* conn = nullptr);
 
 }  // namespace relata

@@ -4,9 +4,9 @@
 
 namespace relata {
 
-std::string SqlOf(const rt::Value& sql) {
+std::string SqlOf(const rt::Value& sql, const TRelata* conn) {
     if (sql.IsText()) return sql.Text();
-    if (auto src = sql.As<SqlSource>()) return src->SqlText();
+    if (auto src = sql.As<SqlSource>()) return src->SqlTextFor(conn);
     return {};
 }
 

@@ -171,7 +171,8 @@ bool TPgTable::StreamRows(const std::function<void(TResult& first)>& first, rt::
     const std::shared_ptr<TRelata>& conn = db_ ? db_ : oPg;
     last.reset();
     if (!conn) return false;
-    const bool ok = conn->ExecStream(StatementText(Query), [&](TResult& part, bool restart) {
+    const std::string sql = StatementText(Query, conn.get());
+    const bool ok = conn->ExecStream(sql, [&](TResult& part, bool restart) {
         if (restart) {
             // Only the last statement's rows count: what an earlier one gave goes.
             rows = rt::Value::NewArray();

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,9 +21,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "runtime/text.h"
@@ -122,6 +126,77 @@ std::string Unhex(const QString& text) {
     return QByteArray::fromHex(text.toLatin1()).toStdString();
 }
 
+bool IsHex(const QString& text) {
+    if (text.size() % 2 != 0) return false;
+    for (QChar c : text)
+        if (!std::isxdigit(c.unicode() < 0x80 ? int(c.unicode()) : 0)) return false;
+    return true;
+}
+
+// QSettings reads its files as UTF-8: other bytes would come back changed.
+bool IsUtf8File(const std::string& file) {
+    QFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::ReadOnly)) return true;  // QSettings reports what it cannot read
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(f.readAll());
+    return !decoder.hasError();
+}
+
+bool OnlyThese(const QStringList& names, std::initializer_list<const char*> known) {
+    return std::all_of(names.begin(), names.end(), [&](const QString& n) {
+        return std::any_of(known.begin(), known.end(), [&](const char* k) { return n == k; });
+    });
+}
+
+// The numbered entries of the group s stands in, in their order.
+QStringList NumberedEntries(QSettings& s) {
+    QStringList entries = s.childGroups();
+    auto number = [](const QString& e) { return e.toLongLong(); };
+    entries.removeIf([&](const QString& e) { return number(e) < 1; });
+    std::sort(entries.begin(), entries.end(),
+              [&](const QString& a, const QString& b) { return number(a) < number(b); });
+    return entries;
+}
+
+// What in the section of one key a rewrite would lose or change, or "" when nothing.
+std::string SectionFault(QSettings& s) {
+    if (!OnlyThese(s.childKeys(), {"path", "written"}) || !OnlyThese(s.childGroups(), {"values"}))
+        return "a setting the store does not know";
+    bool ok = true;
+    if (s.contains("written")) s.value("written").toString().toULongLong(&ok);
+    if (!ok) return "a write time that is no number";
+    std::string fault;
+    s.beginGroup("values");
+    const int size = s.contains("size") ? s.value("size").toInt(&ok) : 0;
+    const QStringList entries = s.childGroups();
+    if (!ok || !OnlyThese(s.childKeys(), {"size"}) || size != int(entries.size()))
+        fault = "a value count that disagrees with its values";
+    for (const QString& entry : entries) {
+        if (!fault.empty()) break;
+        const int i = entry.toInt(&ok);
+        if (!ok || i < 1 || i > size) {
+            fault = "a value count that disagrees with its values";
+            break;
+        }
+        s.beginGroup(entry);
+        if (!OnlyThese(s.childKeys(), {"name", "type", "data"}) || !s.childGroups().isEmpty())
+            fault = "a setting the store does not know";
+        else if (s.contains("type") && (s.value("type").toString().toUInt(&ok), !ok))
+            fault = "a value type that is no number";
+        else if (!IsHex(s.value("data").toString())) fault = "value data that is not hexadecimal";
+        s.endGroup();
+    }
+    s.endGroup();
+    return fault;
+}
+
+void ReportOnStandardError(const std::string& file, const std::string& fault) {
+    std::fprintf(stderr,
+                 "registry: %s cannot be read whole (%s); it is kept as it is and no change "
+                 "is saved to it\n",
+                 file.c_str(), fault.c_str());
+}
+
 struct Handle {
     int root;
     std::vector<std::string> path;
@@ -137,6 +212,7 @@ public:
     std::set<int> readOnly;
     std::map<HKey, Handle> handles;
     HKey nextHandle = 0x1000;
+    DamageReport report = ReportOnStandardError;
 
     std::string File() const {
         if (!fileOverride.empty()) return fileOverride;
@@ -154,8 +230,12 @@ public:
         Load(file, !stamp.empty());
         // Qt keeps a parsed file cached and reports its errors on the first read only.
         std::string version = file + "|" + stamp;
-        if (unreadable_) badVersion_ = version;
-        else unreadable_ = !stamp.empty() && version == badVersion_;
+        if (unreadable_) {
+            if (version != badVersion_ && report) report(file, fault_);
+            badVersion_ = version;
+        } else {
+            unreadable_ = !stamp.empty() && version == badVersion_;
+        }
         Remember(file, stamp);
     }
 
@@ -203,7 +283,13 @@ private:
     std::string loadedStamp_;
     bool loaded_ = false;
     bool unreadable_ = false;  // the file as last read had errors: writes are refused
+    std::string fault_;        // the first of them
     std::string badVersion_;   // file and stamp of the last file read with errors
+
+    void Damaged(const std::string& fault) {
+        if (!unreadable_) fault_ = fault;
+        unreadable_ = true;
+    }
 
     // The file version the tree matches, so Refresh skips an unchanged file.
     void Remember(const std::string& file, const std::string& stamp) {
@@ -242,9 +328,12 @@ private:
         for (int i = 0; i < kRootCount; ++i) roots[i].name = kRoots[i].name;
         readOnly.clear();
         unreadable_ = false;
+        fault_.clear();
         if (!exists) return;
+        if (!IsUtf8File(file)) Damaged("bytes that are not UTF-8");
         QSettings s(QString::fromStdString(file), QSettings::IniFormat);
-        unreadable_ = s.status() != QSettings::NoError;
+        if (s.status() != QSettings::NoError) Damaged("a line that is not a setting");
+        if (!OnlyThese(s.childKeys(), {"readonly"})) Damaged("a setting the store does not know");
         // "readonly" lists root names separated by commas.
         for (const auto& item : s.value("readonly").toStringList())
             for (const auto& r : item.split(','))
@@ -254,6 +343,7 @@ private:
             auto parts = SplitPath(s.value("path").toByteArray().toStdString());
             int root = parts.empty() ? -1 : RootIndexByName(parts.front());
             if (root >= 0) {
+                if (std::string fault = SectionFault(s); !fault.empty()) Damaged(fault);
                 std::uint64_t written = s.value("written").toString().toULongLong();
                 Key* k = &roots[root];
                 for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -261,19 +351,21 @@ private:
                     k = sub ? sub : AddSub(k, parts[i], written);
                 }
                 k->written = written;
-                int n = s.beginReadArray("values");
-                for (int i = 0; i < n; ++i) {
-                    s.setArrayIndex(i);
+                // Every entry there is, whatever the count says: reads get all of them.
+                s.beginGroup("values");
+                for (const QString& entry : NumberedEntries(s)) {
+                    s.beginGroup(entry);
                     Val v;
                     v.name = s.value("name").toByteArray().toStdString();
                     v.type = s.value("type").toUInt();
                     v.data = Unhex(s.value("data").toString());
-                    if (Val* old = FindVal(k, v.name)) *old = std::move(v);
+                    s.endGroup();
+                    if (FindVal(k, v.name)) Damaged("a value name twice in one key");
                     else k->values.push_back(std::move(v));
                 }
-                s.endArray();
+                s.endGroup();
             } else {
-                unreadable_ = true;  // a section of no known root would be dropped
+                Damaged("a key of no known root");  // its section would be dropped
             }
             s.endGroup();
         }
@@ -364,6 +456,13 @@ void SetRegistryFile(const std::string& path) {
     std::lock_guard lock(st.mu);
     st.fileOverride = path;
     st.Invalidate();
+}
+
+DamageReport SetDamageReport(DamageReport report) {
+    auto& st = TheStore();
+    std::lock_guard lock(st.mu);
+    std::swap(st.report, report);
+    return report;
 }
 
 std::string RegistryFile() {

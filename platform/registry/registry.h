@@ -6,10 +6,14 @@
 // holding a lock file beside it from the reading on, so processes never lose each
 // other's writes.
 // A root listed under "readonly" in the file refuses every write, as a root the user has
-// no rights to. A file with errors in it is read as far as it goes but never rewritten:
-// every write then fails with kWriteFault, so what could not be read is not lost.
+// no rights to. A file that cannot be read whole (a syntax error, a key of no known root,
+// an entry or setting the store does not know, bytes that are not UTF-8, a value list
+// whose count disagrees with its entries, bad hex data, a value name twice) is read as far
+// as it goes but never rewritten: every write then fails with kWriteFault, so what could
+// not be read is not lost. Each such file is reported once.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +81,12 @@ struct KeyInfo {
 // that default.
 void SetRegistryFile(const std::string& path);
 std::string RegistryFile();
+
+// Where a file that cannot be read whole is reported, with the first fault found; once per
+// version of the file. By default a line on standard error. It runs while the store is
+// locked, so it must not call back into the registry. Returns the previous one.
+using DamageReport = std::function<void(const std::string& file, const std::string& fault)>;
+DamageReport SetDamageReport(DamageReport report);
 
 // Name of a root handle ("HKEY_CURRENT_USER"), empty for anything else.
 std::string RootName(HKey root);

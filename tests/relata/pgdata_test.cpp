@@ -1,12 +1,15 @@
 // Literal encoding: the literal table, hex decoding, and values written with PGAPPEND that
 // must read back identical on the server.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "relata/pgbuild.h"
 #include "relata/pgdata.h"
+#include "relata/pgplace.h"
 #include "relata/pgschema.h"
+#include "runtime/text.h"
 #include "tests/relata/relata_fixture.h"
 
 using relata::PGDATA;
@@ -148,4 +151,46 @@ TEST_F(RelataTest, LiteralsReadBackIdentical) {
     }
     EXPECT_EQ(Scalar("select count(*) from lit"), std::to_string(2 * (texts.size() + 1)));
     EXPECT_TRUE(boxes.Messages().empty());
+}
+
+// A number that is none reaches the server as itself: numeric and float columns store it,
+// an integer column refuses the statement, and nothing is stored in its place.
+TEST_F(RelataTest, NumbersThatAreNoNumbersAreNeverWrittenAsZero) {
+    Exec(
+        "create table public.nan (oid oid not null default nextval('public.row_oid_seq')::oid"
+        " unique, n numeric, f float8, r float4, i int4)");
+    ASSERT_TRUE(relata::PGSCHEMAADD(conn, "public"));
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{std::nan(""), "NaN"}, {HUGE_VAL, "Infinity"}, {-HUGE_VAL, "-Infinity"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Value v(c.value);
+        const long long oid =
+            relata::PGAPPEND(conn, "nan", Value::List({"n", "f", "r"}), Value::List({v, v, v}));
+        ASSERT_GT(oid, 0);
+        EXPECT_EQ(Scalar("select n::text || ' ' || f::text || ' ' || r::text from nan where oid=" +
+                         std::to_string(oid)),
+                  std::string(c.text) + " " + c.text + " " + c.text);
+        // An array of them, and the set literals of a template.
+        std::string sql = "select (" + PGDATA(Value::List({v, 1.5})) + ")::float8[]::text";
+        EXPECT_EQ(relata::PGGET(conn, sql).Text(), std::string("{") + c.text + ",1.5}");
+        sql = "select Var1::float8::text";
+        relata::TOPGSET(sql, Value::List({v}), conn.get());
+        EXPECT_EQ(relata::PGGET(conn, sql).Text(), c.text);
+        EXPECT_TRUE(boxes.Messages().empty());
+
+        // An integer column has no such value: the statement fails, with the value named.
+        EXPECT_EQ(relata::PGAPPEND(conn, "nan", Value::List({"i"}), Value::List({v})), 0);
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_NE(rt::Lower(boxes.Messages()[0].text)
+                      .find(rt::Lower(c.text).substr(c.text[0] == '-' ? 1 : 0)),
+                  std::string::npos)
+            << boxes.Messages()[0].text;
+        boxes.Clear();
+    }
+    EXPECT_EQ(Scalar("select count(*) from nan"), "3");
+    EXPECT_EQ(Scalar("select count(*) from nan where i is not null or n = 0"), "0");
 }

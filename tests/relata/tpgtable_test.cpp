@@ -2,6 +2,7 @@
 // the read-back through the query, the view-mode refusals, and Sum/Count.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -584,6 +585,99 @@ TEST_F(TPgTableSumTest, BadExpressionsGiveOneMessageAndNoTotals) {
     d.Sum(list);
     EXPECT_EQ(list.Size(), 1u);
     EXPECT_EQ(list[1], Value("::kol AS k"));
+}
+
+// Rows of numbers are summed without making values; a row they cannot take (a text where
+// a number stood, a division by zero) is evaluated in full, so totals, their decimals and
+// the faults are those of the full evaluation.
+TEST_F(TPgTableSumTest, RowsOfNumbersAndOthersGiveTheSameTotals) {
+    auto& d = Open(kThree);  // rows a (2, 10.50), b (0, 3.25), c (-1, 1.00)
+    struct Case {
+        const char* expr;
+        const char* cond;
+        const char* total;  // "" when the sum is refused with one message
+    };
+    const Case numbers[] = {
+        {"::iznos * ::kol", ".T.", "20.00"},
+        {"::iznos / 4", ".T.", "3.69"},
+        {"::kol % 2", ".T.", "-1"},
+        {"-::iznos + 1", ".T.", "-11.75"},
+        {"::iznos", "::kol >= 0 .AND. ::iznos < 5", "3.25"},
+        {"::iznos", ".NOT. ::kol = 0 .OR. ::iznos > 100", "11.50"},
+        {"::iznos", "::kol + 1 > ::iznos - 10", "14.75"},
+        {"::iznos", "::naziv = 'b'", "3.25"},
+        {"::iznos / ::kol", ".T.", ""},
+        {"::iznos / ::kol", "::kol != 0", "4.25"},
+    };
+    const Case withText[] = {
+        {"::iznos", ".T.", ""},
+        {"::iznos", "::kol # 0", "11.50"},
+        {"::iznos * 2", "::kol < 0 .OR. ::kol > 1", "23.00"},
+        {"::kol", "::iznos > 0", ""},
+    };
+    auto check = [&](const Case& c) {
+        boxes.Clear();
+        const Value r = d.Sum(c.expr, c.cond);
+        if (*c.total == 0) {
+            EXPECT_EQ(r.Size(), 0u) << c.expr << " / " << c.cond;
+            EXPECT_EQ(boxes.Messages().size(), 1u) << c.expr << " / " << c.cond;
+        } else {
+            ASSERT_EQ(r.Size(), 1u) << c.expr << " / " << c.cond;
+            EXPECT_EQ(r[1][2].ToText(), c.total) << c.expr << " / " << c.cond;
+            EXPECT_TRUE(boxes.Messages().empty()) << c.expr << " / " << c.cond;
+        }
+    };
+    for (const Case& c : numbers) check(c);
+    d.GoTo(2);
+    d.SetNoIVar("iznos", "x");  // row b's amount is a text now
+    for (const Case& c : withText) check(c);
+    const Value n = d.Count("::iznos", "::kol <> 0");
+    EXPECT_EQ(n[1][2].ToText(), "11.50");
+    EXPECT_EQ(d.RecNo(), 2);
+}
+
+// Numbers that are none sort as the server sorts them: NaN after every number, the
+// infinities at the ends; Seek finds each of them.
+TEST_F(RelataTest, IndexOnAndSeekOrderNaNAfterEveryNumber) {
+    const std::string rows =
+        "select id, n, n::float8 as f from (values (1, 3::numeric), (2, 'NaN'), (3, 1),"
+        " (4, '-Infinity'), (5, 2.5), (6, 'NaN'), (7, 'Infinity'), (8, -7), (9, 0), (10, 1))"
+        " v(id, n)";
+    auto t = TPgTable::New(conn, rows);
+    t->Create();
+    ASSERT_EQ(t->RowCount(), 10);
+    auto ids = [&] {
+        std::string out;
+        for (long r = 1; r <= t->RowCount(); ++r) out += t->Cell(r, 1).ToText() + " ";
+        return out;
+    };
+    // Equal keys keep the order they came in, in both directions.
+    const std::string asc =
+        Scalar("select string_agg(id::text || ' ', '' order by n, id) from (" + rows + ") s");
+    const std::string desc =
+        Scalar("select string_agg(id::text || ' ', '' order by n desc, id) from (" + rows + ") s");
+    for (const char* column : {"n", "f"}) {
+        SCOPED_TRACE(column);
+        t->IndexOn(column, "asc");
+        EXPECT_EQ(ids(), asc);
+        t->IndexOn(column, "des");
+        EXPECT_EQ(ids(), desc);
+        // Seek looks at the rows in the order they came in.
+        struct Case {
+            double wanted;
+            long id;
+        };
+        const Case cases[] = {{std::nan(""), 2}, {HUGE_VAL, 7}, {-HUGE_VAL, 4}, {1, 3}, {4, 0}};
+        for (const Case& c : cases) {
+            t->IndexOn("RecId", "asc");
+            t->Idx = t->ColPos(column);
+            EXPECT_EQ(t->Seek(Value(c.wanted)), c.id > 0) << c.wanted;
+            if (c.id > 0) {
+                EXPECT_EQ(t->Get("id"), Value(c.id)) << c.wanted;
+            }
+        }
+    }
+    EXPECT_TRUE(boxes.Messages().empty());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "relata/globals.h"
 #include "relata/pgdata.h"
+#include "relata/trelata.h"
 #include "runtime/text.h"
 
 namespace vido {
@@ -16,14 +18,19 @@ bool IsPair(const rt::Value& pair) {
            !pair[1].Text().empty();
 }
 
-// Text for an "@" placeholder, written unquoted into the statement.
-std::string PlainText(const rt::Value& v) {
+// Text for an "@" placeholder, written unquoted into the statement. standardStrings: the
+// session reads backslashes in '...' as themselves.
+std::string PlainText(const rt::Value& v, bool standardStrings) {
     if (v.IsText()) {
         if (v.Tag() == rt::TextTag::Sql) return v.Text();  // built by program code
-        // Typed text only ever sits inside a literal the template quotes.
-        return rt::StrTran(v.Text(), "'", "''");
+        // Typed text only ever sits inside a literal the template quotes. Where a backslash
+        // escapes (or the setting is not known) it is doubled too, or it would escape the
+        // closing quote.
+        std::string text = rt::StrTran(v.Text(), "'", "''");
+        return standardStrings ? text : rt::StrTran(text, "\\", "\\\\");
     }
     if (v.IsArray() || v.IsObject() || v.IsBlock()) return {};
+    if (v.IsNumber()) return relata::NumberText(v.Num());
     return v.ToText();
 }
 
@@ -92,7 +99,7 @@ std::string TQuery::ConvertData(const rt::Value& value) const {
             if (Trimmed) text = rt::AllTrim(text);
             return ToSql ? relata::SqlTextLiteral(text) : text;
         }
-        case 'N': return value.ToText();
+        case 'N': return relata::NumberLiteral(value.Num());
         case 'D': {
             rt::Date d = value.AsDate();
             if (d.IsEmpty()) return "null";
@@ -114,7 +121,19 @@ std::string TQuery::ConvertData(const rt::Value& value) const {
     }
 }
 
+std::string TQuery::SqlTextFor(const relata::TRelata* conn) {
+    struct Restore {
+        const relata::TRelata*& at;
+        const relata::TRelata* was;
+        ~Restore() { at = was; }
+    } restore{runOn_, runOn_};
+    runOn_ = conn;
+    return SqlText();  // a subclass may choose another statement
+}
+
 std::string TQuery::Result() const {
+    const relata::TRelata* conn = runOn_ ? runOn_ : oPg.get();
+    const bool standardStrings = conn && conn->StandardStrings();
     struct Param {
         std::string name;
         rt::Value value;
@@ -127,7 +146,7 @@ std::string TQuery::Result() const {
     for (const Param& p : params)
         if (p.name == "OID") {
             if (p.value.IsNumber() && p.value.Double() > 0)
-                oidCondition = "and oid=" + p.value.ToText();
+                oidCondition = "and oid=" + relata::NumberLiteral(p.value.Num());
             break;
         }
 
@@ -149,7 +168,8 @@ std::string TQuery::Result() const {
                     q.compare(i + 1, p.name.size(), p.name) == 0)
                     best = &p;
             if (best) {
-                out += c == '@' ? PlainText(best->value) : ConvertData(best->value);
+                out +=
+                    c == '@' ? PlainText(best->value, standardStrings) : ConvertData(best->value);
                 i += 1 + best->name.size();
                 if (i < q.size() && q[i] == c) ++i;  // the closing mark
                 continue;

@@ -4,8 +4,9 @@
 // (Result) wherever it takes SQL text.
 //
 // Placeholders: "#OID" -> "and oid=<n>" when the parameter OID is above 0, else nothing;
-// "@NAME@"/"@NAME" -> the value's plain text (a text with its quotes doubled, so it stays
-// inside the literal the template writes around it; an Sql-tagged text unchanged);
+// "@NAME@"/"@NAME" -> the value's plain text (a text escaped by the quoting rules of the
+// connection that runs it, so it stays inside the literal the template writes around it;
+// an Sql-tagged text unchanged);
 // "$NAME$"/"$NAME" -> the value as an SQL literal (ConvertData).
 // Filling is one left-to-right pass: inserted values are never scanned again, and at each
 // mark the longest parameter name that follows it wins.
@@ -38,7 +39,8 @@ public:
     rt::Value GetData() const { return data_; }
     // The literal of one value ("$" placeholders).
     std::string ConvertData(const rt::Value& value) const;
-    // The filled statement, computed anew on every call.
+    // The filled statement, computed anew on every call; "@" texts are escaped for the
+    // default connection, or for the one SqlTextFor is filling for.
     std::string Result() const;
 
     // "RESULT" in any case reads the filled statement; other names the first parameter of
@@ -49,12 +51,14 @@ public:
 
     // relata::SqlSource
     std::string SqlText() override { return Result(); }
+    std::string SqlTextFor(const relata::TRelata* conn) override;
     void SetOid(long long oid) override { SetNoIVar("OID", rt::Value(oid)); }
     long long GetOid() const override;
 
 private:
     rt::Value* FindPair(const std::string& upperName) const;
     rt::Value data_;
+    const relata::TRelata* runOn_ = nullptr;  // while SqlTextFor fills for that connection
 };
 
 }  // namespace vido

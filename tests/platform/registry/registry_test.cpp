@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <QDir>
 
@@ -264,6 +265,89 @@ TEST_F(RegistryStore, FileWithErrorsIsReadButNeverRewritten) {
     }
 }
 
+// Files a rewrite would change: entries beyond the value count, bytes that are not UTF-8,
+// settings the store does not know. Each is read as far as it goes, never rewritten, and
+// reported once; what the store writes itself, odd bytes included, is never taken for one.
+TEST_F(RegistryStore, DamagedFileIsNeverRewrittenAndReportedOnce) {
+    std::vector<std::string> reports;
+    reg::DamageReport previous =
+        reg::SetDamageReport([&](const std::string& file, const std::string& fault) {
+            reports.push_back(file + ": " + fault);
+        });
+    const std::string head =
+        "[k1]\n"
+        "path=@ByteArray(HKEY_CURRENT_USER\\\\A)\n";
+    const std::string v1 =
+        "values\\1\\name=@ByteArray(v)\n"
+        "values\\1\\type=1\n"
+        "values\\1\\data=3100\n";
+    const std::string v2 =
+        "values\\2\\name=@ByteArray(w)\n"
+        "values\\2\\type=1\n"
+        "values\\2\\data=3200\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"count below the entries", head + "values\\size=1\n" + v1 + v2},
+        {"count above the entries", head + "values\\size=3\n" + v1 + v2},
+        {"no count", head + v1},
+        {"name not UTF-8", head + "values\\size=2\n" + v1 +
+                               "values\\2\\name=@ByteArray(caf\xe9)\nvalues\\2\\type=1\n"
+                               "values\\2\\data=3200\n"},
+        {"plain name not UTF-8",
+         head + "values\\size=2\n" + v1 + "values\\2\\name=caf\xe9\nvalues\\2\\data=3200\n"},
+        {"path not UTF-8", "[k1]\npath=@ByteArray(HKEY_CURRENT_USER\\\\A\\\\\xe8)\n[k2]\n" +
+                               head.substr(5) + "values\\size=1\n" + v1},
+        {"data not hexadecimal",
+         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(w)\nvalues\\2\\data=3g00\n"},
+        {"type no number",
+         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(w)\nvalues\\2\\type=sz\n"},
+        {"name twice",
+         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(V)\nvalues\\2\\data=3200\n"},
+        {"unknown setting in a key", head + "note=x\nvalues\\size=1\n" + v1},
+        {"unknown setting in a value", head + "values\\size=1\n" + v1 + "values\\1\\x=1\n"},
+        {"unknown top setting",
+         "[General]\nreadonly=\nowner=me\n" + head + "values\\size=1\n" + v1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        registry_.Write(c.text);
+        registry_.Reload();
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s);
+        reg::HKey k = 0;
+        ASSERT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "A", reg::KEY_ALL_ACCESS, &k),
+                  reg::kSuccess);
+        EXPECT_EQ(reg::RegSetValueEx(k, "x", reg::REG_SZ, "3\0"s), reg::kWriteFault);
+        EXPECT_EQ(reg::RegDeleteValue(k, "v"), reg::kWriteFault);
+        reg::RegCloseKey(k);
+        EXPECT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, "B", reg::KEY_ALL_ACCESS, &k),
+                  reg::kWriteFault);
+        registry_.Reload();  // read again: the same file is not reported again
+        EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "v")), reg::kSuccess);
+        std::ifstream in(registry_.Path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].rfind(registry_.Path() + ": ", 0), 0u) << reports[0];
+    }
+
+    // A file the store wrote itself, names with any bytes included, is read whole.
+    reports.clear();
+    registry_.Write("");
+    registry_.Reload();
+    const std::string names[] = {"caf\xe9", "\xc4\x8d\xc4\x87", "a=b;c", "", "\x01\x7f"};
+    for (const std::string& name : names)
+        ASSERT_EQ(Set(reg::kCurrentUser, "A\\\xe8", name, reg::REG_BINARY, name + "\xff"),
+                  reg::kSuccess);
+    registry_.Reload();
+    EXPECT_EQ(Set(reg::kCurrentUser, "A\\\xe8", "more", reg::REG_SZ, "\0"s), reg::kSuccess);
+    for (const std::string& name : names)
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A\\\xe8", name)), name + "\xff");
+    EXPECT_TRUE(reports.empty());
+    reg::SetDamageReport(previous);
+}
 // The other half of PersistsAcrossProcesses: runs only in the child that test starts.
 TEST(RegistryChild, WritesValue) {
     const char* file = std::getenv("VIDO_REGISTRY_CHILD_FILE");

@@ -340,7 +340,7 @@ void BM_SumTwoWhere(benchmark::State& state) {
     const Typed& c = Columns();
     const rt::Value exprs = rt::Value::List({"::cena AS cena", "::kol"});
     ScanPair(
-        state, 4.0,
+        state, 8.0,
         [&](relata::TPgTable& set) { benchmark::DoNotOptimize(set.Sum(exprs, "::kol > 5")); },
         [&] {
             double a = 0, b = 0;

@@ -312,4 +312,66 @@ TEST_F(TQueryDb, RelataRunsTheTemplate) {
     conn->DisConnect();
 }
 
+// A number that is none reaches the server as itself, through "$" and "@" alike.
+TEST_F(TQueryDb, NumbersThatAreNoNumbersAreNeverWrittenAsZero) {
+    vt::MessageRecorder boxes;
+    auto conn = vt::OpenRelata(ConnInfo());
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("create table t (n numeric, f float8, i int4)")));
+    auto ins = TQuery::New();
+    ins->Query = "insert into t (n, f) values ($N, '@N'::float8)";
+    auto bad = TQuery::New();
+    bad->Query = "insert into t (i) values ($N)";
+    for (const char* text : {"NaN", "Infinity", "-Infinity"}) {
+        ins->SetNoIVar("N", Value(rt::ParseNumber(text)));
+        bad->SetNoIVar("N", Value(rt::ParseNumber(text)));
+        ASSERT_TRUE(ins->GetNoIVar("N").IsNumber());
+        ASSERT_TRUE(relata::PGEXEC(conn, Value(ins))) << text;
+        EXPECT_EQ(Scalar("select n::text || ' ' || f::text from t where n::text = '" +
+                         std::string(text) + "'"),
+                  std::string(text) + " " + text);
+        EXPECT_FALSE(relata::PGEXEC(conn, Value(bad))) << text;
+    }
+    EXPECT_EQ(boxes.Messages().size(), 3u);  // the three refused integers
+    EXPECT_EQ(Scalar("select count(*) from t"), "3");
+    conn->DisConnect();
+}
+
+// An "@" text stays inside the template's literal also on a session that has turned
+// standard_conforming_strings off, where a backslash escapes the quote after it.
+TEST_F(TQueryDb, AtTextStaysInsideItsLiteralWhateverTheSessionQuotes) {
+    vt::MessageRecorder boxes;
+    auto conn = vt::OpenRelata(ConnInfo());
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("create table t (naziv text)")));
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("insert into t values ('a\\'';b'), ('xyz')")));
+    ASSERT_TRUE(relata::PGEXEC(conn, Value("set escape_string_warning to off")));
+    struct Case {
+        const char* typed;
+        long matches;
+    };
+    const Case cases[] = {
+        {"\\'; delete from t; --", 0},
+        {"\\'; insert into t values ('x'); --", 0},
+        {"\\';b", 1},
+        {"\\", 1},
+        {"'", 1},
+        {"yz", 1},
+    };
+    auto sel = TQuery::New();
+    sel->Query = "select count(*) from t where strpos(naziv, '@BUFFER') > 0";
+    for (const char* scs : {"off", "on"}) {
+        ASSERT_TRUE(
+            relata::PGEXEC(conn, Value(std::string("set standard_conforming_strings to ") + scs)));
+        for (const Case& c : cases) {
+            sel->SetNoIVar("buffer", c.typed);
+            rt::Value n = relata::PGGET(conn, Value(sel));
+            EXPECT_EQ(n, Value(c.matches)) << scs << " " << c.typed;
+        }
+        EXPECT_EQ(relata::PGGET(conn, Value("select count(*) from t")), Value(2)) << scs;
+    }
+    EXPECT_TRUE(boxes.Messages().empty());
+    conn->DisConnect();
+}
+
 }  // namespace
