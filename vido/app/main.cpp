@@ -11,6 +11,7 @@
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/keyboard/kalkulator.h"
 #include "vido/master/tartikli.h"
 #include "vido/master/tkorisnik.h"
 #include "vido/master/tpartneri.h"
@@ -25,6 +26,7 @@
 #include "vido/shell/appconfig.h"
 #include "vido/shell/appmain.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/calculator.h"
 #include "vido/shell/login.h"
 #include "vido/shell/update.h"
 
@@ -58,6 +60,7 @@ void InstallScreens() {
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
     vido::SetUpdateDialogOpener(vido::OpenUpdateDialog);
+    vido::SetCalculator(vido::KALKULATOR);
 }
 
 }  // namespace
