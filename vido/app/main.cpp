@@ -14,6 +14,7 @@
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/keyboard/kalkulator.h"
 #include "vido/master/tartikli.h"
 #include "vido/master/tkorisnik.h"
 #include "vido/master/tpartneri.h"
@@ -28,6 +29,7 @@
 #include "vido/shell/appconfig.h"
 #include "vido/shell/appmain.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/calculator.h"
 #include "vido/shell/hooks.h"
 #include "vido/shell/login.h"
 #include "vido/shell/settings.h"
@@ -63,6 +65,7 @@ void InstallScreens() {
     vido::SetLoginDialog(vido::RunLogin);
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
     vido::SetUpdateDialogOpener(vido::OpenUpdateDialog);
+    vido::SetCalculator(vido::KALKULATOR);
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+#include "vido/keyboard/tvirtbutton.h"
