@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/framedfiscaldevice.h"
+#include "tests/support/lineoutput.h"
 
 namespace vt {
 
@@ -26,10 +27,7 @@ struct FramedFaults {
 
 class FramedDeviceLink {
 public:
-    struct Output {
-        int waitMs;
-        std::string bytes;
-    };
+    using Output = LineOutput;
 
     explicit FramedDeviceLink(FramedFiscalDevice& device) : device_(device) {}
 

@@ -12,4 +12,11 @@ void MessageRecorder::MsgBox(const std::string& text, const std::string& title) 
 
 void MessageRecorder::WaitPointer(bool on) { pointer_.push_back(on); }
 
+std::string MessageRecorder::Take() {
+    std::string out;
+    for (const auto& m : messages_) out += (out.empty() ? "" : " || ") + m.title + " | " + m.text;
+    Clear();
+    return out;
+}
+
 }  // namespace vt

@@ -28,6 +28,8 @@ public:
         messages_.clear();
         pointer_.clear();
     }
+    // "title | text" of the boxes shown since the last Clear, joined by " || "; clears.
+    std::string Take();
     // Called while a box is "shown" (e.g. to read lPgReady at that moment).
     std::function<void(const ShownMessage&)> onShow;
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "tests/support/wakepause.h"
+
 namespace vt {
 
 namespace {
@@ -69,18 +71,7 @@ TcpFaults TcpFramedDevice::Faults() const {
     return tcpFaults_;
 }
 
-bool TcpFramedDevice::Pause(int ms) {
-    if (ms <= 0) return !stop_;
-    pollfd pfd{wake_[0], POLLIN, 0};
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!stop_) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        poll(&pfd, 1, int(left.count()));
-    }
-    return !stop_;
-}
+bool TcpFramedDevice::Pause(int ms) { return PauseUnlessStopped(wake_[0], stop_, ms); }
 
 void TcpFramedDevice::Run() {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};

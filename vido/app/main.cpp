@@ -14,6 +14,7 @@
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/keyboard/kalkulator.h"
 #include "vido/master/tartikli.h"
 #include "vido/master/tkorisnik.h"
@@ -45,6 +46,7 @@ namespace {
 void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
+    vido::RegisterHcpDrivers();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);
     vido::SetTakeOverDialog(vido::RunUgovorPredracun);

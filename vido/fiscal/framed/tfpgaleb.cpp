@@ -8,6 +8,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/framed/framedprotocol.h"
+#include "vido/fiscal/serialline.h"
 
 namespace vido {
 
@@ -80,24 +81,11 @@ bool TFpGaleb::Open() {
     nError = 0;
     if (lConnected) {
         nError = 11;
-    } else if (!com::COM_OPEN(nCom)) {
-        nError = 12;
-    } else if (!com::COM_INIT(nCom, nBaud, cParity, nDataBits, nStop)) {
-        com::COM_CLOSE(nCom);
-        nError = 13;
     } else {
-        // A device without modem lines (a pseudo-terminal) refuses DTR and RTS; the driver
-        // never relied on them.
-        com::COM_HARD(nCom, lHs);
-        com::COM_SOFT(nCom, lSs);
-        com::COM_DTR(nCom, lDtr);
-        com::COM_RTS(nCom, lRts);
-        com::COM_READMODE(nCom, 2, 100);
-        com::COM_SENDMODE(nCom, 1);
-        com::COM_FLUSH(nCom);
-        com::COM_SFLUSH(nCom);
-        lConnected = true;
-        heldPort_ = nCom;
+        nError =
+            OpenSerialLine(nCom, {nBaud, cParity, nDataBits, nStop, lHs, lSs, lDtr, lRts, 100});
+        lConnected = nError == 0;
+        if (lConnected) heldPort_ = nCom;
     }
     if (nError > 0) ErrDisplay();
     return nError == 0;

@@ -1,4 +1,4 @@
-#include "tests/support/ptyframeddevice.h"
+#include "tests/support/ptyendpoint.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <utility>
+
+#include "tests/support/wakepause.h"
 
 namespace vt {
 
-PtyFramedDevice::PtyFramedDevice() {
+PtyEndpoint::PtyEndpoint(Feed feed) : feed_(std::move(feed)) {
     char name[256] = {};
     termios raw{};
     cfmakeraw(&raw);
@@ -26,32 +28,21 @@ PtyFramedDevice::PtyFramedDevice() {
     thread_ = std::thread([this] { Run(); });
 }
 
-void PtyFramedDevice::Stop() {
+void PtyEndpoint::Stop() {
     stop_ = true;
     if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
     if (thread_.joinable()) thread_.join();
 }
 
-PtyFramedDevice::~PtyFramedDevice() {
+PtyEndpoint::~PtyEndpoint() {
     Stop();
     for (int fd : {master_, slave_, wake_[0], wake_[1]})
         if (fd >= 0) close(fd);
 }
 
-bool PtyFramedDevice::Pause(int ms) {
-    if (ms <= 0) return !stop_;
-    pollfd pfd{wake_[0], POLLIN, 0};
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!stop_) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        poll(&pfd, 1, int(left.count()));
-    }
-    return !stop_;
-}
+bool PtyEndpoint::Pause(int ms) { return PauseUnlessStopped(wake_[0], stop_, ms); }
 
-void PtyFramedDevice::Run() {
+void PtyEndpoint::Run() {
     pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     char buf[512];
     while (!stop_) {
@@ -65,7 +56,7 @@ void PtyFramedDevice::Run() {
             if (fds[0].revents & (POLLHUP | POLLERR)) Pause(20);
             continue;
         }
-        for (const auto& out : link_.Feed(in)) {
+        for (const auto& out : feed_(in)) {
             if (!Pause(out.waitMs)) return;
             lineBytes_ += static_cast<long long>(out.bytes.size());
             (void)!write(master_, out.bytes.data(), out.bytes.size());

@@ -1,0 +1,279 @@
+#include "vido/fiscal/hcp/tfphcp.h"
+
+#include "platform/serial/serial.h"
+#include "runtime/ui.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/framed/framedprotocol.h"
+#include "vido/fiscal/hcp/hcpframe.h"
+#include "vido/fiscal/hcp/hcpsettings.h"
+#include "vido/fiscal/hcp/hcptext.h"
+#include "vido/fiscal/serialline.h"
+
+namespace vido {
+
+namespace com = platform::serial;
+
+namespace {
+
+// The device's name in the title of the error box.
+constexpr const char* kLabel = "FpP2DS";
+// Reads that bring nothing before a wait gives up; transmissions of a refused frame and
+// bad reply frames before the exchange gives up.
+constexpr int kEmptyReads = 20;
+constexpr int kTransmissions = 3;
+constexpr int kBadFrames = 3;
+
+}  // namespace
+
+TFpHcp::~TFpHcp() {
+    if (heldPort_) com::COM_CLOSE(heldPort_);
+}
+
+void TFpHcp::ResetMembers() {
+    SetRx = [](bool) {};
+    SetTx = [](bool) {};
+    lConnected = false;
+    cParity = "N";
+    nDataBits = 8;
+    nStop = 1;
+    lHs = false;
+    lSs = false;
+    lDtr = true;
+    lRts = false;
+    nError = 0;
+    nErrSub = 0;
+    cBuffer.clear();
+    aMap.clear();
+}
+
+void TFpHcp::Init(const FpArgs& args) {
+    ResetMembers();
+    nCom = args.port.IsNil() ? 1 : int(args.port.Int());
+    nBaud = args.speed.IsNil() ? 115200 : int(args.speed.Int());
+    CpCyr = args.cyr.IsNil() ? false : args.cyr.Bool();
+    nReadWait = hcp::ReadWait();
+}
+
+void TFpHcp::Create(const FpArgs& given) {
+    if (!given.port.IsNil()) nCom = int(given.port.Int());
+    if (!given.speed.IsNil()) nBaud = int(given.speed.Int());
+    if (!given.cyr.IsNil()) CpCyr = given.cyr.Bool();
+    auto letters = hcp::DeviceLetters();
+    aMap.insert(aMap.end(), letters.begin(), letters.end());
+    if (SysApp) SysApp->SetNoIVar("MaxKusurCek", 500);
+}
+
+void TFpHcp::Destroy() {
+    ResetMembers();
+    nCom = 0;
+    nBaud = 0;
+}
+
+bool TFpHcp::Open() {
+    nError = 0;
+    if (lConnected) {
+        nError = 11;
+    } else {
+        nError = OpenSerialLine(
+            nCom, {nBaud, cParity, nDataBits, nStop, lHs, lSs, lDtr, lRts, nReadWait});
+        lConnected = nError == 0;
+        if (lConnected) heldPort_ = nCom;
+    }
+    if (nError > 0) ErrDisplay();
+    return nError == 0;
+}
+
+bool TFpHcp::Close() {
+    nError = 0;
+    if (!lConnected) {
+        nError = 21;
+    } else if (com::COM_CLOSE(nCom)) {
+        lConnected = false;
+        if (heldPort_ == nCom) heldPort_ = 0;
+    } else {
+        nError = 22;
+    }
+    if (nError > 0) ErrDisplay();
+    return nError == 0;
+}
+
+std::pair<rt::Date, std::string> TFpHcp::Vreme(const rt::Date&, const std::string&) {
+    Unsupported("Vreme");
+    return {rt::Date(), "__:__:__"};
+}
+
+rt::Value TFpHcp::Racun(QWidget*, const std::string&, TType& pay) {
+    Unsupported("Racun");
+    return FpRacunResult(pay, false);
+}
+
+bool TFpHcp::Message(const std::string& cmd, const std::vector<std::string>& params,
+                     const std::string& kind) {
+    std::string joined;
+    for (const auto& p : params) joined += p;
+    std::string frame = hcp::PackRequest(int(HexToDec(cmd)), joined, kind != "S");
+    if (frame.empty()) {
+        // More parameters than the length field counts: the device would read a frame
+        // other than this one, so nothing is sent.
+        nError = 32;
+        nErrSub = 0;
+        cBuffer.clear();
+        ErrDisplay(cmd);
+        return false;
+    }
+    return MsgSndRcv(cmd, frame);
+}
+
+bool TFpHcp::MsgSndRcv(const std::string& cmd, const std::string& frame) {
+    nError = 0;
+    nErrSub = 0;
+    cBuffer.clear();
+    std::string buffer;
+    // An answer that came after its own exchange had given up must not answer this one.
+    com::COM_FLUSH(nCom);
+    Send(frame);
+    LedReceive(true);
+    if (AwaitAcceptance(frame, buffer)) AwaitAnswer(cmd, hcp::LengthWidth(frame[0]), buffer);
+    LedReceive(false);
+    if (nError > 0) {
+        cBuffer.clear();
+        ErrDisplay(cmd);
+    }
+    return nError == 0;
+}
+
+void TFpHcp::ReadInto(std::string& buffer, int& emptyReads) {
+    int count = 0;
+    std::string bytes = Receive(count);
+    if (count == 0) ++emptyReads;
+    else buffer += bytes;
+}
+
+bool TFpHcp::AwaitAcceptance(const std::string& frame, std::string& buffer) {
+    int emptyReads = 1;
+    int transmissions = 1;
+    for (;;) {
+        ReadInto(buffer, emptyReads);
+        auto ack = buffer.find(hcp::kAck);
+        if (ack != std::string::npos) {
+            buffer.erase(0, ack + 1);  // what follows is the start of the answer
+            return true;
+        }
+        if (buffer.find(hcp::kNak) != std::string::npos) {
+            if (++transmissions > kTransmissions) {
+                nError = 32;
+                return false;
+            }
+            emptyReads = 1;
+            buffer.clear();
+            Send(frame);
+        }
+        if (emptyReads > kEmptyReads) {
+            nError = 31;
+            return false;
+        }
+    }
+}
+
+void TFpHcp::AwaitAnswer(const std::string& cmd, int width, std::string& buffer) {
+    int emptyReads = 1;
+    int badFrames = 1;
+    bool begun = false;
+    for (;;) {
+        ReadInto(buffer, emptyReads);
+        if (!begun) {
+            hcp::AnswerMark mark = hcp::FindAnswer(buffer);
+            if (mark.kind == hcp::AnswerMark::kFrame) {
+                buffer.erase(0, mark.pos);
+                begun = true;
+            } else if (mark.kind == hcp::AnswerMark::kDamaged) {
+                nError = 42;
+                return;
+            } else if (mark.kind == hcp::AnswerMark::kStatus && mark.code > 0) {
+                nError = 51;
+                nErrSub = mark.code;
+                return;
+            } else if (mark.kind == hcp::AnswerMark::kStatus && mark.code == 0) {
+                // The command was carried out; the printer wants paper. The answer follows
+                // once the cashier has seen to it.
+                buffer.erase(0, mark.pos + 2);
+                rt::MsgBox(hcp::PaperNotice(), framed::ErrorTitle(kLabel, cmd));
+                emptyReads = 1;
+            }
+            // A status byte whose code has not arrived waits for it.
+        }
+        std::size_t size = begun ? hcp::FrameSize(buffer, width) : 0;
+        if (size > 0 && buffer.size() >= size) {
+            // Bytes beyond the frame's length are no part of it.
+            std::string frame = buffer.substr(0, size);
+            if (hcp::CheckFrame(frame, width)) {
+                std::string data = hcp::FrameData(frame, width);
+                if (int code = hcp::ErrorFrameCode(data); code > 0) {
+                    nError = 51;
+                    nErrSub = code;
+                } else if (!data.empty()) {
+                    cBuffer = data.substr(1);
+                }
+                Send(std::string(1, hcp::kAck));
+                return;
+            }
+            if (++badFrames > kBadFrames) {
+                nError = 43;
+                return;
+            }
+            // The frame counts as begun: its repetition starts with the next byte.
+            buffer.clear();
+            Send(std::string(1, hcp::kNak));
+        }
+        if (emptyReads > kEmptyReads) {
+            nError = 31;
+            return;
+        }
+    }
+}
+
+void TFpHcp::Send(const std::string& bytes) {
+    LedSend(true);
+    com::COM_SEND(nCom, bytes);
+    LedSend(false);
+}
+
+std::string TFpHcp::Receive(int& count) {
+    std::string bytes = com::COM_READ(nCom);
+    count = int(bytes.size());
+    return bytes;
+}
+
+std::string TFpHcp::CalcBCC(const std::string& frame) const { return hcp::CalcBcc(frame); }
+
+void TFpHcp::LedSend(bool on) {
+    if (SetTx) SetTx(on);
+}
+
+void TFpHcp::LedReceive(bool on) {
+    if (SetRx) SetRx(on);
+}
+
+std::string TFpHcp::ErrMsg() const { return hcp::DeviceErrorText(nErrSub); }
+
+void TFpHcp::ErrDisplay(const std::string& cmd) {
+    if (nError <= 0) return;
+    std::string message = nError == 51 ? ErrMsg() : hcp::TransportErrorText(nError);
+    rt::MsgBox(framed::ErrorText(nError, nErrSub, message), framed::ErrorTitle(kLabel, cmd));
+}
+
+std::pair<rt::Date, std::string> TFpHcp::ByteToDat(const std::string& bytes) const {
+    return hcp::ByteToDat(bytes, today_());
+}
+
+rt::Array TFpHcp::Extract(const std::vector<hcp::Field>& fields) const {
+    return hcp::Extract(cBuffer, fields, today_());
+}
+
+std::string TFpHcp::FormatTxt(const std::string& text, const std::string& from,
+                              const std::string& to, const std::string& caseMode) const {
+    return framed::FormatTxt(aMap, text, from, to, caseMode);
+}
+
+}  // namespace vido

@@ -1,0 +1,106 @@
+#pragma once
+// Fiscal printers on the HCP binary protocol, on a serial port. This class holds the
+// port, the exchange of one request frame for the device's answer, the error box, the
+// value codecs of the protocol and the conversion of text to and from the device's
+// letters. The device commands are built on Message.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/date.h"
+#include "vido/fiscal/framed/devicetext.h"
+#include "vido/fiscal/hcp/hcpcodecs.h"
+#include "vido/shell/tfpdriver.h"
+
+namespace vido {
+
+class TFpHcp : public TFpDriver {
+public:
+    TFpHcp() = default;
+    ~TFpHcp() override;
+    TFpHcp(const TFpHcp&) = delete;
+    TFpHcp& operator=(const TFpHcp&) = delete;
+
+    static constexpr const char* kClassName = "TFpHcp";
+    std::string ClassName() const override { return kClassName; }
+
+    void Init(const FpArgs& args) override;
+    void Create(const FpArgs& given = {}) override;
+    void Destroy() override;
+    bool Open() override;
+    bool Close() override;
+    // The clock and receipt commands are not there yet: both tell the cashier so and
+    // answer their failure value.
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
+                                           const std::string& time = {}) override;
+    rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+
+    // How long one read waits for bytes, in milliseconds; Init takes the setting. Applies
+    // from the next Open.
+    void SetReadWait(int ms) { nReadWait = ms; }
+    // Where "today" comes from for the device's summer-time hour (the computer's date).
+    void SetToday(std::function<rt::Date()> today) { today_ = std::move(today); }
+
+protected:
+    // One exchange for a command given as two hex digits ("0B"): parameters joined in
+    // order, kind "S" a short frame, anything else a long one. False when anything failed;
+    // the error box has been shown by then and cBuffer is empty.
+    virtual bool Message(const std::string& cmd, const std::vector<std::string>& params = {},
+                         const std::string& kind = "S");
+    virtual bool MsgSndRcv(const std::string& cmd, const std::string& frame);
+    void Send(const std::string& bytes);
+    // What the port delivered within one read wait; count receives its size.
+    std::string Receive(int& count);
+    std::string CalcBCC(const std::string& frame) const;
+    void LedSend(bool on);
+    void LedReceive(bool on);
+    std::string ErrMsg() const;
+    void ErrDisplay(const std::string& cmd = "");
+
+    std::string NumToByte(int bytes, double value) const { return hcp::NumToByte(bytes, value); }
+    unsigned long long ByteToNum(const std::string& bytes) const { return hcp::ByteToNum(bytes); }
+    long long NumToInt(double value) const { return hcp::NumToInt(value); }
+    std::string DatToByte(int bytes, const rt::Date& d) const { return hcp::DatToByte(bytes, d); }
+    std::pair<rt::Date, std::string> ByteToDat(const std::string& bytes) const;
+    std::string DecToHex(long long value) const { return hcp::DecToHex(value); }
+    long long HexToDec(const std::string& hex) const { return hcp::HexToDec(hex); }
+    std::string DecToBin(long long value) const { return hcp::DecToBin(value); }
+    long long BinToDec(const std::string& bin) const { return hcp::BinToDec(bin); }
+    std::string SwpStr(const std::string& text) const { return hcp::SwpStr(text); }
+    // The fields of the last reply, from the start of cBuffer.
+    rt::Array Extract(const std::vector<hcp::Field>& fields) const;
+    std::string FormatTxt(const std::string& text, const std::string& from, const std::string& to,
+                          const std::string& caseMode = "") const;
+
+    int nCom = 1;
+    int nBaud = 115200;
+    std::string cParity = "N";
+    int nDataBits = 8;
+    int nStop = 1;
+    bool lHs = false;
+    bool lSs = false;
+    bool lDtr = true;
+    bool lRts = false;
+    int nError = 0;
+    int nErrSub = 0;
+    std::string cBuffer;
+    framed::LetterMap aMap;
+    bool CpCyr = false;
+    int nReadWait = 500;
+
+private:
+    void ResetMembers();
+    // Appends one read's bytes to buffer, counting a read that brought nothing.
+    void ReadInto(std::string& buffer, int& emptyReads);
+    // Waits for 06, sending the frame again on 0F; false with nError set otherwise.
+    bool AwaitAcceptance(const std::string& frame, std::string& buffer);
+    // Waits for the reply frame (or a status, or a damage byte) and answers it.
+    void AwaitAnswer(const std::string& cmd, int width, std::string& buffer);
+    // The port this object holds open, 0 for none; released with the object at the latest.
+    int heldPort_ = 0;
+    std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
+};
+
+}  // namespace vido

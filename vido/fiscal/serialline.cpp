@@ -1,0 +1,28 @@
+#include "vido/fiscal/serialline.h"
+
+#include "platform/serial/serial.h"
+
+namespace vido {
+
+namespace com = platform::serial;
+
+int OpenSerialLine(int port, const SerialLine& line) {
+    if (!com::COM_OPEN(port)) return 12;
+    if (!com::COM_INIT(port, line.baud, line.parity, line.dataBits, line.stopBits)) {
+        com::COM_CLOSE(port);
+        return 13;
+    }
+    // A device without modem lines (a pseudo-terminal) refuses DTR and RTS; no driver
+    // relies on them.
+    com::COM_HARD(port, line.hardware);
+    com::COM_SOFT(port, line.software);
+    com::COM_DTR(port, line.dtr);
+    com::COM_RTS(port, line.rts);
+    com::COM_READMODE(port, 2, line.readWaitMs);
+    com::COM_SENDMODE(port, 1);
+    com::COM_FLUSH(port);
+    com::COM_SFLUSH(port);
+    return 0;
+}
+
+}  // namespace vido

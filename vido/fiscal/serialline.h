@@ -1,0 +1,25 @@
+#pragma once
+// Opening a fiscal device's serial port the way every serial driver does: open, set the
+// line up, then handshake, modem lines, read and send modes, both buffers emptied.
+
+#include <string>
+
+namespace vido {
+
+struct SerialLine {
+    int baud = 0;
+    std::string parity = "N";
+    int dataBits = 8;
+    int stopBits = 1;
+    bool hardware = false;  // RTS/CTS handshake
+    bool software = false;  // XON/XOFF handshake
+    bool dtr = false;
+    bool rts = false;
+    int readWaitMs = 100;  // how long one read waits for the first byte
+};
+
+// The drivers' port error: 0 when the port is open and set up, 12 when it cannot be
+// opened, 13 when the line is refused (the port is closed again).
+int OpenSerialLine(int port, const SerialLine& line);
+
+}  // namespace vido
