@@ -11,6 +11,7 @@
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/master/tartikli.h"
 #include "vido/master/tkorisnik.h"
 #include "vido/master/tpartneri.h"
@@ -33,11 +34,12 @@ namespace {
 // The screens and devices above the shell, made known to it before MAIN runs: fiscal
 // driver classes (vido::RegisterFpDriver), the sale window (vido::SetSaleWindowFactory),
 // the login dialog (vido::SetLoginDialog), the settings dialog of the first run
-// (vido::SetPostavkaDialogFactory), the update dialog (vido::SetUpdateDialogOpener) and
-// the calculator (vido::SetCalculator).
+// (vido::SetPostavkaDialogFactory), the update dialog (vido::SetUpdateDialogOpener),
+// the calculator (vido::SetCalculator) and the slip printer (vido::SetNfSlipPrinter).
 void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
+    vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);
     vido::SetTakeOverDialog(vido::RunUgovorPredracun);

@@ -11,7 +11,7 @@
 #include "tests/vido/sale/veresija_fixture.h"
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/teditnumber.h"
-#include "vido/sale/nfisecak.h"
+#include "vido/shell/nfslip.h"
 #include "vido/shell/reportengine.h"
 
 namespace {

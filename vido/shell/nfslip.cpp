@@ -1,4 +1,4 @@
-#include "vido/sale/nfisecak.h"
+#include "vido/shell/nfslip.h"
 
 #include "runtime/text.h"
 #include "vido/data/sysrecords.h"
@@ -18,9 +18,13 @@ NfSlipPrinter* SetNfSlipPrinter(NfSlipPrinter* printer) {
     return before;
 }
 
-void NFISECAK(QWidget* owner, const std::string& dokId) {
-    const rt::Value driver = SysPos->Get("NFP_Driver");
-    if (driver.IsText() && rt::AllTrim(driver.Text()) == "NfNoPrinter") return;
+bool NoNfPrinter() {
+    const rt::Value driver = SysPos ? SysPos->Get("NFP_Driver") : rt::Value();
+    return driver.IsText() && rt::AllTrim(driver.Text()).rfind("NfNoPrinter", 0) == 0;
+}
+
+void PrintNfSlip(QWidget* owner, const std::string& dokId) {
+    if (NoNfPrinter()) return;
     if (Installed()) Installed()->Print(owner, dokId);
 }
 
