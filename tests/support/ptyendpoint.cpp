@@ -3,21 +3,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
-
-#include "tests/support/wakepause.h"
+#include <chrono>
 
 namespace vt {
 
-PtyEndpoint::PtyEndpoint(Feed feed) : feed_(std::move(feed)) {
+PtyEndpoint::PtyEndpoint(Handler handler) : handler_(std::move(handler)) {
     char name[256] = {};
     termios raw{};
     cfmakeraw(&raw);
-    if (openpty(&master_, &slave_, name, &raw, nullptr) != 0 || pipe2(wake_, O_CLOEXEC) != 0) {
+    if (openpty(&master_, &slave_, name, &raw, nullptr) != 0 ||
+        pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         master_ = -1;
         return;
     }
@@ -28,38 +28,74 @@ PtyEndpoint::PtyEndpoint(Feed feed) : feed_(std::move(feed)) {
     thread_ = std::thread([this] { Run(); });
 }
 
+void PtyEndpoint::Wake() {
+    if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
+}
+
 void PtyEndpoint::Stop() {
     stop_ = true;
-    if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
+    Wake();
     if (thread_.joinable()) thread_.join();
 }
 
 PtyEndpoint::~PtyEndpoint() {
     Stop();
-    for (int fd : {master_, slave_, wake_[0], wake_[1]})
+    if (master_ >= 0 && !masterClosed_) close(master_);
+    for (int fd : {slave_, wake_[0], wake_[1]})
         if (fd >= 0) close(fd);
 }
 
-bool PtyEndpoint::Pause(int ms) { return PauseUnlessStopped(wake_[0], stop_, ms); }
+bool PtyEndpoint::HoldPort(bool on) {
+    return slave_ >= 0 && flock(slave_, on ? LOCK_EX | LOCK_NB : LOCK_UN) == 0;
+}
+
+void PtyEndpoint::HangUp() {
+    hangUp_ = true;
+    Wake();
+}
+
+bool PtyEndpoint::Pause(int ms) {
+    if (ms <= 0) return !stop_;
+    pollfd pfd{wake_[0], POLLIN, 0};
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stop_) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || hangUp_) break;
+        poll(&pfd, 1, int(left.count()));
+    }
+    return !stop_;
+}
 
 void PtyEndpoint::Run() {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     char buf[512];
+    int line = master_;
     while (!stop_) {
+        if (hangUp_ && line >= 0) {
+            // Without its master the terminal fails every further write and open.
+            close(line);
+            line = -1;
+            masterClosed_ = true;
+        }
+        pollfd fds[2] = {{line, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         if (poll(fds, 2, 200) < 0 && errno != EINTR) break;
-        if (stop_) break;
+        if (fds[1].revents & POLLIN)
+            while (read(wake_[0], buf, sizeof buf) > 0) {
+            }
+        if (stop_ || line < 0) continue;
         std::string in;
-        for (ssize_t n; (n = read(master_, buf, sizeof buf)) > 0;) in.append(buf, std::size_t(n));
+        for (ssize_t n; (n = read(line, buf, sizeof buf)) > 0;) in.append(buf, std::size_t(n));
         lineBytes_ += static_cast<long long>(in.size());
         if (in.empty()) {
-            // Hang-up with no driver attached: poll would return at once, so rest a little.
+            // Hang-up with no program attached: poll would return at once, so rest a little.
             if (fds[0].revents & (POLLHUP | POLLERR)) Pause(20);
             continue;
         }
-        for (const auto& out : feed_(in)) {
+        for (const auto& out : handler_(in)) {
             if (!Pause(out.waitMs)) return;
+            if (hangUp_) break;
             lineBytes_ += static_cast<long long>(out.bytes.size());
-            (void)!write(master_, out.bytes.data(), out.bytes.size());
+            (void)!write(line, out.bytes.data(), out.bytes.size());
         }
     }
 }

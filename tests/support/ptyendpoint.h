@@ -1,7 +1,7 @@
 #pragma once
-// The device end of a pseudo-terminal for the device simulators: a driver opens Path() as
-// its serial port; a thread reads what the driver wrote, hands it to the simulator's line
-// side and writes back what that answers, each piece after its wait.
+// The far end of a simulated serial line: a pseudo-terminal whose terminal side the program
+// opens as its serial port (Path()), and a thread that hands every batch of bytes from the
+// line to the simulator and writes its answers back. The device simulators build on it.
 
 #include <atomic>
 #include <functional>
@@ -16,33 +16,43 @@ namespace vt {
 
 class PtyEndpoint {
 public:
-    using Feed = std::function<std::vector<LineOutput>(std::string_view)>;
+    using Output = LineOutput;
+    // Runs on the endpoint's thread with each batch of bytes from the line.
+    using Handler = std::function<std::vector<Output>(std::string_view in)>;
 
-    // The thread starts at once and calls feed with every read.
-    explicit PtyEndpoint(Feed feed);
+    explicit PtyEndpoint(Handler handler);
     ~PtyEndpoint();
     PtyEndpoint(const PtyEndpoint&) = delete;
     PtyEndpoint& operator=(const PtyEndpoint&) = delete;
 
     bool IsValid() const { return master_ >= 0; }
-    // Ends the thread; the simulator's model can then be read safely.
+    // Ends the thread; what the handler recorded can then be read safely.
     void Stop();
-    // The terminal the driver opens.
+    // The terminal the program opens.
     const std::string& Path() const { return path_; }
     // Bytes that crossed the line so far, both ways.
     long long LineBytes() const { return lineBytes_; }
+    // While held, the terminal is locked as another program holding the port would lock
+    // it: the program's open of the port fails. False when the lock was refused.
+    bool HoldPort(bool on);
+    // Drops the line (the far end closes): the program's further writes fail. Safe from
+    // the handler and from any other thread.
+    void HangUp();
 
 private:
     void Run();
     // Sleeps up to ms; false when the endpoint is stopping.
     bool Pause(int ms);
+    void Wake();
 
-    Feed feed_;
+    Handler handler_;
     int master_ = -1;
-    int slave_ = -1;  // held so the terminal lives while no driver has it open
+    int slave_ = -1;             // held so the terminal lives while the program has it closed
+    bool masterClosed_ = false;  // by the thread, on a hang-up
     int wake_[2] = {-1, -1};
     std::string path_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> hangUp_{false};
     std::atomic<long long> lineBytes_{0};
     std::thread thread_;
 };

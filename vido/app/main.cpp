@@ -15,6 +15,7 @@
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
+#include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/keyboard/kalkulator.h"
 #include "vido/master/tartikli.h"
 #include "vido/master/tkorisnik.h"
@@ -41,12 +42,14 @@ namespace {
 // The screens and devices above the shell, made known to it before MAIN runs: fiscal
 // driver classes (vido::RegisterFpDriver), the sale window (vido::SetSaleWindowFactory),
 // the login dialog (vido::SetLoginDialog), the settings dialog of the first run
-// (vido::SetPostavkaDialogFactory), the update dialog (vido::SetUpdateDialogOpener) and
-// the calculator (vido::SetCalculator). A hook left empty is named in the debug log.
+// (vido::SetPostavkaDialogFactory), the update dialog (vido::SetUpdateDialogOpener), the
+// calculator (vido::SetCalculator) and the slip printer (vido::SetNfSlipPrinter). A hook
+// left empty is named in the debug log.
 void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
     vido::RegisterHcpDrivers();
+    vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);
     vido::SetTakeOverDialog(vido::RunUgovorPredracun);

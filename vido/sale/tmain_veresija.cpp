@@ -24,10 +24,10 @@
 #include "vido/documents/tnaplataveresije.h"
 #include "vido/sale/fiscalpending.h"
 #include "vido/sale/linecopy.h"
-#include "vido/sale/nfisecak.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/nfslip.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/viewreport.h"
 
@@ -112,7 +112,7 @@ void Forget(TMain& w, Collection& c) {
 // The slip instead of a fiscal receipt, the invoice when asked, then the next receipt.
 void AfterStore(TMain& w, const std::string& dokId, bool fp, bool stampa,
                 const std::string& rptTip) {
-    if (!fp) NFISECAK(&w, dokId);
+    if (!fp) PrintNfSlip(&w, dokId);
     if (stampa)
         VIEWREPORT("RACUN", rptTip, rt::Value::List({rt::Value::List({"DOKID", dokId})}), false);
     NextDocument(w, true);

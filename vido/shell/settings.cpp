@@ -231,4 +231,9 @@ int Settings::ScaleCodePage() const {
     return ok && page > 0 ? page : 1250;
 }
 
+std::string Settings::NfPrinter() const {
+    const std::string name = Text(kNfPrinter, kDefaultNfPrinter).trimmed().toStdString();
+    return name.empty() ? kDefaultNfPrinter : name;
+}
+
 }  // namespace vido

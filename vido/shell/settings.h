@@ -35,6 +35,7 @@ public:
     static constexpr const char* kScaleLoader = "scale/loader";
     static constexpr const char* kScaleLoaderArgs = "scale/loaderArgs";
     static constexpr const char* kScaleCodePage = "scale/codePage";
+    static constexpr const char* kNfPrinter = "nonfiscal/printer";
 
     // Defaults of the scrambler's two 10-character texts.
     static constexpr const char* kDefaultCryptKey = "QVZBrevant";
@@ -101,6 +102,11 @@ public:
     std::string ScaleLoader() const;
     QStringList ScaleLoaderArgs() const;
     int ScaleCodePage() const;
+
+    // The system printer the slip function NfPartner prints on, found by its trimmed name
+    // without regard to case.
+    static constexpr const char* kDefaultNfPrinter = "VENDOR THERMAL PRINTER";
+    std::string NfPrinter() const;
 
     void SetValue(const char* key, const QVariant& value);
 

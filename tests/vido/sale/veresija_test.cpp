@@ -12,7 +12,7 @@
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/reports/reportengine.h"
-#include "vido/sale/nfisecak.h"
+#include "vido/shell/nfslip.h"
 
 namespace {
 
