@@ -430,7 +430,7 @@ TEST_F(UpdateInstall, TheProgramsOwnFilesAreUpdatedEndToEnd) {
     EXPECT_EQ(nResult, -1);
     const std::string written = vido::FILELOAD(site.Update("Update.vbs"));
     EXPECT_NE(written.find("oFso.CopyFile \"" + site.Update("vido") + "\", \"" + site.Program() +
-                          "/\", True\r\n"),
+                           "/\", True\r\n"),
               std::string::npos)
         << written;
     EXPECT_TRUE(vido::APPEXIT());

@@ -222,8 +222,7 @@ TEST_F(UpdateCheck, AnswersWithoutNewFilesEndSilentlyOrSaySoFromTheMenu) {
     const Case cases[] = {
         {"empty list, menu", 200, "{}", "INFO", true},
         {"empty list, other mode", 200, "{}", "", false},
-        {"nothing newer, menu", 200, "{{\"vido\", 1, \"1999-01-01\", \"00:00:00\"}}", "INFO",
-         true},
+        {"nothing newer, menu", 200, "{{\"vido\", 1, \"1999-01-01\", \"00:00:00\"}}", "INFO", true},
         {"empty answer", 200, "", "INFO", false},
         {"not a list", 200, "<html>Greska</html>", "INFO", false},
         {"cut off", 200, "{{\"a.dll\", 1, \"2016-12-27\", \"10:00", "INFO", false},
