@@ -29,7 +29,7 @@ struct HcpFaults {
     int replyPieces = 1;        // the reply in this many writes, pieceMs apart
     int pieceMs = 0;
     std::string surplus{};  // bytes sent right behind the reply
-    int lateMs = 0;       // wait between the acceptance and the answer
+    int lateMs = 0;         // wait between the acceptance and the answer
 };
 
 // One entry of the line log: a frame or an acknowledgement, and who sent it.

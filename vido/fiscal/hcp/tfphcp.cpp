@@ -177,60 +177,64 @@ bool TFpHcp::AwaitAcceptance(const std::string& frame, std::string& buffer) {
 }
 
 void TFpHcp::AwaitAnswer(const std::string& cmd, int width, std::string& buffer) {
-    int emptyReads = 1;
-    int badFrames = 1;
-    bool begun = false;
-    for (;;) {
-        ReadInto(buffer, emptyReads);
-        if (!begun) {
-            hcp::AnswerMark mark = hcp::FindAnswer(buffer);
-            if (mark.kind == hcp::AnswerMark::kFrame) {
-                buffer.erase(0, mark.pos);
-                begun = true;
-            } else if (mark.kind == hcp::AnswerMark::kDamaged) {
-                nError = 42;
-                return;
-            } else if (mark.kind == hcp::AnswerMark::kStatus && mark.code > 0) {
-                nError = 51;
-                nErrSub = mark.code;
-                return;
-            } else if (mark.kind == hcp::AnswerMark::kStatus && mark.code == 0) {
-                // The command was carried out; the printer wants paper. The answer follows
-                // once the cashier has seen to it.
-                buffer.erase(0, mark.pos + 2);
-                rt::MsgBox(hcp::PaperNotice(), framed::ErrorTitle(kLabel, cmd));
-                emptyReads = 1;
-            }
-            // A status byte whose code has not arrived waits for it.
-        }
-        std::size_t size = begun ? hcp::FrameSize(buffer, width) : 0;
-        if (size > 0 && buffer.size() >= size) {
-            // Bytes beyond the frame's length are no part of it.
-            std::string frame = buffer.substr(0, size);
-            if (hcp::CheckFrame(frame, width)) {
-                std::string data = hcp::FrameData(frame, width);
-                if (int code = hcp::ErrorFrameCode(data); code > 0) {
-                    nError = 51;
-                    nErrSub = code;
-                } else if (!data.empty()) {
-                    cBuffer = data.substr(1);
-                }
-                Send(std::string(1, hcp::kAck));
-                return;
-            }
-            if (++badFrames > kBadFrames) {
-                nError = 43;
-                return;
-            }
-            // The frame counts as begun: its repetition starts with the next byte.
-            buffer.clear();
-            Send(std::string(1, hcp::kNak));
-        }
-        if (emptyReads > kEmptyReads) {
+    AnswerWait wait;
+    // What came with the 06 is looked at before the port is read again: a read waits for
+    // bytes that may not come.
+    while (!TakeAnswer(cmd, width, buffer, wait)) {
+        ReadInto(buffer, wait.emptyReads);
+        if (wait.emptyReads > kEmptyReads) {
             nError = 31;
             return;
         }
     }
+}
+
+bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& wait) {
+    if (!wait.begun) {
+        hcp::AnswerMark mark = hcp::FindAnswer(buffer);
+        if (mark.kind == hcp::AnswerMark::kFrame) {
+            buffer.erase(0, mark.pos);
+            wait.begun = true;
+        } else if (mark.kind == hcp::AnswerMark::kDamaged) {
+            nError = 42;
+            return true;
+        } else if (mark.kind == hcp::AnswerMark::kStatus && mark.code > 0) {
+            nError = 51;
+            nErrSub = mark.code;
+            return true;
+        } else if (mark.kind == hcp::AnswerMark::kStatus && mark.code == 0) {
+            // The command was carried out; the printer wants paper. The answer follows
+            // once the cashier has seen to it.
+            buffer.erase(0, mark.pos + 2);
+            rt::MsgBox(hcp::PaperNotice(), framed::ErrorTitle(kLabel, cmd));
+            wait.emptyReads = 1;
+            return TakeAnswer(cmd, width, buffer, wait);
+        }
+        // A status byte whose code has not arrived waits for it.
+    }
+    std::size_t size = wait.begun ? hcp::FrameSize(buffer, width) : 0;
+    if (size == 0 || buffer.size() < size) return false;
+    // Bytes beyond the frame's length are no part of it.
+    std::string frame = buffer.substr(0, size);
+    if (hcp::CheckFrame(frame, width)) {
+        std::string data = hcp::FrameData(frame, width);
+        if (int code = hcp::ErrorFrameCode(data); code > 0) {
+            nError = 51;
+            nErrSub = code;
+        } else if (!data.empty()) {
+            cBuffer = data.substr(1);
+        }
+        Send(std::string(1, hcp::kAck));
+        return true;
+    }
+    if (++wait.badFrames > kBadFrames) {
+        nError = 43;
+        return true;
+    }
+    // The frame counts as begun: its repetition starts with the next byte.
+    buffer.clear();
+    Send(std::string(1, hcp::kNak));
+    return false;
 }
 
 void TFpHcp::Send(const std::string& bytes) {

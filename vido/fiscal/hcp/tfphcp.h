@@ -98,6 +98,13 @@ private:
     bool AwaitAcceptance(const std::string& frame, std::string& buffer);
     // Waits for the reply frame (or a status, or a damage byte) and answers it.
     void AwaitAnswer(const std::string& cmd, int width, std::string& buffer);
+    struct AnswerWait {
+        int emptyReads = 1;
+        int badFrames = 1;
+        bool begun = false;  // a reply frame starts at buffer[0]
+    };
+    // Takes what the buffer holds so far; true when the exchange has ended.
+    bool TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& wait);
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
