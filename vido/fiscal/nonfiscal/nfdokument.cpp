@@ -12,7 +12,7 @@
 
 namespace vido {
 
-NfDokument::NfDokument(QWidget* owner) : platform::Dialog(owner, kFpDialogFlags) {
+NfDokument::NfDokument(QWidget* owner) : platform::Dialog(owner, kDialogFlags) {
     SetDialogLook(this, "NfDokument", {0, 0}, kSize, {});
 
     Mle = new QPlainTextEdit(this);
