@@ -65,6 +65,9 @@ private:
     TDlgEdt* Form(const char* title, const rt::Value& sifra, const rt::Value& naziv,
                   const rt::Value& barkod, const rt::Value& jm, const rt::Value& tarifa,
                   const rt::Value& cena, const rt::Value& status);
+    // The form's check on "Ok": 0 when its values may be written, else the row to correct
+    // (after the message, or the question about a negative price answered "Ne").
+    int Refusal(const TType& form);
     // Writes a confirmed new article; false when nothing was written.
     bool Insert(const TType& form);
     void Correct(const TType& form);
