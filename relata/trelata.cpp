@@ -5,11 +5,27 @@
 
 #include "relata/globals.h"
 #include "relata/tresult.h"
+#include "runtime/errorlog.h"
 #include "runtime/ui.h"
 
 std::shared_ptr<relata::TRelata> oPg;
 
 namespace relata {
+
+namespace {
+
+// A value too large or too long for its column is a typing matter: said in Serbian, with the
+// server's words in the error log. Other failures show the server's words.
+void ShowServerFailure(const PgFailure& f, int status) {
+    if (f.sqlState == "22003" || f.sqlState == "22001") {
+        rt::ErrorLog(f.sqlState + " " + f.message + " | " + f.statement);
+        rt::MsgBox("Vrednost je prevelika.", "Greska");
+        return;
+    }
+    rt::MsgBox(f.message, "Result:" + std::to_string(status));
+}
+
+}  // namespace
 
 namespace {
 
@@ -315,7 +331,7 @@ bool TRelata::Exec(const std::string& sql, bool msg) {
     const bool ok = failure_.kind == PgFailure::Kind::None;
     if (!ok && msg) {
         if (!p) rt::MsgBox(ErrorMessage(), "Exec");
-        else rt::MsgBox(failure_.message, "Result:" + std::to_string(Result->ResultStatus()));
+        else ShowServerFailure(failure_, Result->ResultStatus());
     }
     return ok;
 }
@@ -354,7 +370,7 @@ bool TRelata::ExecStream(const std::string& sql,
     const bool ok = failure_.kind == PgFailure::Kind::None;
     if (!ok && msg) {
         if (!p) rt::MsgBox(ErrorMessage(), "Exec");
-        else rt::MsgBox(failure_.message, "Result:" + std::to_string(Result->ResultStatus()));
+        else ShowServerFailure(failure_, Result->ResultStatus());
     }
     return ok;
 }

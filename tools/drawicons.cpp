@@ -31,6 +31,14 @@ static void Label(QPainter& p, const QRectF& r, const QString& t, QColor c, int 
     p.drawText(r, Qt::AlignCenter, t);
 }
 
+// A key's name on a light key cap, legible on any background the icon sits on.
+static void KeyCap(QPainter& p, const QRectF& r, const QString& t) {
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(QColor(255, 255, 235));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    Label(p, r, t, QColor(0, 0, 0), 12);
+}
+
 static void Gear(QPainter& p, QPointF c, double r, QColor col) {
     QPainterPath path;
     const int teeth = 8;
@@ -173,7 +181,7 @@ int main(int argc, char** argv) {
         }
         p.setBrush(QColor(200, 230, 200));
         p.drawEllipse(QRectF(14, 18, 12, 10));
-        Label(p, QRectF(24, 30, 24, 16), "F5", QColor(0, 0, 140), 13);
+        KeyCap(p, QRectF(24, 31, 24, 16), "F5");
     });
     Save("icon_130", S, [](QPainter& p) {  // cheque "F6"
         p.setPen(QPen(QColor(60, 60, 120), 1));
@@ -183,7 +191,7 @@ int main(int argc, char** argv) {
         p.drawLine(QPointF(6, 16), QPointF(30, 16));
         p.drawLine(QPointF(6, 22), QPointF(24, 22));
         p.drawLine(QPointF(30, 26), QPointF(42, 26));
-        Label(p, QRectF(24, 30, 24, 16), "F6", QColor(0, 0, 140), 13);
+        KeyCap(p, QRectF(24, 31, 24, 16), "F6");
     });
     Save("icon_131", S, [](QPainter& p) {  // payment cards "F7"
         p.setPen(QPen(QColor(40, 40, 40), 1));
@@ -196,7 +204,7 @@ int main(int argc, char** argv) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(60, 60, 60));
         p.drawRect(QRectF(10, 27, 34, 3));
-        Label(p, QRectF(0, 32, 24, 16), "F7", QColor(0, 0, 140), 13);
+        KeyCap(p, QRectF(0, 32, 24, 16), "F7");
     });
     Save("icon_132", S, [](QPainter& p) {  // tools
         p.save();

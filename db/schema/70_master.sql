@@ -8,6 +8,15 @@ alter table public.artikli add column if not exists stamp timestamp not null def
 alter table public.artikli_barkod add column if not exists status boolean not null default true;
 alter table public.artikli_barkod add column if not exists stamp timestamp not null default now();
 
+-- An article's tax group is a row of tarife: a group the register does not know would sell
+-- at 0 %. Rows stored before the key came stay as they are.
+do $$ begin
+  if not exists (select 1 from pg_constraint where conname = 'artikli_tarifa_fkey') then
+    alter table public.artikli add constraint artikli_tarifa_fkey
+      foreign key (tarifa) references public.tarife (sifra) not valid;
+  end if;
+end $$;
+
 -- The time of a row's last change is the database's, whatever a writer sends.
 create or replace function public.master_stamp() returns trigger language plpgsql as $$
 begin

@@ -1,12 +1,18 @@
 #include "platform/gui/msgbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/gui/app.h"
 
 namespace platform {
+
+namespace {
+constexpr int kTitleBarButtons = 120;  // the icon and the close, maximise and minimise boxes
+}
 
 void MsgBox(const std::string& text, const std::string& title) {
     QString t = QString::fromStdString(text);
@@ -17,6 +23,15 @@ void MsgBox(const std::string& text, const std::string& title) {
                     owner);
     box.addButton("OK", QMessageBox::AcceptRole);
     box.setTextFormat(Qt::PlainText);
+    // A short text would make the box narrower than its title, which the window manager then
+    // cuts to "P...": room for the title and the title bar's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int room = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     if (focus) SetAppFocus(focus);
 }

@@ -110,6 +110,29 @@ def ring_up(p, db, shots):
     return dokid
 
 
+def refused_entries(p, db, shots):
+    """No quantity, a quantity below the thousandth a line keeps, and one too large for a
+    line: each refused at entry, nothing stored."""
+    dokid = open_receipt(db)
+    before = lines(db, dokid)
+    for text, shot in (("0*1", "e2e_refused_zero.png"), ("0,0001*123", "e2e_refused_tiny.png")):
+        p.type(text)
+        p.key("Return")
+        time.sleep(1.0)
+        p.screenshot(os.path.join(shots, shot))
+        p.key("shift+F10")  # the invalid-article alert
+        time.sleep(0.5)
+        assert lines(db, dokid) == before, (text, lines(db, dokid))
+    p.type("99999999999*123")
+    p.key("Return")
+    box = p.wait_window("Greska")
+    p.window_shot(box, os.path.join(shots, "e2e_refused_large.png"))
+    p.key("Return")
+    p.wait_gone("Greska")
+    assert lines(db, dokid) == before, lines(db, dokid)
+    assert db.scalar("select count(*) from vido_stav where kol = 0") == "0"
+
+
 def pay_cash(p, db, shots):
     dokid = open_receipt(db)
     total = db.scalar(f"select sum(iznos)::text from vido_stav where dokid='{dokid}'")
@@ -250,6 +273,15 @@ def device_articles(p, main_w, shots):
     p.wait_gone("FP Artikli")
 
 
+def stored_consistently(db):
+    """No line of quantity 0, and every stored receipt's total is the sum of its lines."""
+    assert db.scalar("select count(*) from vido_stav where kol = 0") == "0"
+    wrong = db.sql("select d.dokid, d.iznos::text from vido_dok d where d.tip = 'S' and d.iznos <> "
+                   "(select sum(round(s.kol * s.cena, 2)) from vido_stav s "
+                   "where s.kid = d.kid and s.dokid = d.dokid)")
+    assert wrong == [], wrong
+
+
 def log_out(p, shots):
     """The exit icon with an empty receipt, "Da", back at the login, Esc: the program ends."""
     p.click_screen(1231, 79)
@@ -284,6 +316,7 @@ def main():
         p.focus(main_w)
         time.sleep(1)
         ring_up(p, db, shots)
+        refused_entries(p, db, shots)
         dokid = pay_cash(p, db, shots)
         reports(p, db, main_w, shots, driver)
         device_articles(p, main_w, shots)
@@ -291,6 +324,7 @@ def main():
         timings(p, db)
         p = restart_keeps_lines(p, db, binary, display, wd, shots)
         log_out(p, shots)
+        stored_consistently(db)
         print("main road: passed")
         if device:
             journal = device.finish()

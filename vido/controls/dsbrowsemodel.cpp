@@ -3,6 +3,7 @@
 #include "platform/gui/colors.h"
 #include "platform/gui/picture.h"
 #include "platform/gui/resources.h"
+#include "runtime/text.h"
 
 namespace vido {
 
@@ -38,6 +39,9 @@ QString DsModel::CellText(long row, int column) const {
     const rt::Value& v = ds_->Cell(row, c.position);
     if (!c.picture.empty()) return QString::fromStdString(platform::Transform(v, c.picture));
     if (v.IsNil()) return {};
+    // Fixed-width texts (char(40)) come padded: measured with the blanks, every name would
+    // be cut to the column with an ellipsis.
+    if (v.IsText()) return QString::fromStdString(rt::RTrim(v.Text()));
     return QString::fromStdString(v.ToText());
 }
 

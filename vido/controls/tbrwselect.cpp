@@ -44,8 +44,9 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: {
             const rt::Value v = ds_->FieldGet(c.position, long(index.row()) + 1);
+            // Fixed-width texts come padded; the padding is no part of what is shown.
             const std::string text =
-                c.picture.empty() ? v.ToText() : platform::Transform(v, c.picture);
+                c.picture.empty() ? rt::RTrim(v.ToText()) : platform::Transform(v, c.picture);
             return QString::fromStdString(text);
         }
         case Qt::TextAlignmentRole:
@@ -145,7 +146,11 @@ TBrwSelect* TBrwSelect::Create() {
                                                  .toString()
                                                  .toStdString())));
         }
-        Brw->horizontalHeader()->resizeSection(int(i), chars * fm.averageCharWidth() + 8);
+        // Never narrower than the heading: "tarifa" over a one-digit column stays whole.
+        const QFontMetrics head(Brw->horizontalHeader()->font());
+        const int headPx = head.horizontalAdvance(QString::fromStdString(cols[i].name)) + 12;
+        Brw->horizontalHeader()->resizeSection(int(i),
+                                               std::max(chars * fm.averageCharWidth() + 8, headPx));
     }
 
     // The result's cursor follows the grid's row cursor.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ TDlgEdt::TDlgEdt(QWidget* owner, PresParams* pp, QPoint pos, QSize size)
     BtnOk->setAutoDefault(false);
     BtnOk->setFocusPolicy(Qt::StrongFocus);
     connect(BtnOk, &QPushButton::clicked, this, [this] {
-        if (FieldsAccept()) SetModalResult(platform::MRESULT_OK);
+        if (FieldsAccept() && Checked()) SetModalResult(platform::MRESULT_OK);
     });
 
     BtnOdustani = new QPushButton("Odustani", this);
@@ -230,6 +231,22 @@ bool TDlgEdt::FieldsAccept() {
     const bool ok = f->Valid(f->Value(), f);
     if (!ok && field) field->setFocus();
     return ok;
+}
+
+bool TDlgEdt::Checked() {
+    if (!Check) return true;
+    const std::shared_ptr<TType> values = TType::New();
+    for (const Row& row : Items) values->SetNoIVar(row.name, EditorValue(row));
+    QPointer<TDlgEdt> self(this);
+    const int row = Check(*values);
+    if (!self) return false;
+    if (row <= 0) return true;
+    if (QWidget* editor = Item(row)) {
+        editor->setFocus();
+        // A question the check asked hands the focus back to where it was when it closes.
+        QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
+    }
+    return false;
 }
 
 QWidget* TDlgEdt::Item(int row) const {

@@ -10,6 +10,7 @@
 
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     std::string Title;
     std::vector<Row> Items;
     std::shared_ptr<TType> Result = TType::New();
+    // Asked on "Ok" with the rows' values by name: 0 lets the form close; a row number
+    // keeps it open with the focus in that row (the check has told the user why).
+    std::function<int(const TType& values)> Check;
     TBoxRecessed* Panel = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnOdustani = nullptr;
@@ -78,6 +82,7 @@ private:
     // "Ok" acts only when no field of the dialog refuses its value: one that refused on
     // being left (the click took its focus), or the field still being edited.
     bool FieldsAccept();
+    bool Checked();
     rt::Value EditorValue(const Row& row) const;
     void SetEditorValue(const Row& row);  // the row's starting value, after sizing
     QPoint pos_;

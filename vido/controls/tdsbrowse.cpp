@@ -56,6 +56,9 @@ TDsBrowse::TDsBrowse(QWidget* parent, QWidget* /*owner*/, QPoint pos, QSize size
     setSelectionBehavior(QAbstractItemView::SelectRows);  // row cursor
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A row cursor has no cells to tab through: Tab and Shift+Tab move to the dialog's
+    // next and previous control, so every screen with a grid works from the keyboard.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setCornerButtonEnabled(false);
@@ -226,6 +229,9 @@ void TDsBrowse::CreateColumn() {
             px = std::min(std::max(std::max(chars, 4) * fm.averageCharWidth(), textPx) + 8, widest);
         }
         if (c.logical) px = std::max(px, 26);
+        // The heading stays whole ("Rbroj" over a five-digit column).
+        const QFontMetrics head(c.headFont);
+        px = std::max(px, head.horizontalAdvance(QString::fromStdString(c.heading)) + 12);
         header_->resizeSection(int(i), px);
     }
     verticalHeader()->setDefaultSectionSize(rowHeight + 4);

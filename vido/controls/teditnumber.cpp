@@ -12,6 +12,21 @@ TEditNumber::TEditNumber(QWidget* parent, QPoint pos, QSize size) : TEditField(p
 
 int TEditNumber::PictureLength() const { return int(rt::Len(Picture)); }
 
+bool TEditNumber::FitsPicture(const QString& next) const {
+    const std::string whole = Picture.substr(0, Picture.find('.'));
+    const int places = int(std::count(whole.begin(), whole.end(), '9'));
+    if (places == 0) return true;  // a picture without digit places limits nothing
+    const qsizetype dot = next.indexOf('.');
+    const QString left = dot < 0 ? next : next.left(dot);
+    return std::count_if(left.begin(), left.end(), [](QChar c) { return c.isDigit(); }) <= places;
+}
+
+QString TEditNumber::TextAfterTyping(QChar c) const {
+    QString t = text();
+    if (hasSelectedText()) return t.replace(selectionStart(), selectedText().size(), c);
+    return t.insert(cursorPosition(), c);
+}
+
 TEditNumber* TEditNumber::Create() {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setMaxLength(PictureLength());
@@ -101,8 +116,11 @@ bool TEditNumber::HandleKey(int code, bool isChar) {
             pass = trimmed.find('.') != std::string::npos ? 0 : '.';
         }
     }
-    // Typing stops at the picture's length (a longer value set by the program stays whole).
+    // Typing stops at the picture's length and at its digit places before the point, so the
+    // field never holds a number its picture cannot show (more decimals are rounded when
+    // shown; a longer value set by the program stays whole).
     if (pass != 0 && isChar && text().size() - selectedText().size() >= PictureLength()) pass = 0;
+    if (pass != 0 && isChar && pass != '-' && !FitsPicture(TextAfterTyping(QChar(pass)))) pass = 0;
     if (pass == 0) return false;
     if (!isChar && pass == platform::K_ENTER) pass = platform::K_TAB;
     QPointer<TEditNumber> self(this);

@@ -45,6 +45,11 @@ protected:
 private:
     // Characters the picture allows to be typed.
     int PictureLength() const;
+    // Whether a text has no more digits before its point than the picture has places
+    // ("99,999.999": five).
+    bool FitsPicture(const QString& next) const;
+    // The text as it would be after typing c at the cursor (replacing the selection).
+    QString TextAfterTyping(QChar c) const;
 
     rt::Number buffer_{0};
     FieldKey keySlot_;

@@ -1,11 +1,13 @@
 #include "vido/master/tartikli.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 
 #include "platform/gui/app.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/geometry.h"
+#include "platform/gui/picture.h"
 #include "relata/pgquery.h"
 #include "relata/tpgtable.h"
 #include "runtime/text.h"
@@ -42,6 +44,11 @@ const char* const kList =
     "left outer join artikli_barkod b on b.status=true and b.sifra=a.sifra\r\n"
     "order by a.naziv;\r\n";
 const char* const kDeleteBarcodes = "delete from artikli_barkod\r\nwhere sifra=$SIFRA;\r\n";
+const char* const kTaxGroup = "select count(*) from tarife where sifra=$TARIFA;\r\n";
+
+// Form rows the checks below send the focus back to.
+constexpr int kRowTarifa = 5;
+constexpr int kRowCena = 6;
 
 std::shared_ptr<TQuery> Statement(const char* text) {
     auto q = TQuery::New();
@@ -65,6 +72,14 @@ bool Refused(const ArtCodeResult& r) {
 
 bool AskDelete(QWidget* owner, const std::string& text) {
     return ALERTBOX(owner, "Paznja", text, {"Ne", "Da"}, 12) == 2;
+}
+
+// An article sells at the rate of its tax group: a group the register does not know would
+// sell at 0 %.
+bool TaxGroupKnown(const Value& tarifa) {
+    auto q = Statement(kTaxGroup);
+    q->SetNoIVar("Tarifa", Value(tarifa.Num()));
+    return relata::PGGET(nullptr, Value(q)).Num().value() > 0;
 }
 
 }  // namespace
@@ -151,9 +166,34 @@ TDlgEdt* TArtikli::Form(const char* title, const Value& sifra, const Value& nazi
     f->AddCtrl("Tarifa", tarifa, {}, "", "", "9");
     f->AddCtrl("Cena", cena);
     f->AddCtrl("Status", status);
+    f->Check = [this](const TType& values) { return Refusal(values); };
     f->Create();
     CenterOnScreen(f);
     return f;
+}
+
+int TArtikli::Refusal(const TType& form) {
+    // A code that is not digits is refused, with its message, before anything is sent.
+    if (!CodeTextOk(form.Get("Sifra").Text())) return 0;
+    const Value tarifa = form.Get("Tarifa");
+    if (!TaxGroupKnown(tarifa)) {
+        rt::MsgBox("Poreska grupa " + rt::NTRIM(tarifa.Num()) + " ne postoji !", "Paznja");
+        return kRowTarifa;
+    }
+    // A negative price is real (a bottle deposit taken back), but never by a slip.
+    const rt::Number cena = form.Get("Cena").Num();
+    if (cena.value() < 0) {
+        QPointer<TArtikli> self(this);
+        const std::string text =
+            "Negativna cena: " +
+            rt::AllTrim(platform::TransformNumber(cena.value(), "999,999,999.99")) +
+            " !;Upisati artikal ?";
+        // Over the form, which is the modal window on top.
+        QWidget* owner =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+        if (ALERTBOX(owner, "Paznja", text, {"Ne", "Da"}, 12) != 2 || !self) return kRowCena;
+    }
+    return 0;
 }
 
 void TArtikli::ArtAdd() {

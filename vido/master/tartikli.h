@@ -69,6 +69,9 @@ private:
     // refused save never loses what was typed: a new form shows it again.
     void EditUntilSaved(const char* title, std::array<rt::Value, 7> values,
                         bool (TArtikli::*save)(const TType&));
+    // The form's check on "Ok": 0 when its values may be written, else the row to correct
+    // (after the message, or the question about a negative price answered "Ne").
+    int Refusal(const TType& form);
     // Writes a confirmed new article; false when nothing was written.
     bool Insert(const TType& form);
     // Writes the corrected row; false when it was refused or not written.

@@ -23,8 +23,9 @@ std::shared_ptr<TType> ChooseArticle(QWidget* owner, QLineEdit* field, const Sea
     } else if (res->rows > 1) {
         QPointer<QLineEdit> guard(field);
         field->setEnabled(false);
+        // Prices with the two decimals an article's price has.
         art = PSELECT(owner, field, res, 12, field->width(),
-                      rt::Value::List({6, 30, 3, "999,999.999", 6, "9", "99"}));
+                      rt::Value::List({6, 30, 3, "999,999.99", 6, "9", "99"}));
         if (guard) field->setEnabled(true);
     } else {
         art->SetData(res->GetData());

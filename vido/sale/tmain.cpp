@@ -12,6 +12,7 @@
 #include "platform/gui/resources.h"
 #include "relata/tpgtable.h"
 #include "runtime/ui.h"
+#include "vido/controls/textfit.h"
 #include "vido/controls/ticon.h"
 #include "vido/controls/timagemenu.h"
 #include "vido/data/sysrecords.h"
@@ -188,6 +189,11 @@ void TMain::BuildSearch() {
     LblTrs2 = Label(GrpZadTrans, {408, 8}, {12, 20}, f, Qt::AlignLeft, art, bg);
     LblTrs2->setText("=");
     LblTrsIznos = Label(GrpZadTrans, {424, 8}, {72, 20}, f, Qt::AlignRight, art, bg);
+    // Each label holds the widest text its picture gives.
+    FitFont(LblTrsSifra, QStringLiteral("000000"));
+    FitFont(LblTrsKol, QStringLiteral("999,999.999"));
+    FitFont(LblTrsCena, QStringLiteral("99,999.99"));
+    FitFont(LblTrsIznos, QStringLiteral("99,999,999.99"));
     for (QWidget* w :
          {LblTrsSifra, LblTrsNaziv, LblTrsKol, LblTrs1, LblTrsCena, LblTrs2, LblTrsIznos})
         Anchored(w, "XC", "YF", "XC", "YF");

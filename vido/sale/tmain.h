@@ -159,8 +159,12 @@ private:
     void ShowTransaction(const std::string& sifra, const std::string& naziv, const rt::Number& kol,
                          const rt::Value& cena, rt::Money iznos);
     void ShowCurrentLine();
+    void ShowCurrentTransaction();  // the labels only, from the current line
+    void ClearTransaction();
     bool ChangeQuantity(const rt::Number& kol);
     void AppendArticle(const TType& art, const rt::Number& kol);
+    // True (after the alert or the message) for a quantity no line may have.
+    bool QuantityRefused(const rt::Number& kol);
     void Display(const std::string& line1 = "", const std::string& line2 = "");
     void SetModeTitle();
     bool InStockCount() const;

@@ -86,6 +86,8 @@ void TMain::Popust() {
     SetIznos(LinesTotal());
     Ds->ReFresh();
     brw->RefreshAll();
+    // The discount is the receipt's last change: the line under the cursor at its new price.
+    if (!Ds->Empty()) ShowCurrentTransaction();
     brw->setFocus();
 }
 

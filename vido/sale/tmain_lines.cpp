@@ -2,7 +2,9 @@
 // goes to the database through the lines data set first; the total is then taken from the
 // lines as stored, so a refused change leaves the total equal to the stored lines.
 #include <QGroupBox>
+#include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/app.h"
@@ -33,6 +35,15 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 rt::Number Qty3(double q) { return rt::Number(rt::Round(q, 3), 3); }
 
+// The quantity as the line stores it (three decimals), keeping fewer decimals as typed, so
+// the amount is computed from the stored quantity and the receipt total equals its lines.
+rt::Number StoredQty(const rt::Number& q) {
+    return rt::Number(rt::Round(q.value(), 3), std::min(q.decimals(), 3));
+}
+
+// The largest quantity a line and its labels hold ("999,999.999").
+constexpr double kMaxQty = 999999.999;
+
 // The line's quantity and price as "2.000 X 120.00" for the customer display.
 std::string QtyTimesPrice(const rt::Number& kol, const rt::Value& cena) {
     return NTRIM(kol) + " X " + NTRIM(cena.Num());
@@ -57,12 +68,19 @@ void TMain::ShowTransaction(const std::string& sifra, const std::string& naziv,
     LblTrsIznos->setText(Q(platform::TransformNumber(iznos.ToDouble(), "99,999,999.99")));
 }
 
+void TMain::ClearTransaction() {
+    for (QLabel* l : {LblTrsSifra, LblTrsNaziv, LblTrsKol, LblTrsCena, LblTrsIznos}) l->clear();
+}
+
+void TMain::ShowCurrentTransaction() {
+    ShowTransaction(Ds->Get("sifra").ToText(), Ds->Get("naziv").ToText(), Ds->Get("kol").Num(),
+                    Ds->Get("cena"), rt::Money::FromValue(Ds->Get("iznos")));
+}
+
 void TMain::ShowCurrentLine() {
-    const rt::Number kol = Ds->Get("kol").Num();
-    const rt::Value cena = Ds->Get("cena");
-    ShowTransaction(Ds->Get("sifra").ToText(), Ds->Get("naziv").ToText(), kol, cena,
-                    rt::Money::FromValue(Ds->Get("iznos")));
-    Display(rt::RTrim(Ds->Get("naziv").ToText()), QtyTimesPrice(kol, cena));
+    ShowCurrentTransaction();
+    Display(rt::RTrim(Ds->Get("naziv").ToText()),
+            QtyTimesPrice(Ds->Get("kol").Num(), Ds->Get("cena")));
 }
 
 void TMain::PretragaKeyClick(int key) {
@@ -71,16 +89,35 @@ void TMain::PretragaKeyClick(int key) {
     if (rt::AllTrim(text).empty()) return;
 
     const SearchRequest req = ParseSearchText(text, SysPos->Get("Master_Search").Bool());
+    const rt::Number kol = StoredQty(req.quantity);
+    if (QuantityRefused(kol)) {
+        edtPretraga->clear();
+        edtPretraga->setFocus();
+        return;
+    }
     std::shared_ptr<TType> art = ChooseArticle(this, edtPretraga, req);
     if (art->Get("Ok").Bool() && rt::Upper(rt::AllTrim(art->Get("Jm").ToText())) == "KOM" &&
-        HasFraction(req.quantity)) {
+        HasFraction(kol)) {
         // Whole pieces are never sold in fractions from the search field.
         art->SetNoIVar("Ok", false);
         KASASTOP(this);
     }
-    if (art->Get("Ok").Bool()) AppendArticle(*art, req.quantity);
+    if (art->Get("Ok").Bool()) AppendArticle(*art, kol);
     edtPretraga->clear();
     edtPretraga->setFocus();
+}
+
+bool TMain::QuantityRefused(const rt::Number& kol) {
+    // No quantity (0, a text that is not a number, less than a thousandth) sells nothing.
+    if (kol.value() <= 0) {
+        KASASTOP(this);
+        return true;
+    }
+    if (kol.value() > kMaxQty) {
+        rt::MsgBox("Vrednost je prevelika.", "Greska");
+        return true;
+    }
+    return false;
 }
 
 void TMain::AppendArticle(const TType& art, const rt::Number& kol) {

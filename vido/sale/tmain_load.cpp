@@ -130,6 +130,8 @@ void TMain::SetModeTitle() {
 rt::Money TMain::SetIznos(rt::Money value) {
     iznos_ = value;
     LblIznos->setText(Q(platform::TransformNumber(iznos_.ToDouble(), "99,999,999.99")));
+    // The last transaction belongs to the open receipt: none once it is closed or emptied.
+    if (Ds && Ds->Empty()) ClearTransaction();
     if (iznos_.IsZero()) {
         SetModeTitle();
         Partner.clear();

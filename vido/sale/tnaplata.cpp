@@ -10,8 +10,10 @@
 #include "platform/gui/geometry.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/picture.h"
+#include "runtime/text.h"
 #include "vido/controls/tboxraised.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/controls/textfit.h"
 #include "vido/controls/ticon.h"
 #include "vido/shell/povracaj.h"
 
@@ -20,23 +22,19 @@ namespace vido {
 namespace {
 
 constexpr const char* kAmountPicture = "99,999,999.99";
+// The displays show any amount a receipt can hold (vido_dok.iznos, numeric(14,2)).
+constexpr const char* kDisplayPicture = "999,999,999,999.99";
 constexpr const char* kLabelFont = "16.MS Sans Serif Bold";
 constexpr long kWhite = -2, kPink = 3, kCyan = 5, kYellow = 6, kDarkRed = 10, kEntryField = -47;
 
-// Our bold fallback font is wider than the one the layout was drawn for: a caption that
-// would not fit its label gets a smaller size instead of being cut.
-void FitFont(QLabel* l) {
-    QFont f = l->font();
-    while (f.pointSize() > 8 && platform::TextWidth(f, l->text()) > l->width())
-        f.setPointSize(f.pointSize() - 1);
-    l->setFont(f);
-}
+// The widest amount a field holds: the picture's largest, negative.
+const QString kWidestAmount = QStringLiteral("-99,999,999.99");
 
 QLabel* MakeLabel(QWidget* parent, const char* text, QPoint pos, QSize size, Qt::Alignment align) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     platform::SetPosAndSize(l, pos, size);
     platform::SetCompoundFont(l, kLabelFont);
-    FitFont(l);
+    FitFont(l, l->text());  // "Ček" keeps its háček in a 20-pixel label
     platform::SetForeground(l, kDarkRed);
     l->setAlignment(align | Qt::AlignVCenter);
     return l;
@@ -46,6 +44,7 @@ QLabel* MakeDisplay(QWidget* parent, QPoint pos, QSize size, long background, co
     auto* l = new QLabel("0.00", parent);
     platform::SetPosAndSize(l, pos, size);
     platform::SetCompoundFont(l, kLabelFont);
+    FitFont(l, l->text());
     platform::SetBackground(l, background);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setToolTip(QString::fromUtf8(tip));
@@ -69,6 +68,7 @@ TNaplata* TNaplata::Create() {
         e->Picture = kAmountPicture;
         e->ClrUnSelected = kEntryField;
         platform::SetCompoundFont(e, kLabelFont);
+        FitFont(e, kWidestAmount);
         e->setToolTip(QString::fromUtf8(tip));
         e->Valid = [this](const rt::Value&, QWidget*) { return Provera(); };
         e->KeyBoard = [this](int key, QWidget*) {
@@ -135,8 +135,12 @@ rt::Money TNaplata::Field(TEditNumber* field) const {
 }
 
 void TNaplata::ShowAmount(QLabel* label, rt::Money amount) {
-    label->setText(
-        QString::fromStdString(platform::TransformNumber(amount.ToDouble(), kAmountPicture)));
+    const QString text = QString::fromStdString(
+        rt::AllTrim(platform::TransformNumber(amount.ToDouble(), kDisplayPicture)));
+    // The usual size while the amount fits; a smaller one for a very large amount.
+    platform::SetCompoundFont(label, kLabelFont);
+    FitFont(label, text);
+    label->setText(text);
 }
 
 bool TNaplata::Provera() {

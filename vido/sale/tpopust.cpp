@@ -8,6 +8,7 @@
 #include "runtime/ui.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/controls/textfit.h"
 #include "vido/data/sysrecords.h"
 
 namespace vido {
@@ -76,6 +77,7 @@ QLabel* Caption(QWidget* parent, const char* text, QPoint pos, QSize size, Qt::A
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     platform::SetPosAndSize(l, pos, size);
     platform::SetCompoundFont(l, kBoldFont);
+    FitFont(l, l->text());
     l->setAlignment(align | Qt::AlignVCenter);
     return l;
 }
@@ -84,6 +86,8 @@ QLabel* Total(QWidget* parent, QPoint pos, long colour) {
     auto* l = new QLabel("0.00", parent);
     platform::SetPosAndSize(l, pos, {148, 24});
     platform::SetCompoundFont(l, "16.Arial Black");
+    FitFont(l, QStringLiteral("-") +
+                   QString::fromStdString(kTotalPicture));  // the largest total, negative
     platform::SetForeground(l, colour);
     platform::SetBackground(l, 0);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -140,6 +144,7 @@ TPopust* TPopust::Create() {
     EdtPop = new TEditNumber(this, {56, 56}, {44, 20});
     EdtPop->Picture = "999.999";
     EdtPop->Create();
+    FitFont(EdtPop, QStringLiteral(" 999.999"));  // a percentage shown whole in 44 pixels
     LblPopPrc = Caption(this, "%", {104, 56}, {12, 20}, Qt::AlignHCenter);
     auto button = [this](const char* text, QPoint pos, void (TPopust::*action)()) {
         auto* b = new QPushButton(text, this);

@@ -158,8 +158,15 @@ void TVidoBrowse::CreateColumn(QSize size) {
         DsColumn& c = columns_[std::size_t(i)];
         c.font = FntDa;
         c.headFont = FntHa;
-        if (c.width)
-            setColumnWidth(i, int(std::ceil(*c.width * fm.horizontalAdvance('0'))) + CellPadding());
+        if (!c.width) continue;
+        const int px = int(std::ceil(*c.width * fm.horizontalAdvance('0'))) + CellPadding();
+        setColumnWidth(i, px);
+        // A heading wider than its column ("Rbroj" over four digits) gets a smaller size of
+        // its own rather than losing its first letters.
+        const QString heading = QString::fromStdString(c.heading);
+        while (c.headFont.pointSizeF() > 5 &&
+               QFontMetrics(c.headFont).horizontalAdvance(heading) + CellPadding() > px)
+            c.headFont.setPointSizeF(c.headFont.pointSizeF() - 0.5);
     }
     horizontalHeader()->setFont(FntHa);
     verticalHeader()->setDefaultSectionSize(int(std::ceil(fm.height())) + 2);

@@ -101,9 +101,51 @@ TEST(TEditNumber, PictureLimitsTheLength) {
     f.Create();
     f.setText("");
     for (char c : std::string("123456")) f.HandleKey(c, true);
-    EXPECT_EQ(f.text(), "12345");
+    EXPECT_EQ(f.text(), "12");  // two places before the point
+    for (char c : std::string(".3456")) f.HandleKey(c, true);
+    EXPECT_EQ(f.text(), "12.34");
     f.SetData(rt::Value(1), std::string("999,999.999"));  // a new picture, a longer entry
     EXPECT_EQ(f.maxLength(), 11);
+}
+
+// Typed keys stop at the picture's places before the point, so the field never holds a
+// number its picture shows as something else; decimals are rounded when shown.
+TEST(TEditNumber, TypingStopsAtThePicturesPlaces) {
+    struct Case {
+        const char* picture;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"99,999.999", "1234567890", "12345"},
+        {"99,999.999", "12345.123", "12345.123"},
+        {"99,999.999", "123456.5", "12345.5"},
+        {"99,999,999.99", "12345678901", "12345678"},
+        {"99,999,999.99", "-12345678901", "-12345678"},
+        {"99,999,999.99", "99999999.99", "99999999.99"},
+        {"9", "12", "1"},
+    };
+    for (const auto& c : cases) {
+        vt::FocusHost host;
+        auto* f = new TEditNumber(&host.window, {10, 200}, {160, 20});
+        f->SetPicture(c.picture);
+        f->Create();
+        host.Show();
+        f->setFocus();
+        vt::Pump(5);
+        QTest::keyClicks(f, c.typed);
+        EXPECT_EQ(f->text().toStdString(), c.text) << c.picture << " " << c.typed;
+    }
+    // A digit typed in front of a full whole part is refused too.
+    TEditNumber f;
+    f.SetPicture("999.999");
+    f.Create();
+    f.setText("123.45");
+    f.setCursorPosition(0);
+    EXPECT_FALSE(f.HandleKey('4', true));
+    EXPECT_EQ(f.text(), "123.45");
+    f.setCursorPosition(6);
+    EXPECT_TRUE(f.HandleKey('6', true));
+    EXPECT_EQ(f.text(), "123.456");
 }
 
 TEST(TEditNumber, ReadsTheLeadingNumber) {
@@ -358,10 +400,10 @@ TEST(TEditNumber, SetDataWiderThanThePictureKeepsTheNumber) {
         other->setFocus();
         vt::Pump(5);
         EXPECT_DOUBLE_EQ(f->GetData().value(), c.v) << "left again";
-        // Typing over it still stops at the picture's seven characters.
+        // Typing over it still stops at the picture's three places before the point.
         f->setFocus();
         vt::Pump(5);
         QTest::keyClicks(f, "123456789");
-        EXPECT_EQ(f->text(), "1234567");
+        EXPECT_EQ(f->text(), "123");
     }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/gui/geometry.h"
 #include "relata/tpgtable.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/documents/partners_fixture.h"
@@ -179,6 +180,16 @@ TEST_F(TGotovinskiDb, CancelEscAndCloseReturnTwoWithNothing) {
         delete dlg;
         dlg = nullptr;
     }
+}
+
+// Tab leaves the buyer grid for the next control and comes round to it again; Shift+Tab
+// goes back. Real Tab key presses.
+TEST_F(TGotovinskiDb, TabLeavesTheGrids) {
+    Open();
+    Search("ana");
+    for (QWidget* grid : {dlg->Brw}) EXPECT_EQ(vt::GridTabProblems(dlg, grid), "");
+    const std::vector<std::string> clipped = vt::ClippedTexts(dlg);
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
 }
 
 }  // namespace

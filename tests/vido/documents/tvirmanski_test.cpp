@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "relata/tpgtable.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/documents/partners_fixture.h"
@@ -204,6 +205,16 @@ TEST_F(TVirmanskiDb, CancelReturnsTwoAndNothing) {
         EXPECT_EQ(out.Size(), 0u) << way;
         EXPECT_TRUE(script.Done()) << way;
     }
+}
+
+// Tab leaves the buyer grid for the next control and comes round to it again; Shift+Tab
+// goes back. Real Tab key presses.
+TEST_F(TVirmanskiDb, TabLeavesTheGrids) {
+    Open("V");
+    Search("ana");
+    for (QWidget* grid : {dlg->Brw}) EXPECT_EQ(vt::GridTabProblems(dlg, grid), "");
+    const std::vector<std::string> clipped = vt::ClippedTexts(dlg);
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
 }
 
 }  // namespace

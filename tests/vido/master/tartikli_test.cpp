@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -10,14 +11,17 @@
 #include <string>
 
 #include "platform/gui/app.h"
+#include "relata/pgquery.h"
 #include "relata/tpgtable.h"
 #include "runtime/text.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/master/master_fixture.h"
 #include "vido/controls/dsbrowsemodel.h"
 #include "vido/controls/tdlgedt.h"
 #include "vido/controls/tdsbrowse.h"
+#include "vido/controls/teditnumber.h"
 #include "vido/controls/teditstring.h"
 #include "vido/controls/ticon.h"
 #include "vido/data/sysrecords.h"
@@ -53,6 +57,13 @@ void Fill(vido::TDlgEdt* f, int row, const QString& text) {
 
 std::string Text(vido::TDlgEdt* f, int row) {
     return static_cast<vido::TEditString*>(f->Item(row))->GetData();
+}
+
+void FillNumber(vido::TDlgEdt* f, int row, const QString& text) {
+    auto* e = static_cast<vido::TEditNumber*>(f->Item(row));
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
 }
 
 class TArtikliDb : public MasterDbTest {
@@ -235,6 +246,60 @@ TEST_F(TArtikliDb, TypedCodesAndRefusals) {
     EXPECT_EQ(Scalar("select tarifa::text from artikli where orgsifra = '120001'"), "1");
 }
 
+// A tax group the register does not know keeps the form open on that field; a negative
+// price (a deposit taken back) is written only after a question naming it.
+TEST_F(TArtikliDb, UnknownTaxGroupRefusedNegativePriceAsked) {
+    SysPos->SetNoIVar("Kli_Obveznik", true);
+    Art("000001", "000123", "Postojeci");
+    Search("post");
+    boxes.Clear();
+    bool focusOnTarifa = false, focusOnCena = false;
+    std::string countAfterNe;
+    vt::ModalScript script;
+    script
+        .Do([&](QWidget* w) {
+            Fill(Form(w), 2, QString::fromUtf8("Povratna flaša"));
+            FillNumber(Form(w), 5, "7");
+            FillNumber(Form(w), 6, "-15");
+            Form(w)->BtnOk->click();
+            focusOnTarifa = QApplication::focusWidget() == Form(w)->Item(5);
+        })
+        .Do([&](QWidget* w) {
+            FillNumber(Form(w), 5, "2");
+            Form(w)->BtnOk->click();  // the question, answered "Ne" below
+            countAfterNe = Scalar("select count(*) from artikli");
+        })
+        .Press("Ne")
+        .Do([&](QWidget* w) {
+            QApplication::processEvents();
+            focusOnCena = QApplication::focusWidget() == Form(w)->Item(6);
+            Form(w)->BtnOk->click();
+        })
+        .Press("Da");
+    Click(dlg->IcoAdd);
+    ASSERT_TRUE(script.Done());
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, "Poreska grupa 7 ne postoji !");
+    EXPECT_TRUE(focusOnTarifa);
+    EXPECT_TRUE(focusOnCena);
+    EXPECT_EQ(countAfterNe, "1");
+    int questions = 0;
+    for (const auto& shown : script.Shown()) {
+        if (shown.text.contains("Negativna cena: -15.00 !")) ++questions;
+    }
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(Rows("select trim(naziv), tarifa::text, cena::text from artikli where sifra = "
+                   "'000002'"),
+              (std::vector<std::vector<std::string>>{{"Povratna flaša", "2", "-15.00"}}));
+
+    // The database refuses a group it has no row for, whoever writes it.
+    EXPECT_FALSE(relata::PGEXEC(nullptr,
+                                "insert into artikli (sifra, orgsifra, naziv, tarifa, cena) "
+                                "values ('000009', '000009', 'X', 9, 1)",
+                                false));
+    EXPECT_EQ(Scalar("select count(*) from artikli"), "2");
+}
+
 TEST_F(TArtikliDb, CancelSendsNothing) {
     Sample();
     Search("");
@@ -310,6 +375,7 @@ TEST_F(TArtikliDb, CorrectionKeepsTheRowInPlace) {
         .Do([&](QWidget* w) {
             jmWidth = int(static_cast<vido::TEditString*>(Form(w)->Item(4))->Length);
             Fill(Form(w), 4, "KG");
+            FillNumber(Form(w), 5, "2");  // it had no tax group, and one is needed
         })
         .Press("Ok");
     QTest::keyClick(dlg->Brw, Qt::Key_Return);
@@ -455,6 +521,16 @@ TEST_F(TArtikliDb, LeavingTheSearchFieldAlwaysSearches) {
     QTest::keyClicks(dlg->EdtPretraga, "x");
     QTest::keyClick(dlg->EdtPretraga, Qt::Key_Tab);
     EXPECT_EQ(Listed(), "");
+}
+
+// Tab leaves the article grid for the next control and comes round to it again; Shift+Tab
+// goes back. Real Tab key presses.
+TEST_F(TArtikliDb, TabLeavesTheGrids) {
+    Sample();
+    Search("");
+    for (QWidget* grid : {dlg->Brw}) EXPECT_EQ(vt::GridTabProblems(dlg, grid), "");
+    const std::vector<std::string> clipped = vt::ClippedTexts(dlg);
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
 }
 
 }  // namespace

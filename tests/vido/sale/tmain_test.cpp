@@ -1,16 +1,26 @@
 #include "vido/sale/tmain.h"
 
 #include <QGroupBox>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "platform/gui/app.h"
 #include "platform/gui/geometry.h"
+#include "platform/gui/picture.h"
 #include "relata/tpgtable.h"
+#include "runtime/errorlog.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/sale/sale_fixture.h"
+#include "vido/controls/teditnumber.h"
 #include "vido/controls/ticon.h"
 #include "vido/controls/timagemenu.h"
+#include "vido/sale/tpopust.h"
 #include "vido/sale/tvidobrowse.h"
 
 namespace {
@@ -37,7 +47,8 @@ TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
         {"2*3*A", "000005 2.000 7.50 15.00", "2 X 7.50"},
         {"2000500020000", "000003 2.000 500.00 1000.00", "2.000 X 500.00"},
         {"2000123020000", "000001 2.000 120.00 240.00", "2.000 X 120.00"},
-        {"1.0004*778", "000007 1.000 500.00 500.20", "1.0004 X 500.00"},
+        // The amount is computed from the quantity as stored, so the lines add up.
+        {"1.0004*778", "000007 1.000 500.00 500.00", "1.000 X 500.00"},
     };
     vido::TMain& w = Open();
     std::size_t n = 0;
@@ -54,22 +65,120 @@ TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
     }
     EXPECT_EQ(tone.starts, 0);
     EXPECT_EQ(Amount(w), Scalar("select sum(iznos) from vido_stav"));
-    EXPECT_EQ(Shown(w.LblTrsIznos), "       500.20");
+    EXPECT_EQ(Shown(w.LblTrsIznos), "       500.00");
     EXPECT_EQ(Shown(w.LblTrsKol), "      1.000");
     EXPECT_EQ(Shown(w.LblTrsSifra), "000778");
     EXPECT_EQ(Shown(w.LblTrsNaziv), "ŠEĆER");
-    EXPECT_EQ(Shown(w.LblIznos), "     2,834.90");
+    EXPECT_EQ(Shown(w.LblIznos), "     2,834.70");
     EXPECT_EQ(Scalar("select count(*) from vido_stav where stt_rob and kid='001' and magacin='002'"
                      " and datum=current_date and tarifa is not null and stopa>0"),
               std::to_string(n));
 }
 
+TEST_F(TMainTest, QuantitiesNoLineMayHaveAreRefusedAtEntry) {
+    struct Case {
+        const char* text;
+        const char* message;  // "" the invalid-article alert
+    };
+    const Case cases[] = {
+        {"0*123", ""},
+        {"abc*123", ""},
+        {"0,0001*500", ""},  // less than the thousandth a line stores
+        {"0,0004*903", ""},
+        {"-2*123", ""},
+        {"99999999999*123", "Vrednost je prevelika."},
+        {"1000000*500", "Vrednost je prevelika."},
+    };
+    vido::TMain& w = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.Clear();
+        const int alerts = tone.starts;
+        vt::ModalScript script;
+        if (!*c.message) script.Key(Qt::Key_F10, Qt::ShiftModifier);
+        Search(QString::fromUtf8(c.text));
+        EXPECT_TRUE(script.Done());
+        if (*c.message) {
+            ASSERT_EQ(boxes.Messages().size(), 1u);
+            EXPECT_EQ(boxes.Messages()[0].text, c.message);
+            EXPECT_EQ(tone.starts, alerts);
+        } else {
+            ASSERT_FALSE(script.Shown().empty());
+            EXPECT_EQ(script.Shown()[0].text, "Nevalidan artikal\nShift + F10 za nastavak");
+            EXPECT_TRUE(boxes.Messages().empty());
+        }
+        EXPECT_TRUE(Stored().empty());
+        EXPECT_TRUE(w.GetIznos().IsZero());
+        EXPECT_TRUE(w.edtPretraga->text().isEmpty());
+    }
+    // A quantity with more decimals than the line keeps is stored rounded, and its amount
+    // is that of the stored quantity: the stored total equals its lines.
+    Search("0,0006*500");
+    Search("2,0004*500");
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"000003 0.001 500.00 0.50",
+                                                  "000003 2.000 500.00 1000.00"}));
+    EXPECT_EQ(Amount(w), Scalar("select sum(round(kol*cena,2)) from vido_stav"));
+    EXPECT_EQ(Amount(w), Scalar("select sum(iznos) from vido_stav"));
+}
+
+TEST_F(TMainTest, TheQuantityEditorTakesNoMoreThanItsPicture) {
+    vido::TMain& w = Open();
+    Search("123");
+    vt::ModalScript script;
+    script.Type("1234567890").Key(Qt::Key_F10);
+    w.KolEdit();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(Stored()[0], "000001 12345.000 120.00 1481400.00");
+    EXPECT_TRUE(boxes.Messages().empty());
+}
+
+// A value too large for its column that still reaches the server is told in Serbian; the
+// server's words go to the error log.
+TEST_F(TMainTest, AnOverflowInTheDatabaseIsToldInSerbian) {
+    const std::string log = testing::TempDir() + "tmain_error.log";
+    std::remove(log.c_str());
+    rt::SetErrorLogPath(log);
+    vido::TMain& w = Open();
+    Search("123");
+    Exec("alter table vido_stav alter column iznos type numeric(6,2);");
+    Search("9*124");  // 899.10 fits, the total does not matter to the column
+    ASSERT_EQ(Stored().size(), 2u);
+    boxes.Clear();
+    Search("100*123");  // 12000.00 does not fit numeric(6,2)
+    rt::SetErrorLogPath("");
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, "Vrednost je prevelika.");
+    EXPECT_EQ(boxes.Messages()[0].title, "Greska");
+    EXPECT_EQ(Stored().size(), 2u);
+    EXPECT_EQ(Amount(w), "1019.10");
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("22003"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("numeric field overflow"), std::string::npos) << logged;
+}
+
 TEST_F(TMainTest, SeveralHitsOpenThePickerAndACancelAddsNothing) {
     vido::TMain& w = Open();
     vt::ModalScript pick;
-    pick.Key(Qt::Key_Down).Key(Qt::Key_Return);
+    std::vector<std::string> clipped;
+    QString naziv, cena;
+    pick.Do([&](QWidget* list) {
+            auto* grid = list->findChild<QTableView*>();
+            ASSERT_TRUE(grid);
+            naziv = grid->model()->index(0, 1).data().toString();
+            cena = grid->model()->index(0, 3).data().toString().trimmed();
+            clipped = vt::ClippedTexts(list);
+            vt::SaveScreenshot(list, "sale_picker");
+        })
+        .Key(Qt::Key_Down)
+        .Key(Qt::Key_Return);
     Search("čokolada");
     ASSERT_TRUE(pick.Done());
+    // Whole headings, names without their padding, prices with two decimals.
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+    EXPECT_EQ(naziv.toStdString(), "ČOKOLADA ĐAK");
+    EXPECT_EQ(cena.toStdString(), "120.00");
     ASSERT_EQ(Stored().size(), 1u);
     EXPECT_EQ(Stored()[0], "000002 1.000 99.90 99.90");
     EXPECT_TRUE(w.edtPretraga->isEnabled());
@@ -337,6 +446,48 @@ TEST_F(TMainTest, LayoutAnchoringAndTheLamps) {
     EXPECT_EQ(w.LedRx->pixmap().toImage(), w.BmpOff.toImage());
 }
 
+// "Zadnja transakcija" shows the open receipt's last change: a discount shows the new price,
+// and a receipt without lines (closed or emptied) leaves it empty.
+TEST_F(TMainTest, LastTransactionFollowsTheOpenReceipt) {
+    vido::TMain& w = Open();
+    Search("2*123");
+    Search("124");
+    EXPECT_EQ(Shown(w.LblTrsSifra), "000124");
+    {
+        vt::ModalScript script;
+        script
+            .Do([](QWidget* d) {
+                auto* p = qobject_cast<vido::TPopust*>(d);
+                ASSERT_TRUE(p);
+                p->EdtPop->setFocus();
+                QTest::keyClicks(p->EdtPop, "10");
+                QTest::keyClick(p->EdtPop, Qt::Key_Tab);
+                QTest::keyClick(p->BtnNaSve, Qt::Key_Space);
+            })
+            .Close();
+        w.Popust();
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_EQ(Stored(),
+              (std::vector<std::string>{"000001 2.000 108.00 216.00", "000002 1.000 89.91 89.91"}));
+    const std::string cena = platform::TransformNumber(w.Ds->Get("cena").Double(), "99,999.99");
+    EXPECT_EQ(Shown(w.LblTrsCena), cena);
+    EXPECT_TRUE(cena == "   108.00" || cena == "    89.91") << cena;
+    EXPECT_EQ(Shown(w.LblTrsIznos),
+              platform::TransformNumber(w.Ds->Get("iznos").Double(), "99,999,999.99"));
+    vt::SaveScreenshot(&w, "sale_window_discount");
+    const std::vector<std::string> clipped = vt::ClippedTexts(w.GrpZadTrans);
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+    {
+        vt::ModalScript yes;  // an emptied receipt, as a closed one, has no last transaction
+        yes.Press("Da");
+        w.StornoSve();
+    }
+    EXPECT_TRUE(Stored().empty());
+    for (QLabel* l : {w.LblTrsSifra, w.LblTrsNaziv, w.LblTrsKol, w.LblTrsCena, w.LblTrsIznos})
+        EXPECT_TRUE(l->text().isEmpty()) << l->text().toStdString();
+}
+
 TEST_F(TMainTest, Screenshot) {
     vido::TMain& w = Open();
     Search("3*123");
@@ -345,6 +496,11 @@ TEST_F(TMainTest, Screenshot) {
     Search("12345678");
     w.IncrPlus();
     EXPECT_FALSE(vt::SaveScreenshot(&w, "sale_window").isEmpty());
+    // Headings, the lines' names and the last transaction are shown whole.
+    for (QWidget* part : {static_cast<QWidget*>(w.brw), static_cast<QWidget*>(w.GrpZadTrans)}) {
+        const std::vector<std::string> clipped = vt::ClippedTexts(part);
+        EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+    }
 }
 
 }  // namespace

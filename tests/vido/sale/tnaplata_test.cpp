@@ -8,6 +8,7 @@
 
 #include "platform/gui/keys.h"
 #include "runtime/number.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
@@ -185,4 +186,37 @@ TEST_F(TNaplataTest, EscAfterARefusedEndKeepsTheRefusedAmounts) {
     EXPECT_EQ(Para(pay, "Upl"), 90000);
     EXPECT_EQ(Para(pay, "Pov"), -5000);
     EXPECT_EQ(boxes.Messages().size(), 1u) << "one End press, one check";
+}
+
+// A receipt of more than a hundred million shows whole in every display, the labels keep
+// their letters, and an amount field takes no more digits than its picture shows.
+TEST_F(TNaplataTest, LargeAmountsAndCaptionsFitTheirRectangles) {
+    TType pay = Pay(137793622.05, 'C');
+    vt::ModalScript script;
+    std::string izn, upl, cek, typed;
+    std::vector<std::string> clipped, clippedAfter;
+    script
+        .Do([&](QWidget* w) {
+            TNaplata* d = Dialog(w);
+            ASSERT_TRUE(d);
+            izn = d->InfIzn->text().toStdString();
+            upl = d->InfUpl->text().toStdString();
+            clipped = vt::ClippedTexts(d);
+            vt::SaveScreenshot(w, "tnaplata_large");
+            d->EdtGot->setFocus();
+            QApplication::processEvents();
+            Type(d->EdtGot, "12345678901");
+            typed = d->EdtGot->text().toStdString();
+            vt::TabChain(1);  // on to the cheque field: the paid total and the change
+            cek = d->EdtCek->text().toStdString();
+            clippedAfter = vt::ClippedTexts(d);
+            vt::SaveScreenshot(w, "tnaplata_large_paid");
+        })
+        .Key(Qt::Key_Escape);
+    TNaplata::Run(nullptr, "Naplata racuna", pay, 'C');
+    EXPECT_EQ(izn, "137,793,622.05");
+    EXPECT_EQ(upl, "137,793,622.05");
+    EXPECT_EQ(typed, "12345678");
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+    EXPECT_TRUE(clippedAfter.empty()) << testing::PrintToString(clippedAfter);
 }

@@ -1,5 +1,6 @@
 // The discount dialog on real receipt lines: percentages typed, buttons clicked.
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "platform/gui/keys.h"
 #include "relata/pgquery.h"
 #include "tests/support/click.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/relatatest.h"
 #include "tests/support/screenshot.h"
@@ -156,4 +158,33 @@ TEST_F(TPopustTest, TotalsAreNotRoundedPerLine) {
     std::string due;
     Run([&](TPopust& d) { due = d.InfZaUplatu->text().toStdString(); });
     EXPECT_EQ(due, "0.25");
+}
+
+// Everything from the keyboard: Tab leaves the grid for the percentage and the buttons, in
+// that order, and Space on a button applies it. Every text fits its rectangle.
+TEST_F(TPopustTest, TabOrderAndTextsThatFit) {
+    Lines({{"000004", 1, 100}, {"000001", 2, 50}});
+    TPopust d;  // shown without its modal loop, so only these keys act on it
+    d.DokId = kDok;
+    d.Create();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.Brw->setFocus();
+    QApplication::processEvents();
+    const std::vector<QWidget*> expected = {d.EdtPop,           d.BtnNaStavku,   d.BtnNaSve,
+                                            d.BtnUkiniNaStavku, d.BtnUkiniNaSve, d.Brw};
+    EXPECT_EQ(vt::TabChain(6), expected);
+    EXPECT_EQ(vt::TabChain(2, true), (std::vector<QWidget*>{expected[4], expected[3]}));
+    vt::TabChain(3);  // grid -> percentage
+    for (const char* c = "10"; *c; ++c) platform::SendKey(d.EdtPop, *c, true);
+    EXPECT_EQ(vt::TabChain(1), std::vector<QWidget*>{d.BtnNaStavku});
+    QTest::keyClick(d.BtnNaStavku, Qt::Key_Space);
+    QApplication::processEvents();
+    const std::vector<std::string> clipped = vt::ClippedTexts(&d);
+    vt::SaveScreenshot(&d, "tpopust_keys");
+    EXPECT_EQ(Line(1), "90.00 90.00 100.00");
+    EXPECT_EQ(Line(2), "50.00 100.00 0.00");
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+    // The name without its padding, so not cut with an ellipsis.
+    EXPECT_EQ(d.Brw->model()->index(0, 2).data().toString().toStdString(), "ČAJ");
 }

@@ -15,6 +15,7 @@
 
 #include "relata/tpgtable.h"
 #include "runtime/text.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/sale/storno_fixture.h"
 #include "vido/controls/tdatepicker.h"
@@ -321,6 +322,15 @@ TEST_F(TStornoTest, LinesOfDeletedArticlesKeepTheirCode) {
     QTest::mouseClick(d.BtnOk, Qt::LeftButton);
     EXPECT_EQ(d.ModalResult(), 1);
     EXPECT_EQ(d.OutParam->Get("DokId").Text(), id);
+}
+
+// Tab leaves the receipt and line grid for the next control and comes round to it again; Shift+Tab
+// goes back. Real Tab key presses.
+TEST_F(TStornoTest, TabLeavesTheGrids) {
+    const std::string dok = Store({.broj = "000001", .stamp = "02 09:00:00", .iznos = "99.90"});
+    Line(dok, "000002", "1", "99.90");
+    auto& d = OpenDialog();
+    for (QWidget* grid : {d.BrwDok, d.BrwStv}) EXPECT_EQ(vt::GridTabProblems(&d, grid), "");
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "vido/controls/textfit.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace vido {
+
+namespace {
+constexpr int kLineEditMargin = 2;  // the entry field's own gap on each side of its text
+}
+
+QRect TextRect(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        const int m = l->margin();
+        return l->contentsRect().adjusted(m, m, -m, -m);
+    }
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.rect = e->rect();
+        opt.lineWidth =
+            e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        const QMargins tm = e->textMargins();
+        return r.marginsRemoved(tm).adjusted(kLineEditMargin, 0, -kLineEditMargin, 0);
+    }
+    return w->contentsRect();
+}
+
+void FitFont(QWidget* w, const QString& sample, int minPoint) {
+    const QRect room = TextRect(w);
+    QFont f = w->font();
+    auto fits = [&](const QFont& font) {
+        const QFontMetrics fm(font);
+        return fm.horizontalAdvance(sample) <= room.width() && fm.height() <= room.height();
+    };
+    if (f.pointSize() > 0) {
+        while (!fits(f) && f.pointSize() > minPoint) f.setPointSize(f.pointSize() - 1);
+    } else {  // a font given in pixels
+        const int least = minPoint * 4 / 3;
+        while (!fits(f) && f.pixelSize() > least) f.setPixelSize(f.pixelSize() - 1);
+    }
+    w->setFont(f);
+}
+
+}  // namespace vido
