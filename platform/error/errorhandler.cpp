@@ -18,6 +18,7 @@
 #include <typeinfo>
 
 #include "platform/gui/msgbox.h"
+#include "runtime/errorlog.h"
 
 namespace platform {
 
@@ -180,6 +181,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 void InstallErrorHandler(const std::string& logFile, std::function<std::string()> user) {
     State().logFile = logFile;
     State().user = std::move(user);
+    // One log: the technical text behind a short message goes to the same file.
+    rt::SetErrorLogPath(logFile);
     std::snprintf(gLogFile, sizeof gLogFile, "%s", logFile.c_str());
     std::snprintf(gOsUser, sizeof gOsUser, "%s", OsUser().c_str());
     void* warm[1];

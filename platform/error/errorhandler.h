@@ -20,8 +20,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Entries go to logFile; user, when given, names the program's logged-in user for the
-// log. Also takes uncaught exceptions outside events and the fatal signals.
+// Entries go to logFile, which also becomes the runtime's error log (rt::ErrorLog); user,
+// when given, names the program's logged-in user for the log. Also takes uncaught exceptions outside events and the fatal signals.
 void InstallErrorHandler(const std::string& logFile, std::function<std::string()> user = {});
 
 // Shows and logs one error, then ends the program.
