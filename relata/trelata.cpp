@@ -303,21 +303,41 @@ rt::Value TRelata::SingleValue(const std::string& sql) {
 
 // --- statements -------------------------------------------------------------------------
 
-bool TRelata::Exec(const std::string& sql, bool msg) {
+bool TRelata::Exec(const std::string& sql, bool msg) { return ExecRetry(sql, msg, false); }
+
+bool TRelata::ExecRepeatable(const std::string& sql, bool msg) { return ExecRetry(sql, msg, true); }
+
+bool TRelata::ExecRetry(const std::string& sql, bool msg, bool repeatable) {
     BusyScope busy;
-    Result.reset();
-    if (observer_) observer_(sql);
-    busy.PointerOn();
-    PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
-    busy.PointerOff();
-    if (p) Result = MakeResult(p);
-    RecordResult(p, sql);
+    for (bool again = false;; again = true) {
+        Result.reset();
+        if (observer_) observer_(sql);
+        busy.PointerOn();
+        PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
+        busy.PointerOff();
+        if (p) Result = MakeResult(p);
+        RecordResult(p, sql);
+        // A connection lost (a server restarted) is opened again once, so the next statement
+        // finds it sound; this one runs again only where running it twice is harmless.
+        if (failure_.kind != PgFailure::Kind::Connection || again || !conn_ || !Reset() ||
+            !(repeatable || IsRead(sql)))
+            break;
+    }
     const bool ok = failure_.kind == PgFailure::Kind::None;
     if (!ok && msg) {
-        if (!p) rt::MsgBox(ErrorMessage(), "Exec");
+        if (!Result) rt::MsgBox(ErrorMessage(), "Exec");
         else rt::MsgBox(failure_.message, "Result:" + std::to_string(Result->ResultStatus()));
     }
     return ok;
+}
+
+bool TRelata::IsRead(std::string_view sql) {
+    std::size_t i = sql.find_first_not_of(" \t\r\n(");
+    if (i == std::string_view::npos) return false;
+    std::string word;
+    for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+        word += char(std::tolower(static_cast<unsigned char>(sql[i])));
+    return word == "select" || word == "show";
 }
 
 bool TRelata::ExecStream(const std::string& sql,
