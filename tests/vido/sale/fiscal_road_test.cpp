@@ -100,6 +100,7 @@ protected:
         ASSERT_TRUE(rig.fp.Open());
     }
     void TearDown() override {
+        if (oPg) oPg->SetObserver(nullptr);
         window.reset();
         if (rig.fp.lConnected) rig.fp.Close();
         qunsetenv("VIDO_SETTINGS");
@@ -173,10 +174,29 @@ protected:
         rig.sim.Device().SetPaperOut(false);
     }
 
+    // With lostDb, the database connection goes away once, right before the header insert
+    // (a server stopped after the device's close and started again).
+    void LoseTheDatabaseBeforeTheHeader() {
+        // Session settings as the program makes them, so a reset connection gets them again.
+        ASSERT_TRUE(relata::PGSESSION(
+            nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
+        ASSERT_TRUE(relata::PGSESSION(nullptr, "set datestyle to sql, dmy;"));
+        other = relata::TRelata::New();
+        ASSERT_TRUE(other->Connect(ConnInfo()));
+        oPg->SetObserver([this](const std::string& sql) {
+            if (!armed || sql.find("insert into vido_dok") == std::string::npos) return;
+            armed = false;
+            const std::string pid = std::to_string(oPg->BackendPID());
+            relata::PGEXEC(other, "select pg_terminate_backend(" + pid + ", 5000);");
+        });
+    }
+
     // Runs every cell: a sale of three lines closed with the fault on, then, while it is
     // still open, closed again with the device sound. Prints the table.
-    void RunMatrix() {
+    void RunMatrix(bool lostDb) {
+        if (lostDb) LoseTheDatabaseBeforeTheHeader();
         std::string table = std::string("\n") + Rig::kName +
+                            (lostDb ? ", database lost before the header" : "") +
                             "\n cell                     | rung | stored | open | closed | asked\n";
         int n = 0;
         for (const Cell& c : Cells()) {
@@ -191,12 +211,21 @@ protected:
             rig.sim.SetFaults(c.faults);
             if (c.refused) rig.sim.Device().SetRefused(c.refused, c.prefix);
             if (c.paperOut) rig.sim.Device().SetPaperOut(true);
+            armed = lostDb;
+            boxes.Clear();
             End(w, from);
             ClearFaults();
-            for (int retry = 0; retry < 2 && w.DokId == dokId; ++retry) End(w, from);
+            if (c.paperOut) {  // the box says why the receipt stopped
+                bool told = false;
+                for (const auto& m : boxes.Messages())
+                    told |= m.text.find("javlja gresku: Nema papira") != std::string::npos;
+                EXPECT_TRUE(told);
+            }
+            for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w, from);
+            EXPECT_FALSE(armed) << "the database was not lost";
 
-            const auto stored = Rows("select iznos::text, stt_fp::text from " + Year() +
-                                     ".vido_dok where dokid='" + dokId + "'");
+            const auto stored = Rows("select iznos::text, stt_fp::text, pl_got::text from " +
+                                     Year() + ".vido_dok where dokid='" + dokId + "'");
             const bool open = w.DokId == dokId;
             const std::size_t closed = Closed(from);
             char row[160];
@@ -207,7 +236,8 @@ protected:
             EXPECT_LE(closed, 1u) << "printed twice";
             if (!stored.empty()) {
                 EXPECT_EQ(closed, 1u) << "stored as fiscalised without a receipt";
-                EXPECT_EQ(stored[0], (std::vector<std::string>{"193.50", "true"}));
+                // The device took the 500.00 tendered and gave the change.
+                EXPECT_EQ(stored[0], (std::vector<std::string>{"193.50", "true", "500.00"}));
             }
             // The device is sound again: every cell ends stored.
             EXPECT_EQ(stored.size(), 1u);
@@ -215,6 +245,7 @@ protected:
             EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         }
         std::printf("%s", table.c_str());
+        if (lostDb) oPg->SetObserver(nullptr);
         auto j = rig.sim.Device().Journal();
         std::string journal;
         for (const auto& l : j) journal += l + "\n";
@@ -227,12 +258,16 @@ protected:
     Rig rig;
     std::unique_ptr<vido::TMain> window;
     int asked = 0;
+    std::shared_ptr<relata::TRelata> other;
+    bool armed = false;
 };
 
 using GalebRoad = FiscalRoad<PtyRig>;
 using Gen200nRoad = FiscalRoad<TcpRig>;
 
-TEST_F(GalebRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(); }
-TEST_F(Gen200nRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(); }
+TEST_F(GalebRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
+TEST_F(Gen200nRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
+TEST_F(GalebRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
+TEST_F(Gen200nRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
 
 }  // namespace

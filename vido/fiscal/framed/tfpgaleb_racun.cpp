@@ -35,6 +35,7 @@ Money Part(const TType& pay, const char* name) { return Money::FromValue(pay.Get
 
 void SetPart(TType& pay, const char* name, Money amount) { pay.SetNoIVar(name, amount.ToNumber()); }
 
+constexpr const char* kStaysOpen = ".\r\nRacun je ostao otvoren.";
 constexpr const char* kNoAnswer =
     "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
     "otvoren.";
@@ -89,7 +90,9 @@ rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) 
     std::string stopped;
     const TrsState start = ReadTrs();
     if (!start.answered) {
-        stopped = kNoAnswer;
+        // A device that answers with an error (no paper) says which.
+        stopped = nError == 51 ? "Fiskalni uredjaj javlja gresku: " + ErrMsg() + kStaysOpen
+                               : std::string(kNoAnswer);
     } else if (start.open && openDokId_ != dokId) {
         stopped = kOtherOpen;
     } else {
