@@ -1,9 +1,11 @@
 #include "relata/trelata.h"
 
 #include <cctype>
+#include <set>
 #include <string_view>
 
 #include "relata/globals.h"
+#include "relata/lossreset.h"
 #include "relata/tresult.h"
 #include "runtime/ui.h"
 
@@ -319,8 +321,8 @@ bool TRelata::ExecRetry(const std::string& sql, bool msg, bool repeatable) {
         RecordResult(p, sql);
         // A connection lost (a server restarted) is opened again once, so the next statement
         // finds it sound; this one runs again only where running it twice is harmless.
-        if (failure_.kind != PgFailure::Kind::Connection || again || !conn_ || !Reset() ||
-            !(repeatable || IsRead(sql)))
+        if (failure_.kind != PgFailure::Kind::Connection || again || !ResetsOnLoss(*this) ||
+            !conn_ || !Reset() || !(repeatable || IsRead(sql)))
             break;
     }
     const bool ok = failure_.kind == PgFailure::Kind::None;
@@ -330,6 +332,22 @@ bool TRelata::ExecRetry(const std::string& sql, bool msg, bool repeatable) {
     }
     return ok;
 }
+
+namespace {
+
+std::set<const TRelata*>& Resetting() {
+    static std::set<const TRelata*> connections;
+    return connections;
+}
+
+}  // namespace
+
+void SetResetOnLoss(const TRelata& conn, bool on) {
+    if (on) Resetting().insert(&conn);
+    else Resetting().erase(&conn);
+}
+
+bool ResetsOnLoss(const TRelata& conn) { return Resetting().count(&conn) > 0; }
 
 bool TRelata::IsRead(std::string_view sql) {
     std::size_t i = sql.find_first_not_of(" \t\r\n(");

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "relata/lossreset.h"
 #include "relata/pgbuild.h"
 #include "relata/pgdata.h"
 #include "relata/pgplace.h"
@@ -137,6 +138,7 @@ TEST_F(Session, ResetRestoresTheSessionSettings) {
 // connection once with its session; a read or a repeatable text runs again at once, any
 // other statement fails and the next one finds the connection sound.
 TEST_F(Session, ALostConnectionIsResetOnceAndOnlySafeStatementsRunAgain) {
+    relata::SetResetOnLoss(*conn, true);  // as the program's own connection
     ASSERT_TRUE(relata::PGSESSION(conn, "set search_path to public, root, funkcije, pg_catalog;"));
     Exec("create table lost (oid oid not null default nextval('public.row_oid_seq')::oid, a int)");
     auto other = TRelata::New();

@@ -14,6 +14,7 @@
 
 #include "platform/gui/keys.h"
 #include "platform/serial/comports.h"
+#include "relata/lossreset.h"
 #include "relata/tpgtable.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/ptyframeddevice.h"
@@ -177,6 +178,7 @@ protected:
     // With lostDb, the database connection goes away once, right before the header insert
     // (a server stopped after the device's close and started again).
     void LoseTheDatabaseBeforeTheHeader() {
+        relata::SetResetOnLoss(*oPg, true);  // as the program sets its connection
         // Session settings as the program makes them, so a reset connection gets them again.
         ASSERT_TRUE(relata::PGSESSION(
             nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
@@ -245,7 +247,10 @@ protected:
             EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         }
         std::printf("%s", table.c_str());
-        if (lostDb) oPg->SetObserver(nullptr);
+        if (lostDb) {
+            oPg->SetObserver(nullptr);
+            relata::SetResetOnLoss(*oPg, false);
+        }
         auto j = rig.sim.Device().Journal();
         std::string journal;
         for (const auto& l : j) journal += l + "\n";
