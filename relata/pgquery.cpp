@@ -41,6 +41,12 @@ bool PGEXEC(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg
     return c->Exec(StatementText(sql, c.get()), msg);
 }
 
+bool PGEXECREPEATABLE(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg) {
+    const auto& c = Or(conn);
+    if (!c) return false;
+    return c->ExecRepeatable(StatementText(sql), msg);
+}
+
 bool PGSESSION(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg) {
     const auto& c = Or(conn);
     if (!c) return false;

@@ -21,6 +21,9 @@ void PGCLOSE(const std::shared_ptr<TResult>& result);
 // Runs a statement: true when it gave a result without an error text. The result stays in
 // the connection's Result.
 bool PGEXEC(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg = true);
+// PGEXEC for a text that may run twice with the same outcome: after a lost connection it
+// runs again on the reset one.
+bool PGEXECREPEATABLE(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg = true);
 // Runs a session setting (search path, date style ...) that the connection keeps and runs
 // again after a Reset (TRelata::ExecSession); otherwise as PGEXEC.
 bool PGSESSION(const std::shared_ptr<TRelata>& conn, const rt::Value& sql, bool msg = true);

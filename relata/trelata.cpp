@@ -1,9 +1,11 @@
 #include "relata/trelata.h"
 
 #include <cctype>
+#include <set>
 #include <string_view>
 
 #include "relata/globals.h"
+#include "relata/lossreset.h"
 #include "relata/tresult.h"
 #include "runtime/errorlog.h"
 #include "runtime/ui.h"
@@ -319,21 +321,57 @@ rt::Value TRelata::SingleValue(const std::string& sql) {
 
 // --- statements -------------------------------------------------------------------------
 
-bool TRelata::Exec(const std::string& sql, bool msg) {
+bool TRelata::Exec(const std::string& sql, bool msg) { return ExecRetry(sql, msg, false); }
+
+bool TRelata::ExecRepeatable(const std::string& sql, bool msg) { return ExecRetry(sql, msg, true); }
+
+bool TRelata::ExecRetry(const std::string& sql, bool msg, bool repeatable) {
     BusyScope busy;
-    Result.reset();
-    if (observer_) observer_(sql);
-    busy.PointerOn();
-    PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
-    busy.PointerOff();
-    if (p) Result = MakeResult(p);
-    RecordResult(p, sql);
+    for (bool again = false;; again = true) {
+        Result.reset();
+        if (observer_) observer_(sql);
+        busy.PointerOn();
+        PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
+        busy.PointerOff();
+        if (p) Result = MakeResult(p);
+        RecordResult(p, sql);
+        // A connection lost (a server restarted) is opened again once, so the next statement
+        // finds it sound; this one runs again only where running it twice is harmless.
+        if (failure_.kind != PgFailure::Kind::Connection || again || !ResetsOnLoss(*this) ||
+            !conn_ || !Reset() || !(repeatable || IsRead(sql)))
+            break;
+    }
     const bool ok = failure_.kind == PgFailure::Kind::None;
     if (!ok && msg) {
-        if (!p) rt::MsgBox(ErrorMessage(), "Exec");
+        if (!Result) rt::MsgBox(ErrorMessage(), "Exec");
         else ShowServerFailure(failure_, Result->ResultStatus());
     }
     return ok;
+}
+
+namespace {
+
+std::set<const TRelata*>& Resetting() {
+    static std::set<const TRelata*> connections;
+    return connections;
+}
+
+}  // namespace
+
+void SetResetOnLoss(const TRelata& conn, bool on) {
+    if (on) Resetting().insert(&conn);
+    else Resetting().erase(&conn);
+}
+
+bool ResetsOnLoss(const TRelata& conn) { return Resetting().count(&conn) > 0; }
+
+bool TRelata::IsRead(std::string_view sql) {
+    std::size_t i = sql.find_first_not_of(" \t\r\n(");
+    if (i == std::string_view::npos) return false;
+    std::string word;
+    for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+        word += char(std::tolower(static_cast<unsigned char>(sql[i])));
+    return word == "select" || word == "show";
 }
 
 bool TRelata::ExecStream(const std::string& sql,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,7 +79,14 @@ public:
     // --- statements ----------------------------------------------------------------
     // The one path for statements: lPgReady false while it runs (message boxes
     // included), wait pointer around the call, failures shown when msg is true.
+    // A statement that fails because the connection was lost resets the connection once
+    // (Reset) and, when it only reads (select, show), runs again.
     bool Exec(const std::string& sql, bool msg = true);
+    // Exec for a statement text that may run twice with the same outcome (an upsert): run
+    // again after the reset as well.
+    bool ExecRepeatable(const std::string& sql, bool msg = true);
+    // Whether the text begins with a statement that only reads.
+    static bool IsRead(std::string_view sql);
     // Exec for a statement whose rows are taken as they arrive, libpq's memory freed row by
     // row: onRows gets every result of the text that is not an error, in order. A part is
     // one row or the end of a statement (which may come with all its rows where the client
@@ -198,6 +206,7 @@ private:
                  const std::vector<std::pair<const char*, std::string>>& extra = {});
     // Settings every connection of the library gets when it is opened or reset.
     void PrepareSession();
+    bool ExecRetry(const std::string& sql, bool msg, bool repeatable);
     // One statement straight to the client library (no box, no observer, no busy flag).
     bool RunQuiet(const std::string& sql);
     void RecordResult(PgResult* p, const std::string& sql);

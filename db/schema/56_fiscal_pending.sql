@@ -38,3 +38,20 @@ create table if not exists public.vido_fiskal_stav (
   constraint vido_fiskal_stav_oid_key unique (oid)
 );
 create index if not exists vido_fiskal_stav_dok_idx on public.vido_fiskal_stav (kid, dokid);
+
+-- What the device showed before the receipt began (its day's takings in para, -1 unknown):
+-- a note not marked completed is stored only when the device shows the receipt printed.
+alter table public.vido_fiskal add column if not exists fp_mark numeric(16) not null default -1;
+
+-- A document's amount is the sum of its lines: no sale is ever stored short of them.
+create or replace function public.vido_dok_iznos_check(p_kid text, p_dokid text, p_iznos numeric)
+returns void language plpgsql as $$
+declare
+  lines numeric;
+begin
+  select coalesce(sum(round(kol * cena, 2)), 0) into lines
+  from vido_stav where kid = p_kid and dokid = p_dokid;
+  if lines <> p_iznos then
+    raise exception 'Iznos racuna % (%) se ne slaze sa zbirom stavki (%).', p_dokid, p_iznos, lines;
+  end if;
+end $$;

@@ -228,6 +228,43 @@ def restart_keeps_lines(p, db, binary, display, wd, shots):
     return p
 
 
+def crash_after_close(p, db, binary, display, wd, shots):
+    """Killed with kill -9 after the device closed the receipt, while its completion was being
+    written: at the next start the device's takings show the receipt printed, and it is
+    stored once, without a question and without printing it again."""
+    p.type("123")
+    p.key("Return")
+    dokid = h.wait_for(lambda: open_receipt(db), "the line of code 123")
+    total = db.scalar(f"select sum(iznos)::text from vido_stav where dokid='{dokid}'")
+    db.sql("""
+        create function public.e2e_hang() returns trigger language plpgsql as $$
+        begin if new.zavrsen then perform pg_sleep(120); end if; return new; end $$;
+        create trigger e2e_hang before insert or update on vido_fiskal
+        for each row execute function public.e2e_hang();
+    """)
+    p.key("End")
+    p.wait_window("Naplata racuna")
+    p.key("End")
+    h.wait_for(lambda: db.scalar("select count(*) from pg_stat_activity where wait_event='PgSleep' "
+                                 "and query like '%vido_fiskal%'") == "1", "the completion being written")
+    p.kill()
+    db.sql("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
+           "where datname=current_database() and pid<>pg_backend_pid();")
+    db.sql("drop trigger e2e_hang on vido_fiskal; drop function public.e2e_hang();")
+    assert db.sql(f"select zavrsen::text from vido_fiskal where dokid='{dokid}'") == [["false"]]
+    assert db.scalar(f"select count(*) from vido_dok where dokid='{dokid}'") == "0"
+    p = h.Program(binary, display, p.db_env, db.name, wd)
+    login(p, shots)
+    main_w = p.wait_window(SALE_WINDOW)
+    p.focus(main_w)
+    row = h.wait_for(lambda: db.sql(f"select iznos::text, stt_fp::text from vido_dok where dokid='{dokid}'"),
+                     "the receipt stored at the start")
+    assert row == [[total, "true"]], (row, total)
+    assert db.scalar("select count(*) from vido_fiskal") == "0"
+    p.screenshot(os.path.join(shots, "e2e_after_crash.png"))
+    return p
+
+
 def answer_boxes(p, main_w, shots, name, yes_first=True):
     """Answers the question of a device operation with "Da", then closes the information
     boxes that follow, until only the sale window is left."""
@@ -323,14 +360,17 @@ def main():
         serbian_name_part(p, db)
         timings(p, db)
         p = restart_keeps_lines(p, db, binary, display, wd, shots)
+        if device:
+            p = crash_after_close(p, db, binary, display, wd, shots)
         log_out(p, shots)
         stored_consistently(db)
         print("main road: passed")
         if device:
             journal = device.finish()
             print("device journal:\n" + journal)
-            # The first receipt, the five of the timings and the one after the restart.
-            assert journal.count("KRAJ FISKALNOG ISECKA") == 1 + 5 + 1, journal
+            # The first receipt, the five of the timings, the one after the restart and the
+            # one closed before the kill, printed once.
+            assert journal.count("KRAJ FISKALNOG ISECKA") == 1 + 5 + 1 + 1, journal
             for text in ("OKOLADA", "KEKS PLAZMA", "MLEKO 0.5L", "P 5000.00", "PRESEK STANJA",
                          "DNEVNI IZVESTAJ"):
                 assert text in journal, (text, journal)

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "relata/lossreset.h"
 #include "relata/pgbuild.h"
 #include "relata/pgdata.h"
 #include "relata/pgplace.h"
@@ -131,6 +132,45 @@ TEST_F(Session, ResetRestoresTheSessionSettings) {
     EXPECT_EQ(conn->SessionStatements().size(), 3u);
     ASSERT_TRUE(conn->Connect(ConnInfo()));
     EXPECT_TRUE(conn->SessionStatements().empty());
+}
+
+// A server process that went away (a server restarted): the failed statement resets the
+// connection once with its session; a read or a repeatable text runs again at once, any
+// other statement fails and the next one finds the connection sound.
+TEST_F(Session, ALostConnectionIsResetOnceAndOnlySafeStatementsRunAgain) {
+    relata::SetResetOnLoss(*conn, true);  // as the program's own connection
+    ASSERT_TRUE(relata::PGSESSION(conn, "set search_path to public, root, funkcije, pg_catalog;"));
+    Exec("create table lost (oid oid not null default nextval('public.row_oid_seq')::oid, a int)");
+    auto other = TRelata::New();
+    ASSERT_TRUE(other->Connect(ConnInfo()));
+    auto kill = [&] {
+        const std::string pid = std::to_string(conn->BackendPID());
+        ASSERT_TRUE(relata::PGEXEC(other, "select pg_terminate_backend(" + pid + ", 5000);"));
+    };
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool repeatable, ok;
+        const char* rows;  // rows of lost afterwards
+    } cases[] = {
+        {"read", "select 1;", false, true, "0"},
+        {"write", "insert into lost (a) values (1);", false, false, "0"},
+        {"repeatable write", "insert into lost (a) values (2);", true, true, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kill();
+        const bool ok = c.repeatable ? relata::PGEXECREPEATABLE(conn, c.sql, false)
+                                     : relata::PGEXEC(conn, c.sql, false);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(Scalar("select count(*) from lost"), c.rows);
+        // The connection is sound again, with its session.
+        EXPECT_EQ(relata::PGGET(conn, "show search_path"),
+                  Value("public, root, funkcije, pg_catalog"));
+    }
+    EXPECT_TRUE(TRelata::IsRead("\r\n  SELECT x"));
+    EXPECT_FALSE(TRelata::IsRead("update t set a=1"));
+    EXPECT_FALSE(TRelata::IsRead("selection"));
 }
 
 // --- literals and standard_conforming_strings -------------------------------------------

@@ -163,6 +163,10 @@ std::string FramedFiscalDevice::Articles107(std::string_view data) {
         case 'F':
         case 'N': {
             auto it = op == 'F' ? articles_.begin() : articles_.lower_bound(nextArticle_);
+            if (it == articles_.end() && endless_ && op == 'N' && nextArticle_ > 0) {
+                const int plu = nextArticle_++;
+                return Fields({"P", std::to_string(plu), "\xC0", "1.00", "0", "Duh"});
+            }
             nextArticle_ = it == articles_.end() ? 0 : it->first + 1;
             return ArticleRecord(it);
         }
@@ -297,6 +301,11 @@ void FramedFiscalDevice::SetRefused(int command, std::string prefix) {
     std::lock_guard lock(mu_);
     refusedCommand_ = command;
     refusedPrefix_ = std::move(prefix);
+}
+
+void FramedFiscalDevice::SetEndlessArticles(bool on) {
+    std::lock_guard lock(mu_);
+    endless_ = on;
 }
 
 void FramedFiscalDevice::SetGen200(bool on) {

@@ -51,6 +51,9 @@ public:
     // Requests of this command whose data starts with prefix are refused ("command not
     // allowed") and not carried out; 0 refuses nothing.
     void SetRefused(int command, std::string prefix = "");
+    // An article list that never ends: after the last article "N" keeps reading articles
+    // that do not exist, each numbered one above the one before.
+    void SetEndlessArticles(bool on);
     // The Gen200 model: its day-sums reply (110) has the cheque total in field 3 and the
     // card total in field 4 (the Galeb has them the other way round).
     void SetGen200(bool on);
@@ -102,6 +105,7 @@ private:
     int refusedCommand_ = 0;
     std::string refusedPrefix_;
     bool gen200_ = false;
+    bool endless_ = false;
     bool displayConnected_ = true;
     std::chrono::seconds clockOffset_{0};
     std::map<int, Article> articles_;

@@ -28,6 +28,9 @@ bool SoundRequest(const std::string& frame) {
 void FramedDeviceLink::SetFaults(const FramedFaults& faults) {
     std::lock_guard lock(mu_);
     faults_ = faults;
+    struck_ = 0;
+    passed_ = 0;
+    fellSilent_ = false;
 }
 
 FramedFaults FramedDeviceLink::Faults() const {
@@ -43,8 +46,9 @@ std::vector<std::string> FramedDeviceLink::Requests() const {
 std::vector<FramedDeviceLink::Output> FramedDeviceLink::Feed(std::string_view bytes) {
     std::vector<Output> out;
     FramedFaults faults = Faults();
-    if (faults.silent) return out;
+    if (faults.silent && faults.onlyCommand == 0 && faults.times == 0) return out;
     std::lock_guard lock(mu_);
+    if (fellSilent_) return out;
     pending_ += bytes;
     for (;;) {
         auto start = pending_.find(fp::kSoh);
@@ -68,11 +72,23 @@ std::vector<FramedDeviceLink::Output> FramedDeviceLink::Feed(std::string_view by
 }
 
 std::vector<FramedDeviceLink::Output> FramedDeviceLink::Answer(const std::string& frame,
-                                                               const FramedFaults& faults) {
-    if (faults.nak || !SoundRequest(frame)) return {{faults.delayMs, std::string(1, fp::kNak)}};
-    requests_.push_back(frame);
+                                                               FramedFaults faults) {
+    if (!SoundRequest(frame)) return {{faults.delayMs, std::string(1, fp::kNak)}};
     int seq = static_cast<unsigned char>(frame[2]);
     int command = static_cast<unsigned char>(frame[3]);
+    const bool ofCommand = faults.onlyCommand == 0 || faults.onlyCommand == command;
+    const bool waits = ofCommand && passed_ < faults.after;
+    if (waits) ++passed_;
+    const bool strikes = ofCommand && !waits && (faults.times == 0 || struck_ < faults.times);
+    const bool counted = faults.onlyCommand != 0 || faults.times != 0 || faults.after != 0;
+    if (!strikes) faults = {.dropCommand = faults.dropCommand};
+    else if (counted) ++struck_;
+    if (faults.silent) {
+        fellSilent_ = true;
+        return {};
+    }
+    if (faults.nak) return {{faults.delayMs, std::string(1, fp::kNak)}};
+    requests_.push_back(frame);
     std::string status;
     std::string data =
         device_.Handle(command, std::string_view(frame).substr(4, frame.size() - 10), &status);

@@ -23,6 +23,11 @@ struct FramedFaults {
     bool dropReply = false;        // carry the command out and answer nothing
     int dropCommand = 0;           // the same for this command only
     bool silent = false;           // hear nothing, answer nothing (switched off)
+    // The faults above (but dropCommand) strike only requests of this command (0: every
+    // one), and only the first `times` of them (0: all). A silence that strikes stays.
+    int onlyCommand = 0;
+    int times = 0;
+    int after = 0;  // requests of onlyCommand let through before the faults strike
 };
 
 class FramedDeviceLink {
@@ -39,13 +44,16 @@ public:
     std::vector<std::string> Requests() const;
 
 private:
-    std::vector<Output> Answer(const std::string& frame, const FramedFaults& faults);
+    std::vector<Output> Answer(const std::string& frame, FramedFaults faults);
 
     FramedFiscalDevice& device_;
     mutable std::mutex mu_;
     FramedFaults faults_;
     std::string pending_;
     std::vector<std::string> requests_;
+    int struck_ = 0;  // requests the faults struck so far
+    int passed_ = 0;  // requests of onlyCommand let through first
+    bool fellSilent_ = false;
 };
 
 }  // namespace vt

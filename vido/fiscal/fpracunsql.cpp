@@ -4,6 +4,7 @@
 
 #include "relata/pgquery.h"
 #include "relata/tpgtable.h"
+#include "runtime/text.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -105,6 +106,14 @@ void FpEachRow(relata::TPgTable& t, TProgBar* bar, const std::function<void()>& 
         TFpProdaja::Advance(bar, t.RecNo());
         step();
     }
+}
+
+std::string FpArticleStopped(const relata::TPgTable& t) {
+    auto text = [&t](const char* name) {
+        return t.ColPos(name) > 0 ? rt::AllTrim(t.Get(name).ToText()) : std::string();
+    };
+    return "Artikal " + text("sifra") + " " + text("naziv") +
+           " nije upisan u fiskalni uredjaj. Racun je ostao otvoren.";
 }
 
 long long FpNextPlu() {

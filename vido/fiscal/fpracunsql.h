@@ -39,6 +39,9 @@ std::shared_ptr<relata::TPgTable> FpRacunTable(FpRacunSql which, const std::stri
 // each row.
 void FpEachRow(relata::TPgTable& t, TProgBar* bar, const std::function<void()>& step);
 
+// What stops a receipt whose article, the current row of t, cannot be sold on the device.
+std::string FpArticleStopped(const relata::TPgTable& t);
+
 // The next device number: the highest in the mirror plus 1 (1 for an empty mirror).
 long long FpNextPlu();
 

@@ -11,15 +11,15 @@ namespace {
 
 constexpr const char* kSaveSql =
     "insert into vido_fiskal (kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,"
-    "lnk_dokid,zavrsen,stampa,rpt_tip,godina)\r\n"
+    "lnk_dokid,zavrsen,stampa,rpt_tip,godina,fp_mark)\r\n"
     "values "
     "($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA,"
-    "$RPTTIP,$GODINA)\r\n"
+    "$RPTTIP,$GODINA,$MARK)\r\n"
     "on conflict (kid,dokid) do update set tip=excluded.tip,iznos=excluded.iznos,"
     "pl_got=excluded.pl_got,pl_cek=excluded.pl_cek,pl_kre=excluded.pl_kre,pl_ost=excluded.pl_ost,"
     "isecak=excluded.isecak,partner=excluded.partner,lnk_dokid=excluded.lnk_dokid,"
     "zavrsen=excluded.zavrsen,stampa=excluded.stampa,rpt_tip=excluded.rpt_tip,"
-    "godina=excluded.godina,stamp=now();\r\n"
+    "godina=excluded.godina,fp_mark=excluded.fp_mark,stamp=now();\r\n"
     "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n";
 
 constexpr const char* kLineSql =
@@ -31,7 +31,7 @@ constexpr const char* kLinesSql =
 constexpr const char* kLoadSql =
     "select "
     "kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa,"
-    "rpt_tip,godina\r\n"
+    "rpt_tip,godina,fp_mark\r\n"
     "from vido_fiskal\r\n";
 
 constexpr const char* kDropSql =
@@ -67,6 +67,7 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         p.stampa = res->FieldGet("stampa").Bool();
         p.rptTip = rt::AllTrim(res->FieldGet("rpt_tip").ToText());
         p.godina = rt::AllTrim(res->FieldGet("godina").ToText());
+        p.mark = res->FieldGet("fp_mark").Int();
         out.push_back(std::move(p));
     }
     relata::PGCLOSE(res);
@@ -114,13 +115,14 @@ bool SavePending(const PendingReceipt& p) {
     q.SetNoIVar("STAMPA", p.stampa);
     q.SetNoIVar("RPTTIP", p.rptTip);
     q.SetNoIVar("GODINA", p.godina);
+    q.SetNoIVar("MARK", p.mark);
     std::string text = q.Result();
     for (long long oid : p.stavke) {
         TQuery line = Keyed(kLineSql, p.kid, p.dokid);
         line.SetNoIVar("STAV", oid);
         text += line.Result();
     }
-    return relata::PGEXEC(nullptr, text);
+    return relata::PGEXECREPEATABLE(nullptr, text);
 }
 
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid) {
@@ -131,7 +133,7 @@ std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::str
 }
 
 bool DropPending(const std::string& kid, const std::string& dokid) {
-    return relata::PGEXEC(nullptr, DropPendingSql(kid, dokid));
+    return relata::PGEXECREPEATABLE(nullptr, DropPendingSql(kid, dokid));
 }
 
 std::string DropPendingSql(const std::string& kid, const std::string& dokid) {

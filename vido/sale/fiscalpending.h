@@ -19,6 +19,7 @@ struct PendingReceipt {
     long long isecak = 0;
     std::string partner, lnkDokId;
     bool zavrsen = false;
+    long long mark = -1;  // the device's mark before the receipt began (TFpDriver::ReceiptMark)
     bool stampa = false;  // print the invoice once stored
     // A collection of credit sales: the invoice's report type, and the year and oids of
     // the collected credit lines.

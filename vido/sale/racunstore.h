@@ -7,6 +7,7 @@
 
 #include "runtime/money.h"
 #include "runtime/value.h"
+#include "vido/shell/tfpdriver.h"
 
 namespace vido {
 
@@ -52,6 +53,10 @@ bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v
 void NextDocument(TMain& w, bool display);
 // True when the pairs Racun returned say the device completed the receipt.
 bool Completed(const rt::Value& pairs);
+
+// Whether the device printed the receipt of a note not marked completed; the cashier
+// decides where the device cannot tell.
+FpPrinted PrintedOf(TMain& w, const PendingReceipt& p);
 
 // A collection ("N") whose fiscal receipt the device completed, stored from its note
 // (tmain_veresija.cpp); false, with the receipt kept, when the store failed.

@@ -35,7 +35,11 @@ std::vector<std::string> ProofText(const RefundProof& p) {
         Rule(),
     };
     for (const ProofLine& l : p.lines) {
-        out.push_back(rt::PadR(l.naziv, kProofWidth));
+        // A long name is printed whole, never cut to the proof's width; only the blanks
+        // the column stores it with go.
+        const std::string name = rt::RTrim(l.naziv);
+        out.push_back(rt::Len(name) < std::size_t(kProofWidth) ? rt::PadR(name, kProofWidth)
+                                                               : name);
         const std::string qty = rt::NTRIM(-l.kol) + "X" + rt::NTRIM(l.cena);
         out.push_back(rt::PadR(qty, 19) + " " +
                       platform::TransformNumber((-l.iznos).ToDouble(), "9999999.99"));

@@ -13,7 +13,7 @@
 namespace vido {
 
 struct ProofLine {
-    std::string naziv;  // as stored, padded or cut to the line width
+    std::string naziv;  // as stored; a short one padded to the line width, none cut
     rt::Number kol, cena;
     rt::Money iznos;
 };

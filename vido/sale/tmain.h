@@ -13,10 +13,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/money.h"
 #include "runtime/number.h"
+#include "vido/sale/fiscalpending.h"
 #include "vido/sale/searchfield.h"
 #include "vido/shell/tsalewindow.h"
 #include "vido/shell/winplace.h"
@@ -74,8 +76,13 @@ public:
     rt::Money SetIznos(rt::Money value);
     // The sum of the stored lines' amounts.
     rt::Money LinesTotal() const;
-    // Documents left half closed by a crash: stored once the device has no open receipt.
+    // Documents left half closed by a crash: stored once the device shows their receipt
+    // printed (or the cashier says so); the others come back as the open receipt.
     void RecoverPending();
+    // The receipt of that document the device completed while its document is not stored.
+    std::optional<PendingReceipt> Fiscalised(const std::string& dokId) const;
+    // Keeps that completion in memory; a note without a document number forgets it.
+    void KeepFiscalised(const PendingReceipt& p);
     void Popis();
     void Kraj();
     void PretragaKeyClick(int key);
@@ -141,6 +148,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    std::shared_ptr<PendingReceipt> fiscalised_;  // see Fiscalised
     // Init, by parts.
     void BuildHeader();
     void BuildSearch();

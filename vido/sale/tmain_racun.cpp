@@ -5,13 +5,15 @@
 // document and its payment is stored (vido_fiskal); it is marked once the device completed
 // the receipt and removed by the same statement text that stores the document. A closing
 // whose store failed keeps the receipt on screen, and the next closing of that number stores
-// it from the note without printing again; after a crash the note is stored at the next
-// start once the device has no open receipt.
+// it from the note (or from memory, when the note could not be written) without printing
+// again. A note not marked completed is stored only when the device shows that its receipt
+// was printed; where the device cannot tell, the cashier is asked.
 #include "platform/gui/picture.h"
 #include "relata/pgquery.h"
 #include "relata/tpgtable.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
+#include "vido/controls/talert.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
@@ -68,6 +70,9 @@ constexpr Branch kCredit{
     "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
     "$LNKDOKID,false,$PERS);\r\n"};
 
+// The server refuses a document whose amount is not the sum of its lines.
+constexpr const char* kAmountCheckSql = "select vido_dok_iznos_check($KLIJENT,$DOKID,$IZNOS);\r\n";
+
 std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
 
 DocValues FromPending(const PendingReceipt& p) {
@@ -102,7 +107,7 @@ std::string CashierName() {
 bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
                    const std::string& prefix, const std::string& suffix) {
     TQuery q;
-    q.Query = prefix + b.insert + b.values + suffix;
+    q.Query = prefix + kAmountCheckSql + b.insert + b.values + suffix;
     q.SetNoIVar("KLIJENT", SysPos->Get("Kli_Sifra"));
     q.SetNoIVar("OBJEKAT", SysPos->Get("Pos_Sifra"));
     q.SetNoIVar("VD", kVdRacun);
@@ -135,35 +140,75 @@ void NextDocument(TMain& w, bool display) {
     if (display && w.Fp) w.Fp->Poruka(CashierName(), DokIdPicture(w.DokId));
 }
 
-// Stores a fiscalised document from its note; false (and the receipt kept) on failure.
-static bool StoreFiscalised(TMain& w, const PendingReceipt& p) {
-    if (p.tip == "N") return StoreCollected(w, p);
+// Stores a fiscalised document from its note; false (and the receipt kept) on failure. The
+// completion is kept in memory as well, so a retry never prints again whatever the note says.
+static bool StoreFiscalised(TMain& w, PendingReceipt p) {
+    p.zavrsen = true;
+    w.KeepFiscalised(p);
+    SavePending(p);  // a note that could not be written before is written now
+    if (p.tip == "N") {
+        if (!StoreCollected(w, p)) return false;
+        w.KeepFiscalised({});
+        return true;
+    }
     const Branch& b = p.tip == "V" ? kWire : kSale;
     if (!StoreDocument(p.dokid, b, FromPending(p), kLineDateSql, DropPendingSql(p.kid, p.dokid))) {
         rt::MsgBox(kStoreFailed, "Greska");
         return false;
     }
+    w.KeepFiscalised({});
     if (p.tip == "V" && p.stampa)
         VIEWREPORT("RACUN", "V", rt::Value::List({rt::Value::List({"DOKID", p.dokid})}), false);
     NextDocument(w, true);
     return true;
 }
 
+FpPrinted PrintedOf(TMain& w, const PendingReceipt& p) {
+    FpPrinted printed = w.Fp ? w.Fp->Printed(p.mark, p.iznos) : FpPrinted::Unknown;
+    if (printed != FpPrinted::Unknown) return printed;
+    const int answer = ALERTBOX(
+        &w, "Paznja", "Racun " + p.dokid + " mozda je fiskalizovan.;Da li je FP odstampao racun ?",
+        {"Ne", "Da"});
+    return answer == 2 ? FpPrinted::Yes : FpPrinted::No;
+}
+
+// A note of the open receipt left by an earlier closing: stored without printing when the
+// receipt was printed (true); removed when it was not, and the closing goes on (false).
+static bool SettledEarlier(TMain& w, const std::string& kid) {
+    std::optional<PendingReceipt> p = w.Fiscalised(w.DokId);
+    if (!p) p = LoadPending(kid, w.DokId);
+    if (!p) return false;
+    if (!p->zavrsen && PrintedOf(w, *p) == FpPrinted::No) {
+        DropPending(p->kid, p->dokid);
+        return false;
+    }
+    StoreFiscalised(w, *p);
+    return true;
+}
+
 // Prints the fiscal receipt of a confirmed payment and stores the document.
 static void Fiscalise(TMain& w, PendingReceipt note, TType& pay) {
     PendingPayment(note, pay);
+    // What the device shows before the receipt begins tells later whether it was printed.
+    note.mark = w.Fp ? w.Fp->ReceiptMark() : -1;
     if (!SavePending(note)) return;  // nothing printed without the note
     rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
     if (!Completed(returned)) {
-        DropPending(note.kid, note.dokid);
-        rt::MsgBox(kNotCompleted, "Paznja");
-        if (w.Fp) w.Fp->Poruka("Prekid naplate:", AmountText(w.GetIznos()));
+        const std::string stopped = FpStoppedText(returned);
+        rt::MsgBox(stopped.empty() ? kNotCompleted : stopped, "Paznja");
+        // The device tells at once whether the receipt was printed after all; where it
+        // cannot, the note stays and the next closing asks again.
+        const FpPrinted printed = w.Fp ? w.Fp->Printed(note.mark, note.iznos) : FpPrinted::No;
+        if (printed != FpPrinted::Yes) {
+            if (printed == FpPrinted::No) DropPending(note.kid, note.dokid);
+            if (w.Fp) w.Fp->Poruka("Prekid naplate:", AmountText(w.GetIznos()));
+            return;
+        }
+        StoreFiscalised(w, note);
         return;
     }
     pay.SetData(returned);
     PendingPayment(note, pay);
-    note.zavrsen = true;
-    SavePending(note);  // a failure here still leaves the earlier note: never printed twice
     StoreFiscalised(w, note);
 }
 
@@ -205,11 +250,8 @@ void TMain::Racun(const std::string& mode) {
     }
     if (mode != "G" && mode != "C" && mode != "K" && mode != "V") return;
 
-    // A receipt the device completed earlier, whose document could not be stored.
-    if (auto pending = LoadPending(kid, DokId); pending && pending->zavrsen) {
-        StoreFiscalised(*this, *pending);
-        return;
-    }
+    // A receipt an earlier closing may have printed, whose document is not stored.
+    if (SettledEarlier(*this, kid)) return;
     if (Fp) Fp->Poruka("Za uplatu:", AmountText(total));
     PendingReceipt note;
     note.kid = kid;
@@ -249,8 +291,24 @@ void TMain::RecoverPending() {
     if (notes.empty()) return;
     // Only once the device has no receipt open: an open one is closed at the start first.
     if (Fp && Fp->RacunInfo().first) return;
-    for (const PendingReceipt& p : notes)
+    for (const PendingReceipt& p : notes) {
+        // A receipt the device did not print comes back as the open receipt.
+        if (!p.zavrsen && PrintedOf(*this, p) == FpPrinted::No) {
+            DropPending(p.kid, p.dokid);
+            continue;
+        }
         if (!StoreFiscalised(*this, p)) return;
+    }
+}
+
+std::optional<PendingReceipt> TMain::Fiscalised(const std::string& dokId) const {
+    if (fiscalised_ && fiscalised_->dokid == dokId) return *fiscalised_;
+    return std::nullopt;
+}
+
+void TMain::KeepFiscalised(const PendingReceipt& p) {
+    if (p.dokid.empty()) fiscalised_.reset();
+    else fiscalised_ = std::make_shared<PendingReceipt>(p);
 }
 
 }  // namespace vido

@@ -149,16 +149,24 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
     }
     if (!InTransaction([&] { return AppendMarked(w, lista, c); })) return Forget(w, c);
     w.SetIznos(w.LinesTotal());
+    c.note.mark = w.Fp ? w.Fp->ReceiptMark() : -1;
     if (!SavePending(c.note)) return TakeBack(w, c);  // nothing printed without the note
     const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
-    if (!Completed(returned)) {
+    const bool completed = Completed(returned);
+    if (!completed) {
+        const std::string stopped = FpStoppedText(returned);
+        rt::MsgBox(stopped.empty() ? kCollectionNotCompleted : stopped, "Paznja");
+    }
+    // A receipt whose end the device did not report may still have been printed.
+    if (!completed && PrintedOf(w, c.note) == FpPrinted::No) {
         DropPending(c.note.kid, c.note.dokid);
         TakeBack(w, c);
-        rt::MsgBox(kCollectionNotCompleted, "Paznja");
         return;
     }
-    pay.SetData(returned);
-    PendingPayment(c.note, pay);
+    if (completed) {
+        pay.SetData(returned);
+        PendingPayment(c.note, pay);
+    }
     c.note.zavrsen = true;
     SavePending(c.note);  // a failure here still leaves the earlier note: never printed twice
     if (!InTransaction([&] { return StoreRows(w, lista, c); })) {

@@ -1,4 +1,5 @@
 #include "vido/shell/appmain.h"
+#include "relata/lossreset.h"
 
 #include "relata/globals.h"
 #include "relata/pgquery.h"
@@ -42,6 +43,8 @@ void MAIN() {
         rt::MsgBox("Inicijalizacija baze nije moguca !", "Paznja");
         return;
     }
+    // A server restarted under the program: the next statement finds the connection again.
+    relata::SetResetOnLoss(*oPg, true);
     SessionStatement(oPg, "set search_path to public, root, funkcije;");
     SessionStatement(oPg, "set datestyle to sql, dmy;");
     relata::PGTYPES(oPg);

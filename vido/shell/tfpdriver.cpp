@@ -25,6 +25,10 @@ void TFpDriver::Unsupported(const std::string& operation) const {
 
 std::pair<bool, rt::Money> TFpDriver::RacunInfo() { return {false, rt::Money()}; }
 
+long long TFpDriver::ReceiptMark() { return -1; }
+
+FpPrinted TFpDriver::Printed(long long, rt::Money) { return FpPrinted::Unknown; }
+
 bool TFpDriver::RacunPlati(rt::Money) {
     Unsupported("RacunPlati");
     return false;
@@ -104,10 +108,20 @@ std::unique_ptr<TFpDriver> NewFpDriver(const std::string& className, const FpArg
     return driver;
 }
 
-rt::Value FpRacunResult(const TType& pay, bool completed) {
+rt::Value FpRacunResult(const TType& pay, bool completed, const std::string& stopped) {
     rt::Value pairs = pay.GetData();
     pairs.Push(rt::Value::List({kFpCompleted, completed}));
+    if (!stopped.empty()) pairs.Push(rt::Value::List({kFpStopped, stopped}));
     return pairs;
+}
+
+std::string FpStoppedText(const rt::Value& pairs) {
+    if (!pairs.IsArray()) return "";
+    for (std::size_t i = 1; i <= pairs.Size(); ++i) {
+        rt::Value pair = pairs[i];
+        if (pair.IsArray() && rt::Upper(pair[1].ToText()) == kFpStopped) return pair[2].ToText();
+    }
+    return "";
 }
 
 std::vector<std::string> FpDriverNames() {

@@ -45,6 +45,12 @@ public:
 // Name of the extra logical pair Racun adds to the payment record it returns: true when
 // the device confirmed the fiscal receipt as completed.
 inline constexpr const char* kFpCompleted = "ZAVRSEN";
+// Name of the text pair Racun adds when the receipt was not completed: what stopped it,
+// for the cashier.
+inline constexpr const char* kFpStopped = "PREKID";
+
+// Whether the device printed a receipt begun at a mark (ReceiptMark).
+enum class FpPrinted { No, Yes, Unknown };
 
 class TFpDriver {
 public:
@@ -76,6 +82,11 @@ public:
     // Whether a fiscal receipt is open on the device and what is still unpaid on it.
     virtual std::pair<bool, rt::Money> RacunInfo();
     virtual bool RacunPlati(rt::Money amount);
+    // A figure of the device that grows by the amount of every receipt it closes (its
+    // day's takings in para), read before a receipt begins; -1 when the device cannot tell.
+    virtual long long ReceiptMark();
+    // Whether a receipt of that amount, begun at mark, has been printed since.
+    virtual FpPrinted Printed(long long mark, rt::Money amount);
 
     // Two lines on the customer display; both empty clears it.
     virtual bool Poruka(const std::string& line1 = "", const std::string& line2 = "");
@@ -103,9 +114,11 @@ protected:
     void Unsupported(const std::string& operation) const;
 };
 
-// What Racun returns: the payment record's pairs as they stand, plus {kFpCompleted, completed}.
-// The record itself is left as it is.
-rt::Value FpRacunResult(const TType& pay, bool completed);
+// What Racun returns: the payment record's pairs as they stand, plus {kFpCompleted, completed}
+// and, when stopped is not empty, {kFpStopped, stopped}. The record itself is left as it is.
+rt::Value FpRacunResult(const TType& pay, bool completed, const std::string& stopped = "");
+// The kFpStopped text of what Racun returned; empty when there is none.
+std::string FpStoppedText(const rt::Value& pairs);
 
 using FpFactory = std::function<std::unique_ptr<TFpDriver>()>;
 

@@ -21,13 +21,18 @@ public:
     int racunCalls = 0;
     bool completes = true;
     bool openReceipt = false;
+    std::string deviceTotal;  // the amount the device reports, when set
     std::string lastDokId;
     rt::Value Racun(QWidget*, const std::string& dokId, vido::TType& pay) override {
         ++racunCalls;
         lastDokId = dokId;
+        if (!deviceTotal.empty()) pay.SetNoIVar("Izn", rt::Value::Num(std::stod(deviceTotal), 2));
         return vido::FpRacunResult(pay, completes);
     }
     std::pair<bool, rt::Money> RacunInfo() override { return {openReceipt, rt::Money()}; }
+    // What it tells of a receipt whose end was not reported.
+    vido::FpPrinted printed = vido::FpPrinted::No;
+    vido::FpPrinted Printed(long long, rt::Money) override { return printed; }
 };
 
 class RacunTest : public vt::SaleTest {
@@ -199,6 +204,61 @@ TEST_F(RacunTest, AFailedStoreIsRetriedWithoutPrintingAgain) {
     EXPECT_NE(w.DokId, dokId);
 }
 
+// The completion is kept in memory too: when neither the note's mark nor the header could be
+// written, the next closing stores without printing, and writes the note it could not.
+TEST_F(RacunTest, TwoFailedWritesStillNeverPrintTwice) {
+    Exec(
+        "create function pg_temp.no_mark() returns trigger language plpgsql as $$ begin "
+        "if new.zavrsen then raise exception 'no mark'; end if; return new; end $$;");
+    Exec(
+        "create trigger no_mark before insert or update on vido_fiskal for each row execute "
+        "function pg_temp.no_mark()");
+    auto& w = OpenWith(device);
+    Search("123");
+    const std::string dokId = w.DokId;
+    Exec("insert into posl" + year + ".vido_dok (kid, objekat, vd, broj, tip) values ('001', '" +
+         dokId.substr(0, 3) + "', '255', '" + dokId.substr(6) + "', 'X')");
+    {
+        vt::ModalScript script;
+        PayWith(script);
+        w.Racun("G");
+    }
+    EXPECT_EQ(device.racunCalls, 1);
+    EXPECT_EQ(w.DokId, dokId);
+    EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "false");
+
+    // The header still fails: nothing printed, the note still waits.
+    w.Racun("G");
+    EXPECT_EQ(device.racunCalls, 1) << "never printed twice";
+    EXPECT_EQ(w.DokId, dokId);
+
+    Exec("drop trigger no_mark on vido_fiskal");
+    Exec("delete from posl" + year + ".vido_dok where tip='X'");
+    w.Racun("G");
+    EXPECT_EQ(device.racunCalls, 1) << "never printed twice";
+    EXPECT_EQ(Header(dokId)[0], "S");
+    EXPECT_EQ(Header(dokId)[3], "120.00");
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    EXPECT_NE(w.DokId, dokId);
+}
+
+// No document is stored at an amount other than the sum of its lines.
+TEST_F(RacunTest, AnAmountOtherThanTheLinesIsNeverStored) {
+    device.deviceTotal = "100";
+    auto& w = OpenWith(device);
+    Search("123");
+    const std::string dokId = w.DokId;
+    vt::ModalScript script;
+    PayWith(script);
+    w.Racun("G");
+    EXPECT_TRUE(Header(dokId).empty());
+    EXPECT_EQ(w.DokId, dokId) << "the receipt stays on screen";
+    bool told = false;
+    for (const auto& m : boxes.Messages())
+        told |= m.text.find("se ne slaze sa zbirom stavki") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
 TEST_F(RacunTest, AReceiptTheDeviceDidNotCompleteStaysOpen) {
     device.completes = false;
     auto& w = OpenWith(device);
@@ -220,18 +280,69 @@ TEST_F(RacunTest, ANoteLeftByACrashIsStoredAtTheNextStart) {
     Search("123");
     const std::string dokId = w.DokId;
     Exec("insert into vido_fiskal (kid, dokid, tip, iznos, pl_got, zavrsen) values ('001', '" +
-         dokId + "', 'S', 120, 120, false)");
+         dokId + "', 'S', 120, 120, true)");
     window.reset();
     device.openReceipt = true;  // a receipt still open on the device: wait
     OpenWith(device);
     EXPECT_TRUE(Header(dokId).empty());
     window.reset();
     device.openReceipt = false;
+    device.printed = vido::FpPrinted::No;  // a completed note is stored without asking
     auto& again = OpenWith(device);
     EXPECT_EQ(Header(dokId)[0], "S");
     EXPECT_EQ(device.racunCalls, 0);
     EXPECT_NE(again.DokId, dokId);
     EXPECT_TRUE(again.Ds->Empty());
+}
+
+// A note left without its completion: stored only when the device shows the receipt printed
+// or the cashier says so; otherwise its lines come back as the open receipt.
+TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
+    struct Case {
+        const char* name;
+        vido::FpPrinted printed;
+        const char* answer;  // the cashier's, when asked
+        bool stored;
+    } cases[] = {
+        {"printed", vido::FpPrinted::Yes, nullptr, true},
+        {"not printed", vido::FpPrinted::No, nullptr, false},
+        {"cashier says printed", vido::FpPrinted::Unknown, "Da", true},
+        {"cashier says not", vido::FpPrinted::Unknown, "Ne", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        device.printed = vido::FpPrinted::No;
+        auto& w = OpenWith(device);
+        Search("123");
+        const std::string dokId = w.DokId;
+        Exec("insert into vido_fiskal (kid, dokid, tip, iznos, pl_got) values ('001', '" + dokId +
+             "', 'S', 120, 120)");
+        window.reset();
+        device.printed = c.printed;
+        vt::ModalScript script;
+        if (c.answer) script.Press(c.answer);
+        auto& again = OpenWith(device);
+        ASSERT_EQ(script.Shown().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(script.Shown()[0].text.toStdString(),
+                      "Racun " + dokId + " mozda je fiskalizovan.\nDa li je FP odstampao racun ?");
+            EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Ne", "Da"}));
+        }
+        EXPECT_EQ(!Header(dokId).empty(), c.stored);
+        EXPECT_EQ(again.DokId == dokId, !c.stored);
+        EXPECT_EQ(again.Ds->Empty(), c.stored) << "the lines come back";
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(device.racunCalls, 0);
+        if (!c.stored) {  // closed again: printed once
+            vt::ModalScript pay;
+            PayWith(pay);
+            again.Racun("G");
+            EXPECT_EQ(device.racunCalls, 1);
+            EXPECT_EQ(Header(dokId)[0], "S");
+            device.racunCalls = 0;
+        }
+    }
 }
 
 TEST_F(RacunTest, WireTransferAndCreditThroughTheBuyerDialog) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "vido/controls/tdsbrowse.h"
 #include "vido/documents/tstorno.h"
 #include "vido/fiscal/tfptest.h"
+#include "vido/sale/stornoproof.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
 
@@ -260,6 +262,21 @@ TEST_F(StornoBranch, OpensOnlyOnAnEmptyReceiptInSaleMode) {
     }
     SysApp->SetNoIVar("Popis", false);
     EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_dok where tip='T'"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A name longer than the proof's width is printed whole; a short one fills the line.
+TEST(StornoProofText, NamesAreNeverCut) {
+    vido::RefundProof p;
+    const std::string longName = "ČOKOLADA ĐAK SA LEŠNICIMA I GROŽĐICAMA";
+    p.lines = {{longName, rt::Number(1), rt::Number(120), rt::Money::FromPara(12000)},
+               {"SIR", rt::Number(1), rt::Number(500), rt::Money::FromPara(50000)}};
+    const std::vector<std::string> out = vido::ProofText(p);
+    EXPECT_NE(std::find(out.begin(), out.end(), longName), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "SIR" + std::string(27, ' ')), out.end());
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ public:
         printed.push_back(dokId + " " + rt::Money::FromValue(pay.Get("Izn")).Text());
         return vido::FpRacunResult(pay, completes);
     }
+    // It knows what it printed.
+    vido::FpPrinted Printed(long long, rt::Money) override {
+        return completes ? vido::FpPrinted::Yes : vido::FpPrinted::No;
+    }
 };
 
 class SlipSpy : public vido::NfSlipPrinter {

@@ -90,6 +90,22 @@ std::string DropSyn(std::string_view collected) {
     return out;
 }
 
+std::string DropOtherReplies(std::string_view collected, int seq, int command) {
+    std::string rest = DropSyn(collected);
+    for (;;) {
+        const std::size_t end = rest.find(kEtx);
+        const std::size_t start = rest.find(kSoh);
+        if (end == std::string::npos || start == std::string::npos || start > end) break;
+        const std::string_view frame = std::string_view(rest).substr(start, end - start + 1);
+        std::string data, status;
+        // A damaged reply is left for the frame test to report.
+        if (CheckReply(frame, &data, &status) != 0) break;
+        if (Byte(frame, 2) == seq && Byte(frame, 3) == command) break;
+        rest.erase(0, end + 1);
+    }
+    return rest;
+}
+
 int CheckReply(std::string_view reply, std::string* data, std::string* status) {
     data->clear();
     status->clear();

@@ -41,6 +41,11 @@ int ReplyState(std::string_view collected);
 // The collected bytes without their wait bytes.
 std::string DropSyn(std::string_view collected);
 
+// The collected bytes (wait bytes dropped) without the sound replies at their front that
+// answer another request, their SEQ or CMD differing from seq and command: a reply that came
+// after its own wait had ended must not answer the request that followed.
+std::string DropOtherReplies(std::string_view collected, int seq, int command);
+
 // Frame test of a reply, fields located from both ends: 0 good, 41 checksum wrong, 42
 // markers wrong, 43 both. A reply shorter than kMinReply cannot hold its fields and fails
 // both tests. On 0, data and status receive its DATA and STATUS; otherwise they are

@@ -119,7 +119,8 @@ bool TFpGaleb::Message(const std::string& command, const std::string& data) {
 }
 
 std::string TFpGaleb::Pack(const std::string& command, const std::string& data) {
-    return framed::PackRequest(nSEQ, int(std::strtol(command.c_str(), nullptr, 10)), data);
+    expectCommand_ = int(std::strtol(command.c_str(), nullptr, 10));
+    return framed::PackRequest(nSEQ, expectCommand_, data);
 }
 
 std::string TFpGaleb::CalcBCC(const std::string& span) { return framed::CalcBcc(span); }
@@ -157,6 +158,7 @@ void TFpGaleb::Capture() {
     auto start = std::chrono::steady_clock::now();
     while (nError == -1) {
         if (!ReadSome(collected)) break;
+        collected = framed::DropOtherReplies(collected, nSEQ, expectCommand_);
         nError = framed::ReplyState(collected);
         if (nError == -1 && Hundredths(start) > nReplyTime) nError = 31;
     }

@@ -20,6 +20,7 @@
 namespace vido {
 
 class TProgBar;
+class FpProgress;
 
 class TFpGaleb : public TFpDriver {
 public:
@@ -42,6 +43,9 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
+    // The day's cash, cheque and card sums (110) added up.
+    long long ReceiptMark() override;
+    FpPrinted Printed(long long mark, rt::Money amount) override;
 
     bool Papir(int lines = 1) override;
     bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
@@ -70,7 +74,8 @@ protected:
     struct TrsState {
         bool answered = false;
         bool open = false;
-        rt::Money due;
+        int lines = 0;  // sale commands the open receipt holds
+        rt::Money total, paid, due;
     };
     // What a payment run left on the device: the parts it accepted and whether it closed.
     struct TrsPaid {
@@ -120,24 +125,44 @@ protected:
     // Stages of the fiscal receipt.
     // The cashier's name for the header, in the device's table.
     std::string CashierLine();
-    virtual void ProgramArticles(const std::string& dokId, TProgBar* bar);
-    void Reprice(const std::string& dokId, TProgBar* bar);
-    void SellLines(const std::string& dokId, TProgBar* bar);
+    // Each returns what stops the receipt, for the cashier; empty when it may go on.
+    // New articles numbered and programmed.
+    virtual std::string ProgramArticles(const std::string& dokId, TProgBar* bar);
+    // Prices brought up to the receipt's.
+    std::string Reprice(const std::string& dokId, TProgBar* bar);
+    // The article list, the header and the opening, or the receipt this driver left open
+    // for the same document; start is what the device reported before.
+    std::string Begin(const std::string& dokId, const TrsState& start, const FpProgress& progress);
+    // The lines the device does not hold yet (it holds `held` sale commands).
+    std::string SellLines(const std::string& dokId, int held, TProgBar* bar);
+    // The amount due from the device, the payment checked and corrected, paid and closed.
+    std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
     // A payment the check refused: all transfer when there is a transfer part, else the
     // payment dialog until the cashier confirms an accepted payment.
     void CorrectPayment(const QPointer<QWidget>& owner, TType& pay);
     // Pays and closes; any rest the device still holds open is paid in cash. True when the
-    // device completed the receipt.
-    bool Settle(TType& pay);
+    // device completed the receipt; *lost when it stopped answering so that it is unknown.
+    bool Settle(TType& pay, const TrsState& before, bool* lost);
+    // One sale or payment command whose answer may be lost: the device's receipt state
+    // tells whether it was carried out. *lost when the device could not tell.
+    bool Carried(const std::string& command, const std::string& data,
+                 const std::function<bool(const TrsState&)>& done, bool* lost);
 
     // TrsInfo telling a failed exchange from a closed receipt.
     TrsState ReadTrs();
     // TrsEnd telling which parts the device accepted.
     TrsPaid PayAndClose(rt::Money cash, rt::Money cheque, rt::Money card);
+    // The payment parts one by one, a lost answer settled by the device's paid amount;
+    // stops at the first part not taken.
+    TrsPaid PayParts(rt::Money cash, rt::Money cheque, rt::Money card, rt::Money onDevice,
+                     bool* lost);
     // The Z report, storing the day's sums read from the fields the device keeps them in.
     bool DayReport(const framed::DaySumFields& sums);
-    // Articles read with "F"/"N" until the device's list ends; false when a read failed.
-    bool ReadArticles(const std::function<void(const rt::Array&)>& each);
+    // The count of programmed articles in the reply to 107 "I"; -1 when it has none.
+    long ArticleCount();
+    // Articles read with "F"/"N" until the device's list ends; false when a read failed or
+    // the list runs past count or does not go up.
+    bool ReadArticles(long count, const std::function<void(const rt::Array&)>& each);
     // An article record (L N C N N C) of the last reply; empty when none was delivered.
     rt::Array ArticleRecord();
     // The status request of a check was answered (well or with a device error).
@@ -189,6 +214,11 @@ protected:
 
 private:
     void ResetMembers();
+    // The document whose receipt this driver opened and did not complete, and the sale
+    // commands the device took for it: a retry goes on from there.
+    std::string openDokId_;
+    std::vector<std::string> sold_;
+    int expectCommand_ = 0;  // the command of the request awaiting its reply
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
 };

@@ -86,21 +86,34 @@ rt::Array TFpGaleb::ArticleRecord() {
     return record;
 }
 
-bool TFpGaleb::ReadArticles(const std::function<void(const rt::Array&)>& each) {
-    for (const char* op = "F";; op = "N") {
+long TFpGaleb::ArticleCount() {
+    rt::Array info = Extract("NNN");
+    return info.size() > 2 ? long(info[2].Int()) : -1;
+}
+
+bool TFpGaleb::ReadArticles(long count, const std::function<void(const rt::Array&)>& each) {
+    // A device that keeps answering is read no further than the count it reported, and
+    // only while its numbers go up.
+    long long last = 0;
+    const char* op = "F";
+    for (long n = 0; n <= count; ++n, op = "N") {
         if (!Message("107", op)) return false;
         rt::Array record = ArticleRecord();
         if (record.empty()) return true;
+        const long long plu = record[1].Int();
+        if (n == count || plu <= last) return false;
+        last = plu;
         each(record);
     }
+    return false;
 }
 
 void TFpGaleb::PluDelAll() {
     std::vector<long long> plus;
-    Message("107", "I");
+    const long count = Message("107", "I") ? ArticleCount() : -1;
     // A list that could not be read whole deletes nothing: the mirror stays as it is.
     const bool read =
-        ReadArticles([&](const rt::Array& record) { plus.push_back(record[1].Int()); });
+        ReadArticles(count, [&](const rt::Array& record) { plus.push_back(record[1].Int()); });
     bool ok = read;
     if (read) {
         for (long long plu : plus) {

@@ -56,15 +56,15 @@ void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
     TProgBar* bar = screen.ProgBar();
     hs.Zap();
     if (!Message("107", "I")) return;
-    rt::Array info = Extract("NNN");
+    const long total = ArticleCount();
     if (bar) {
         bar->SetMin(0);
-        bar->SetMax(info.size() > 2 ? info[2].Int() : 0);
+        bar->SetMax(total > 0 ? total : 0);
         bar->SetData(0);
         bar->show();
     }
     long count = 0;
-    ReadArticles([&](const rt::Array& r) {
+    ReadArticles(total, [&](const rt::Array& r) {
         if (bar) bar->SetData(++count);
         hs.Append(rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
                   rt::Value::List(

@@ -47,7 +47,10 @@ TFpGaleb::TrsState TFpGaleb::ReadTrs() {
     rt::Array fields = Extract("LNNN");
     state.answered = true;
     state.open = !fields.empty() && fields[0].Bool();
-    state.due = Hundredths(fields, 3) - Hundredths(fields, 4);
+    state.lines = fields.size() > 1 ? int(fields[1].Int()) : 0;
+    state.total = Hundredths(fields, 3);
+    state.paid = Hundredths(fields, 4);
+    state.due = state.total - state.paid;
     return state;
 }
 

@@ -196,13 +196,14 @@ std::string TFpGen200n::FormatTxt(const std::string& text, const std::string& fr
     return TFpGaleb::FormatTxt(text, from, latin ? framed::kCpFprLat : to, caseMode);
 }
 
-void TFpGen200n::ProgramArticles(const std::string& dokId, TProgBar* bar) {
+std::string TFpGen200n::ProgramArticles(const std::string& dokId, TProgBar* bar) {
     auto t = FpRacunTable(FpRacunSql::Sve, dokId, "fp_artikli");
     // A row comes once per price of its article on the receipt: it is taken once.
     std::set<long long> done;
+    std::string refused;
     FpEachRow(*t, bar, [&] {
         const long long oid = t->Get("oid").Int();
-        if (oid <= 0 || !done.insert(oid).second) return;
+        if (!refused.empty() || oid <= 0 || !done.insert(oid).second) return;
         const long long plu =
             framed::CodePlu(t->Get("sifra").IsText() ? t->Get("sifra").Text() : "");
         const rt::Value price = t->Get("ncena");
@@ -215,9 +216,10 @@ void TFpGen200n::ProgramArticles(const std::string& dokId, TProgBar* bar) {
         }
         if (held)
             t->Update(rt::Value::List({"plu", "cena", "stt"}), rt::Value::List({plu, price, true}));
-        else done.erase(oid);
+        else refused = FpArticleStopped(*t);
     });
     t->Destroy();
+    return refused;
 }
 
 }  // namespace vido

@@ -46,7 +46,7 @@ protected:
                           const std::string& caseMode = "") override;
     // Device articles are numbered by their article code; one the device already holds is
     // taken as it is.
-    void ProgramArticles(const std::string& dokId, TProgBar* bar) override;
+    std::string ProgramArticles(const std::string& dokId, TProgBar* bar) override;
 
     long nSocket = 0;
     std::string cHost;

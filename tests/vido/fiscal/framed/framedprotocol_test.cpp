@@ -206,3 +206,35 @@ TEST(FramedProtocol, ErrorBoxes) {
     EXPECT_EQ(fp::ErrorTitle("Fp550", "52"), "Greska [Fp550:52]");
     EXPECT_EQ(fp::ErrorTitle("Fp550", ""), "Greska [Fp550:]");
 }
+
+// A late reply to an earlier request (another SEQ or CMD) is dropped from the front of what
+// was collected; the request's own reply, a damaged frame and a part still arriving stay.
+TEST(FramedProtocol, RepliesToOtherRequestsAreDropped) {
+    const std::string own = fp::PackReply(0x25, 56, "", kGood);
+    const std::string lateStatus = fp::PackReply(0x24, 74, "", kGood);
+    const std::string lateSameSeq = fp::PackReply(0x25, 74, "", kGood);
+    const std::string lateSameCmd = fp::PackReply(0x23, 56, "", kGood);
+    std::string damaged = lateStatus;
+    damaged[damaged.size() - 2] ^= 0x01;
+    struct Case {
+        const char* name;
+        std::string collected, rest;
+    } cases[] = {
+        {"own reply", own, own},
+        {"late status reply, then own", lateStatus + own, own},
+        {"late reply alone", lateStatus, ""},
+        {"same SEQ, other CMD", lateSameSeq + own, own},
+        {"same CMD, other SEQ", lateSameCmd + own, own},
+        {"two late replies", lateSameCmd + "\x16"s + lateStatus + own.substr(0, 5),
+         own.substr(0, 5)},
+        {"damaged frame stays for the frame test", damaged + own, damaged + own},
+        {"part of a reply", own.substr(0, 9), own.substr(0, 9)},
+        {"wait bytes dropped", "\x16"s + own, own},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hex(fp::DropOtherReplies(c.collected, 0x25, 56)), Hex(c.rest)) << c.name;
+        EXPECT_EQ(fp::ReplyState(fp::DropOtherReplies(c.collected, 0x25, 56)),
+                  c.rest.find('\x03') == std::string::npos ? -1 : 0)
+            << c.name;
+    }
+}

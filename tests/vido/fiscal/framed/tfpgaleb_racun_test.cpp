@@ -130,8 +130,8 @@ TEST_F(RacunTest, NewArticlesAreNumberedProgrammedSoldAndPaid) {
 TEST_F(RacunTest, CashShortOfTheDeviceAmountOpensTheCorrection) {
     Line("001255000001", "000001", "1", "120");
     fp.Racun(&owner, "001255000001", *Pay(120, 120));
-    // The device refuses the lower price and sells at 120.
-    sim.Device().SetRefused(107, "C");
+    // The mirror and the device disagree: the mirror says 100, the device still sells at 120.
+    Exec("update fp_artikli set cena=100");
     Line("001255000002", "000001", "1", "100");
     auto pay = Pay(100, 100);
     vt::ModalScript script;
@@ -156,9 +156,8 @@ TEST_F(RacunTest, CashShortOfTheDeviceAmountOpensTheCorrection) {
     EXPECT_EQ(Pairs(result),
               "IZN=12000;GOT=15000;CEK=0;KRE=0;RAC=0;UPL=15000;POV=3000;ZAVRSEN=.T.;");
     EXPECT_EQ(Count("P 150.00"), 1);
-    EXPECT_EQ(Mirror()[0][4], "120.00");  // the refused price stays in the mirror
-    // The device error of the repricing, then the payment check's refusal.
-    ASSERT_GE(boxes.Messages().size(), 2u);
+    EXPECT_EQ(Mirror()[0][4], "100.00");  // nothing repriced: the mirror had the price
+    ASSERT_GE(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages().back().text.rfind("Nekorektno zadata placanja !", 0), 0u);
 }
 
@@ -207,15 +206,19 @@ TEST_F(RacunTest, NumbersSkipTheTestArticleAndUnnumberedLinesAreNotSold) {
               "107:P\xC4"
               "65001,");
 
-    // Jaja cannot be programmed: its line is left out, not sold as PLU 0.
+    // Jaja cannot be programmed: the receipt stops before the device opens it.
     sim.Device().SetRefused(107, "P");
     Line("001255000002", "000001", "1", "120");
     Line("001255000002", "000003", "1", "310");
     Value result = fp.Racun(&owner, "001255000002", *Pay(430, 430));
     auto sent = Sent();
-    EXPECT_EQ(Only(sent, "52"), "52:S65001");
+    EXPECT_EQ(Only(sent, "48"), "");
+    EXPECT_EQ(Only(sent, "52"), "");
     EXPECT_EQ(Pairs(result),
-              "IZN=12000;GOT=43000;CEK=0;KRE=0;RAC=0;UPL=43000;POV=31000;ZAVRSEN=.T.;");
+              "IZN=43000;GOT=43000;CEK=0;KRE=0;RAC=0;UPL=43000;ZAVRSEN=.F.;PREKID=Artikal 000003 "
+              "Jaja nije upisan u fiskalni uredjaj. Racun je ostao otvoren.;");
+    EXPECT_FALSE(sim.Device().ReceiptOpen());
+    EXPECT_EQ(Count("KRAJ FISKALNOG ISECKA"), 1);  // only the first receipt
 }
 
 TEST_F(RacunTest, ArticlesSharingANameAreSoldOncePerLine) {
@@ -241,7 +244,9 @@ TEST_F(RacunTest, OperatorFromTheSettingsAndAReceiptNeverOpened) {
     EXPECT_EQ(Only(sent, "48"), "48:2;1111,5");
     EXPECT_EQ(Only(sent, "52"), "");  // no lines for a receipt the device did not open
     EXPECT_EQ(Only(sent, "53"), "");
-    EXPECT_EQ(Pairs(result), "IZN=4500;GOT=5000;CEK=0;KRE=0;RAC=0;UPL=5000;ZAVRSEN=.F.;");
+    EXPECT_EQ(Pairs(result),
+              "IZN=4500;GOT=5000;CEK=0;KRE=0;RAC=0;UPL=5000;ZAVRSEN=.F.;PREKID=Fiskalni uredjaj "
+              "nije otvorio racun.\r\nRacun je ostao otvoren.;");
     EXPECT_FALSE(sim.Device().ReceiptOpen());
 }
 
@@ -264,10 +269,12 @@ TEST_F(RacunTest, DeadDeviceEndsTheReceiptUncompletedWithoutSendingLines) {
     Line("001255000001", "000002", "3", "45");
     sim.SetFaults({.silent = true});
     Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
-    EXPECT_EQ(Pairs(result), "IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;");
-    // Programming, two header lines, one status request, one receipt query: then it stops.
-    EXPECT_EQ(boxes.Messages().size(), 5u);
-    EXPECT_EQ(Mirror()[0][3], "-");
+    EXPECT_EQ(Pairs(result),
+              "IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;PREKID=Fiskalni uredjaj "
+              "se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao otvoren.;");
+    // The receipt query before anything else: then it stops.
+    EXPECT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_TRUE(Mirror().empty());
 }
 
 }  // namespace

@@ -174,6 +174,35 @@ TEST_F(GalebTest, SilentDeviceTimesOutAndUsesUpItsNumber) {
     EXPECT_EQ(requests[1][2], 0x22);  // the failed exchange had 0x21
 }
 
+// A reply that comes after its own wait ended never answers the request that follows: the
+// close the device refuses is seen refused.
+TEST_F(GalebTest, ALateReplyNeverAnswersTheNextRequest) {
+    ASSERT_TRUE(fp.Open());
+    sim.SetFaults({.delayMs = 800, .onlyCommand = 74, .times = 1});
+    EXPECT_FALSE(fp.Message("74", "X"));
+    EXPECT_EQ(fp.nError, 31);
+    std::this_thread::sleep_for(milliseconds(100));  // the late reply is on its way
+    EXPECT_FALSE(fp.Message("56"));  // no receipt open: the device refuses the close
+    EXPECT_EQ(fp.nError, 51);
+    EXPECT_EQ(fp.nErrSub, 21);
+    messages.Clear();
+    EXPECT_TRUE(fp.Message("74", "X"));
+}
+
+// A device whose article list never ends is read no further than the count it reported.
+TEST_F(GalebTest, AnEndlessArticleListIsCutAtTheReportedCount) {
+    ASSERT_TRUE(fp.Open());
+    sim.Device().AddArticle(1, "\xC0", rt::Money::FromPara(100), "Prvi");
+    sim.Device().SetEndlessArticles(true);
+    fp.PluDelAll();
+    EXPECT_EQ(messages.Messages().back().title, "Upozorenje");  // nothing deleted
+    EXPECT_EQ(sim.Device().Articles().size(), 2u);
+    auto requests = sim.Requests();
+    long reads = 0;
+    for (const auto& r : requests) reads += vt::RequestData(r).rfind("107:N", 0) == 0;
+    EXPECT_EQ(reads, 2);  // two articles reported: the third record ends the list
+}
+
 TEST_F(GalebTest, CorruptedReplyReports41AndEmptiesTheFields) {
     ASSERT_TRUE(fp.Open());
     ASSERT_TRUE(fp.Message("107", "I"));

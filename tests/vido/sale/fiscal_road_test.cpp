@@ -1,0 +1,278 @@
+// Closing a receipt on the real sale window with the real framed drivers (the serial one on
+// a pseudo-terminal, the network one on 127.0.0.1) and the database: every sale rung up
+// ends stored and fiscalised exactly once, or open on screen, whatever the device does.
+// The faults of the simulated device are tried one by one and printed as a table.
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/keys.h"
+#include "platform/serial/comports.h"
+#include "relata/lossreset.h"
+#include "relata/tpgtable.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/ptyframeddevice.h"
+#include "tests/support/registryfile.h"
+#include "tests/support/tcpframeddevice.h"
+#include "tests/vido/controls/controls_host.h"
+#include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/framed/framed_fixture.h"
+#include "vido/controls/teditnumber.h"
+#include "vido/fiscal/framed/tfpgen200n.h"
+#include "vido/sale/tmain.h"
+#include "vido/sale/tnaplata.h"
+
+namespace {
+
+constexpr const char* kClosed = "KRAJ FISKALNOG ISECKA";
+
+struct PtyRig {
+    vt::PtyFramedDevice sim;
+    vt::Galeb fp;
+    static constexpr const char* kName = "TFpGaleb";
+    void Init() {
+        ASSERT_TRUE(platform::serial::SetComPortPath(vt::kFramedPort, sim.Path()));
+        fp.Init({{}, {}, vt::kFramedPort, {}, {}});
+    }
+};
+
+struct TcpRig {
+    vt::TcpFramedDevice sim;
+    vt::Exposed<vido::TFpGen200n> fp;
+    static constexpr const char* kName = "TFpGen200n";
+    void Init() { fp.Init({{}, vt::TcpFramedDevice::kHost, sim.Port(), {}, {}}); }
+};
+
+// One device fault during the first closing.
+struct Cell {
+    const char* name;
+    vt::FramedFaults faults;
+    int refused = 0;  // a command the device refuses ("not allowed")
+    const char* prefix = "";
+    bool paperOut = false;
+};
+
+const std::vector<Cell>& Cells() {
+    static const std::vector<Cell> cells = {
+        {"none", {}},
+        {"refused line", {}, 52, "S"},
+        {"refused payment", {}, 53, "P"},
+        {"refused programming", {}, 107, "P"},
+        {"NAK of line 2", {.nak = true, .onlyCommand = 52, .times = 1, .after = 1}},
+        {"corrupt payment reply", {.corruptChecksum = true, .onlyCommand = 53, .times = 1}},
+        {"late payment reply", {.delayMs = 700, .onlyCommand = 53, .times = 1}},
+        {"late close reply", {.delayMs = 700, .onlyCommand = 56, .times = 1}},
+        {"close done, reply lost", {.dropReply = true, .onlyCommand = 56, .times = 1}},
+        {"silent from line 2", {.silent = true, .onlyCommand = 52, .times = 1, .after = 1}},
+        {"silent from the payment", {.silent = true, .onlyCommand = 53, .times = 1}},
+        {"silent from the close", {.silent = true, .onlyCommand = 56, .times = 1}},
+        {"busy, wait bytes", {.delayMs = 300, .synBytes = 4, .onlyCommand = 56}},
+        {"paper out", {}, 0, "", true},
+    };
+    return cells;
+}
+
+template <class Rig>
+class FiscalRoad : public FiscalDbTest {
+protected:
+    void SetUp() override {
+        FiscalDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(rig.sim.IsValid());
+        qputenv("VIDO_SETTINGS", (registry.Folder() + "/vido.ini").toUtf8());
+        SysPos->SetNoIVar("Pos_Sifra", "002");
+        SysPos->SetNoIVar("Obj_Sifra", "010");
+        SysPos->SetNoIVar("Master_Persist", false);
+        SysUsr->SetNoIVar("Sifra", "000007");
+        SysUsr->SetNoIVar("Ime", "Petar");
+        SysUsr->SetNoIVar("Prezime", "Petrovic");
+        SysApp->SetNoIVar("Popis", false);
+        SysApp->SetNoIVar("MaxKusur", 5000);
+        rig.Init();
+        if (HasFatalFailure()) return;
+        rig.fp.Create();
+        rig.fp.SetReplyTime(50);
+        ASSERT_TRUE(rig.fp.Open());
+    }
+    void TearDown() override {
+        if (oPg) oPg->SetObserver(nullptr);
+        window.reset();
+        if (rig.fp.lConnected) rig.fp.Close();
+        qunsetenv("VIDO_SETTINGS");
+        FiscalDbTest::TearDown();
+    }
+
+    vido::TMain& Open() {
+        window = std::make_unique<vido::TMain>();
+        window->Fp = &rig.fp;
+        window->Create();
+        window->show();
+        vt::Pump(5);
+        return *window;
+    }
+
+    // Three lines of new articles, 193.50 in all, on the open receipt.
+    void RingUp(vido::TMain& w, int n) {
+        char code[3][8];
+        for (int k = 0; k < 3; ++k) std::snprintf(code[k], sizeof code[k], "%02d%04d", n, k + 1);
+        Article(code[0], "Kafa " + std::to_string(n), 1, "45.25");
+        Article(code[1], "Sok " + std::to_string(n), 2, "70");
+        Article(code[2], "Sir " + std::to_string(n), 4, "66");
+        SaleLine(w.DokId, code[0], "2", "45.25");
+        SaleLine(w.DokId, code[1], "1", "70");
+        SaleLine(w.DokId, code[2], "0.5", "66");
+        w.Ds->ReFresh();
+    }
+    void SaleLine(const std::string& dokId, const std::string& sifra, const std::string& kol,
+                  const std::string& cena) {
+        Exec("insert into " + Year() +
+             ".vido_stav (kid, dokid, sifra, kol, cena) values ('001', '" + dokId + "', '" + sifra +
+             "', " + kol + ", " + cena + ")");
+    }
+
+    // Closes the receipt with End, paying 500.00 in cash. A question whether the device
+    // printed is answered as the cashier would, from the device's paper.
+    void End(vido::TMain& w, std::size_t printedBefore) {
+        vt::ModalScript script;
+        for (int i = 0; i < 4; ++i)
+            script.Do(
+                [this, printedBefore](QWidget* d) {
+                    if (auto* pay = qobject_cast<vido::TNaplata*>(d)) {
+                        pay->EdtGot->setFocus();
+                        pay->EdtGot->selectAll();
+                        for (char c : std::string("500")) platform::SendKey(pay->EdtGot, c, true);
+                        platform::SendKey(QApplication::focusWidget(), platform::K_END);
+                        return;
+                    }
+                    ++asked;
+                    const bool printed = Closed(printedBefore) > 0;
+                    for (auto* b : d->findChildren<QPushButton*>())
+                        if (b->text().remove('&').remove('~') == (printed ? "Da" : "Ne")) {
+                            b->click();
+                            return;
+                        }
+                },
+                true);
+        w.Racun("G");
+    }
+
+    // Closed receipts in the device's journal since position from.
+    std::size_t Closed(std::size_t from) {
+        auto j = rig.sim.Device().Journal();
+        return std::size_t(
+            std::count(j.begin() + long(std::min(from, j.size())), j.end(), kClosed));
+    }
+
+    void ClearFaults() {
+        rig.sim.SetFaults({});
+        rig.sim.Device().SetRefused(0);
+        rig.sim.Device().SetPaperOut(false);
+    }
+
+    // With lostDb, the database connection goes away once, right before the header insert
+    // (a server stopped after the device's close and started again).
+    void LoseTheDatabaseBeforeTheHeader() {
+        relata::SetResetOnLoss(*oPg, true);  // as the program sets its connection
+        // Session settings as the program makes them, so a reset connection gets them again.
+        ASSERT_TRUE(relata::PGSESSION(
+            nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
+        ASSERT_TRUE(relata::PGSESSION(nullptr, "set datestyle to sql, dmy;"));
+        other = relata::TRelata::New();
+        ASSERT_TRUE(other->Connect(ConnInfo()));
+        oPg->SetObserver([this](const std::string& sql) {
+            if (!armed || sql.find("insert into vido_dok") == std::string::npos) return;
+            armed = false;
+            const std::string pid = std::to_string(oPg->BackendPID());
+            relata::PGEXEC(other, "select pg_terminate_backend(" + pid + ", 5000);");
+        });
+    }
+
+    // Runs every cell: a sale of three lines closed with the fault on, then, while it is
+    // still open, closed again with the device sound. Prints the table.
+    void RunMatrix(bool lostDb) {
+        if (lostDb) LoseTheDatabaseBeforeTheHeader();
+        std::string table = std::string("\n") + Rig::kName +
+                            (lostDb ? ", database lost before the header" : "") +
+                            "\n cell                     | rung | stored | open | closed | asked\n";
+        int n = 0;
+        for (const Cell& c : Cells()) {
+            SCOPED_TRACE(c.name);
+            ++n;
+            window.reset();
+            auto& w = Open();
+            const std::string dokId = w.DokId;
+            RingUp(w, n);
+            const std::size_t from = rig.sim.Device().Journal().size();
+            asked = 0;
+            rig.sim.SetFaults(c.faults);
+            if (c.refused) rig.sim.Device().SetRefused(c.refused, c.prefix);
+            if (c.paperOut) rig.sim.Device().SetPaperOut(true);
+            armed = lostDb;
+            boxes.Clear();
+            End(w, from);
+            ClearFaults();
+            if (c.paperOut) {  // the box says why the receipt stopped
+                bool told = false;
+                for (const auto& m : boxes.Messages())
+                    told |= m.text.find("javlja gresku: Nema papira") != std::string::npos;
+                EXPECT_TRUE(told);
+            }
+            for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w, from);
+            EXPECT_FALSE(armed) << "the database was not lost";
+
+            const auto stored = Rows("select iznos::text, stt_fp::text, pl_got::text from " +
+                                     Year() + ".vido_dok where dokid='" + dokId + "'");
+            const bool open = w.DokId == dokId;
+            const std::size_t closed = Closed(from);
+            char row[160];
+            std::snprintf(row, sizeof row, " %-24s | %4d | %6zu | %4d | %6zu | %5d\n", c.name, 1,
+                          stored.size(), open ? 1 : 0, closed, asked);
+            table += row;
+            EXPECT_EQ(1u, stored.size() + (open ? 1u : 0u));
+            EXPECT_LE(closed, 1u) << "printed twice";
+            if (!stored.empty()) {
+                EXPECT_EQ(closed, 1u) << "stored as fiscalised without a receipt";
+                // The device took the 500.00 tendered and gave the change.
+                EXPECT_EQ(stored[0], (std::vector<std::string>{"193.50", "true", "500.00"}));
+            }
+            // The device is sound again: every cell ends stored.
+            EXPECT_EQ(stored.size(), 1u);
+            EXPECT_FALSE(rig.sim.Device().ReceiptOpen());
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        }
+        std::printf("%s", table.c_str());
+        if (lostDb) {
+            oPg->SetObserver(nullptr);
+            relata::SetResetOnLoss(*oPg, false);
+        }
+        auto j = rig.sim.Device().Journal();
+        std::string journal;
+        for (const auto& l : j) journal += l + "\n";
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), long(j.size()));
+        for (std::size_t pos = 0; (pos = journal.find("UKUPNO ", pos)) != std::string::npos; ++pos)
+            EXPECT_EQ(journal.substr(pos, 13), "UKUPNO 193.50") << journal;
+    }
+
+    vt::RegistryFile registry;
+    Rig rig;
+    std::unique_ptr<vido::TMain> window;
+    int asked = 0;
+    std::shared_ptr<relata::TRelata> other;
+    bool armed = false;
+};
+
+using GalebRoad = FiscalRoad<PtyRig>;
+using Gen200nRoad = FiscalRoad<TcpRig>;
+
+TEST_F(GalebRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
+TEST_F(Gen200nRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
+TEST_F(GalebRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
+TEST_F(Gen200nRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
+
+}  // namespace
