@@ -79,8 +79,9 @@ public:
     // --- statements ----------------------------------------------------------------
     // The one path for statements: lPgReady false while it runs (message boxes
     // included), wait pointer around the call, failures shown when msg is true.
-    // A statement that fails because the connection was lost resets the connection once
-    // (Reset) and, when it only reads (select, show), runs again.
+    // On a connection that resets on loss (relata/lossreset.h), a statement that fails
+    // because the connection was lost resets it once (Reset) and, when it only reads
+    // (select, show), runs again.
     bool Exec(const std::string& sql, bool msg = true);
     // Exec for a statement text that may run twice with the same outcome (an upsert): run
     // again after the reset as well.
