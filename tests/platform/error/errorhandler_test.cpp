@@ -104,7 +104,8 @@ TEST_F(ErrorHandler, AFaultInAHandlerIsShownLoggedAndEndsTheProgram) {
         EXPECT_EQ(Entries(text), entries) << "appended, not replaced";
         const std::string entry = text.substr(text.rfind("----"));
         for (const std::string& part :
-             {"\nGreska: " + c.error + "\n", std::string("::FaultyScreen \"prodaja\", dogadjaj 6\n"),
+             {"\nGreska: " + c.error + "\n",
+              std::string("::FaultyScreen \"prodaja\", dogadjaj 6\n"),
               std::string("KASIR\nGreska: "), std::string("\nBacktrace:\n")})
             EXPECT_NE(entry.find(part), std::string::npos) << part << "\n" << entry;
         EXPECT_GT(std::count(entry.begin(), entry.end(), '\n'), 7) << "a backtrace of frames";
