@@ -21,7 +21,8 @@ public:
 };
 
 // Entries go to logFile, which also becomes the runtime's error log (rt::ErrorLog); user,
-// when given, names the program's logged-in user for the log. Also takes uncaught exceptions outside events and the fatal signals.
+// when given, names the program's logged-in user for the log. Also takes uncaught exceptions
+// outside events and the fatal signals.
 void InstallErrorHandler(const std::string& logFile, std::function<std::string()> user = {});
 
 // Shows and logs one error, then ends the program.
