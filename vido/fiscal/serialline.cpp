@@ -25,4 +25,20 @@ int OpenSerialLine(int port, const SerialLine& line) {
     return 0;
 }
 
+int OpenDriverPort(HeldPort state, int port, const SerialLine& line) {
+    if (state.connected) return 11;
+    const int error = OpenSerialLine(port, line);
+    state.connected = error == 0;
+    if (state.connected) state.held = port;
+    return error;
+}
+
+int CloseDriverPort(HeldPort state, int port) {
+    if (!state.connected) return 21;
+    if (!com::COM_CLOSE(port)) return 22;
+    state.connected = false;
+    if (state.held == port) state.held = 0;
+    return 0;
+}
+
 }  // namespace vido

@@ -22,4 +22,16 @@ struct SerialLine {
 // opened, 13 when the line is refused (the port is closed again).
 int OpenSerialLine(int port, const SerialLine& line);
 
+// A driver's port state: whether it is open and the port it holds (0: none).
+struct HeldPort {
+    bool& connected;
+    int& held;
+};
+
+// A driver's Open: 11 when it is open already, else OpenSerialLine's error; the port is
+// held from then on.
+int OpenDriverPort(HeldPort state, int port, const SerialLine& line);
+// A driver's Close: 21 when it is not open, 22 when the port would not close.
+int CloseDriverPort(HeldPort state, int port);
+
 }  // namespace vido

@@ -78,29 +78,14 @@ void TFpGaleb::Destroy() {
 }
 
 bool TFpGaleb::Open() {
-    nError = 0;
-    if (lConnected) {
-        nError = 11;
-    } else {
-        nError =
-            OpenSerialLine(nCom, {nBaud, cParity, nDataBits, nStop, lHs, lSs, lDtr, lRts, 100});
-        lConnected = nError == 0;
-        if (lConnected) heldPort_ = nCom;
-    }
+    nError = OpenDriverPort({lConnected, heldPort_}, nCom,
+                            {nBaud, cParity, nDataBits, nStop, lHs, lSs, lDtr, lRts, 100});
     if (nError > 0) ErrDisplay();
     return nError == 0;
 }
 
 bool TFpGaleb::Close() {
-    nError = 0;
-    if (!lConnected) {
-        nError = 21;
-    } else if (com::COM_CLOSE(nCom)) {
-        lConnected = false;
-        if (heldPort_ == nCom) heldPort_ = 0;
-    } else {
-        nError = 22;
-    }
+    nError = CloseDriverPort({lConnected, heldPort_}, nCom);
     if (nError > 0) ErrDisplay();
     return nError == 0;
 }
