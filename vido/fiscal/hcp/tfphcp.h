@@ -2,16 +2,20 @@
 // Fiscal printers on the HCP binary protocol, on a serial port. This class holds the
 // port, the exchange of one request frame for the device's answer, the error box, the
 // value codecs of the protocol and the conversion of text to and from the device's
-// letters. The device commands are built on Message.
+// letters (tfphcp.cpp); the device commands built on Message (tfphcp_commands.cpp,
+// tfphcp_receipt.cpp).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/date.h"
+#include "runtime/money.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/hcp/hcpcodecs.h"
+#include "vido/fiscal/hcp/hcpcommands.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -44,6 +48,71 @@ public:
     void SetToday(std::function<rt::Date()> today) { today_ = std::move(today); }
 
 protected:
+    // Clock, options, header, display and drawer commands.
+    // The device clock: its date and "HH:MM:SS"; the empty date and "__:__:__" on failure.
+    std::pair<rt::Date, std::string> GetClk();
+    // The option record; nothing when the exchange failed.
+    std::optional<hcp::OptionRecord> GetOpt();
+    // Writes the option record read from the device with first and second (0: keep the
+    // device's) and {option, value} pairs (the first pair of an option counts). A value
+    // wider than its option's bits is refused before anything is sent.
+    bool SetOpt(unsigned long long first = 0, unsigned long long second = 0,
+                const std::vector<std::pair<int, long long>>& pairs = {});
+    // The eleven header lines; the caller's list is filled up to eleven with empty lines,
+    // lines after the eleventh are not sent.
+    virtual bool SetAdv(std::vector<hcp::HeaderLine>& lines);
+    bool SetAdv();
+    // The device has no summer or winter time command: says so, sends nothing, false.
+    bool DstSet(const std::string& mode);
+    bool OpnDrw();
+    // Two display lines of 20, always in the device's Latin letters.
+    bool DspOut(const std::string& line1 = "", const std::string& line2 = "");
+    // One paper feed per line; a failed feed does not stop the next.
+    void LineFeed(int lines = 1);
+
+    // Article, receipt, report and text commands.
+    bool PluAdd(long long plu, const std::string& name, const std::string& unit, int tax,
+                rt::Money price);
+    bool PluPrc(long long plu, rt::Money price);
+    bool PluDel(long long plu);
+    bool PluDelAll();
+    // {PLU, name (30 characters), tax group, price} of the article; an empty list when
+    // plu is not above 0, the exchange failed or the device answered another article.
+    rt::Value PluGet(long long plu = 0);
+    // A receipt has no opening command: the drawer opens.
+    void TrsHdr();
+    // A sale line; a negative quantity is refused with a box, nothing sent.
+    virtual bool TrsLine(long long plu, double quantity);
+    bool TrsLineVoid(long long plu, double quantity);
+    // The device's receipt state; answered false when the query failed.
+    struct TrsState {
+        bool answered = false;
+        bool open = false;
+        rt::Money due;
+    };
+    TrsState ReadTrs();
+    // {open, amount}; {false, 0} when the query failed.
+    std::pair<bool, rt::Money> TrsInfo();
+    rt::Money TrsSub();
+    // The payments above 0 in the order cash, card, cheque, up to the first refused one;
+    // true when none was refused (also when none was sent).
+    bool TrsEnd(rt::Money cash = {}, rt::Money cheque = {}, rt::Money card = {});
+    bool InterSec();
+    bool PerRep(const rt::Date& from, const rt::Date& to);
+    // Non-fiscal text lines; DocEnd's line ends the document.
+    bool DocLine(const std::string& text, const std::string& style = "normal");
+    bool DocEnd(const std::string& text, const std::string& style = "normal");
+
+    // The header record of lines centred in `field` with `blanks` after it, sent.
+    bool SendHeader(std::vector<hcp::HeaderLine>& lines, std::size_t field, std::size_t blanks);
+    // One sale-type line (0x30 sale, 0x32 void) of the quantity in thousandths.
+    bool SendSaleLine(const std::string& cmd, long long plu, long long thousandths);
+    // Shows the refusal of a negative quantity; true when quantity is one.
+    bool NegativeRefused(const std::string& cmd, long long plu, double quantity);
+    // Program text in the device's letters of the driver's alphabet, case kept.
+    std::string DeviceText(const std::string& text) const;
+    bool SendText(bool last, const std::string& text, const std::string& style);
+
     // One exchange for a command given as two hex digits ("0B"): parameters joined in
     // order, kind "S" a short frame, anything else a long one. False when anything failed;
     // the error box has been shown by then and cBuffer is empty.

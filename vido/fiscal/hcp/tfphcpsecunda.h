@@ -13,6 +13,14 @@ public:
 
     // The configured port, speed and alphabet hold for this model as for TFpHcp.
     void Init(const FpArgs& args) override { TFpHcp::Init(args); }
+
+protected:
+    using TFpHcp::SetAdv;
+    // Header text centred in 20 characters.
+    bool SetAdv(std::vector<hcp::HeaderLine>& lines) override;
+    // From 10 on the model takes a quantity as a line of its whole units and one of its
+    // thousandths; the second goes only when the first was taken.
+    bool TrsLine(long long plu, double quantity) override;
 };
 
 }  // namespace vido

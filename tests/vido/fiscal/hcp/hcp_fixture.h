@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/serial/comports.h"
+#include "tests/support/hcpprinter.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/ptyhcpdevice.h"
 #include "tests/support/registryfile.h"
@@ -48,6 +50,31 @@ public:
     using Driver::nErrSub;
     using Driver::nReadWait;
     using Driver::nStop;
+
+    using Driver::DocEnd;
+    using Driver::DocLine;
+    using Driver::DspOut;
+    using Driver::DstSet;
+    using Driver::GetClk;
+    using Driver::GetOpt;
+    using Driver::InterSec;
+    using Driver::LineFeed;
+    using Driver::OpnDrw;
+    using Driver::PerRep;
+    using Driver::PluAdd;
+    using Driver::PluDel;
+    using Driver::PluDelAll;
+    using Driver::PluGet;
+    using Driver::PluPrc;
+    using Driver::ReadTrs;
+    using Driver::SetAdv;
+    using Driver::SetOpt;
+    using Driver::TrsEnd;
+    using Driver::TrsHdr;
+    using Driver::TrsInfo;
+    using Driver::TrsLine;
+    using Driver::TrsLineVoid;
+    using Driver::TrsSub;
 };
 using Hcp = ExposedHcp<vido::TFpHcp>;
 using HcpP2DS = ExposedHcp<vido::TFpHcpP2DS>;
@@ -101,6 +128,39 @@ protected:
 
 private:
     std::size_t seen_ = 0;
+};
+
+// The printer model answering on the line, and the driver opened on it.
+class HcpPrinterTest : public HcpDriverTest {
+protected:
+    void SetUp() override {
+        HcpDriverTest::SetUp();
+        printer = std::make_unique<HcpPrinter>(sim.Device());
+        ASSERT_TRUE(fp.Open());
+    }
+    void TearDown() override {
+        HcpDriverTest::TearDown();
+        sim.Stop();  // no answer may reach the printer once it is gone
+    }
+    // The parameters of each request of the command, as hex.
+    std::vector<std::string> Sent(int command) const {
+        std::vector<std::string> out;
+        for (const auto& p : printer->Params(command)) out.push_back(Hex(p));
+        return out;
+    }
+    // A driver of another class on the same line, for a test that closed fp.
+    template <class Driver>
+    void OpenOther(Driver& d) {
+        if (fp.lConnected) {
+            ASSERT_TRUE(fp.Close());
+        }
+        d.Init({{}, {}, kHcpPort, {}, {}});
+        d.Create();
+        d.SetReadWait(kTestReadWait);
+        ASSERT_TRUE(d.Open());
+    }
+
+    std::unique_ptr<HcpPrinter> printer;
 };
 
 }  // namespace vt
