@@ -213,9 +213,9 @@ HcpAnswer HcpPrinter::GetPlu(std::string_view p) {
     std::string reply;
     for (auto it = articles_.lower_bound(Number(p, 0, 4)); it != articles_.end(); ++it) {
         const HcpArticle& a = it->second;
-        std::string record = hcp::ArticleRecordBytes(
-            {static_cast<unsigned long long>(it->first), a.name, a.tax,
-             static_cast<unsigned long long>(a.price)});
+        std::string record =
+            hcp::ArticleRecordBytes({static_cast<unsigned long long>(it->first), a.name, a.tax,
+                                     static_cast<unsigned long long>(a.price)});
         if (!reply.empty() && reply.size() + record.size() > replyRoom_) break;
         reply += record;
     }

@@ -66,8 +66,8 @@ bool TFpHcp::SendHeader(std::vector<hcp::HeaderLine>& lines, std::size_t field,
     if (lines.size() < hcp::kHeaderLines) lines.resize(hcp::kHeaderLines, {"", "empty"});
     std::string record;
     for (std::size_t i = 0; i < hcp::kHeaderLines; ++i)
-        record += hcp::HeaderLineBytes(hcp::HeaderStyle(lines[i].style),
-                                       DeviceText(lines[i].text), field, blanks);
+        record += hcp::HeaderLineBytes(hcp::HeaderStyle(lines[i].style), DeviceText(lines[i].text),
+                                       field, blanks);
     return Message("16", {record}, "L");
 }
 

@@ -37,8 +37,8 @@ rt::Value TFpHcp::PluGet(long long plu) {
         return rt::Value::NewArray();
     const hcp::ArticleRecord& r = records[0];
     return rt::Value::List(
-        {plu, rt::PadR(FormatTxt(r.name, framed::kCpFpr, framed::kCp852, "*"), kNameWidth),
-         r.tax, rt::Value::Num(double(r.price) / 100, 2)});
+        {plu, rt::PadR(FormatTxt(r.name, framed::kCpFpr, framed::kCp852, "*"), kNameWidth), r.tax,
+         rt::Value::Num(double(r.price) / 100, 2)});
 }
 
 void TFpHcp::TrsHdr() { OpnDrw(); }
@@ -92,8 +92,7 @@ bool TFpHcp::TrsEnd(rt::Money cash, rt::Money cheque, rt::Money card) {
     const std::pair<rt::Money, int> payments[] = {{cash, kCash}, {card, kCard}, {cheque, kCheque}};
     for (const auto& [amount, type] : payments) {
         if (amount <= rt::Money()) continue;
-        if (!Message("33", {NumToByte(8, double(amount.Para())), NumToByte(1, type)}))
-            return false;
+        if (!Message("33", {NumToByte(8, double(amount.Para())), NumToByte(1, type)})) return false;
     }
     return true;
 }

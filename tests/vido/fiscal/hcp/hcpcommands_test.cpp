@@ -19,10 +19,10 @@ TEST(HcpOptions, EachOptionLiesInItsBits) {
         long long value;
         unsigned long long word;
     } cases[] = {
-        {1, 5, 0x5},         {1, 1, 0x1},         {2, 7, 0x38},       {2, 1, 0x8},
-        {3, 4, 0x100},       {4, 1, 1ULL << 9},   {5, 1, 1ULL << 10}, {6, 1, 1ULL << 11},
-        {7, 1, 1ULL << 15},  {7, 8, 1ULL << 12},  {7, 3, 0xC000},     {8, 1, 1ULL << 19},
-        {8, 8, 1ULL << 16},  {9, 1, 1ULL << 23},  {9, 8, 1ULL << 20}, {10, 1, 1ULL << 24},
+        {1, 5, 0x5},         {1, 1, 0x1},          {2, 7, 0x38},          {2, 1, 0x8},
+        {3, 4, 0x100},       {4, 1, 1ULL << 9},    {5, 1, 1ULL << 10},    {6, 1, 1ULL << 11},
+        {7, 1, 1ULL << 15},  {7, 8, 1ULL << 12},   {7, 3, 0xC000},        {8, 1, 1ULL << 19},
+        {8, 8, 1ULL << 16},  {9, 1, 1ULL << 23},   {9, 8, 1ULL << 20},    {10, 1, 1ULL << 24},
         {11, 1, 1ULL << 31}, {11, 64, 1ULL << 25}, {11, 127, 0xFE000000},
     };
     for (const auto& c : cases) {
@@ -44,9 +44,9 @@ TEST(HcpOptions, ValuesMustFitTheirBits) {
         long long value;
         bool fits;
     } cases[] = {
-        {1, 7, true},   {1, 8, false},  {4, 1, true},   {4, 2, false}, {7, 15, true},
-        {7, 16, false}, {11, 127, true}, {11, 128, false}, {3, -1, false}, {0, 0, false},
-        {12, 0, false},
+        {1, 7, true},   {1, 8, false},  {4, 1, true},    {4, 2, false},
+        {7, 15, true},  {7, 16, false}, {11, 127, true}, {11, 128, false},
+        {3, -1, false}, {0, 0, false},  {12, 0, false},
     };
     for (const auto& c : cases) EXPECT_EQ(hcp::OptionFits(c.option, c.value), c.fits) << c.option;
 }
@@ -66,11 +66,8 @@ TEST(HcpHeader, TextIsTrimmedCutAndCentred) {
         std::size_t width;
         std::string centred;
     } cases[] = {
-        {"AB", 6, "  AB  "},
-        {"ABC", 6, " ABC  "},  // the odd blank on the right
-        {"ABCDEFG", 4, "ABCD"},
-        {"", 3, "   "},
-        {"ABCD", 4, "ABCD"},
+        {"AB", 6, "  AB  "},    {"ABC", 6, " ABC  "},  // the odd blank on the right
+        {"ABCDEFG", 4, "ABCD"}, {"", 3, "   "},       {"ABCD", 4, "ABCD"},
     };
     for (const auto& c : cases) EXPECT_EQ(hcp::CentreBytes(c.text, c.width), c.centred) << c.text;
     EXPECT_EQ(hcp::TrimBlanks("  a b  "), "a b");
@@ -104,11 +101,18 @@ TEST(HcpSale, NarrowModelSplitsTenAndMore) {
         double quantity;
         std::vector<long long> lines;
     } cases[] = {
-        {1, {1000}},         {2.5, {2500}},          {9.999, {9999}},     {0.001, {1}},
-        {10, {10000}},       {12.345, {12000, 345}}, {100.001, {100000, 1}},
-        {99999.999, {99999000, 999}},  {150000.5, {150000000, 500}},
+        {1, {1000}},
+        {2.5, {2500}},
+        {9.999, {9999}},
+        {0.001, {1}},
+        {10, {10000}},
+        {12.345, {12000, 345}},
+        {100.001, {100000, 1}},
+        {99999.999, {99999000, 999}},
+        {150000.5, {150000000, 500}},
     };
-    for (const auto& c : cases) EXPECT_EQ(hcp::SecundaQuantities(c.quantity), c.lines) << c.quantity;
+    for (const auto& c : cases)
+        EXPECT_EQ(hcp::SecundaQuantities(c.quantity), c.lines) << c.quantity;
 }
 
 TEST(HcpArticles, RecordsAreReadWithinTheReply) {
@@ -123,7 +127,10 @@ TEST(HcpArticles, RecordsAreReadWithinTheReply) {
         {"two", hleb + mleko, {7, 65000}},
         {"empty", "", {}},
         {"lengthBelowNine", "\x08\x07\x00\x00\x00\x00\x00\x00\x00\x00"s, {}},
-        {"lengthPastTheReply", "\x20\x07\x00\x00\x00"s "AB", {}},
+        {"lengthPastTheReply",
+         "\x20\x07\x00\x00\x00"s
+         "AB",
+         {}},
         {"secondRunsPast", hleb + "\x30\x01"s, {7}},
         {"noName", "\x09\x05\x00\x00\x00\x01\x0A\x00\x00\x00"s, {5}},
     };

@@ -67,7 +67,7 @@ TEST_F(HcpCommandTest, OptionsAreReadSplitAndWrittenBack) {
     EXPECT_EQ(record->first, 11u);
     EXPECT_EQ(record->second, 22u);
     EXPECT_EQ(record->options, vido::hcp::SplitOptions(0x5A5A5A5A));
-    EXPECT_EQ(record->options[0], 2);  // bits 0-2 of ...5A: 010
+    EXPECT_EQ(record->options[0], 2);   // bits 0-2 of ...5A: 010
     EXPECT_EQ(record->options[6], 10);  // bits 12-15 of ...5A5A: 0101 read from bit 12 up
 
     struct Case {
@@ -79,10 +79,12 @@ TEST_F(HcpCommandTest, OptionsAreReadSplitAndWrittenBack) {
         {"unchanged", 0, 0, {}, "0B 00 00 00 16 00 00 00 5A 5A 5A 5A"},
         {"option4", 0, 0, {{4, 1}}, "0B 00 00 00 16 00 00 00 5A 5A 5A 5A"},
         {"option4Off", 0, 0, {{4, 0}}, "0B 00 00 00 16 00 00 00 5A 58 5A 5A"},
-        {"firstPairWins", 3, 0, {{7, 1}, {7, 8}, {99, 1}},
-         "03 00 00 00 16 00 00 00 5A 8A 5A 5A"},
+        {"firstPairWins", 3, 0, {{7, 1}, {7, 8}, {99, 1}}, "03 00 00 00 16 00 00 00 5A 8A 5A 5A"},
         {"option7Is8", 0, 9, {{7, 8}}, "0B 00 00 00 09 00 00 00 5A 1A 5A 5A"},
-        {"tooWideLaterPairIgnored", 0, 0, {{11, 1}, {11, 500}},
+        {"tooWideLaterPairIgnored",
+         0,
+         0,
+         {{11, 1}, {11, 500}},
          "0B 00 00 00 16 00 00 00 5A 5A 5A 80"},
     };
     for (const auto& c : cases) {
@@ -178,8 +180,8 @@ TEST_F(HcpCommandTest, DisplayAlwaysInLatinLetters) {
         std::string first, second;
     } cases[] = {
         {true, "Dan", "", "Dan" + std::string(17, ' '), std::string(20, ' ')},
-        {false, "Dobar dan", "Ukupno 123.45",
-         "Dobar dan" + std::string(11, ' '), "Ukupno 123.45" + std::string(7, ' ')},
+        {false, "Dobar dan", "Ukupno 123.45", "Dobar dan" + std::string(11, ' '),
+         "Ukupno 123.45" + std::string(7, ' ')},
         {false, std::string(25, 'X'), "", std::string(20, 'X'), std::string(20, ' ')},
     };
     for (const auto& c : cases) {
