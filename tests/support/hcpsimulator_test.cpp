@@ -1,6 +1,6 @@
 // The simulated HCP device's line side on its own: cutting frames of both widths out of
 // the stream, accepting or refusing them, replies as wide as the request, the driver's
-// acknowledgements, the faults, and the log.
+// acknowledgements, the faults, and the log; the printer model's article table and receipt.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "tests/support/hcpdevice.h"
 #include "tests/support/hcplink.h"
+#include "tests/support/hcpprinter.h"
+#include "vido/fiscal/hcp/hcpcommands.h"
 #include "vido/fiscal/hcp/hcpframe.h"
 
 namespace hcp = vido::hcp;
@@ -107,6 +109,63 @@ TEST(HcpLink, ARequestWithoutAcknowledgementStartsAfresh) {
     // The driver gave up on the reply and sends its next request: answered as usual.
     EXPECT_EQ(Out(link.Feed(kShort24.substr(0, 2))), "");
     EXPECT_EQ(Out(link.Feed(kShort24.substr(2))), "06 | 02 02 7F 66 00 E7");
+}
+
+TEST(HcpPrinterTable, AFullTableRefusesANewArticle) {
+    vt::HcpDevice device;
+    vt::HcpPrinter printer(device, 1);
+    const std::string add7 =
+        "\x07\x00\x00\x00"s
+        "A\x01\x01\x00\x00\x00"s;
+    const std::string add8 =
+        "\x08\x00\x00\x00"s
+        "B\x01\x01\x00\x00\x00"s;
+    EXPECT_EQ(vt::Hex(device.Handle(0x0C, add7)), "0C");
+    EXPECT_EQ(vt::Hex(device.Handle(0x0C, add8)), "7F 13");
+    EXPECT_EQ(vt::Hex(device.Handle(0x0C, add7)), "0C");  // reprogrammed in its place
+    EXPECT_EQ(vt::Hex(device.Handle(0x0C, "\x07\x00"s)), "7F 65");
+}
+
+TEST(HcpPrinterTable, RecordsOfOneReplyAreAsManyAsFit) {
+    vt::HcpDevice device;
+    vt::HcpPrinter printer(device, 100, 40);
+    for (long long plu : {3, 5, 8, 13}) printer.AddArticle(plu, {"Ime", 1, 100});  // 13 bytes
+    struct Case {
+        std::string plu;
+        std::vector<unsigned long long> plus;
+    } cases[] = {{"\x03\x00\x00\x00"s, {3, 5, 8}},
+                 {"\x06\x00\x00\x00"s, {8, 13}},
+                 {"\x0D\x00\x00\x00"s, {13}}};
+    for (const auto& c : cases) {
+        std::string reply = device.Handle(0x13, c.plu);
+        std::vector<unsigned long long> plus;
+        for (const auto& r : vido::hcp::ArticleRecords(reply.substr(1))) plus.push_back(r.plu);
+        EXPECT_EQ(plus, c.plus) << vt::Hex(c.plu);
+    }
+    EXPECT_EQ(vt::Hex(device.Handle(0x13, "\x0E\x00\x00\x00"s)), "7F 12");
+}
+
+TEST(HcpPrinterTable, AReceiptOpensWithASaleAndClosesWhenPaid) {
+    vt::HcpDevice device;
+    vt::HcpPrinter printer(device);
+    printer.AddArticle(7, {"Hleb", 2, 150});
+    const std::string pay = "\xC8\x00\x00\x00\x00\x00\x00\x00\x00"s;  // 2.00 cash
+    EXPECT_EQ(vt::Hex(device.Handle(0x33, pay)), "7F 26");
+    EXPECT_EQ(vt::Hex(device.Handle(0x30, "\x08\x00\x00\x00\xE8\x03\x00\x00"s)), "7F 12");
+    EXPECT_EQ(vt::Hex(device.Handle(0x38, "").substr(1, 20)),
+              "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 FF FF FF FF");
+    EXPECT_EQ(vt::Hex(device.Handle(0x30, "\x07\x00\x00\x00\xD0\x07\x00\x00"s)), "30");
+    std::string state = device.Handle(0x38, "");
+    EXPECT_EQ(state.size(), 50u);  // command byte and the 49 of the record
+    EXPECT_EQ(vt::Hex(state.substr(1, 20)),
+              "2C 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(vt::Hex(device.Handle(0x33, pay)), "33");
+    EXPECT_TRUE(printer.ReceiptOpen());
+    EXPECT_EQ(printer.Due(), 100);
+    EXPECT_EQ(vt::Hex(device.Handle(0x33, pay)), "33");
+    EXPECT_FALSE(printer.ReceiptOpen());
+    EXPECT_EQ(printer.ReceiptsClosed(), 1);
+    EXPECT_EQ(vt::Hex(device.Handle(0x38, "").substr(17, 4)), "FF FF FF FF");
 }
 
 }  // namespace

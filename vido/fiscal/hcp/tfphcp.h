@@ -35,8 +35,8 @@ public:
     void Destroy() override;
     bool Open() override;
     bool Close() override;
-    // The clock and receipt commands are not there yet: both tell the cashier so and
-    // answer their failure value.
+    // The clock operation and the fiscal receipt are not there yet: both tell the cashier
+    // so and answer their failure value.
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
                                            const std::string& time = {}) override;
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FrameCase{"PluAddTestArticle",
                   [](vt::Hcp& d) {
-                      return d.PluAdd(65000, "**** TEST ARTIKAL ****", "KOM", 0, Money::FromPara(100));
+                      return d.PluAdd(65000, "**** TEST ARTIKAL ****", "KOM", 0,
+                                      Money::FromPara(100));
                   },
                   0x0C,
                   {"E8 FD 00 00 " + vt::Hex("**** TEST ARTIKAL ****") + " 00 64 00 00 00"}},
@@ -129,35 +130,6 @@ TEST_F(HcpReceiptTest, ArticleCommandsChangeTheDevicesTable) {
     EXPECT_TRUE(printer->Articles().empty());
 }
 
-TEST(HcpPrinterTable, AFullTableRefusesANewArticle) {
-    vt::HcpDevice device;
-    vt::HcpPrinter printer(device, 1);
-    const std::string add7 = "\x07\x00\x00\x00"s "A\x01\x01\x00\x00\x00"s;
-    const std::string add8 = "\x08\x00\x00\x00"s "B\x01\x01\x00\x00\x00"s;
-    EXPECT_EQ(vt::Hex(device.Handle(0x0C, add7)), "0C");
-    EXPECT_EQ(vt::Hex(device.Handle(0x0C, add8)), "7F 13");
-    EXPECT_EQ(vt::Hex(device.Handle(0x0C, add7)), "0C");  // reprogrammed in its place
-    EXPECT_EQ(vt::Hex(device.Handle(0x0C, "\x07\x00"s)), "7F 65");
-}
-
-TEST(HcpPrinterTable, RecordsOfOneReplyAreAsManyAsFit) {
-    vt::HcpDevice device;
-    vt::HcpPrinter printer(device, 100, 40);
-    for (long long plu : {3, 5, 8, 13}) printer.AddArticle(plu, {"Ime", 1, 100});  // 13 bytes
-    struct Case {
-        std::string plu;
-        std::vector<unsigned long long> plus;
-    } cases[] = {{"\x03\x00\x00\x00"s, {3, 5, 8}}, {"\x06\x00\x00\x00"s, {8, 13}},
-                 {"\x0D\x00\x00\x00"s, {13}}};
-    for (const auto& c : cases) {
-        std::string reply = device.Handle(0x13, c.plu);
-        std::vector<unsigned long long> plus;
-        for (const auto& r : vido::hcp::ArticleRecords(reply.substr(1))) plus.push_back(r.plu);
-        EXPECT_EQ(plus, c.plus) << vt::Hex(c.plu);
-    }
-    EXPECT_EQ(vt::Hex(device.Handle(0x13, "\x0E\x00\x00\x00"s)), "7F 12");
-}
-
 TEST_F(HcpReceiptTest, PluGetReadsTheFirstRecord) {
     struct Case {
         const char* name;
@@ -179,8 +151,7 @@ TEST_F(HcpReceiptTest, PluGetReadsTheFirstRecord) {
         if (v.Size() == 4)
             got = std::to_string(v[1].Int()) + "|" + v[2].Text() + "|" +
                   std::to_string(v[3].Int()) + "|" + rt::NTRIM(v[4].Num());
-        else
-            EXPECT_EQ(v.Size(), 0u) << c.name;
+        else EXPECT_EQ(v.Size(), 0u) << c.name;
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(sim.Requests().size() - before, c.requests) << c.name;
     }
@@ -191,7 +162,9 @@ TEST_F(HcpReceiptTest, PluGetReadsTheFirstRecord) {
 }
 
 TEST_F(HcpReceiptTest, PluGetSurvivesABrokenRecord) {
-    for (std::string reply : {"\x20\x07\x00\x00\x00"s "AB", "\x05\x07\x00\x00\x00\x01"s, ""s}) {
+    for (std::string reply : {"\x20\x07\x00\x00\x00"s
+                              "AB",
+                              "\x05\x07\x00\x00\x00\x01"s, ""s}) {
         sim.Device().On(0x13, [reply](std::string_view) { return vt::HcpAnswer{reply}; });
         rt::Value v = fp.PluGet(7);
         EXPECT_TRUE(v.IsArray()) << vt::Hex(reply);
@@ -295,8 +268,11 @@ TEST_F(HcpReceiptTest, ReceiptStateFromTheDevice) {
     struct Case {
         unsigned long long due, field3;
         bool open;
-    } cases[] = {{12345, 0xFFFFFFFF, false}, {12345, 0, true}, {500, 1, true},
-                 {0, 0xFFFFFFFE, true},      {700, 0xFFFFFFFF, false}};
+    } cases[] = {{12345, 0xFFFFFFFF, false},
+                 {12345, 0, true},
+                 {500, 1, true},
+                 {0, 0xFFFFFFFE, true},
+                 {700, 0xFFFFFFFF, false}};
     for (const auto& c : cases) {
         const std::string record = StateRecord(c.due, c.field3);
         ASSERT_EQ(record.size(), 49u);
