@@ -107,7 +107,7 @@ protected:
     bool SendHeader(std::vector<hcp::HeaderLine>& lines, std::size_t field, std::size_t blanks);
     // One sale-type line (0x30 sale, 0x32 void) of the quantity in thousandths.
     bool SendSaleLine(const std::string& cmd, long long plu, long long thousandths);
-    // Shows the refusal of a negative quantity; true when quantity is one.
+    // Shows the refusal of a negative quantity; true when quantity is negative.
     bool NegativeRefused(const std::string& cmd, long long plu, double quantity);
     // Program text in the device's letters of the driver's alphabet, case kept.
     std::string DeviceText(const std::string& text) const;
