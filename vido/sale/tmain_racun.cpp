@@ -314,7 +314,10 @@ bool ClaimOpenReceipt(TFpDriver& fp) {
     const auto notes = UnstoredPending(kid, objekat);
     if (notes.empty()) return false;
     const PendingReceipt& p = notes.back();  // only the newest can still be open
-    if (p.zavrsen || OtherYear(p) || NextDokId(kid, objekat, kVdRacun) != p.dokid) return false;
+    // A wire-transfer sale or a collection is finished by its own dialog, not by End: the
+    // cashier is asked as before.
+    if (p.zavrsen || p.tip != "S" || OtherYear(p) || NextDokId(kid, objekat, kVdRacun) != p.dokid)
+        return false;
     return fp.ResumeReceipt(p.dokid);
 }
 
