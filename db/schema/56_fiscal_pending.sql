@@ -55,3 +55,9 @@ begin
     raise exception 'Iznos racuna % (%) se ne slaze sa zbirom stavki (%).', p_dokid, p_iznos, lines;
   end if;
 end $$;
+
+-- The year whose schema (posl<dok_godina>) holds the note's document and lines: a note left
+-- over New Year is stored into its own year. A note written before the column was added
+-- belongs to the year it was last written in.
+alter table public.vido_fiskal add column if not exists dok_godina char(4) not null default '';
+update public.vido_fiskal set dok_godina = to_char(stamp, 'YYYY') where dok_godina = '';

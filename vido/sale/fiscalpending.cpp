@@ -2,8 +2,11 @@
 
 #include "relata/pgquery.h"
 #include "runtime/text.h"
+#include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
+#include "vido/data/yearquery.h"
+#include "vido/shell/session.h"
 
 namespace vido {
 
@@ -11,15 +14,16 @@ namespace {
 
 constexpr const char* kSaveSql =
     "insert into vido_fiskal (kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,"
-    "lnk_dokid,zavrsen,stampa,rpt_tip,godina,fp_mark)\r\n"
+    "lnk_dokid,zavrsen,stampa,rpt_tip,godina,fp_mark,dok_godina)\r\n"
     "values "
     "($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA,"
-    "$RPTTIP,$GODINA,$MARK)\r\n"
+    "$RPTTIP,$GODINA,$MARK,$DOKGODINA)\r\n"
     "on conflict (kid,dokid) do update set tip=excluded.tip,iznos=excluded.iznos,"
     "pl_got=excluded.pl_got,pl_cek=excluded.pl_cek,pl_kre=excluded.pl_kre,pl_ost=excluded.pl_ost,"
     "isecak=excluded.isecak,partner=excluded.partner,lnk_dokid=excluded.lnk_dokid,"
     "zavrsen=excluded.zavrsen,stampa=excluded.stampa,rpt_tip=excluded.rpt_tip,"
-    "godina=excluded.godina,fp_mark=excluded.fp_mark,stamp=now();\r\n"
+    "godina=excluded.godina,fp_mark=excluded.fp_mark,dok_godina=excluded.dok_godina,stamp=now();"
+    "\r\n"
     "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n";
 
 constexpr const char* kLineSql =
@@ -31,12 +35,18 @@ constexpr const char* kLinesSql =
 constexpr const char* kLoadSql =
     "select "
     "kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa,"
-    "rpt_tip,godina,fp_mark\r\n"
+    "rpt_tip,godina,fp_mark,dok_godina\r\n"
     "from vido_fiskal\r\n";
 
 constexpr const char* kDropSql =
     "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n"
     "delete from vido_fiskal where kid=$KID and dokid=$DOKID;\r\n";
+
+std::string WorkingYear() { return rt::AllTrim(SysApp->Get("Godina").Text()); }
+
+std::string YearOf(const PendingReceipt& p) {
+    return p.dokGodina.empty() ? WorkingYear() : p.dokGodina;
+}
 
 TQuery Keyed(const char* text, const std::string& kid, const std::string& dokid) {
     TQuery q;
@@ -68,6 +78,7 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         p.rptTip = rt::AllTrim(res->FieldGet("rpt_tip").ToText());
         p.godina = rt::AllTrim(res->FieldGet("godina").ToText());
         p.mark = res->FieldGet("fp_mark").Int();
+        p.dokGodina = rt::AllTrim(res->FieldGet("dok_godina").ToText());
         out.push_back(std::move(p));
     }
     relata::PGCLOSE(res);
@@ -79,6 +90,21 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         relata::PGCLOSE(lines);
     }
     return out;
+}
+
+// Whether the note's document is stored in its year's schema (a year without sales tables
+// holds none).
+bool DocumentStored(const PendingReceipt& p) {
+    const std::string year = YearOf(p);
+    if (!YearQuery::IsYear(year)) return false;
+    const std::string table = "posl" + year + ".vido_dok";
+    TQuery exists;
+    exists.Query = "select to_regclass($TABLE) is not null;\r\n";
+    exists.SetNoIVar("TABLE", table);
+    if (!relata::PGGET(nullptr, exists.Result()).Bool()) return false;
+    const std::string sql =
+        "select count(*) from " + table + " where kid=$KID and dokid=$DOKID;\r\n";
+    return relata::PGGET(nullptr, Keyed(sql.c_str(), p.kid, p.dokid).Result()).Int() > 0;
 }
 
 }  // namespace
@@ -116,6 +142,7 @@ bool SavePending(const PendingReceipt& p) {
     q.SetNoIVar("RPTTIP", p.rptTip);
     q.SetNoIVar("GODINA", p.godina);
     q.SetNoIVar("MARK", p.mark);
+    q.SetNoIVar("DOKGODINA", YearOf(p));
     std::string text = q.Result();
     for (long long oid : p.stavke) {
         TQuery line = Keyed(kLineSql, p.kid, p.dokid);
@@ -126,8 +153,11 @@ bool SavePending(const PendingReceipt& p) {
 }
 
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid) {
-    const std::string text = std::string(kLoadSql) + "where kid=$KID and dokid=$DOKID;\r\n";
-    auto rows = Read(Keyed(text.c_str(), kid, dokid).Result());
+    const std::string text = std::string(kLoadSql) +
+                             "where kid=$KID and dokid=$DOKID and dok_godina in ($GODINA,'');\r\n";
+    TQuery q = Keyed(text.c_str(), kid, dokid);
+    q.SetNoIVar("GODINA", WorkingYear());
+    auto rows = Read(q.Result());
     if (rows.empty()) return std::nullopt;
     return rows.front();
 }
@@ -144,12 +174,20 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
     TQuery q;
     q.Query = std::string(kLoadSql) +
               "where kid=$KID and left(dokid,3)=$OBJEKAT\r\n"
-              "and not exists (select 1 from vido_dok d where d.kid=vido_fiskal.kid and "
-              "d.dokid=vido_fiskal.dokid)\r\n"
               "order by stamp, dokid;\r\n";
     q.SetNoIVar("KID", kid);
     q.SetNoIVar("OBJEKAT", objekat);
-    return Read(q.Result());
+    std::vector<PendingReceipt> notes = Read(q.Result());
+    std::erase_if(notes, [](const PendingReceipt& p) { return DocumentStored(p); });
+    return notes;
+}
+
+bool OtherYear(const PendingReceipt& p) { return YearOf(p) != WorkingYear(); }
+
+std::pair<std::string, std::string> NoteYearPath(const PendingReceipt& p) {
+    if (!OtherYear(p) || !YearQuery::IsYear(p.dokGodina)) return {};
+    return {"set search_path to public, root, funkcije, posl" + p.dokGodina + ";\r\n",
+            YearSearchPath() + "\r\n"};
 }
 
 }  // namespace vido

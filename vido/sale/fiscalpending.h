@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/money.h"
@@ -15,6 +16,9 @@ class TType;
 
 struct PendingReceipt {
     std::string kid, dokid, tip;
+    // The year whose schema ("posl" + year) holds the document and its lines; empty: the
+    // working year.
+    std::string dokGodina;
     rt::Money iznos, got, cek, kre, ost;
     long long isecak = 0;
     std::string partner, lnkDokId;
@@ -34,11 +38,19 @@ void PaymentOf(const PendingReceipt& p, TType& pay);
 
 // Writes (or replaces) the note of kid + dokid with its lines. False when the server refused.
 bool SavePending(const PendingReceipt& p);
+// The working year's note of kid + dokid (a number of another year is another document).
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid);
 bool DropPending(const std::string& kid, const std::string& dokid);
 // The statement that removes the note, to run in one text with the document's insert.
 std::string DropPendingSql(const std::string& kid, const std::string& dokid);
-// Notes of a register whose document was never stored, oldest first.
+// Notes of a register whose document was never stored in the note's year, oldest first.
 std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat);
+
+// Whether the note belongs to a year other than the working one.
+bool OtherYear(const PendingReceipt& p);
+// The statements to put before and after a note's store so that the tables it names
+// unqualified are the note's year's; both empty for the working year. Run in one text with
+// the store, a failure undoes the first with the rest.
+std::pair<std::string, std::string> NoteYearPath(const PendingReceipt& p);
 
 }  // namespace vido

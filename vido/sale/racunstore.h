@@ -58,6 +58,11 @@ bool Completed(const rt::Value& pairs);
 // decides where the device cannot tell.
 FpPrinted PrintedOf(TMain& w, const PendingReceipt& p);
 
+// At start-up, with a receipt open on the device: true when it is the one the newest note of
+// this register was written for (a sale, its document not stored, the next on screen) and
+// the driver took it on, so that End finishes it instead of the start-up closing it short.
+bool ClaimOpenReceipt(TFpDriver& fp);
+
 // A collection ("N") whose fiscal receipt the device completed, stored from its note
 // (tmain_veresija.cpp); false, with the receipt kept, when the store failed.
 bool StoreCollected(TMain& w, const PendingReceipt& p);

@@ -17,9 +17,11 @@
 #include "vido/controls/timagemenu.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
+#include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/statuslamp.h"
 #include "vido/sale/tvidobrowse.h"
+#include "vido/shell/kasainit.h"
 
 namespace vido {
 
@@ -277,6 +279,7 @@ void InstallSaleWindow() {
     SetSaleWindowFactory([](QWidget* parent) -> std::unique_ptr<TSaleWindow> {
         return std::make_unique<TMain>(parent);
     });
+    SetOpenReceiptClaim(ClaimOpenReceipt);
 }
 
 }  // namespace vido

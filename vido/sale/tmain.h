@@ -185,7 +185,8 @@ private:
     bool anchored_ = false;
 };
 
-// Installs TMain as the sale window the main loop creates.
+// Installs TMain as the sale window the main loop creates, and the start-up's claim of a
+// noted sale's receipt left open on the device (ClaimOpenReceipt).
 void InstallSaleWindow();
 
 }  // namespace vido

@@ -152,7 +152,9 @@ static bool StoreFiscalised(TMain& w, PendingReceipt p) {
         return true;
     }
     const Branch& b = p.tip == "V" ? kWire : kSale;
-    if (!StoreDocument(p.dokid, b, FromPending(p), kLineDateSql, DropPendingSql(p.kid, p.dokid))) {
+    const auto [enter, leave] = NoteYearPath(p);
+    if (!StoreDocument(p.dokid, b, FromPending(p), enter + kLineDateSql,
+                       DropPendingSql(p.kid, p.dokid) + leave)) {
         rt::MsgBox(kStoreFailed, "Greska");
         return false;
     }
@@ -295,10 +297,28 @@ void TMain::RecoverPending() {
         // A receipt the device did not print comes back as the open receipt.
         if (!p.zavrsen && PrintedOf(*this, p) == FpPrinted::No) {
             DropPending(p.kid, p.dokid);
+            // Another year's lines cannot come back on this year's receipt.
+            if (OtherYear(p))
+                rt::MsgBox("Racun " + p.dokid + " iz " + p.dokGodina +
+                               ". godine nije fiskalizovan i nije upisan.",
+                           "Paznja");
             continue;
         }
         if (!StoreFiscalised(*this, p)) return;
     }
+}
+
+bool ClaimOpenReceipt(TFpDriver& fp) {
+    const std::string kid = Pos("Kli_Sifra");
+    const std::string objekat = Pos("Pos_Sifra");
+    const auto notes = UnstoredPending(kid, objekat);
+    if (notes.empty()) return false;
+    const PendingReceipt& p = notes.back();  // only the newest can still be open
+    // A wire-transfer sale or a collection is finished by its own dialog, not by End: the
+    // cashier is asked as before.
+    if (p.zavrsen || p.tip != "S" || OtherYear(p) || NextDokId(kid, objekat, kVdRacun) != p.dokid)
+        return false;
+    return fp.ResumeReceipt(p.dokid);
 }
 
 std::optional<PendingReceipt> TMain::Fiscalised(const std::string& dokId) const {

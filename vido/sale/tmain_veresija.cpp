@@ -179,11 +179,12 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
 }  // namespace
 
 bool StoreCollected(TMain& w, const PendingReceipt& p) {
-    std::string prefix = kLineDateSql;
+    const auto [enter, leave] = NoteYearPath(p);
+    std::string prefix = enter + kLineDateSql;
     if (YearQuery::IsYear(p.godina) && !p.stavke.empty())
         prefix += "update posl" + rt::AllTrim(p.godina) + ".vido_stav" + kClearNotedSql;
     if (!StoreDocument(p.dokid, kCollection, ValuesOf(p, true), prefix,
-                       DropPendingSql(p.kid, p.dokid))) {
+                       DropPendingSql(p.kid, p.dokid) + leave)) {
         rt::MsgBox(kStoreFailed, "Greska");
         return false;
     }

@@ -10,6 +10,7 @@
 #include "vido/controls/talert.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/hooks.h"
 #include "vido/shell/texthelpers.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/timeofday.h"
@@ -81,10 +82,17 @@ bool ClocksAgree(TFpDriver& fp) {
     return true;
 }
 
-// False when a receipt left open on the device was not paid: work must not start.
+OpenReceiptClaim& Claim() {
+    static OpenReceiptClaim claim;
+    return claim;
+}
+
+// False when a receipt left open on the device was not paid: work must not start. A noted
+// sale's receipt stays open for its closing to finish.
 bool OpenReceiptSettled(TFpDriver& fp) {
     auto [open, amount] = fp.RacunInfo();
     if (!open) return true;
+    if (Claim() && Claim()(fp)) return true;
     const std::string question = "Postoji otvoren fiskalni isečak !;NEZATVOREN IZNOS " +
                                  NTRIM(amount.ToNumber()) + ";IZVRŠITI ZATVARANJE ?";
     if (ALERTBOX(nullptr, kTitle, question, {"Ne", "Da"}) == 2) {
@@ -116,6 +124,10 @@ private:
 };
 
 }  // namespace
+
+const HookEntry kOpenReceiptClaimHook("SetOpenReceiptClaim", [] { return bool(Claim()); });
+
+void SetOpenReceiptClaim(OpenReceiptClaim claim) { Claim() = std::move(claim); }
 
 void KASAINIT(const KasaAction& action) {
     std::unique_ptr<TFpDriver> built = BuildDriver();

@@ -16,4 +16,10 @@ using KasaAction = std::function<void(TFpDriver& fp)>;
 // Every failure is shown to the cashier here; the action does not run then.
 void KASAINIT(const KasaAction& action);
 
+// Whether the receipt open on the device is one a sale was noted for before an earlier run
+// ended mid-receipt, and the driver took it on to be finished by the sale's closing: it is
+// then not offered to be closed short of its lines. The sales screen installs it.
+using OpenReceiptClaim = std::function<bool(TFpDriver& fp)>;
+void SetOpenReceiptClaim(OpenReceiptClaim claim);
+
 }  // namespace vido

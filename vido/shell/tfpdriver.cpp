@@ -29,6 +29,8 @@ long long TFpDriver::ReceiptMark() { return -1; }
 
 FpPrinted TFpDriver::Printed(long long, rt::Money) { return FpPrinted::Unknown; }
 
+bool TFpDriver::ResumeReceipt(const std::string&) { return false; }
+
 bool TFpDriver::RacunPlati(rt::Money) {
     Unsupported("RacunPlati");
     return false;

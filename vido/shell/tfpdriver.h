@@ -87,6 +87,10 @@ public:
     virtual long long ReceiptMark();
     // Whether a receipt of that amount, begun at mark, has been printed since.
     virtual FpPrinted Printed(long long mark, rt::Money amount);
+    // Takes on the receipt open on the device as the one an earlier run of the program began
+    // for the document and left unfinished: true when the device holds the beginning of the
+    // document's lines, so that closing it goes on from there without selling a line twice.
+    virtual bool ResumeReceipt(const std::string& dokId);
 
     // Two lines on the customer display; both empty clears it.
     virtual bool Poruka(const std::string& line1 = "", const std::string& line2 = "");

@@ -25,8 +25,10 @@
 #include "tests/vido/fiscal/framed/framed_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/framed/tfpgen200n.h"
+#include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/kasainit.h"
 
 namespace {
 
@@ -36,9 +38,15 @@ struct PtyRig {
     vt::PtyFramedDevice sim;
     vt::Galeb fp;
     static constexpr const char* kName = "TFpGaleb";
+    using Driver = vt::Galeb;
     void Init() {
         ASSERT_TRUE(platform::serial::SetComPortPath(vt::kFramedPort, sim.Path()));
         fp.Init({{}, {}, vt::kFramedPort, {}, {}});
+    }
+    // The settings row the start-up builds its own driver from.
+    void Settings() {
+        SysPos->SetNoIVar("Pos_Ip", rt::Value());
+        SysPos->SetNoIVar("Pos_Port", vt::kFramedPort);
     }
 };
 
@@ -46,7 +54,12 @@ struct TcpRig {
     vt::TcpFramedDevice sim;
     vt::Exposed<vido::TFpGen200n> fp;
     static constexpr const char* kName = "TFpGen200n";
+    using Driver = vt::Exposed<vido::TFpGen200n>;
     void Init() { fp.Init({{}, vt::TcpFramedDevice::kHost, sim.Port(), {}, {}}); }
+    void Settings() {
+        SysPos->SetNoIVar("Pos_Ip", vt::TcpFramedDevice::kHost);
+        SysPos->SetNoIVar("Pos_Port", sim.Port());
+    }
 };
 
 // One device fault during the first closing.
@@ -259,6 +272,101 @@ protected:
             EXPECT_EQ(journal.substr(pos, 13), "UKUPNO 193.50") << journal;
     }
 
+    // The program killed at a step of the receipt: the device stops hearing there (as far as
+    // the device goes, the program ended), the window and the driver are thrown away and the
+    // note stays. The next start (the real start-up, with a new driver) never offers to close
+    // a noted sale's receipt short: the sale is on screen, and End finishes it, each line
+    // sold once, printed and stored once.
+    void KilledAtEachStep() {
+        vido::RegisterFpDriver(Rig::kName, [] { return std::make_unique<typename Rig::Driver>(); });
+        vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
+        SysPos->SetNoIVar("Pos_Driver", std::string(Rig::kName).substr(1));
+        SysPos->SetNoIVar("Pos_File", rt::Value());
+        SysPos->SetNoIVar("Pos_Speed", rt::Value());
+        SysPos->SetNoIVar("Pos_Cp_Latin", true);
+        rig.Settings();
+        struct Kill {
+            const char* name;
+            int command;  // the request the device no longer hears
+            int after;    // requests of it heard before
+            int held;     // sale lines the device took
+            bool open;    // the receipt is open on the device
+        };
+        const Kill kills[] = {
+            {"programming an article", 107, 0, 0, false},
+            {"line 2, not taken", 52, 1, 1, true},
+            {"line 2 taken", 52, 2, 2, true},
+            {"the payment", 53, 0, 3, true},
+            {"the close", 56, 0, 3, true},
+        };
+        std::string table =
+            std::string("\n") + Rig::kName +
+            ", killed during\n step                     | held | asked | stored | closed\n";
+        int n = 40;
+        for (const Kill& k : kills) {
+            SCOPED_TRACE(k.name);
+            window.reset();
+            if (!rig.fp.lConnected) {
+                ASSERT_TRUE(rig.fp.Open());
+            }
+            auto& w = Open();
+            const std::string dokId = w.DokId;
+            RingUp(w, ++n);
+            const std::size_t from = rig.sim.Device().Journal().size();
+            rig.sim.SetFaults(
+                {.silent = true, .onlyCommand = k.command, .times = 1, .after = k.after});
+            End(w, from);
+            window.reset();
+            rig.fp.Close();
+            ClearFaults();
+            ASSERT_EQ(rig.sim.Device().ReceiptOpen(), k.open);
+            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
+            EXPECT_EQ(SoldLines(from), k.held);
+
+            boxes.Clear();
+            auto startUp = std::make_unique<vt::ModalScript>();  // closes any question
+            std::size_t questions = 99;
+            bool ran = false;
+            vido::KASAINIT([&](vido::TFpDriver& fp) {
+                questions = startUp->Shown().size() + std::size_t(startUp->Unanswered());
+                startUp.reset();
+                ran = true;
+                window = std::make_unique<vido::TMain>();
+                window->Fp = &fp;
+                window->Create();
+                window->show();
+                vt::Pump(5);
+                EXPECT_EQ(window->DokId, dokId) << "the sale is on screen";
+                EXPECT_EQ(window->Ds->RowCount(), 3);
+                End(*window, from);
+                EXPECT_NE(window->DokId, dokId);
+                window.reset();
+            });
+            ASSERT_TRUE(ran);
+            EXPECT_EQ(questions, 0u) << "the start-up asked to close the receipt";
+            const auto stored = Rows("select iznos::text, stt_fp::text from " + Year() +
+                                     ".vido_dok where dokid='" + dokId + "'");
+            EXPECT_EQ(stored, (std::vector<std::vector<std::string>>{{"193.50", "true"}}));
+            EXPECT_EQ(Closed(from), 1u);
+            EXPECT_EQ(SoldLines(from), 3) << "each line sold once";
+            EXPECT_FALSE(rig.sim.Device().ReceiptOpen());
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+            char row[160];
+            std::snprintf(row, sizeof row, " %-24s | %4d | %5zu | %6zu | %6zu\n", k.name, k.held,
+                          questions, stored.size(), Closed(from));
+            table += row;
+        }
+        std::printf("%s", table.c_str());
+        vido::SetOpenReceiptClaim({});
+    }
+
+    // Sale lines the device printed since position from.
+    int SoldLines(std::size_t from) {
+        auto j = rig.sim.Device().Journal();
+        return int(std::count_if(j.begin() + long(std::min(from, j.size())), j.end(),
+                                 [](const std::string& l) { return l.find(" x ") != l.npos; }));
+    }
+
     vt::RegistryFile registry;
     Rig rig;
     std::unique_ptr<vido::TMain> window;
@@ -273,6 +381,8 @@ using Gen200nRoad = FiscalRoad<TcpRig>;
 TEST_F(GalebRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
 TEST_F(Gen200nRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
 TEST_F(GalebRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
+TEST_F(GalebRoad, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
+TEST_F(Gen200nRoad, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
 TEST_F(Gen200nRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
 
 }  // namespace

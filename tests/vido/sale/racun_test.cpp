@@ -1,6 +1,8 @@
 // Closing a receipt in every sale mode, through the real payment dialog and the stored rows.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "relata/tpgtable.h"
 #include "tests/support/modalscript.h"
 #include "tests/vido/sale/sale_fixture.h"
@@ -342,6 +344,73 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
             EXPECT_EQ(Header(dokId)[0], "S");
             device.racunCalls = 0;
         }
+    }
+}
+
+// A note left over New Year is stored into its own year's schema, header and lines
+// together; the working year's tables and search path are untouched.
+TEST_F(RacunTest, ANoteOfLastYearIsStoredIntoLastYear) {
+    const std::string last = std::to_string(std::stoi(year) - 1);
+    const std::string schema = "posl" + last;
+    Exec("create schema " + schema + "; select vido_sale_tables('" + schema + "')");
+    struct Case {
+        const char* name;
+        vido::FpPrinted printed;
+        bool zavrsen;
+        const char* iznos;  // the note's amount; the lines come to 219.90
+        bool stored;
+        const char* box;  // a text the cashier is shown
+    } cases[] = {
+        {"completed", vido::FpPrinted::No, true, "219.90", true, nullptr},
+        {"printed", vido::FpPrinted::Yes, false, "219.90", true, nullptr},
+        {"not printed", vido::FpPrinted::No, false, "219.90", false,
+         " iz LAST. godine nije fiskalizovan i nije upisan."},
+        {"refused by the server", vido::FpPrinted::No, true, "100", false,
+         "se ne slaze sa zbirom stavki"},
+    };
+    int n = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        const std::string dokId = "003255000" + std::to_string(++n);
+        Exec("insert into " + schema +
+             ".vido_stav (kid, dokid, sifra, kol, cena, iznos) values "
+             "('001', '" +
+             dokId + "', '000001', 1, 120, 120), ('001', '" + dokId +
+             "', '000002', 1, 99.90, 99.90)");
+        Exec(
+            "insert into vido_fiskal (kid, dokid, tip, iznos, pl_got, zavrsen, dok_godina) "
+            "values ('001', '" +
+            dokId + "', 'S', " + c.iznos + ", " + c.iznos + ", " + (c.zavrsen ? "true" : "false") +
+            ", '" + last + "')");
+        device.printed = c.printed;
+        boxes.Clear();
+        auto& w = OpenWith(device);
+        const std::string stored =
+            Scalar("select count(*)||' '||coalesce(max(iznos)::text,'') from " + schema +
+                   ".vido_dok where dokid='" + dokId + "'");
+        EXPECT_EQ(stored, c.stored ? "1 219.90" : "0 ");
+        EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_dok"), "0");
+        EXPECT_EQ(
+            Scalar("select count(*) from " + schema + ".vido_stav where dokid='" + dokId + "'"),
+            "2");
+        // The note stays only where the store failed.
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"),
+                  std::string(std::strcmp(c.iznos, "100") == 0 ? "1" : "0"));
+        EXPECT_EQ(relata::PGGET(conn, "show search_path").ToText(),
+                  "public, root, funkcije, posl" + year);
+        EXPECT_EQ(w.DokId, "003255000001") << "this year's receipt";
+        EXPECT_TRUE(w.Ds->Empty());
+        if (c.box) {
+            std::string box = c.box;
+            if (box.find("LAST") != std::string::npos)
+                box = "Racun " + dokId + box.replace(box.find("LAST"), 4, last);
+            bool told = false;
+            for (const auto& m : boxes.Messages()) told |= m.text.find(box) != std::string::npos;
+            EXPECT_TRUE(told) << box;
+        }
+        Exec("delete from vido_fiskal");
+        EXPECT_EQ(device.racunCalls, 0);
     }
 }
 

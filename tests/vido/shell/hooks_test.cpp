@@ -13,6 +13,7 @@
 #include "vido/shell/appconfig.h"
 #include "vido/shell/calculator.h"
 #include "vido/shell/hooks.h"
+#include "vido/shell/kasainit.h"
 #include "vido/shell/login.h"
 #include "vido/shell/tsalewindow.h"
 #include "vido/shell/update.h"
@@ -53,6 +54,11 @@ TEST(Hooks, AnEmptyHookIsNamedInTheDebugLog) {
          }},
         {"SetCalculator",
          [](bool on) { vido::SetCalculator(on ? [](QWidget*, QWidget*) {} : vido::Calculator()); }},
+        {"SetOpenReceiptClaim",
+         [](bool on) {
+             vido::SetOpenReceiptClaim(on ? [](vido::TFpDriver&) { return false; }
+                                          : vido::OpenReceiptClaim());
+         }},
     };
     for (const Case& c : cases) c.set(true);
     for (const Case& c : cases) EXPECT_FALSE(Empty(c.name)) << c.name;

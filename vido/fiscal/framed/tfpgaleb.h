@@ -46,6 +46,7 @@ public:
     // The day's cash, cheque and card sums (110) added up.
     long long ReceiptMark() override;
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    bool ResumeReceipt(const std::string& dokId) override;
 
     bool Papir(int lines = 1) override;
     bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
