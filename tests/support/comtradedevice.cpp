@@ -95,6 +95,13 @@ void ComTradeDevice::Take(const std::string& command) {
     if (fault.answer) answer = *fault.answer;
     if (fault.silent || !endpoint_.Pause(fault.delayMs)) return;
     endpoint_.Write(kAnswer, answer, fault.split, fault.pauseMs);
+    std::lock_guard lock(mutex_);
+    answeredAt_ = std::chrono::steady_clock::now();
+}
+
+std::chrono::steady_clock::time_point ComTradeDevice::AnsweredAt() const {
+    std::lock_guard lock(mutex_);
+    return answeredAt_;
 }
 
 std::string ComTradeDevice::Model(const std::string& command) {

@@ -6,6 +6,7 @@
 // shows: a late answer, none at all, an answer written in two pieces, an error code for
 // one command, an answer file left over from before.
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -27,8 +28,8 @@ struct ComTradeArticle {
 // How the device program answers one command.
 struct ComTradeFault {
     int delayMs = 0;
-    bool silent = false;                // never answers
-    std::optional<std::string> answer;  // in place of the model's
+    bool silent = false;                    // never answers
+    std::optional<std::string> answer;      // in place of the model's
     std::size_t split = std::string::npos;  // answer written in two pieces...
     int pauseMs = 0;                        // ...this far apart
 };
@@ -57,6 +58,8 @@ public:
     std::map<long long, ComTradeArticle> Articles() const;
     void SetArticles(std::map<long long, ComTradeArticle> articles);
     int Receipts() const;
+    // When the last answer file was complete.
+    std::chrono::steady_clock::time_point AnsweredAt() const;
 
     // ArtikliRead.Xml of these articles, in code page 852 without an encoding named.
     static std::string ReadFileOf(const std::map<long long, ComTradeArticle>& articles);
@@ -76,6 +79,7 @@ private:
     std::map<long long, ComTradeArticle> articles_;
     std::map<long long, ComTradeArticle> pending_;
     int receipts_ = 0;
+    std::chrono::steady_clock::time_point answeredAt_;
     FolderEndpoint endpoint_;  // last: its thread stops before the model goes
 };
 

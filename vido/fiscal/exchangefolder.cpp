@@ -27,7 +27,8 @@ std::string WorkingFolder() {
 
 std::string DriveFolder(char letter) {
     QSettings ini(Settings().FileName(), QSettings::IniFormat);
-    std::string folder = ini.value(QString::fromStdString(DriveKey(letter))).toString().toStdString();
+    std::string folder =
+        ini.value(QString::fromStdString(DriveKey(letter))).toString().toStdString();
     return folder.empty() ? WorkingFolder() : folder;
 }
 
@@ -62,7 +63,8 @@ std::string ExchangeFolder(std::string_view setting) {
 
 std::optional<std::string> InFolder(const std::string& folder, std::string_view name) {
     const std::string rel = Slashes(name);
-    if (rel.empty() || rel.front() == '/' || (rel.size() >= 2 && rel[1] == ':')) return std::nullopt;
+    if (rel.empty() || rel.front() == '/' || (rel.size() >= 2 && rel[1] == ':'))
+        return std::nullopt;
     for (const std::string& part : rt::Split(rel, "/"))
         if (part.empty() || part == "." || part == "..") return std::nullopt;
     return folder.empty() ? "/" + rel : folder + "/" + rel;

@@ -112,9 +112,9 @@ std::string JoinClosingTags(std::string_view text) {
 }
 
 CharMap CharacterMap() {
-    return {{"\"", " "}, {"&", " "},  {"'", " "},  {"<", " "},  {">", " "},
-            {"Č", "C"},  {"č", "c"},  {"Ć", "C"},  {"ć", "c"},  {"Š", "S"},
-            {"š", "s"},  {"Đ", "DJ"}, {"đ", "dj"}, {"Ž", "Z"},  {"ž", "z"}};
+    return {{"\"", " "}, {"&", " "},  {"'", " "},  {"<", " "}, {">", " "},
+            {"Č", "C"},  {"č", "c"},  {"Ć", "C"},  {"ć", "c"}, {"Š", "S"},
+            {"š", "s"},  {"Đ", "DJ"}, {"đ", "dj"}, {"Ž", "Z"}, {"ž", "z"}};
 }
 
 std::string FormatTxt(const CharMap& map, std::string_view text) {

@@ -88,7 +88,8 @@ std::vector<DeviceArticle> ReadDeviceArticles(std::string_view raw) {
             }
             stack.push_back({xml.name() == QLatin1String("ArtikliRead"), {}, false});
         } else if (token == QXmlStreamReader::EndElement && !stack.empty()) {
-            if (stack.back().list && stack.back().hasChildren) found = std::move(stack.back().items);
+            if (stack.back().list && stack.back().hasChildren)
+                found = std::move(stack.back().items);
             stack.pop_back();
         }
     }

@@ -75,8 +75,7 @@ bool TFpComTrade::Close() {
     return true;
 }
 
-std::pair<rt::Date, std::string> TFpComTrade::Vreme(const rt::Date& date,
-                                                    const std::string& time) {
+std::pair<rt::Date, std::string> TFpComTrade::Vreme(const rt::Date& date, const std::string& time) {
     return {date.IsEmpty() ? rt::Date::Today() : date, time.empty() ? rt::TimeText() : time};
 }
 
@@ -143,8 +142,8 @@ void TFpComTrade::ReqSend(const std::string& name, const std::string& data) {
 }
 
 bool TFpComTrade::AskWaitOn() const {
-    return ALERTBOX(nullptr, "Paznja", "Program uredjaja ne odgovara.;Sacekati jos ?",
-                    {"Ne", "Da"}, 12) == 2;
+    return ALERTBOX(nullptr, "Paznja", "Program uredjaja ne odgovara.;Sacekati jos ?", {"Ne", "Da"},
+                    12) == 2;
 }
 
 std::optional<std::string> TFpComTrade::AwaitAnswer() {

@@ -72,8 +72,8 @@ TEST_F(ComTradeDb, TheSettingsDialogOffersTheModel) {
         "select klasa, \"CommType\", \"CommSpeed\"::int, \"CommPort\"::int, \"CommFile\", "
         "count(*) over () from moduli where tip = 'FP' and klasa = 'FpComTrade'");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"FpComTrade", "Folder", "9600", "1",
-                                                 "C:\\FisCtt", "1"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"FpComTrade", "Folder", "9600", "1", "C:\\FisCtt", "1"}));
     EXPECT_EQ(Scalar("select count(*) - count(distinct sifra) from moduli where tip = 'FP'"), "0");
 }
 

@@ -67,7 +67,8 @@ public:
     }
     // Files left in the staging folder.
     int Staged() const {
-        return int(QDir(work.path() + "/Temp").entryList(QDir::Files | QDir::NoDotAndDotDot).size());
+        return int(
+            QDir(work.path() + "/Temp").entryList(QDir::Files | QDir::NoDotAndDotDot).size());
     }
 
     RegistryFile registry;

@@ -16,7 +16,7 @@ TEST(ComTradeProtocol, OpenCommandCarriesPortAndRateCode) {
         double baud;
         const char* command;
     } cases[] = {
-        {1, 9600, "0_1_1"},   {2, 19200, "0_2_2"}, {2, 38400, "0_2_3"}, {3, 57600, "0_3_4"},
+        {1, 9600, "0_1_1"},   {2, 19200, "0_2_2"},  {2, 38400, "0_2_3"}, {3, 57600, "0_3_4"},
         {2, 115200, "0_2_1"}, {12, 4800, "0_12_1"}, {0, 0, "0_0_1"},
     };
     for (const auto& c : cases) EXPECT_EQ(OpenCommand(c.port, c.baud), c.command) << c.baud;
@@ -60,12 +60,9 @@ TEST(ComTradeProtocol, FormatTxtMapsReservedCharactersAndLetters) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"Šećer & so", "Secer   so"},
-        {"Đorđe", "DJordje"},
-        {"ČčĆćŠšĐđŽž", "CcCcSsDJdjZz"},
-        {"\"a'b<c>d\"", " a b c d "},
-        {"plain 12.5%", "plain 12.5%"},
-        {"ÄÖ", "ÄÖ"},
+        {"Šećer & so", "Secer   so"},   {"Đorđe", "DJordje"},
+        {"ČčĆćŠšĐđŽž", "CcCcSsDJdjZz"}, {"\"a'b<c>d\"", " a b c d "},
+        {"plain 12.5%", "plain 12.5%"}, {"ÄÖ", "ÄÖ"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatTxt(map, c.in), c.out) << c.in;
     EXPECT_EQ(FormatTxt({}, "Šećer"), "Šećer");  // before Create the map is empty

@@ -53,7 +53,8 @@ TEST(DeviceArtikli, ReadsTheListWhereverItStands) {
          "\"ArtikliRead.dtd\"><ArtikliRead><a Des=\"d\" Vat=\"3\" Price=\"1\">5</a></ArtikliRead>",
          V{"5|d|3|1"}},
         {"NUL in a name",
-         std::string("<ArtikliRead><a Des=\"A") + '\0' + "B\" Vat=\"3\" Price=\"1\">5</a></ArtikliRead>",
+         std::string("<ArtikliRead><a Des=\"A") + '\0' +
+             "B\" Vat=\"3\" Price=\"1\">5</a></ArtikliRead>",
          V{"5|A B|3|1"}},
         {"malformed", "<ArtikliRead><a Des=\"x\" Vat=\"1\" Price=\"1\">1</b></ArtikliRead>", V{}},
         {"cut off", "<ArtikliRead><a Des=\"x\" Vat=\"1\" Price=\"1\">1</a>", V{}},
@@ -68,10 +69,11 @@ TEST(DeviceArtikli, ReadsTheListWhereverItStands) {
 }
 
 TEST(DeviceArtikli, EncodingIsTheDeclaredOneElseUtf8Else852) {
-    const std::string body = "<ArtikliRead><a Des=\"Šećer Đorđe\" Vat=\"3\" Price=\"1\">1</a></ArtikliRead>";
+    const std::string body =
+        "<ArtikliRead><a Des=\"Šećer Đorđe\" Vat=\"3\" Price=\"1\">1</a></ArtikliRead>";
     const std::string want = "1|Šećer Đorđe|3|1";
-    EXPECT_EQ(Read(body), std::vector<std::string>{want});                      // UTF-8
-    EXPECT_EQ(Read(rt::Utf8ToCp852(body)), std::vector<std::string>{want});     // 852
+    EXPECT_EQ(Read(body), std::vector<std::string>{want});                   // UTF-8
+    EXPECT_EQ(Read(rt::Utf8ToCp852(body)), std::vector<std::string>{want});  // 852
     EXPECT_EQ(Read(rt::Utf8ToCp852(kDecl + body)), std::vector<std::string>{want});
     EXPECT_EQ(Read(rt::Utf8ToCp852("<?xml version=\"1.0\" encoding=\"IBM852\"?>" + body)),
               std::vector<std::string>{want});

@@ -80,7 +80,8 @@ TEST_F(ComTrade, OpenSendsPortAndRateOnce) {
         int port;
         int baud;
         const char* command;
-    } cases[] = {{2, 19200, "0_2_2"}, {2, 115200, "0_2_1"}, {3, 57600, "0_3_4"}, {1, 9600, "0_1_1"}};
+    } cases[] = {
+        {2, 19200, "0_2_2"}, {2, 115200, "0_2_1"}, {3, 57600, "0_3_4"}, {1, 9600, "0_1_1"}};
     for (const auto& c : cases) {
         ExposedComTrade d;
         Start(d, {sim.Folder(), {}, c.port, c.baud, {}});
@@ -118,13 +119,22 @@ TEST_F(ComTrade, AnswersAndTheirBoxes) {
         {"zero", {0, false, "0"}, false, true, ""},
         {"zero and a blank", {0, false, "0 "}, false, false, "Greska | OK"},
         {"empty", {0, false, ""}, false, false, "Greska | Nepoznata greska ()"},
-        {"blanks around", {0, false, " -22 "}, false, false,
+        {"blanks around",
+         {0, false, " -22 "},
+         false,
+         false,
          "Greska | Postoji zapocet racun operacija odbijena"},
         {"unknown", {0, false, "-7"}, false, false, "Greska | Nepoznata greska (-7)"},
         {"late", {150, false, "0"}, false, true, ""},
-        {"left over answer not taken", {150, false, "-22"}, true, false,
+        {"left over answer not taken",
+         {150, false, "-22"},
+         true,
+         false,
          "Greska | Postoji zapocet racun operacija odbijena"},
-        {"written in two pieces", {0, false, "-22", 2, 50}, false, false,
+        {"written in two pieces",
+         {0, false, "-22", 2, 50},
+         false,
+         false,
          "Greska | Postoji zapocet racun operacija odbijena"},
         {"line end kept", {0, false, "0\r\n"}, false, false, "Greska | OK"},
     };
@@ -213,16 +223,36 @@ TEST_F(ComTrade, Reports) {
         std::string box;
     } cases[] = {
         {"D", {}, {}, {}, true, "3 p", ""},
-        {"D", {"110"}, {}, {}, false, "3",
+        {"D",
+         {"110"},
+         {},
+         {},
+         false,
+         "3",
          "Greska | Za izvrsenje operacije mora se uraditi dnevni izvestaj"},
         {"D", {"0", "1"}, {}, {}, false, "3 p", "Greska | Nemogucnost izvrsenja operacije"},
         {"P", {}, {}, {}, true, "4", ""},
         {"R", {}, d(2011, 2, 28), d(2011, 3, 1), true, "d_280211_010311", ""},
-        {"R", {"-42"}, d(2011, 3, 1), d(2011, 2, 28), false, "d_010311_280211",
+        {"R",
+         {"-42"},
+         d(2011, 3, 1),
+         d(2011, 2, 28),
+         false,
+         "d_010311_280211",
          "Greska | Pocetni datum je veci od krajnjeg"},
-        {"R", {}, {}, {}, false, "d_      _      ",
+        {"R",
+         {},
+         {},
+         {},
+         false,
+         "d_      _      ",
          "Greska | Nepravilno unet datum za komandu 'd' npr. 12ee04"},
-        {"A", {}, {}, {}, false, "",
+        {"A",
+         {},
+         {},
+         {},
+         false,
+         "",
          "Paznja | Izvodjenje 'Izvestaja pordatih artikala' nije podrzano."},
         {"X", {}, {}, {}, false, "", ""},
         {"d", {}, {}, {}, false, "", ""},
@@ -310,11 +340,13 @@ TEST_F(ComTradeArticles, ReadsTheDevicesList) {
     } cases[] = {
         {"test article, payer", true, "", {}, V{"999999|" + test30 + "|1|0.00"}},
         {"test article, no payer", false, "", {}, V{"999999|" + test30 + "|4|0.00"}},
-        {"nested, 852 without declaration", true,
+        {"nested, 852 without declaration",
+         true,
          rt::Utf8ToCp852("<R><X><ArtikliRead><a Des=\"Šećer\" Vat=\"5\" Price=\"1.5\">12</a>"
                          "<a Des=\"Hleb\" Vat=\"4\" Price=\"40\">x7</a></ArtikliRead></X></R>"),
          {},
-         V{"12|Šećer" + std::string(25, ' ') + "|3|1.50", "0|Hleb" + std::string(26, ' ') + "|2|40.00"}},
+         V{"12|Šećer" + std::string(25, ' ') + "|3|1.50",
+           "0|Hleb" + std::string(26, ' ') + "|2|40.00"}},
         {"empty list", true, "<R><ArtikliRead></ArtikliRead></R>", {}, V{}},
         {"malformed", true, "<ArtikliRead><a Des=\"x\" Vat=\"3\" Price=\"1\">1</b>", {}, V{}},
         {"r refused", true, "", {"1"}, V{}},
