@@ -49,16 +49,20 @@ std::string DriveKey(char letter) {
 }
 
 std::string ExchangeFolder(std::string_view setting) {
-    std::string path = Slashes(rt::AllTrim(setting));
+    const std::string trimmed = rt::AllTrim(setting);
+    // "\\FisCtt" is the root of the current drive, which is drive C here.
+    const std::string path =
+        Slashes(!trimmed.empty() && trimmed.front() == '\\' ? "C:" + trimmed : trimmed);
     if (path.empty()) return "";
-    if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
-        std::string rest = path.substr(2);
-        while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-        std::string drive = DriveFolder(path[0]);
-        return rest.empty() ? drive : (std::filesystem::path(drive) / rest).string();
-    }
     if (path.front() == '/') return path;
-    return (std::filesystem::path(WorkingFolder()) / path).string();
+    const bool drive = path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0]);
+    std::string folder = drive ? DriveFolder(path[0]) : WorkingFolder();
+    // Below a drive or the working folder the name may not climb out of it.
+    for (const std::string& part : rt::Split(drive ? path.substr(2) : path, "/")) {
+        if (part == "." || part == "..") return "";
+        if (!part.empty()) folder += "/" + part;
+    }
+    return folder;
 }
 
 std::optional<std::string> InFolder(const std::string& folder, std::string_view name) {
@@ -67,7 +71,8 @@ std::optional<std::string> InFolder(const std::string& folder, std::string_view 
         return std::nullopt;
     for (const std::string& part : rt::Split(rel, "/"))
         if (part.empty() || part == "." || part == "..") return std::nullopt;
-    return folder.empty() ? "/" + rel : folder + "/" + rel;
+    if (folder.empty()) return std::nullopt;
+    return folder + "/" + rel;
 }
 
 std::optional<std::string> SettledFile(const std::string& path, int settleMs) {

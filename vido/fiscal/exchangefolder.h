@@ -14,12 +14,15 @@ namespace vido {
 // Settings key of the folder a drive letter stands for ("fiscal/drive_c").
 std::string DriveKey(char letter);
 
-// The local folder a device-file setting names; "" for an empty setting. A relative
-// name is taken inside the working folder.
+// The local folder a device-file setting names; "" for an empty setting. A name that
+// begins with "\" stands on drive C, one with "/" is this machine's own, a relative name
+// is taken inside the working folder. "" as well when a name below a drive or the working
+// folder would climb out of it ("." or "..").
 std::string ExchangeFolder(std::string_view setting);
 
 // folder + "/" + name, where name is a file name or a path below the folder written with
-// either separator; none when it is empty, absolute or climbs out ("..", ".").
+// either separator; none when it is empty, absolute or climbs out ("..", "."), or when
+// there is no folder.
 std::optional<std::string> InFolder(const std::string& folder, std::string_view name);
 
 // The whole file once its size has stayed the same for settleMs (a writer still at it

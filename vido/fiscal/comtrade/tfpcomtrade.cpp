@@ -62,7 +62,7 @@ void TFpComTrade::Destroy() {
 bool TFpComTrade::Open() {
     if (lConnected) return true;
     // An empty setting would put the request files at the root of the file system.
-    if (cPath.empty()) {
+    if (ExchangeFolder(cPath).empty()) {
         rt::MsgBox("Folder za razmenu nije zadat.", "Paznja");
         return false;
     }

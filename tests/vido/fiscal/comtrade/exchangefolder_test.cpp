@@ -47,7 +47,12 @@ TEST_F(ExchangeFolderTest, DriveLettersAndSeparators) {
         {"[fiscal]\ndrive_d=/mnt/d\n", "D:\\Razmena\\ComTrade", "/mnt/d/Razmena/ComTrade"},
         {"[fiscal]\ndrive_d=/mnt/d\n", "C:\\FisCtt", "/work/prog/FisCtt"},
         {"", "/var/spool/fp", "/var/spool/fp"},
+        {"", "\\FisCtt", "/work/prog/FisCtt"},
+        {"[fiscal]\ndrive_c=/srv/c\n", " \\FisCtt\\In", "/srv/c/FisCtt/In"},
         {"", "FisCtt\\Sub", "/work/prog/FisCtt/Sub"},
+        {"", "C:\\FisCtt\\", "/work/prog/FisCtt"},
+        {"", "C:\\..\\etc", ""},
+        {"", "FisCtt\\.\\x", ""},
         {"", "", ""},
         {"", "   ", ""},
     };

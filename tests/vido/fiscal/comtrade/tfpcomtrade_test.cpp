@@ -16,6 +16,7 @@
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
 #include "vido/fiscal/comtrade/comtradedrivers.h"
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/tfpartikli.h"
 
 namespace {
@@ -203,13 +204,17 @@ TEST_F(ComTrade, ASilentProgramIsGivenUpOrAwaitedAtTheCashiersWord) {
 }
 
 TEST_F(ComTrade, AnEmptyExchangeFolderIsAConfigurationError) {
-    ExposedComTrade d;
-    Start(d, {"  ", {}, 2, 19200, {}});
-    EXPECT_FALSE(d.Open());
-    EXPECT_EQ(Boxes(), "Paznja | Folder za razmenu nije zadat.");
-    EXPECT_EQ(Sent(), "");
-    EXPECT_EQ(Staged(), 0);
-    EXPECT_EQ(lamps, "");
+    for (const char* setting : {"", "  ", "C:\\..\\..\\etc", "..\\x"}) {
+        ExposedComTrade d;
+        lamps.clear();
+        Start(d, {setting, {}, 2, 19200, {}});
+        EXPECT_FALSE(d.Open()) << setting;
+        EXPECT_EQ(Boxes(), "Paznja | Folder za razmenu nije zadat.") << setting;
+        EXPECT_EQ(Sent(), "") << setting;
+        EXPECT_EQ(Staged(), 0) << setting;
+        EXPECT_EQ(lamps, "") << setting;
+    }
+    EXPECT_FALSE(vido::InFolder("", "MainIn.Dat"));
 }
 
 TEST_F(ComTrade, Reports) {
