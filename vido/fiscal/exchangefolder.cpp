@@ -50,7 +50,7 @@ std::string DriveKey(char letter) {
 
 std::string ExchangeFolder(std::string_view setting) {
     const std::string trimmed = rt::AllTrim(setting);
-    // "\\FisCtt" is the root of the current drive, which is drive C here.
+    // A name beginning with a back-slash stands on the current drive, drive C here.
     const std::string path =
         Slashes(!trimmed.empty() && trimmed.front() == '\\' ? "C:" + trimmed : trimmed);
     if (path.empty()) return "";

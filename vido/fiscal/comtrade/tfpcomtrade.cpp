@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 
-#include "relata/pgquery.h"
 #include "runtime/codepage.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"

@@ -179,7 +179,7 @@ TEST_F(ComTrade, RequestFilesAreStagedAndCopiedIn852) {
 }
 
 TEST_F(ComTrade, ASilentProgramIsGivenUpOrAwaitedAtTheCashiersWord) {
-    fp.nAnswerLimit = 400;
+    fp.nAnswerLimit = 600;
     sim.On("4", {0, true, {}});
     {
         vt::ModalScript script;
@@ -191,7 +191,7 @@ TEST_F(ComTrade, ASilentProgramIsGivenUpOrAwaitedAtTheCashiersWord) {
         EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Ne", "Da"}));
         EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
     }
-    sim.On("4", {650, false, "0"});
+    sim.On("4", {900, false, "0"});  // after the question, before the next one
     {
         vt::ModalScript script;
         script.Press("Da");
