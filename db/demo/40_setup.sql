@@ -20,6 +20,11 @@ insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "C
   ) m(sifra, tip, naziv, klasa, ct, cs, cp, ci, cf)
   where not exists (select 1 from public.moduli x where x.tip = m.tip and x.sifra = m.sifra);
 
+-- The exchange-folder model: the device program watches the folder named in CommFile.
+insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile")
+  select '015', 'FP', 'ComTrade', 'FpComTrade', 'Folder', 9600, 1, '', 'C:\FisCtt'
+  where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '015');
+
 insert into public.moduli (sifra, tip, naziv, klasa)
   select m.* from (values
     ('001', 'NF', 'Bez štampača',  'NfNoPrinter'),

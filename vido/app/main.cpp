@@ -12,6 +12,7 @@
 #include "vido/documents/tsinhro.h"
 #include "vido/documents/tugovorpredracun.h"
 #include "vido/documents/tvirmanski.h"
+#include "vido/fiscal/comtrade/comtradedrivers.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
@@ -49,6 +50,7 @@ void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
     vido::RegisterHcpDrivers();
+    vido::RegisterComTradeDrivers();
     vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);

@@ -1,0 +1,86 @@
+#pragma once
+// The device program of the exchange-folder driver, on a watched temporary folder: it
+// takes MainIn.Dat with the data files written before it and answers MainOut.Dat from a
+// small device model (articles from Artikli.Xml on "1" and "8", receipts on "2",
+// reports, "7", ArtikliRead.Xml on "r") or from a script, with the faults a real one
+// shows: a late answer, none at all, an answer written in two pieces, an error code for
+// one command, an answer file left over from before.
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/folderendpoint.h"
+
+namespace vt {
+
+struct ComTradeArticle {
+    std::string des;
+    std::string price;
+    std::string vat;
+    std::string mes;
+};
+
+// How the device program answers one command.
+struct ComTradeFault {
+    int delayMs = 0;
+    bool silent = false;                    // never answers
+    std::optional<std::string> answer;      // in place of the model's
+    std::size_t split = std::string::npos;  // answer written in two pieces...
+    int pauseMs = 0;                        // ...this far apart
+};
+
+class ComTradeDevice {
+public:
+    ComTradeDevice();
+
+    bool IsValid() const { return endpoint_.IsValid(); }
+    std::string Folder() const { return endpoint_.Folder(); }
+    FolderEndpoint& Endpoint() { return endpoint_; }
+
+    // The fault for every request whose command is exactly that text ("*": any).
+    void On(const std::string& command, const ComTradeFault& fault);
+    // Answers for the next requests, in order, in place of the model's.
+    void Script(const std::vector<std::string>& answers);
+    // An answer file standing in the folder before the next request.
+    void LeaveAnswer(const std::string& bytes);
+    // What "r" writes as ArtikliRead.Xml in place of the model's list.
+    void SetReadFile(const std::string& bytes);
+
+    // The command texts taken, in order.
+    std::vector<std::string> Commands() const;
+    // The bytes of a data file as it was taken with a command ("" when none was).
+    std::string DataFile(const std::string& name) const;
+    std::map<long long, ComTradeArticle> Articles() const;
+    void SetArticles(std::map<long long, ComTradeArticle> articles);
+    int Receipts() const;
+    // When the last answer file was complete.
+    std::chrono::steady_clock::time_point AnsweredAt() const;
+
+    // ArtikliRead.Xml of these articles, in code page 852 without an encoding named.
+    static std::string ReadFileOf(const std::map<long long, ComTradeArticle>& articles);
+
+private:
+    void Take(const std::string& command);
+    std::string Model(const std::string& command);
+    // Takes a data file out of the folder; none when the driver wrote none.
+    std::optional<std::string> TakeData(const std::string& name);
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> commands_;
+    std::map<std::string, std::string> data_;
+    std::map<std::string, ComTradeFault> faults_;
+    std::deque<std::string> script_;
+    std::optional<std::string> readFile_;
+    std::map<long long, ComTradeArticle> articles_;
+    std::map<long long, ComTradeArticle> pending_;
+    int receipts_ = 0;
+    std::chrono::steady_clock::time_point answeredAt_;
+    FolderEndpoint endpoint_;  // last: its thread stops before the model goes
+};
+
+}  // namespace vt

@@ -1,0 +1,82 @@
+#include "tests/support/folderendpoint.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace vt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLookMs = 5;
+
+}  // namespace
+
+FolderEndpoint::FolderEndpoint(std::function<bool(const std::string&)> isRequest, Handler handler)
+    : isRequest_(std::move(isRequest)), handler_(std::move(handler)) {
+    thread_ = std::thread([this] { Run(); });
+}
+
+FolderEndpoint::~FolderEndpoint() {
+    stop_ = true;
+    wake_.notify_all();
+    thread_.join();
+}
+
+bool FolderEndpoint::Pause(int ms) {
+    std::unique_lock lock(mutex_);
+    return !wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.load(); });
+}
+
+void FolderEndpoint::Run() {
+    while (Pause(kLookMs)) {
+        std::error_code ec;
+        const fs::path root(Folder());
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const std::string name = fs::relative(it->path(), root, ec).generic_string();
+            if (ec || !isRequest_(name)) continue;
+            const std::string bytes = Read(name);
+            Remove(name);
+            handler_(name, bytes);
+            break;  // the folder changed: look again from the start
+        }
+    }
+}
+
+bool FolderEndpoint::Write(const std::string& name, const std::string& bytes, std::size_t split,
+                           int pauseMs) {
+    const std::string path = PathOf(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (split >= bytes.size()) {
+        out << bytes;
+        return true;
+    }
+    out << bytes.substr(0, split);
+    out.flush();
+    if (!Pause(pauseMs)) return false;
+    out << bytes.substr(split);
+    return true;
+}
+
+std::string FolderEndpoint::Read(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FolderEndpoint::Exists(const std::string& name) const {
+    std::error_code ec;
+    return fs::exists(PathOf(name), ec);
+}
+
+void FolderEndpoint::Remove(const std::string& name) const {
+    std::error_code ec;
+    fs::remove(PathOf(name), ec);
+}
+
+}  // namespace vt

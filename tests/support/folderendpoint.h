@@ -1,0 +1,55 @@
+#pragma once
+// The device end of an exchange folder: a temporary folder that a thread of its own
+// watches, as a device maker's program watches its folder. A request file that appears
+// there is taken (read and removed) and handed to the handler, on that thread; the
+// handler answers by writing files back, whole or in pieces.
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace vt {
+
+class FolderEndpoint {
+public:
+    // Called with the request's file name (relative to the folder) and its bytes.
+    using Handler = std::function<void(const std::string& name, const std::string& bytes)>;
+    // isRequest tells which file names (relative, "/"-separated) are requests.
+    FolderEndpoint(std::function<bool(const std::string&)> isRequest, Handler handler);
+    ~FolderEndpoint();
+    FolderEndpoint(const FolderEndpoint&) = delete;
+    FolderEndpoint& operator=(const FolderEndpoint&) = delete;
+
+    bool IsValid() const { return dir_.isValid(); }
+    std::string Folder() const { return dir_.path().toStdString(); }
+    std::string PathOf(const std::string& name) const { return Folder() + "/" + name; }
+
+    // Writes the file: all at once, or the first `split` bytes, a pause of pauseMs, the
+    // rest. False when the endpoint stopped meanwhile.
+    bool Write(const std::string& name, const std::string& bytes,
+               std::size_t split = std::string::npos, int pauseMs = 0);
+    // The file's bytes; "" when it is missing.
+    std::string Read(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+    void Remove(const std::string& name) const;
+    // Waits ms unless the endpoint is stopping; false when it is.
+    bool Pause(int ms);
+
+private:
+    void Run();
+
+    QTemporaryDir dir_;
+    std::function<bool(const std::string&)> isRequest_;
+    Handler handler_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace vt

@@ -1,0 +1,119 @@
+// The exchange-folder driver where it meets the database: deleting the device's articles
+// empties the mirror only after the device program agreed, the settings dialog's model
+// row, and the start-up routine opening the sale window against the simulated program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
+#include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/sale/sale_fixture.h"
+#include "vido/fiscal/comtrade/comtradedrivers.h"
+#include "vido/sale/tmain.h"
+#include "vido/shell/kasadisp.h"
+#include "vido/shell/kasainit.h"
+
+namespace {
+
+class ComTradeDb : public FiscalDbTest, public vt::ComTradeFixture {
+protected:
+    void SetUp() override {
+        FiscalDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SysApp->SetNoIVar("Path", work.path().toStdString());
+        Start(fp, {sim.Folder(), {}, 2, 19200, {}});
+        Exec(
+            "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+            "('Mleko', '000001', 'KOM', 2, 3, 120, true), ('Hleb', '000002', 'KOM', 4, null, 0, "
+            "false)");
+    }
+    std::string MirrorCount() { return Scalar("select count(*) from fp_artikli"); }
+    vt::ExposedComTrade fp;
+};
+
+TEST_F(ComTradeDb, DeletingTheDevicesArticlesEmptiesTheMirrorOnlyOnSuccess) {
+    sim.SetArticles({{3, {"Mleko", "120.00", "4", "0"}}});
+    struct Case {
+        const char* answer;
+        bool ok;
+        const char* mirror;
+        std::string box;
+    } cases[] = {
+        {"109", false, "2", "Greska | Greska pri brisanju"},
+        {"-1", false, "2", "Greska | Nema konekcije"},
+        {"0", true, "0", ""},
+    };
+    for (const auto& c : cases) {
+        sim.Script({c.answer});
+        EXPECT_EQ(fp.ArtikleBrisi().Bool(), c.ok) << c.answer;
+        EXPECT_EQ(Sent(), "7") << c.answer;
+        EXPECT_EQ(MirrorCount(), c.mirror) << c.answer;
+        EXPECT_EQ(Boxes(), c.box) << c.answer;
+    }
+    // The model's own answer: the device forgets its articles.
+    EXPECT_TRUE(fp.ArtikleBrisi().Bool());
+    EXPECT_TRUE(sim.Articles().empty());
+}
+
+TEST_F(ComTradeDb, TheSettingsDialogOffersTheModel) {
+    const char* src = std::getenv("VIDO_SOURCE_DIR");
+    ASSERT_TRUE(src);
+    std::ifstream file(std::string(src) + "/db/demo/40_setup.sql");
+    std::stringstream sql;
+    sql << file.rdbuf();
+    Exec(sql.str());
+    Exec(sql.str());  // a second load adds nothing
+    auto rows = Rows(
+        "select klasa, \"CommType\", \"CommSpeed\"::int, \"CommPort\"::int, \"CommFile\", "
+        "count(*) over () from moduli where tip = 'FP' and klasa = 'FpComTrade'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"FpComTrade", "Folder", "9600", "1", "C:\\FisCtt", "1"}));
+    EXPECT_EQ(Scalar("select count(*) - count(distinct sifra) from moduli where tip = 'FP'"), "0");
+}
+
+class ComTradeSale : public vt::SaleTest, public vt::ComTradeFixture {
+protected:
+    void SetUp() override {
+        SaleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SysApp->SetNoIVar("Path", work.path().toStdString());
+        vido::InstallSaleWindow();
+        vido::RegisterComTradeDrivers();
+        SysPos->SetNoIVar("Pos_Driver", "FpComTrade");
+        SysPos->SetNoIVar("Pos_File", sim.Folder());
+        SysPos->SetNoIVar("Pos_Ip", "");
+        SysPos->SetNoIVar("Pos_Port", 2);
+        SysPos->SetNoIVar("Pos_Speed", 19200);
+        SysPos->SetNoIVar("Pos_Cp_Latin", true);
+    }
+    void TearDown() override {
+        vido::SetSaleWindowFactory(nullptr);
+        SaleTest::TearDown();
+    }
+};
+
+TEST_F(ComTradeSale, TheStartUpRoutineOpensTheSaleWindow) {
+    bool shown = false;
+    vido::KASAINIT([&](vido::TFpDriver& d) {
+        EXPECT_EQ(d.ClassName(), "TFpComTrade");
+        EXPECT_EQ(Sent(), "0_2_2");
+        QTimer::singleShot(0, [&] {
+            auto* w = dynamic_cast<vido::TMain*>(vido::SaleWindowApp());
+            ASSERT_TRUE(w);
+            shown = QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+            w->close();
+        });
+        vido::KASADISP(d);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(SysApp->Get("MaxLength").Int(), 28);
+}
+
+}  // namespace

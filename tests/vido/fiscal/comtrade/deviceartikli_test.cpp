@@ -1,0 +1,112 @@
+// The device's article list as the device program writes it, read without I/O.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/codepage.h"
+#include "vido/fiscal/comtrade/deviceartikli.h"
+
+namespace {
+
+using vido::comtrade::DeviceArticle;
+using vido::comtrade::ListRow;
+using vido::comtrade::ReadDeviceArticles;
+
+// "plu|des|vat|price" per article.
+std::vector<std::string> Read(const std::string& bytes) {
+    std::vector<std::string> out;
+    for (const DeviceArticle& a : ReadDeviceArticles(bytes))
+        out.push_back(a.plu + "|" + a.des + "|" + a.vat + "|" + a.price);
+    return out;
+}
+
+const std::string kDecl = "<?xml version=\"1.0\" standalone='no'?>\r\n";
+
+TEST(DeviceArtikli, ReadsTheListWhereverItStands) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string xml;
+        V rows;
+    } cases[] = {
+        {"flat",
+         kDecl + "<ArtikliRead><A Des=\"Mleko\" Vat=\"3\" Price=\"1.50\">12</A>"
+                 "<B Des=\"Hleb\" Vat=\"2\" Price=\"40\">7</B></ArtikliRead>",
+         V{"12|Mleko|3|1.50", "7|Hleb|2|40"}},
+        {"nested",
+         kDecl + "<Root><X><ArtikliRead>\r\n<Plu Des=\"T\" Vat=\"3\" Price=\"0.00\">999999</Plu>"
+                 "</ArtikliRead></X></Root>",
+         V{"999999|T|3|0.00"}},
+        {"empty list", kDecl + "<Root><ArtikliRead>\r\n</ArtikliRead></Root>", V{}},
+        {"last list with children wins",
+         "<R><ArtikliRead><a Des=\"1\" Vat=\"1\" Price=\"1\">1</a></ArtikliRead>"
+         "<ArtikliRead><a Des=\"2\" Vat=\"2\" Price=\"2\">2</a></ArtikliRead>"
+         "<ArtikliRead/></R>",
+         V{"2|2|2|2"}},
+        {"attribute missing",
+         "<ArtikliRead><a Des=\"x\" Vat=\"1\">1</a><a Des=\"y\" Vat=\"1\" Price=\"3\">2</a>"
+         "<a Vat=\"1\" Price=\"3\">3</a><a Des=\"z\" Price=\"3\">4</a></ArtikliRead>",
+         V{"2|y|1|3"}},
+        {"declared standalone no, document type named",
+         "<?xml version='1.0' standalone='no'?><!DOCTYPE ArtikliRead SYSTEM "
+         "\"ArtikliRead.dtd\"><ArtikliRead><a Des=\"d\" Vat=\"3\" Price=\"1\">5</a></ArtikliRead>",
+         V{"5|d|3|1"}},
+        {"NUL in a name",
+         std::string("<ArtikliRead><a Des=\"A") + '\0' +
+             "B\" Vat=\"3\" Price=\"1\">5</a></ArtikliRead>",
+         V{"5|A B|3|1"}},
+        {"malformed", "<ArtikliRead><a Des=\"x\" Vat=\"1\" Price=\"1\">1</b></ArtikliRead>", V{}},
+        {"cut off", "<ArtikliRead><a Des=\"x\" Vat=\"1\" Price=\"1\">1</a>", V{}},
+        {"not XML", "-26", V{}},
+        {"empty file", "", V{}},
+        {"outside entity not fetched",
+         "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><ArtikliRead>"
+         "<a Des=\"&e;\" Vat=\"1\" Price=\"1\">1</a></ArtikliRead></r>",
+         V{}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Read(c.xml), c.rows) << c.name;
+}
+
+TEST(DeviceArtikli, EncodingIsTheDeclaredOneElseUtf8Else852) {
+    const std::string body =
+        "<ArtikliRead><a Des=\"Šećer Đorđe\" Vat=\"3\" Price=\"1\">1</a></ArtikliRead>";
+    const std::string want = "1|Šećer Đorđe|3|1";
+    EXPECT_EQ(Read(body), std::vector<std::string>{want});                   // UTF-8
+    EXPECT_EQ(Read(rt::Utf8ToCp852(body)), std::vector<std::string>{want});  // 852
+    EXPECT_EQ(Read(rt::Utf8ToCp852(kDecl + body)), std::vector<std::string>{want});
+    EXPECT_EQ(Read(rt::Utf8ToCp852("<?xml version=\"1.0\" encoding=\"IBM852\"?>" + body)),
+              std::vector<std::string>{want});
+    EXPECT_EQ(Read("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body),
+              std::vector<std::string>{want});
+    EXPECT_EQ(Read("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ArtikliRead><a Des=\"\xE9\" "
+                   "Vat=\"3\" Price=\"1\">1</a></ArtikliRead>"),
+              std::vector<std::string>{"1|é|3|1"});
+}
+
+TEST(DeviceArtikli, ListRows) {
+    struct Case {
+        DeviceArticle a;
+        bool payer;
+        long long sifra;
+        long long tarifa;
+        double cena;
+    } cases[] = {
+        {{"999999", "T", "3", "0.00"}, true, 999999, 1, 0},
+        {{"999999", "T", "3", "0.00"}, false, 999999, 4, 0},
+        {{"12", "x", "5", "149.90"}, true, 12, 3, 149.90},
+        {{"A12", "x", "2", "1"}, true, 0, 0, 1},
+        {{" 7 ", "x", "abc", "zz"}, true, 7, -2, 0},
+        {{"", "x", "1", "1"}, false, 0, 4, 1},
+    };
+    for (const auto& c : cases) {
+        auto row = ListRow(c.a, c.payer);
+        EXPECT_EQ(row.sifra, c.sifra) << c.a.plu;
+        EXPECT_EQ(row.tarifa, c.tarifa) << c.a.vat;
+        EXPECT_DOUBLE_EQ(row.cena, c.cena) << c.a.price;
+    }
+    EXPECT_EQ(ListRow({"1", "Čaj", "3", "1"}, true).naziv, "Čaj" + std::string(27, ' '));
+    EXPECT_EQ(ListRow({"1", std::string(35, 'x'), "3", "1"}, true).naziv, std::string(30, 'x'));
+}
+
+}  // namespace

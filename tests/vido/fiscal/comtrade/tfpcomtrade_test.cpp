@@ -1,0 +1,395 @@
+// The exchange-folder driver against the simulated device program: construction, opening,
+// the request files, the answers and their boxes, the wait for a silent program, the
+// reports and the device articles.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <string>
+
+#include "runtime/codepage.h"
+#include "tests/support/modalscript.h"
+#include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
+#include "vido/controls/tprogbar.h"
+#include "vido/data/thash.h"
+#include "vido/fiscal/comtrade/comtradedrivers.h"
+#include "vido/fiscal/exchangefolder.h"
+#include "vido/fiscal/tfpartikli.h"
+
+namespace {
+
+using vt::ComTradeFault;
+using vt::ExposedComTrade;
+
+class ComTrade : public vt::ComTradeTest {};
+
+TEST_F(ComTrade, MembersAfterNewCreateAndDestroy) {
+    ExposedComTrade d;
+    d.Init({});
+    EXPECT_EQ(d.cPath, "C:\\FisCtt");
+    EXPECT_EQ(d.nCom, 1);
+    EXPECT_EQ(d.nBaud, 9600);
+    EXPECT_EQ(d.nWait, 0.5);
+    EXPECT_TRUE(d.aMap.empty());
+    EXPECT_FALSE(d.lConnected);
+    EXPECT_EQ(d.nAnswerLimit, 60000);
+    EXPECT_EQ(d.FormatTxt("Šećer"), "Šećer");
+
+    SysApp->SetNoIVar("MaxKusurCek", 500);
+    SysApp->SetNoIVar("MaxLength", 30);
+    QDir(work.path() + "/Temp").removeRecursively();
+    d.Create();
+    EXPECT_EQ(d.aMap.size(), 15u);
+    EXPECT_EQ(SysApp->Get("MaxKusurCek").Int(), 0);
+    EXPECT_EQ(SysApp->Get("MaxLength").Int(), 28);
+    EXPECT_TRUE(QDir(work.path() + "/Temp").exists());
+    EXPECT_EQ(d.FormatTxt("Šećer & so"), "Secer   so");
+    EXPECT_EQ(d.FormatTxt("Đorđe"), "DJordje");
+
+    struct Case {
+        vido::FpArgs init;
+        vido::FpArgs create;
+        const char* path;
+        int com;
+        double baud;
+    } cases[] = {
+        {{"  /x/y  ", "1.2.3.4", 3, 57600, true}, {}, "/x/y", 3, 57600},
+        {{"", {}, {}, {}, {}}, {}, "", 1, 9600},  // empty stays empty
+        {{"/a", {}, 2, 19200, {}}, {" /b ", {}, {}, 38400, {}}, "/b", 2, 38400},
+    };
+    for (const auto& c : cases) {
+        ExposedComTrade e;
+        e.Init(c.init);
+        e.Create(c.create);
+        EXPECT_EQ(e.cPath, c.path);
+        EXPECT_EQ(e.nCom, c.com);
+        EXPECT_EQ(e.nBaud, c.baud);
+    }
+
+    d.Destroy();
+    EXPECT_TRUE(d.aMap.empty());
+    EXPECT_EQ(d.cPath, "");
+    EXPECT_FALSE(d.SetRx);
+    EXPECT_TRUE(sim.Commands().empty());  // none of this sends anything
+}
+
+TEST_F(ComTrade, OpenSendsPortAndRateOnce) {
+    struct Case {
+        int port;
+        int baud;
+        const char* command;
+    } cases[] = {
+        {2, 19200, "0_2_2"}, {2, 115200, "0_2_1"}, {3, 57600, "0_3_4"}, {1, 9600, "0_1_1"}};
+    for (const auto& c : cases) {
+        ExposedComTrade d;
+        Start(d, {sim.Folder(), {}, c.port, c.baud, {}});
+        EXPECT_TRUE(d.Open());
+        EXPECT_TRUE(d.lConnected);
+        EXPECT_EQ(Sent(), c.command);
+    }
+    lamps.clear();
+    ASSERT_TRUE(fp.Open());
+    EXPECT_TRUE(fp.Open());
+    EXPECT_EQ(Sent(), "0_2_2");  // once
+    EXPECT_TRUE(fp.Close());
+    EXPECT_FALSE(fp.lConnected);
+    EXPECT_EQ(Sent(), "");  // Close tells the device program nothing
+    EXPECT_TRUE(fp.Open());
+    EXPECT_EQ(Sent(), "0_2_2");
+    EXPECT_EQ(lamps, "TtRrTtRr");
+    EXPECT_EQ(Boxes(), "");
+
+    sim.Script({"-35"});
+    EXPECT_TRUE(fp.Close());
+    EXPECT_FALSE(fp.Open());
+    EXPECT_FALSE(fp.lConnected);
+    EXPECT_EQ(Boxes(), "Greska | Nevalidna vrednost com porta");
+}
+
+TEST_F(ComTrade, AnswersAndTheirBoxes) {
+    struct Case {
+        const char* name;
+        ComTradeFault fault;
+        bool leftOver;
+        bool ok;
+        std::string box;
+    } cases[] = {
+        {"zero", {0, false, "0"}, false, true, ""},
+        {"zero and a blank", {0, false, "0 "}, false, false, "Greska | OK"},
+        {"empty", {0, false, ""}, false, false, "Greska | Nepoznata greska ()"},
+        {"blanks around",
+         {0, false, " -22 "},
+         false,
+         false,
+         "Greska | Postoji zapocet racun operacija odbijena"},
+        {"unknown", {0, false, "-7"}, false, false, "Greska | Nepoznata greska (-7)"},
+        {"late", {150, false, "0"}, false, true, ""},
+        {"left over answer not taken",
+         {150, false, "-22"},
+         true,
+         false,
+         "Greska | Postoji zapocet racun operacija odbijena"},
+        {"written in two pieces",
+         {0, false, "-22", 2, 50},
+         false,
+         false,
+         "Greska | Postoji zapocet racun operacija odbijena"},
+        {"line end kept", {0, false, "0\r\n"}, false, false, "Greska | OK"},
+    };
+    for (const auto& c : cases) {
+        sim.On("4", c.fault);
+        if (c.leftOver) sim.LeaveAnswer("0");
+        lamps.clear();
+        fp.ReqSend("CMD", "4");
+        EXPECT_EQ(fp.ReqAnswer(), c.ok) << c.name;
+        EXPECT_EQ(Boxes(), c.box) << c.name;
+        EXPECT_EQ(Sent(), "4") << c.name;
+        EXPECT_EQ(lamps, "TtRr") << c.name;  // the box comes after the lamps are off
+    }
+}
+
+TEST_F(ComTrade, RequestFilesAreStagedAndCopiedIn852) {
+    fp.ReqSend("cmd", "4");
+    ASSERT_TRUE(fp.ReqAnswer());
+    EXPECT_EQ(Sent(), "4");
+    EXPECT_EQ(Staged(), 0);
+
+    struct Case {
+        const char* data;
+        std::string file;
+    } cases[] = {
+        {"<a>\r\n\r\n</a>\r\n", "<a>\r\n</a>\r\n"},
+        {"<Artikli>\r\n\r\n</Artikli>\r\n", "<Artikli>\r\n</Artikli>\r\n"},
+        {"Šećer\r\n</x>", rt::Utf8ToCp852("Šećer</x>")},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        fp.ReqSend("Artikli.Xml", c.data);
+        EXPECT_EQ(sim.Endpoint().Read("Artikli.Xml"), c.file) << c.data;
+        EXPECT_EQ(Staged(), 0);
+    }
+    // The previous answer goes before the request is placed.
+    sim.LeaveAnswer("-22");
+    fp.ReqSend("Artikli.Xml", "x");
+    EXPECT_FALSE(sim.Endpoint().Exists("MainOut.Dat"));
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(ComTrade, ASilentProgramIsGivenUpOrAwaitedAtTheCashiersWord) {
+    fp.nAnswerLimit = 600;
+    sim.On("4", {0, true, {}});
+    {
+        vt::ModalScript script;
+        script.Press("Ne");
+        fp.ReqSend("CMD", "4");
+        EXPECT_FALSE(fp.ReqAnswer());
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown()[0].text, "Program uredjaja ne odgovara.\nSacekati jos ?");
+        EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Ne", "Da"}));
+        EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
+    }
+    sim.On("4", {900, false, "0"});  // after the question, before the next one
+    {
+        vt::ModalScript script;
+        script.Press("Da");
+        fp.ReqSend("CMD", "4");
+        EXPECT_TRUE(fp.ReqAnswer());
+        EXPECT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Unanswered(), 0);
+        EXPECT_EQ(Boxes(), "");
+    }
+}
+
+TEST_F(ComTrade, AnEmptyExchangeFolderIsAConfigurationError) {
+    for (const char* setting : {"", "  ", "C:\\..\\..\\etc", "..\\x"}) {
+        ExposedComTrade d;
+        lamps.clear();
+        Start(d, {setting, {}, 2, 19200, {}});
+        EXPECT_FALSE(d.Open()) << setting;
+        EXPECT_EQ(Boxes(), "Paznja | Folder za razmenu nije zadat.") << setting;
+        EXPECT_EQ(Sent(), "") << setting;
+        EXPECT_EQ(Staged(), 0) << setting;
+        EXPECT_EQ(lamps, "") << setting;
+    }
+    EXPECT_FALSE(vido::InFolder("", "MainIn.Dat"));
+}
+
+TEST_F(ComTrade, Reports) {
+    const auto d = [](int y, int m, int dd) { return rt::Date::FromYmd(y, m, dd); };
+    struct Case {
+        const char* tip;
+        std::vector<std::string> script;
+        rt::Date od, to;
+        bool ok;
+        const char* sent;
+        std::string box;
+    } cases[] = {
+        {"D", {}, {}, {}, true, "3 p", ""},
+        {"D",
+         {"110"},
+         {},
+         {},
+         false,
+         "3",
+         "Greska | Za izvrsenje operacije mora se uraditi dnevni izvestaj"},
+        {"D", {"0", "1"}, {}, {}, false, "3 p", "Greska | Nemogucnost izvrsenja operacije"},
+        {"P", {}, {}, {}, true, "4", ""},
+        {"R", {}, d(2011, 2, 28), d(2011, 3, 1), true, "d_280211_010311", ""},
+        {"R",
+         {"-42"},
+         d(2011, 3, 1),
+         d(2011, 2, 28),
+         false,
+         "d_010311_280211",
+         "Greska | Pocetni datum je veci od krajnjeg"},
+        {"R",
+         {},
+         {},
+         {},
+         false,
+         "d_      _      ",
+         "Greska | Nepravilno unet datum za komandu 'd' npr. 12ee04"},
+        {"A",
+         {},
+         {},
+         {},
+         false,
+         "",
+         "Paznja | Izvodjenje 'Izvestaja pordatih artikala' nije podrzano."},
+        {"X", {}, {}, {}, false, "", ""},
+        {"d", {}, {}, {}, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        sim.Script(c.script);
+        EXPECT_EQ(fp.Izvestaj(nullptr, c.tip, c.od, c.to), c.ok) << c.tip;
+        EXPECT_EQ(Sent(), c.sent) << c.tip;
+        EXPECT_EQ(Boxes(), c.box) << c.tip;
+    }
+}
+
+TEST_F(ComTrade, OperationsWithoutDeviceWork) {
+    const auto today = rt::Date::FromYmd(2026, 3, 14);
+    EXPECT_EQ(fp.Vreme(today, "12:34:56"), std::make_pair(today, std::string("12:34:56")));
+    EXPECT_EQ(fp.Vreme().first, rt::Date::Today());
+    EXPECT_EQ(fp.Vreme().second.size(), 8u);
+    EXPECT_TRUE(fp.Papir());
+    EXPECT_TRUE(fp.Poruka("a", "b"));
+    EXPECT_TRUE(fp.Fioka());
+    EXPECT_TRUE(fp.Status());
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_TRUE(fp.Depozit(rt::Money::FromPara(100)).Bool());
+    EXPECT_EQ(Boxes(), "Paznja | Nije podrzano od strane Fp-a.");
+    EXPECT_TRUE(fp.Letnje());
+    EXPECT_EQ(Boxes(), "Paznja | Postavka 'Letnje vreme +1h' se vrsi automatski.");
+    EXPECT_TRUE(fp.Zimsko());
+    EXPECT_EQ(Boxes(), "Paznja | Postavka 'Zimsko vreme -1h' se vrsi automatski.");
+    EXPECT_FALSE(fp.ArtikalBrisi(3, "Mleko"));
+    EXPECT_EQ(Boxes(), "Paznja | Nije podrzano od strane Fp-a.");
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(lamps, "");
+}
+
+TEST_F(ComTrade, TestArticleFileByteForByte) {
+    for (bool payer : {false, true}) {
+        SysPos->SetNoIVar("Kli_Obveznik", payer);
+        EXPECT_TRUE(fp.ArtikalTest());
+        EXPECT_EQ(Sent(), "1 8");
+        EXPECT_EQ(sim.DataFile("Artikli.Xml"),
+                  std::string("<?xml version=\"1.0\" standalone=\"no\"?>\r\n"
+                              "<!DOCTYPE Artikli SYSTEM \"Artikli.dtd\">\r\n<Artikli>\r\n"
+                              "<Plu Des=\"**** TEST ARTIKAL ****      \" Price=\"0.00\" Vat=\"") +
+                      (payer ? "3" : "0") + "\" Dep=\"0\" Mes=\"0\">999999</Plu></Artikli>\r\n");
+        ASSERT_EQ(sim.Articles().count(999999), 1u);
+        EXPECT_EQ(sim.Articles().at(999999).vat, payer ? "3" : "0");
+    }
+    sim.Script({"-27"});
+    EXPECT_FALSE(fp.ArtikalTest());
+    EXPECT_EQ(Sent(), "1");  // no "8" after a failed "1"
+    EXPECT_EQ(Boxes(), "Greska | Nepravilan format xml file");
+}
+
+class ComTradeArticles : public ComTrade {
+protected:
+    void SetUp() override {
+        ComTrade::SetUp();
+        dlg = new vido::TFpArtikli();
+        dlg->Create();
+        dlg->Fp = &fp;
+    }
+    void TearDown() override { delete dlg; }
+    // "sifra|naziv|tarifa|cena" per listed row.
+    std::vector<std::string> List() {
+        std::vector<std::string> out;
+        auto& hs = dlg->Hs();
+        for (long r = 1; r <= hs.RowCount(); ++r)
+            out.push_back(std::to_string(hs.Cell(r, 1).Int()) + "|" + hs.Cell(r, 2).Text() + "|" +
+                          std::to_string(hs.Cell(r, 3).Int()) + "|" + hs.Cell(r, 4).ToText());
+        return out;
+    }
+    vido::TFpArtikli* dlg = nullptr;
+};
+
+TEST_F(ComTradeArticles, ReadsTheDevicesList) {
+    using V = std::vector<std::string>;
+    const std::string pad28 = "**** TEST ARTIKAL ****      ";
+    const std::string test30 = pad28 + "  ";
+    struct Case {
+        const char* name;
+        bool payer;
+        std::string file;  // "" = the model's list after the test article
+        std::vector<std::string> script;
+        V rows;
+    } cases[] = {
+        {"test article, payer", true, "", {}, V{"999999|" + test30 + "|1|0.00"}},
+        {"test article, no payer", false, "", {}, V{"999999|" + test30 + "|4|0.00"}},
+        {"nested, 852 without declaration",
+         true,
+         rt::Utf8ToCp852("<R><X><ArtikliRead><a Des=\"Šećer\" Vat=\"5\" Price=\"1.5\">12</a>"
+                         "<a Des=\"Hleb\" Vat=\"4\" Price=\"40\">x7</a></ArtikliRead></X></R>"),
+         {},
+         V{"12|Šećer" + std::string(25, ' ') + "|3|1.50",
+           "0|Hleb" + std::string(26, ' ') + "|2|40.00"}},
+        {"empty list", true, "<R><ArtikliRead></ArtikliRead></R>", {}, V{}},
+        {"malformed", true, "<ArtikliRead><a Des=\"x\" Vat=\"3\" Price=\"1\">1</b>", {}, V{}},
+        {"r refused", true, "", {"1"}, V{}},
+    };
+    SysPos->SetNoIVar("Kli_Obveznik", true);  // the device holds the test article with Vat 3
+    ASSERT_TRUE(fp.ArtikalTest());
+    Sent();
+    for (const auto& c : cases) {
+        SysPos->SetNoIVar("Kli_Obveznik", c.payer);
+        if (!c.file.empty()) sim.SetReadFile(c.file);
+        sim.Script(c.script);
+        dlg->Hs().Append(rt::Value::List({"sifra"}), rt::Value::List({5}));  // replaced
+        dlg->Ucitaj();
+        EXPECT_EQ(List(), c.rows) << c.name;
+        EXPECT_EQ(Sent(), "r") << c.name;
+        EXPECT_FALSE(dlg->ProgBar()->isVisible()) << c.name;
+        Boxes();
+    }
+}
+
+TEST_F(ComTradeArticles, DeleteOneIsNotSupported) {
+    ASSERT_TRUE(fp.ArtikalTest());
+    dlg->Ucitaj();
+    ASSERT_EQ(dlg->Hs().RowCount(), 1);
+    Sent();
+    vt::ModalScript script;
+    script.Press("Da");
+    QTest::mouseClick(dlg->BtnBrisi, Qt::LeftButton);
+    EXPECT_EQ(Boxes(), "Paznja | Nije podrzano od strane Fp-a.");
+    EXPECT_EQ(dlg->Hs().RowCount(), 1);
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST(ComTradeRegistry, TheStartUpRoutineFindsTheClass) {
+    vido::RegisterComTradeDrivers();
+    auto d = vido::NewFpDriver("T" + std::string("FpComTrade"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ClassName(), "TFpComTrade");
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "vido/fiscal/comtrade/deviceartikli.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <cstdlib>
+
+#include "runtime/codepage.h"
+#include "runtime/number.h"
+#include "runtime/text.h"
+
+namespace vido::comtrade {
+
+namespace {
+
+constexpr int kListNameWidth = 30;
+
+// The encoding named in the XML declaration, in lower case; "" when none is named.
+std::string DeclaredEncoding(std::string_view bytes) {
+    const std::string head(bytes.substr(0, std::min<std::size_t>(bytes.size(), 200)));
+    static const QRegularExpression re(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
+    auto m = re.match(QString::fromLatin1(head.data(), qsizetype(head.size())));
+    return m.hasMatch() ? m.captured(1).toLower().toStdString() : std::string();
+}
+
+bool Is852(const std::string& encoding) {
+    return encoding == "852" || encoding == "cp852" || encoding == "ibm852" ||
+           encoding == "ibm-852";
+}
+
+// The document as the reader gets it: text of a known encoding, else the bytes as they
+// stand, for the reader to decode by their declaration.
+void Feed(QXmlStreamReader& xml, const std::string& bytes) {
+    const std::string encoding = DeclaredEncoding(bytes);
+    if (Is852(encoding) || (encoding.empty() && !rt::IsValidUtf8(bytes))) {
+        static const QRegularExpression decl(R"(^\s*<\?xml[^>]*\?>)");
+        QString text = QString::fromStdString(rt::Cp852ToUtf8(bytes));
+        // A string carries its own encoding; a declaration naming 852 would be refused.
+        text.replace(decl, QStringLiteral("<?xml version=\"1.0\"?>"));
+        xml.addData(text);
+    } else {
+        xml.addData(QByteArray::fromStdString(bytes));
+    }
+}
+
+struct Frame {
+    bool list = false;  // an "ArtikliRead" element
+    std::vector<DeviceArticle> items;
+    bool hasChildren = false;
+};
+
+// Reads one article element (the reader on its start) up to its end.
+void ReadItem(QXmlStreamReader& xml, Frame& frame) {
+    const auto attrs = xml.attributes();
+    const bool complete =
+        attrs.hasAttribute("Des") && attrs.hasAttribute("Vat") && attrs.hasAttribute("Price");
+    DeviceArticle a{{},
+                    attrs.value("Des").toString().toStdString(),
+                    attrs.value("Vat").toString().toStdString(),
+                    attrs.value("Price").toString().toStdString()};
+    a.plu = xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+    frame.hasChildren = true;
+    if (complete) frame.items.push_back(std::move(a));
+}
+
+long long WholeNumber(const std::string& text) {
+    return static_cast<long long>(rt::ParseNumber(rt::AllTrim(text)).value());
+}
+
+}  // namespace
+
+std::vector<DeviceArticle> ReadDeviceArticles(std::string_view raw) {
+    std::string bytes(raw);
+    bytes = rt::StrTran(bytes, "'no'", "'yes'");
+    for (char& c : bytes)
+        if (c == '\0') c = ' ';
+
+    QXmlStreamReader xml;
+    Feed(xml, bytes);
+    std::vector<Frame> stack;
+    std::vector<DeviceArticle> found;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (!stack.empty() && stack.back().list) {
+                ReadItem(xml, stack.back());
+                continue;
+            }
+            stack.push_back({xml.name() == QLatin1String("ArtikliRead"), {}, false});
+        } else if (token == QXmlStreamReader::EndElement && !stack.empty()) {
+            if (stack.back().list && stack.back().hasChildren)
+                found = std::move(stack.back().items);
+            stack.pop_back();
+        }
+    }
+    if (xml.hasError()) return {};
+    return found;
+}
+
+ArticleRow ListRow(const DeviceArticle& a, bool vatPayer) {
+    ArticleRow row;
+    row.sifra = WholeNumber(a.plu);
+    row.naziv = rt::PadR(rt::Left(a.des, kListNameWidth), kListNameWidth);
+    row.tarifa = vatPayer ? WholeNumber(a.vat) - 2 : 4;
+    row.cena = rt::ParseNumber(rt::AllTrim(a.price)).value();
+    return row;
+}
+
+}  // namespace vido::comtrade

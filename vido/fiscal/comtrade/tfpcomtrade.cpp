@@ -1,0 +1,188 @@
+#include "vido/fiscal/comtrade/tfpcomtrade.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include "runtime/codepage.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/controls/talert.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/comtrade/comtradesettings.h"
+#include "vido/fiscal/exchangefolder.h"
+#include "vido/shell/filehelpers.h"
+
+namespace vido {
+
+namespace {
+
+constexpr const char* kNotSupported = "Nije podrzano od strane Fp-a.";
+
+}  // namespace
+
+void TFpComTrade::Init(const FpArgs& args) {
+    cPath = args.file.IsNil() ? comtrade::kDefaultFolder : rt::AllTrim(args.file.ToText());
+    nCom = args.port.IsNil() ? 1 : int(args.port.Int());
+    nBaud = args.speed.IsNil() ? 9600 : args.speed.Double();
+    nWait = 0.5;
+    SetRx = [](bool) {};
+    SetTx = [](bool) {};
+    lConnected = false;
+    aMap.clear();
+    nAnswerLimit = comtrade::AnswerLimitMs();
+}
+
+void TFpComTrade::Create(const FpArgs& given) {
+    if (!given.file.IsNil()) cPath = given.file.ToText();
+    cPath = rt::AllTrim(cPath);
+    if (!given.port.IsNil()) nCom = int(given.port.Int());
+    if (!given.speed.IsNil()) nBaud = given.speed.Double();
+    nWait = 0.5;
+    aMap = comtrade::CharacterMap();
+    if (SysApp) {
+        SysApp->SetNoIVar("MaxKusurCek", 0);
+        SysApp->SetNoIVar("MaxLength", comtrade::kNameWidth);
+    }
+    QDir().mkpath(QString::fromStdString(StagingFolder()));
+}
+
+void TFpComTrade::Destroy() {
+    SetRx = nullptr;
+    SetTx = nullptr;
+    lConnected = false;
+    nCom = 0;
+    nBaud = 0;
+    nWait = 0;
+    cPath.clear();
+    aMap.clear();
+}
+
+bool TFpComTrade::Open() {
+    if (lConnected) return true;
+    // An empty setting would put the request files at the root of the file system.
+    if (ExchangeFolder(cPath).empty()) {
+        rt::MsgBox("Folder za razmenu nije zadat.", "Paznja");
+        return false;
+    }
+    lConnected = Request(comtrade::OpenCommand(nCom, nBaud));
+    return lConnected;
+}
+
+bool TFpComTrade::Close() {
+    lConnected = false;
+    return true;
+}
+
+std::pair<rt::Date, std::string> TFpComTrade::Vreme(const rt::Date& date, const std::string& time) {
+    return {date.IsEmpty() ? rt::Date::Today() : date, time.empty() ? rt::TimeText() : time};
+}
+
+bool TFpComTrade::Papir(int) { return true; }
+bool TFpComTrade::Poruka(const std::string&, const std::string&) { return true; }
+bool TFpComTrade::Fioka() { return true; }
+bool TFpComTrade::Status(const rt::Value&) { return true; }
+
+rt::Value TFpComTrade::Depozit(rt::Money) {
+    rt::MsgBox(kNotSupported, "Paznja");
+    return true;
+}
+
+bool TFpComTrade::Letnje() {
+    rt::MsgBox("Postavka 'Letnje vreme +1h' se vrsi automatski.", "Paznja");
+    return true;
+}
+
+bool TFpComTrade::Zimsko() {
+    rt::MsgBox("Postavka 'Zimsko vreme -1h' se vrsi automatski.", "Paznja");
+    return true;
+}
+
+bool TFpComTrade::ArtikalBrisi(int, const std::string&) {
+    rt::MsgBox(kNotSupported, "Paznja");
+    return false;
+}
+
+rt::Value TFpComTrade::Racun(QWidget*, const std::string&, TType& pay) {
+    Unsupported("Racun");
+    return FpRacunResult(pay, false);
+}
+
+void TFpComTrade::LedSend(bool on) {
+    if (SetTx) SetTx(on);
+}
+
+void TFpComTrade::LedReceive(bool on) {
+    if (SetRx) SetRx(on);
+}
+
+std::string TFpComTrade::StagingFolder() const {
+    const std::string path = SysApp ? rt::AllTrim(SysApp->Get("Path").ToText()) : std::string();
+    return (path.empty() ? std::string(".") : path) + "/Temp";
+}
+
+std::string TFpComTrade::ExchangeFile(const std::string& name) const {
+    return InFolder(ExchangeFolder(cPath), name).value_or("");
+}
+
+void TFpComTrade::ReqSend(const std::string& name, const std::string& data) {
+    LedSend(true);
+    const std::string file = comtrade::RequestFileName(name);
+    const std::string bytes = rt::Utf8ToCp852(comtrade::JoinClosingTags(data));
+    const std::string target = ExchangeFile(file);
+    const std::string staged = InFolder(StagingFolder(), file).value_or("");
+    FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
+    if (!target.empty() && !staged.empty()) {
+        FILESAVE(staged, bytes);
+        FILECOPY(staged, target);
+        FILEDELETE(staged);
+    }
+    LedSend(false);
+}
+
+bool TFpComTrade::AskWaitOn() const {
+    return ALERTBOX(nullptr, "Paznja", "Program uredjaja ne odgovara.;Sacekati jos ?", {"Ne", "Da"},
+                    12) == 2;
+}
+
+std::optional<std::string> TFpComTrade::AwaitAnswer() {
+    const std::string path = ExchangeFile(comtrade::kAnswerFile);
+    QElapsedTimer silent;
+    silent.start();
+    for (;;) {
+        if (auto answer = SettledFile(path, nSettle)) return answer;
+        if (silent.elapsed() >= nAnswerLimit) {
+            if (!AskWaitOn()) return std::nullopt;
+            silent.restart();
+        }
+        PauseRepainting(int(nWait * 1000));
+    }
+}
+
+bool TFpComTrade::ReqAnswer() {
+    LedReceive(true);
+    const std::optional<std::string> answer = AwaitAnswer();
+    LedReceive(false);
+    if (!answer) {
+        rt::MsgBox("Nema odgovora od programa uredjaja.", "Greska");
+        return false;
+    }
+    const bool ok = *answer == comtrade::kOk;
+    if (!ok) ErrDisplay(rt::Cp852ToUtf8(*answer));
+    return ok;
+}
+
+bool TFpComTrade::Request(const std::string& command) {
+    ReqSend("CMD", command);
+    return ReqAnswer();
+}
+
+std::string TFpComTrade::FormatTxt(const std::string& text) const {
+    return comtrade::FormatTxt(aMap, text);
+}
+
+void TFpComTrade::ErrDisplay(const std::string& code) {
+    rt::MsgBox(comtrade::ResultText(code), "Greska");
+}
+
+}  // namespace vido

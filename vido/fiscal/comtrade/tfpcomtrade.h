@@ -1,0 +1,81 @@
+#pragma once
+// Fiscal devices run by the maker's own program on this machine. The driver never talks
+// to the device: every request is a command file (with its data files first) placed in
+// the folder the device program watches, and the device program's answer file carries
+// the result code. Files reach that folder complete: they are written in the staging
+// folder (SysApp:Path + "/Temp") and copied over.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vido/fiscal/comtrade/comtradeprotocol.h"
+#include "vido/shell/tfpdriver.h"
+
+namespace vido {
+
+class TFpComTrade : public TFpDriver {
+public:
+    static constexpr const char* kClassName = "TFpComTrade";
+    std::string ClassName() const override { return kClassName; }
+
+    void Init(const FpArgs& args) override;
+    void Create(const FpArgs& given = {}) override;
+    void Destroy() override;
+    bool Open() override;
+    bool Close() override;
+    // Echoes its arguments: the device program keeps the device's clock.
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
+                                           const std::string& time = {}) override;
+    bool Papir(int lines = 1) override;
+    bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
+    rt::Value Depozit(rt::Money amount) override;
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                  const rt::Date& to = {}) override;
+    bool Letnje() override;
+    bool Zimsko() override;
+    bool Fioka() override;
+    bool Status(const rt::Value& arg = {}) override;
+    bool ArtikalTest() override;
+    // The device program has no command for one article: the cashier is told so and
+    // the list and the mirror stay as they are.
+    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    void ArtikleCitaj(FpArticleScreen& screen) override;
+    rt::Value ArtikleBrisi() override;
+    // The receipt commands are not there yet: tells the cashier so.
+    rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+
+protected:
+    void LedSend(bool on);
+    void LedReceive(bool on);
+    // Places one request file: "CMD" (any case) is the command file, any other name a
+    // data file of the exchange folder.
+    void ReqSend(const std::string& name, const std::string& data);
+    // Waits for the answer to the request just placed; true for exactly "0", otherwise
+    // the error box and false.
+    bool ReqAnswer();
+    // One command: ReqSend("CMD", command), then ReqAnswer.
+    bool Request(const std::string& command);
+    std::string FormatTxt(const std::string& text) const;
+    void ErrDisplay(const std::string& code);
+    // The local path of a file of the exchange folder; "" when the name would leave it.
+    std::string ExchangeFile(const std::string& name) const;
+    std::string StagingFolder() const;
+
+    int nCom = 1;
+    double nBaud = 9600;
+    double nWait = 0.5;
+    std::string cPath = comtrade::kDefaultFolder;
+    comtrade::CharMap aMap;
+    // Milliseconds of silence after which the cashier is asked whether to wait on.
+    int nAnswerLimit = 60000;
+    // Milliseconds an answer file's size must stay the same before it is read.
+    int nSettle = 100;
+
+private:
+    // Polls for the answer file; none when the cashier gave up waiting.
+    std::optional<std::string> AwaitAnswer();
+    bool AskWaitOn() const;
+};
+
+}  // namespace vido

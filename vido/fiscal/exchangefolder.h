@@ -1,0 +1,36 @@
+#pragma once
+// Folders that a device maker's program watches (the exchange folders of the file-based
+// drivers). Their names come from the settings row, usually written for Windows
+// ("C:\FisCtt"): a back-slash separates names and a drive letter stands for a folder of
+// this machine, kept in the program's settings file ("fiscal/drive_c"; default the
+// program's working folder, SysApp:Path). Names keep their exact case.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vido {
+
+// Settings key of the folder a drive letter stands for ("fiscal/drive_c").
+std::string DriveKey(char letter);
+
+// The local folder a device-file setting names; "" for an empty setting. A name that
+// begins with "\" stands on drive C, one with "/" is this machine's own, a relative name
+// is taken inside the working folder. "" as well when a name below a drive or the working
+// folder would climb out of it ("." or "..").
+std::string ExchangeFolder(std::string_view setting);
+
+// folder + "/" + name, where name is a file name or a path below the folder written with
+// either separator; none when it is empty, absolute or climbs out ("..", "."), or when
+// there is no folder.
+std::optional<std::string> InFolder(const std::string& folder, std::string_view name);
+
+// The whole file once its size has stayed the same for settleMs (a writer still at it
+// has had time to add its next piece); none while the file does not exist. Waits without
+// taking user input; windows still repaint.
+std::optional<std::string> SettledFile(const std::string& path, int settleMs = 100);
+
+// Sleeps ms in short steps, repainting windows but taking no user input.
+void PauseRepainting(int ms);
+
+}  // namespace vido
