@@ -15,6 +15,7 @@
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
+#include "vido/fiscal/hcpbest/hcpbestdrivers.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/keyboard/kalkulator.h"
 #include "vido/master/tartikli.h"
@@ -49,6 +50,7 @@ void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
     vido::RegisterHcpDrivers();
+    vido::RegisterHcpBestDrivers();
     vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);
