@@ -119,8 +119,7 @@ std::vector<std::string> HcpBestService::Commands() const {
     return commands;
 }
 
-std::string HcpBestService::Reply(const std::string& number,
-                                  const std::vector<std::string>& data) {
+std::string HcpBestService::Reply(const std::string& number, const std::vector<std::string>& data) {
     std::string reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ODGOVOR>\r\n";
     for (const auto& line : data) reply += line + "\r\n";
     reply += "<ROOT><REZULTAT NUMBER=\"" + number + "\" DESCRIPTION=\"\"/></ROOT>\r\n";

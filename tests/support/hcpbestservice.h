@@ -16,16 +16,16 @@ namespace vt {
 
 // What the service does wrong on purpose.
 struct HcpBestFaults {
-    bool silent = false;        // takes the document and never answers
-    int pieces = 1;             // the reply in this many writes ...
-    int pieceGapMs = 0;         // ... this far apart
-    bool cutReply = false;      // closes after half of the reply
-    std::string rawReply;       // sent as it is instead of the answer (not empty)
-    std::string failCommand;    // this command ...
-    std::string failNumber;     // ... is answered with this NUMBER
-    int replySize = 0;          // answers padded with inner blanks to exactly this size
-    std::string replyPrefix;    // sent before the answer (blanks, say)
-    std::string replySuffix;    // and after it
+    bool silent = false;      // takes the document and never answers
+    int pieces = 1;           // the reply in this many writes ...
+    int pieceGapMs = 0;       // ... this far apart
+    bool cutReply = false;    // closes after half of the reply
+    std::string rawReply;     // sent as it is instead of the answer (not empty)
+    std::string failCommand;  // this command ...
+    std::string failNumber;   // ... is answered with this NUMBER
+    int replySize = 0;        // answers padded with inner blanks to exactly this size
+    std::string replyPrefix;  // sent before the answer (blanks, say)
+    std::string replySuffix;  // and after it
 };
 
 class HcpBestService {

@@ -71,12 +71,19 @@ int LeadingNumber(std::string_view text) {
 }
 
 Verdict Judge(std::string_view reply) {
-    if (!IsWellFormed(reply)) return {40, 0};
-    auto rows = ReadTagAttr2(reply, "ROOT", {"NUMBER", "DESCRIPTION"});
-    if (rows.empty()) return {};
-    const std::string& number = rows.front().front();
-    if (number == "0" || number == "38") return {};
-    return {40, LeadingNumber(number)};
+    QDomDocument doc;
+    const QDomElement root = Root(reply, doc);
+    if (root.isNull()) return {40, 0};
+    // The first child of the first ROOT that has one.
+    for (QDomElement c = root.firstChildElement("ROOT"); !c.isNull();
+         c = c.nextSiblingElement("ROOT")) {
+        const QDomElement row = c.firstChildElement();
+        if (row.isNull()) continue;
+        const std::string number = row.attribute("NUMBER").toStdString();
+        if (number == "0" || number == "38") return {};
+        return {40, LeadingNumber(number)};
+    }
+    return {};
 }
 
 }  // namespace vido::hcpbest

@@ -158,8 +158,8 @@ std::vector<hcpbest::XmlRow> TFpHcpBest::ReadTagAttr(const std::string& tag,
     return hcpbest::ReadTagAttr(cBuffer, tag, names);
 }
 
-std::vector<hcpbest::XmlRow> TFpHcpBest::ReadTagAttr2(
-    const std::string& tag, const std::vector<std::string>& names) const {
+std::vector<hcpbest::XmlRow> TFpHcpBest::ReadTagAttr2(const std::string& tag,
+                                                      const std::vector<std::string>& names) const {
     return hcpbest::ReadTagAttr2(cBuffer, tag, names);
 }
 

@@ -18,8 +18,8 @@ namespace vt {
 
 class Best : public vido::TFpHcpBest {
 public:
-    using TFpHcpBest::aError;
     using TFpHcpBest::aErrFp;
+    using TFpHcpBest::aError;
     using TFpHcpBest::aErrSub;
     using TFpHcpBest::cBuffer;
     using TFpHcpBest::cHost;
@@ -27,8 +27,8 @@ public:
     using TFpHcpBest::iClose;
     using TFpHcpBest::iOpen;
     using TFpHcpBest::Message;
-    using TFpHcpBest::nError;
     using TFpHcpBest::nErrFp;
+    using TFpHcpBest::nError;
     using TFpHcpBest::nErrSub;
     using TFpHcpBest::nPort;
     using TFpHcpBest::ReadTagAttr;
@@ -56,14 +56,8 @@ protected:
         ini.setValue(vido::hcpbest::kReadWaitKey, readMs);
     }
 
-    // Title and text of the boxes shown since the last call, joined by " || ".
-    std::string Boxes() {
-        std::string out;
-        for (const auto& m : messages.Messages())
-            out += (out.empty() ? "" : " || ") + m.title + " | " + m.text;
-        messages.Clear();
-        return out;
-    }
+    // "title | text" of the boxes shown since the last call, joined by " || ".
+    std::string Boxes() { return messages.Take(); }
 
     QTemporaryDir dir;
     MessageRecorder messages;

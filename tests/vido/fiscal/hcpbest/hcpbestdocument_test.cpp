@@ -57,7 +57,8 @@ TEST(HcpBestTables, SizesAndTheErrorBox) {
         std::string text;
     };
     const Case cases[] = {
-        {14, 10061, 0, "Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija odbijena\r\nFpp:[0] "},
+        {14, 10061, 0,
+         "Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija odbijena\r\nFpp:[0] "},
         {40, 0, 34, "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[34] Mora se zatvoriti fiskalni račun."},
         {40, 0, 5, "Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[5] "},  // unknown code shows itself
         {30, 11001, 0, "Kod:[30] Socket greška\r\nNet:[11001] \r\nFpp:[0] "},

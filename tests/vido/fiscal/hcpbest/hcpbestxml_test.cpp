@@ -60,9 +60,11 @@ TEST(HcpBestXml, ReadTagAttrRowsPerMatchingChild) {
     };
     const Case cases[] = {
         {"none", "<A><B VREME=\"1\"/></A>", {}},
-        {"one", "<A><STANJE_KASE VREME=\"2024-03-05 14:22:10\"/></A>",
+        {"one",
+         "<A><STANJE_KASE VREME=\"2024-03-05 14:22:10\"/></A>",
          {{"2024-03-05 14:22:10", ""}}},
-        {"two", "<A><STANJE_KASE VREME=\"1\" X=\"a\"/><B/><STANJE_KASE X=\"b\"/></A>",
+        {"two",
+         "<A><STANJE_KASE VREME=\"1\" X=\"a\"/><B/><STANJE_KASE X=\"b\"/></A>",
          {{"1", "a"}, {"", "b"}}},
         {"case counts", "<A><stanje_kase VREME=\"1\"/></A>", {}},
         {"not XML", "<A><STANJE_KASE VREME=\"1\">", {}},
@@ -89,7 +91,8 @@ TEST(HcpBestXml, NoOutsideEntityIsFetched) {
     const std::string file = ::testing::TempDir() + "hcpbest_entity.txt";
     std::ofstream(file) << "MARKER-FROM-FILE";
     const std::string reply = "<?xml version=\"1.0\"?><!DOCTYPE A [<!ENTITY x SYSTEM \"file://" +
-                              file + "\">]><A><ROOT><R NUMBER=\"0\" DESCRIPTION=\"&x;\"/></ROOT></A>";
+                              file +
+                              "\">]><A><ROOT><R NUMBER=\"0\" DESCRIPTION=\"&x;\"/></ROOT></A>";
     for (const auto& row : hb::ReadTagAttr2(reply, "ROOT", {"DESCRIPTION"}))
         EXPECT_EQ(row.front().find("MARKER"), std::string::npos);
     std::remove(file.c_str());

@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,16 @@ TEST_F(HcpBest, CreationTakesHostAndPortWithTheirDefaults) {
         {"none given", {}, {}, "localhost", 3535},
         {"blank host and port 0", {{}, "   ", 0, {}, {}}, {}, "localhost", 3535},
         {"given to New", {"COM1", " 10.0.0.5 ", 4000, 9600, true}, {}, "10.0.0.5", 4000},
-        {"Create replaces", {{}, "10.0.0.5", 4000, {}, {}}, {{}, "svc.local", 4100, {}, {}},
-         "svc.local", 4100},
-        {"Create replaces the port only", {{}, "10.0.0.5", 4000, {}, {}}, {{}, {}, 4100, {}, {}},
-         "10.0.0.5", 4100},
+        {"Create replaces",
+         {{}, "10.0.0.5", 4000, {}, {}},
+         {{}, "svc.local", 4100, {}, {}},
+         "svc.local",
+         4100},
+        {"Create replaces the port only",
+         {{}, "10.0.0.5", 4000, {}, {}},
+         {{}, {}, 4100, {}, {}},
+         "10.0.0.5",
+         4100},
     };
     for (const Case& c : cases) {
         vt::Best d;
@@ -135,8 +142,8 @@ TEST_F(HcpBest, VerdictsAndTransportFaults) {
         {"unknown device code shows itself", failing("5"), false, 5, fpBox + "5] "},
         {"no ROOT", raw("<A><STANJE_KASE VREME=\"x\"/></A>"), true, 0, ""},
         {"ROOT without rows", raw("<A><ROOT/></A>"), true, 0, ""},
-        {"first of two rows", raw("<A><ROOT><R NUMBER=\"0\"/><R NUMBER=\"18\"/></ROOT></A>"),
-         true, 0, ""},
+        {"first of two rows", raw("<A><ROOT><R NUMBER=\"0\"/><R NUMBER=\"18\"/></ROOT></A>"), true,
+         0, ""},
         {"not XML", raw("Service Unavailable"), false, 0, fpBox + "0] "},
         {"closed before the reply is complete", cut, false, 0, fpBox + "0] "},
         {"256 bytes", sized(256), true, 0, ""},
@@ -190,8 +197,9 @@ TEST_F(HcpBest, SilentServiceRunsIntoTheReadLimit) {
     EXPECT_LT(took, 3000);
     EXPECT_EQ(fp.nError, 0);  // the close after it went well
     EXPECT_EQ(fp.cBuffer, "");
-    EXPECT_EQ(Boxes(), "Greska | Kod:[30] Socket greška\r\nNet:[10060] Istek vremena "
-                       "konekcije\r\nFpp:[0] ");
+    EXPECT_EQ(Boxes(),
+              "Greska | Kod:[30] Socket greška\r\nNet:[10060] Istek vremena "
+              "konekcije\r\nFpp:[0] ");
     // The next message works again.
     sim.SetFaults({});
     EXPECT_TRUE(fp.Message(kState));
@@ -220,8 +228,9 @@ TEST_F(HcpBest, RefusedConnectionKeepsAnEarlierDeviceCodeAndLeaksNoSocket) {
     fresh.Init({{}, HcpBestService::kHost, sim.Port(), {}, {}});
     fresh.Create();
     EXPECT_FALSE(fresh.Message(kState));
-    EXPECT_EQ(Boxes(), "Greska | Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija "
-                       "odbijena\r\nFpp:[0] ");
+    EXPECT_EQ(Boxes(),
+              "Greska | Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija "
+              "odbijena\r\nFpp:[0] ");
     sim.Refuse(false);
     sim.SetFaults({});
     EXPECT_TRUE(fresh.Message(kState));
@@ -232,8 +241,9 @@ TEST_F(HcpBest, FailedCloseStopsTheNextMessageAtOnce) {
     platform::socket::FailNextClose(10038);
     EXPECT_TRUE(fp.Message(kState));  // the exchange itself succeeded
     EXPECT_TRUE(fp.lConnected);
-    EXPECT_EQ(Boxes(), "Greska | Kod:[22] Port se ne može zatvoriti\r\nNet:[10038] Socket "
-                       "operacija na NonSocket-u\r\nFpp:[0] ");
+    EXPECT_EQ(Boxes(),
+              "Greska | Kod:[22] Port se ne može zatvoriti\r\nNet:[10038] Socket "
+              "operacija na NonSocket-u\r\nFpp:[0] ");
     EXPECT_FALSE(fp.Message(kState));
     EXPECT_EQ(fp.nError, 11);
     EXPECT_EQ(sim.Accepted(), 1);  // no socket call
@@ -258,6 +268,19 @@ TEST_F(HcpBest, LampsAroundSendingAndReading) {
     EXPECT_EQ(lamps, "");  // nothing sent, nothing read
 }
 
+TEST_F(HcpBest, TimersRunWhileTheReplyIsAwaited) {
+    HcpBestFaults slow;
+    slow.pieces = 3;
+    slow.pieceGapMs = 150;
+    sim.SetFaults(slow);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    EXPECT_TRUE(fp.Message(kState));
+    EXPECT_GE(ticks, 3);  // the lamps get painted meanwhile
+}
+
 TEST_F(HcpBest, ClockQuery) {
     sim.SetClock("2024-03-05 14:22:10");
     auto [date, time] = fp.Vreme(rt::Date::FromYmd(2026, 1, 1), "09:00:00");
@@ -273,8 +296,9 @@ TEST_F(HcpBest, ClockQuery) {
         {"bad date", HcpBestService::Reply("0", {"<STANJE_KASE VREME=\"2024-02-30 10:00:00\"/>"})},
         {"no VREME", HcpBestService::Reply("0", {"<STANJE_KASE/>"})},
         {"no state", HcpBestService::Reply("0", {})},
-        {"two states", HcpBestService::Reply("0", {"<STANJE_KASE VREME=\"2024-03-05 14:22:10\"/>",
-                                                   "<STANJE_KASE VREME=\"2024-03-05 14:22:10\"/>"})},
+        {"two states",
+         HcpBestService::Reply("0", {"<STANJE_KASE VREME=\"2024-03-05 14:22:10\"/>",
+                                     "<STANJE_KASE VREME=\"2024-03-05 14:22:10\"/>"})},
     };
     for (const Case& c : unreadable) {
         HcpBestFaults f;
@@ -291,8 +315,9 @@ TEST_F(HcpBest, ClockQuery) {
     auto [d, t] = fp.Vreme();
     EXPECT_TRUE(d.IsEmpty());
     EXPECT_EQ(t, "");
-    EXPECT_EQ(Boxes(), "Greska | Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija "
-                       "odbijena\r\nFpp:[0] ");
+    EXPECT_EQ(Boxes(),
+              "Greska | Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija "
+              "odbijena\r\nFpp:[0] ");
 }
 
 TEST_F(HcpBest, ReadTagAttrOnTheLastReply) {
