@@ -188,4 +188,6 @@ rt::Value TFpHcpBest::Racun(QWidget*, const std::string&, TType& pay) {
     return FpRacunResult(pay, false, "Uredjaj " + ClassName() + " ne podrzava operaciju Racun.");
 }
 
+FpPrinted TFpHcpBest::Printed(long long, rt::Money) { return FpPrinted::No; }
+
 }  // namespace vido

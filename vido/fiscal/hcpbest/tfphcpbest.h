@@ -31,8 +31,9 @@ public:
     // The device's date and time from its state; {empty date, ""} after the error box.
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
                                            const std::string& time = {}) override;
-    // Not offered yet: the receipt stays unprinted.
+    // Not offered yet: the receipt stays unprinted, and Printed says so.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    FpPrinted Printed(long long mark, rt::Money amount) override;
 
 protected:
     // One exchange; a box for each step that fails. True when the connection, the

@@ -1,4 +1,5 @@
-// A short and a 64 KB reply from the simulated service on 127.0.0.1, read whole through one message.
+// A short and a 64 KB reply from the simulated service on 127.0.0.1, read whole through one
+// message.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -85,9 +85,10 @@ TEST_F(HcpBestStart, StoppedServiceShowsTheBoxAndReturnsToTheLogin) {
               "Greska | Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija odbijena\r\n"
               "Fpp:[0]  || Paznja ! | Sistemski datum Vaseg fiskalnog uredjaja i racunara se ne "
               "uklapaju !\r\n\r\nDatum u Vasem FP-u " +
-                  rt::Date().ToString() + " \r\nDatum u Vasem PC-u "
-              "14.03.2026 12:00:00\r\n\r\nProgram obustavlja dalji rad dok se ne u usaglase "
-              "vremena.");
+                  rt::Date().ToString() +
+                  " \r\nDatum u Vasem PC-u "
+                  "14.03.2026 12:00:00\r\n\r\nProgram obustavlja dalji rad dok se ne u usaglase "
+                  "vremena.");
 }
 
 }  // namespace
