@@ -25,6 +25,11 @@ insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "C
   select '015', 'FP', 'ComTrade', 'FpComTrade', 'Folder', 9600, 1, '', 'C:\FisCtt'
   where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '015');
 
+-- The local XML service driver: its service listens on this machine, port 3535.
+insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile")
+  select '020', 'FP', 'HcpBest (lokalni servis)', 'FpHcpBest', 'TCP', 0, 3535, '', ''
+  where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '020');
+
 insert into public.moduli (sifra, tip, naziv, klasa)
   select m.* from (values
     ('001', 'NF', 'Bez štampača',  'NfNoPrinter'),

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -18,6 +19,8 @@
 namespace platform::socket {
 
 namespace {
+
+std::atomic<int> failNextClose{0};
 
 // Sets the error and gives the call's failure result.
 template <class T = bool>
@@ -77,6 +80,10 @@ bool SOCKETSETOPTION(long socket, int option, long value) {
             name = SO_KEEPALIVE;
             v = value != 0;
             break;
+        case kSoOobInline:
+            name = SO_OOBINLINE;
+            v = value != 0;
+            break;
         case kSoSndBuf: name = SO_SNDBUF; break;
         case kSoRcvBuf: name = SO_RCVBUF; break;
         default: return false;
@@ -84,7 +91,8 @@ bool SOCKETSETOPTION(long socket, int option, long value) {
     return setsockopt(int(socket), SOL_SOCKET, name, &v, sizeof v) == 0;
 }
 
-bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int& error) {
+bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int& error,
+                   int waitMs) {
     error = 0;
     if (family != kAfInet) return Fail(error, 10047);
     sockaddr_in address{};
@@ -96,7 +104,7 @@ bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int
     if (rc != 0 && errno != EINPROGRESS) {
         error = WsaError(errno);
     } else if (rc != 0) {
-        int ready = WaitFor(fd, POLLOUT, kConnectWaitMs);
+        int ready = WaitFor(fd, POLLOUT, std::max(waitMs, 0));
         int soError = 0;
         socklen_t len = sizeof soError;
         if (ready == 0) error = 10060;
@@ -145,6 +153,24 @@ long SOCKETRECV(long socket, char* buffer, long size, int flags, int& error) {
     return 0;
 }
 
+long SOCKETRECVWAIT(long socket, char* buffer, long size, int waitMs, bool& ended, int& error) {
+    error = 0;
+    ended = false;
+    if (size <= 0 || !buffer) return Fail(error, 10014, 0L);
+    short revents = 0;
+    int ready = WaitFor(int(socket), POLLIN, std::max(waitMs, 0), &revents);
+    if (ready < 0) return Fail(error, WsaError(errno), 0L);
+    if (ready == 0) return 0;
+    if (revents & POLLNVAL) return Fail(error, 10038, 0L);
+    ssize_t n;
+    do n = ::recv(int(socket), buffer, std::size_t(size), MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n > 0) return long(n);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return Fail(error, WsaError(errno), 0L);
+    ended = n == 0;
+    return 0;
+}
+
 bool SOCKETSHUTDOWN(long socket, int how, int& error) {
     error = 0;
     int posixHow;
@@ -163,7 +189,10 @@ bool SOCKETCLOSE(long socket, int& error) {
     if (socket < 0) return Fail(error, 10038);
     // Linux releases the descriptor even when close reports EINTR; never retried.
     if (::close(int(socket)) != 0 && errno != EINTR) return Fail(error, WsaError(errno));
+    if (int code = failNextClose.exchange(0); code != 0) return Fail(error, code);
     return true;
 }
+
+void FailNextClose(int code) { failNextClose = code; }
 
 }  // namespace platform::socket

@@ -100,4 +100,11 @@ std::string SocketErrorText(int code) {
     return "Nepoznata greska";
 }
 
+std::vector<std::pair<int, std::string>> SocketErrorTable() {
+    std::vector<std::pair<int, std::string>> table;
+    for (auto [code, text] : kTexts) table.emplace_back(code, text);
+    for (int code : kSilent) table.emplace_back(code, "");
+    return table;
+}
+
 }  // namespace platform::socket

@@ -3,6 +3,8 @@
 // texts for the error box of the network fiscal driver.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::socket {
 
@@ -14,5 +16,7 @@ int WsaLookupError(int gaiError);
 // The text of a code: Serbian for the common ones, empty for a few rare ones, "Nepoznata
 // greska" for any other.
 std::string SocketErrorText(int code);
+// Every code the program knows with its text (empty for the rare ones), in one list.
+std::vector<std::pair<int, std::string>> SocketErrorTable();
 
 }  // namespace platform::socket

@@ -16,6 +16,7 @@
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
+#include "vido/fiscal/hcpbest/hcpbestdrivers.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/keyboard/kalkulator.h"
 #include "vido/master/tartikli.h"
@@ -51,6 +52,7 @@ void InstallScreens() {
     vido::RegisterFramedDrivers();
     vido::RegisterHcpDrivers();
     vido::RegisterComTradeDrivers();
+    vido::RegisterHcpBestDrivers();
     vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);

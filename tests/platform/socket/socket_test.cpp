@@ -202,4 +202,59 @@ TEST(Socket, SendAfterShutdownAndAfterReset) {
     }
 }
 
+TEST(Socket, ErrorTableHoldsEveryKnownCode) {
+    auto table = SocketErrorTable();
+    EXPECT_EQ(table.size(), 51u);
+    for (const auto& [code, text] : table) EXPECT_EQ(SocketErrorText(code), text) << code;
+}
+
+TEST(Socket, UrgentDataInlineOption) {
+    int error = -1;
+    long s = SOCKETNEW(kAfInet, kSockStream, 0, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_TRUE(SOCKETSETOPTION(s, kSoOobInline, 1));
+    int on = 0;
+    socklen_t len = sizeof on;
+    getsockopt(int(s), SOL_SOCKET, SO_OOBINLINE, &on, &len);
+    EXPECT_NE(on, 0);
+    SOCKETCLOSE(s, error);
+}
+
+TEST(Socket, ReceiveWithWaitTellsSilenceFromTheEnd) {
+    char buffer[256];
+    int error = -1;
+    bool ended = true;
+    Pair p;
+    ASSERT_GE(p.theirs, 0);
+    auto start = steady_clock::now();
+    EXPECT_EQ(SOCKETRECVWAIT(p.ours, buffer, sizeof buffer, 30, ended, error), 0);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(error, 0);
+    EXPECT_GE(Millis(start), 25);
+
+    ASSERT_EQ(send(p.theirs, "abc", 3, 0), 3);
+    EXPECT_EQ(SOCKETRECVWAIT(p.ours, buffer, sizeof buffer, 2000, ended, error), 3);
+    EXPECT_FALSE(ended);
+    close(p.theirs);
+    p.theirs = -1;
+    start = steady_clock::now();
+    EXPECT_EQ(SOCKETRECVWAIT(p.ours, buffer, sizeof buffer, 2000, ended, error), 0);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(error, 0);
+    EXPECT_LT(Millis(start), 1000);  // at once, not after the wait
+}
+
+TEST(Socket, ConnectWaitAndInjectedCloseFailure) {
+    int error = -1;
+    Listener bound(false);
+    long s = SOCKETNEW(kAfInet, kSockStream, 0, error);
+    EXPECT_FALSE(SOCKETCONNECT(s, kAfInet, "127.0.0.1", bound.port, error, 500));
+    EXPECT_EQ(error, 10061);
+    FailNextClose(10038);
+    EXPECT_FALSE(SOCKETCLOSE(s, error));
+    EXPECT_EQ(error, 10038);
+    long t = SOCKETNEW(kAfInet, kSockStream, 0, error);
+    EXPECT_TRUE(SOCKETCLOSE(t, error));  // only the next one fails
+}
+
 }  // namespace

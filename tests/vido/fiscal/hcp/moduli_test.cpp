@@ -27,7 +27,8 @@ TEST_F(HcpModuli, RowsOfTheThreeModels) {
     vido::RegisterHcpDrivers();
     auto rows = Rows(
         "select klasa, \"CommType\", \"CommSpeed\"::int, \"CommPort\"::int, count(*) over () "
-        "from moduli where tip = 'FP' and klasa like 'FpHcp%' order by sifra");
+        "from moduli where tip = 'FP' and klasa like 'FpHcp%' and klasa <> 'FpHcpBest' "
+        "order by sifra");
     ASSERT_EQ(rows.size(), 3u);
     const char* classes[] = {"FpHcp", "FpHcpP2DS", "FpHcpSecunda"};
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -1,0 +1,81 @@
+#pragma once
+// A simulated local XML fiscal service on 127.0.0.1 (a port the system picks): every
+// connection carries one command document, read until the driver shuts down its sending
+// side, and gets one XML reply, after which the service closes the connection. Each
+// document is recorded, and one that is not well-formed XML fails the running test.
+// Until the shared simulator kit is in, the TCP end and the device state live here.
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vt {
+
+// What the service does wrong on purpose.
+struct HcpBestFaults {
+    bool silent = false;      // takes the document and never answers
+    int pieces = 1;           // the reply in this many writes ...
+    int pieceGapMs = 0;       // ... this far apart
+    bool cutReply = false;    // closes after half of the reply
+    std::string rawReply;     // sent as it is instead of the answer (not empty)
+    std::string failCommand;  // this command ...
+    std::string failNumber;   // ... is answered with this NUMBER
+    int replySize = 0;        // answers padded with inner blanks to exactly this size
+    std::string replyPrefix;  // sent before the answer (blanks, say)
+    std::string replySuffix;  // and after it
+};
+
+class HcpBestService {
+public:
+    static constexpr const char* kHost = "127.0.0.1";
+
+    HcpBestService();
+    ~HcpBestService();
+    HcpBestService(const HcpBestService&) = delete;
+    HcpBestService& operator=(const HcpBestService&) = delete;
+
+    bool IsValid() const { return listener_ >= 0; }
+    int Port() const { return port_; }
+
+    void SetFaults(const HcpBestFaults& faults);
+    // Refused connections while on; the port stays the service's.
+    void Refuse(bool on);
+    // The device clock the state reply gives, "YYYY-MM-DD HH:MM:SS".
+    void SetClock(const std::string& vreme);
+
+    // The documents received, in order, byte for byte.
+    std::vector<std::string> Documents() const;
+    // The CMD of each command document received ("" for another document).
+    std::vector<std::string> Commands() const;
+    int Accepted() const { return accepted_; }
+
+    // The reply to a document as the device model gives it, without faults.
+    std::string Answer(const std::string& document) const;
+    // The reply frame around a result row and data lines.
+    static std::string Reply(const std::string& number, const std::vector<std::string>& data);
+
+private:
+    void Run();
+    void Serve(int fd);
+    std::string ReadDocument(int fd);
+    void Write(int fd, const std::string& reply, const HcpBestFaults& faults);
+    HcpBestFaults Faults() const;
+
+    mutable std::mutex mu_;
+    HcpBestFaults faults_;
+    std::string clock_ = "2024-03-05 14:22:10";
+    std::vector<std::string> documents_;
+    std::atomic<int> listener_{-1};
+    int port_ = 0;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> refusing_{false};
+    std::atomic<int> accepted_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::vector<std::thread> connections_;
+};
+
+}  // namespace vt

@@ -1,0 +1,19 @@
+#pragma once
+// How long the local XML service driver waits, kept in the program's settings file
+// (section "fiscal"): for the connection, and for the whole reply (a daily report may
+// print for a while). And the host used when the settings give none.
+
+namespace vido::hcpbest {
+
+inline constexpr const char* kConnectWaitKey = "fiscal/hcpbest_connect_ms";
+inline constexpr const char* kReadWaitKey = "fiscal/hcpbest_read_ms";
+inline constexpr int kDefaultConnectWait = 5000;
+inline constexpr int kDefaultReadWait = 120000;
+inline constexpr const char* kDefaultHost = "localhost";
+inline constexpr int kDefaultPort = 3535;
+
+// The settings in milliseconds; the default when one is missing or not a positive number.
+int ConnectWait();
+int ReadWait();
+
+}  // namespace vido::hcpbest
