@@ -16,6 +16,7 @@
 #include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
+#include "vido/fiscal/posnet/posnetdrivers.h"
 #include "vido/keyboard/kalkulator.h"
 #include "vido/master/tartikli.h"
 #include "vido/master/tkorisnik.h"
@@ -49,6 +50,7 @@ void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
     vido::RegisterHcpDrivers();
+    vido::RegisterPosNetDrivers();
     vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);
