@@ -26,6 +26,7 @@ std::string PosNetDevice::Handle(const PosNetRequest& request) {
     }
     if (!handler) return Refuse(request.command, kUnknownCommand);
     PosNetAnswer answer = handler(request.params);
+    if (answer.silent) return "";
     if (answer.ack) return Refuse(request.command, answer.code);
     return posnet::MsgPack(request.command, answer.fields);
 }
@@ -39,9 +40,17 @@ void PosNetDevice::SetStatus(std::string bytes) {
     status_ = std::move(bytes);
 }
 
+void PosNetDevice::QueueStatus(std::vector<std::string> answers) {
+    std::lock_guard lock(mu_);
+    queued_.assign(answers.begin(), answers.end());
+}
+
 std::string PosNetDevice::Status() {
     std::lock_guard lock(mu_);
-    return status_;
+    if (queued_.empty()) return status_;
+    std::string next = queued_.front();
+    queued_.pop_front();
+    return next;
 }
 
 bool ParsePosNetFrame(const std::string& frame, PosNetRequest& request, bool& checksumOk) {

@@ -92,8 +92,8 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
                 pending_.erase(0, end);
             }
         }
-        if (silent) continue;
         if (status) {
+            if (silent) continue;
             out.push_back({0, device_.Status()});
             continue;
         }
@@ -106,8 +106,10 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
             requests_.push_back(ok ? request.Text() : "<bad>");
             if (ok) parsed_.push_back(request);
         }
+        if (silent) continue;
         std::string reply = ok ? device_.Handle(request)
                                : device_.Refuse(request.command, PosNetDevice::kBadChecksum);
+        if (reply.empty()) continue;
         const bool ack = posnet::FrameCommand(reply) == posnet::kAckCommand;
         for (auto& piece : Outgoing(std::move(reply), ack)) out.push_back(std::move(piece));
     }

@@ -17,7 +17,7 @@
 namespace vt {
 
 struct PosNetFaults {
-    bool silent = false;       // answer nothing, frames and status queries alike
+    bool silent = false;       // answer nothing (frames are still recorded)
     int delayMs = 0;           // each answer after this wait
     bool hold = false;         // each reply held back until Release()
     bool badChecksum = false;  // reply digits wrong

@@ -67,8 +67,7 @@ std::string ErrMsg(long long code);
 std::string TransportErrorText(int error);
 
 // The three lines of the box of a command the device refused.
-std::string DeviceErrorText(std::string_view command, std::string_view code,
-                            std::string_view text);
+std::string DeviceErrorText(std::string_view command, std::string_view code, std::string_view text);
 
 // What one exchange brought: the reply's fields, or an acknowledgement's verdict.
 struct Reply {

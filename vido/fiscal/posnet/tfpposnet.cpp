@@ -55,6 +55,7 @@ void TFpPosNet::Init(const FpArgs& args) {
     nBaud = args.speed.IsNil() ? 19200 : int(args.speed.Int());
     CpCyr = args.cyr.IsNil() ? false : args.cyr.Bool();
     nReportWait = posnet::ReportWait();
+    nStatusWait = posnet::StatusWait();
 }
 
 void TFpPosNet::Create(const FpArgs& given) {
@@ -94,11 +95,6 @@ bool TFpPosNet::Close() {
     return nError == 0;
 }
 
-std::pair<rt::Date, std::string> TFpPosNet::Vreme(const rt::Date&, const std::string&) {
-    Unsupported("Vreme");
-    return {rt::Date(), "__:__:__"};
-}
-
 rt::Value TFpPosNet::Racun(QWidget*, const std::string&, TType& pay) {
     Unsupported("Racun");
     return FpRacunResult(pay, false);
@@ -106,9 +102,9 @@ rt::Value TFpPosNet::Racun(QWidget*, const std::string&, TType& pay) {
 
 posnet::Reply TFpPosNet::Exchange(const std::string& command, const posnet::Params& params) {
     if (const posnet::Param* wide = posnet::Oversized(params)) {
-        rt::MsgBox(posnet::DeviceErrorText(command, "?",
-                                           "Vrednost van opsega uredjaja: " + wide->text),
-                   "Paznja");
+        rt::MsgBox(
+            posnet::DeviceErrorText(command, "?", "Vrednost van opsega uredjaja: " + wide->text),
+            "Paznja");
         return {posnet::Reply::Kind::Refused, {}};
     }
     return MsgSndRcv(MsgPack(command, params));

@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/date.h"
+#include "runtime/money.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/posnet/posnetframe.h"
 #include "vido/shell/tfpdriver.h"
@@ -31,9 +33,26 @@ public:
     void Destroy() override;
     bool Open() override;
     bool Close() override;
+    // The device's clock; the arguments play no part, the seconds are always ":00".
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
                                            const std::string& time = {}) override;
+    // The fiscal receipt is not there yet: it tells the cashier so and completes nothing.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    bool Papir(int lines = 1) override;
+    bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
+    rt::Value Depozit(rt::Money amount) override;
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                  const rt::Date& to = {}) override;
+    bool Letnje() override;
+    bool Zimsko() override;
+    bool Fioka() override;
+    bool Status(const rt::Value& arg = {}) override;
+    bool ArtikalTest() override;
+    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    void ArtikleCitaj(FpArticleScreen& screen) override;
+    rt::Value ArtikleBrisi() override;
+    // True while the device reports that it is out of paper (flag 7 of the status).
+    bool ProvPapir();
 
     // The clock the waits count on, in seconds (monotonic: a wait across midnight is no
     // longer than any other).
@@ -41,8 +60,55 @@ public:
     // How long the three reports are awaited before the cashier is asked; Init takes the
     // setting.
     void SetReportWait(int seconds) { nReportWait = seconds; }
+    // How long the status byte is awaited; Init takes the setting.
+    void SetStatusWait(int seconds) { nStatusWait = seconds; }
 
 protected:
+    // Device commands. A command shows its own failure (in the exchange) and returns what
+    // the exchange brought; the caller decides what to test.
+    std::pair<rt::Date, std::string> GetClk();
+    posnet::Reply GetTot();
+    posnet::Reply GetAdv();
+    posnet::Reply PluInfo();
+    // Fields 2 (price) and 4 (unit text) of an article record come back converted.
+    posnet::Reply PluFind(const std::string& mode, const std::string& name);
+    posnet::Reply PluGet(const std::string& name);
+    // The eight flags of the status byte, the most significant first; all false when no
+    // byte came within the status wait.
+    std::vector<bool> QrySts();
+    posnet::Reply OpnDrw();
+    posnet::Reply TrsHdr();
+    posnet::Reply TrsLine(const std::string& name, rt::Money price, double quantity, int tax,
+                          const std::string& unit);
+    posnet::Reply TrsLineVoid(const std::string& name, rt::Money price, double quantity);
+    posnet::Reply TrsLineGet(int number);
+    posnet::Reply TrsInfo();
+    posnet::Reply TrsSub();
+    posnet::Reply TrsEnd(rt::Money cash, rt::Money cheque, rt::Money card);
+    posnet::Reply TrsExit();
+    bool DstSet(const std::string& mode);
+    posnet::Reply SetOpt(int first, int second);
+    posnet::Reply LineFeed(int first, int second);
+    // The caller's lines {text, style} are filled up to seven.
+    posnet::Reply SetAdv(std::vector<std::pair<std::string, std::string>>& lines);
+    posnet::Reply AdvBmp();
+    posnet::Reply InterSec();
+    // The daily (Z) report, stored with the day's totals; true when made and stored.
+    bool DayRep();
+    posnet::Reply PerRep(const std::string& type, const rt::Date& from, const rt::Date& to);
+    posnet::Reply PluReport(const std::string& kind, const std::string& action,
+                            const std::string& selection, int number);
+    posnet::Reply PluRepLine(const std::string& kind, const std::string& action,
+                             const std::string& name);
+    posnet::Reply PluDefrag(const std::string& mode);
+    posnet::Reply DocLine(const std::string& alignment, const std::string& style,
+                          const std::string& text);
+    posnet::Reply DocEnd();
+    posnet::Reply DspOut(int line, const std::string& text);
+    bool PluAdd(const std::string& name, const std::string& unit, int tax, rt::Money price);
+    bool PluDel(const std::string& name);
+    posnet::Reply PluDelAll();
+
     // One exchange: the frame of the command, sent, and its reply. A parameter too wide for
     // the device sends nothing: the cashier is told and the command counts as refused.
     posnet::Reply Exchange(const std::string& command, const posnet::Params& params = {});
@@ -85,9 +151,14 @@ protected:
     int nError = 0;
     bool CpCyr = false;
     int nReportWait = 300;
+    int nStatusWait = 5;
 
 private:
     void ResetMembers();
+    // Fields 2 and 4 of an article record as price and unit text.
+    posnet::Reply ArticleReply(posnet::Reply reply) const;
+    // Shows the paper box until the device no longer reports paper out.
+    void AwaitPaper();
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
     std::function<double()> clock_;

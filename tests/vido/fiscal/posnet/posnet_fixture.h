@@ -24,21 +24,32 @@ namespace vt {
 // The driver with its own members and operations made public.
 class PosNet : public vido::TFpPosNet {
 public:
+    using TFpPosNet::AdvBmp;
     using TFpPosNet::aMap;
     using TFpPosNet::Capture;
     using TFpPosNet::Check;
     using TFpPosNet::CheckSum;
     using TFpPosNet::cParity;
     using TFpPosNet::CpCyr;
+    using TFpPosNet::DayRep;
     using TFpPosNet::DeviceText;
+    using TFpPosNet::DocEnd;
+    using TFpPosNet::DocLine;
+    using TFpPosNet::DspOut;
+    using TFpPosNet::DstSet;
     using TFpPosNet::ErrDisplay;
     using TFpPosNet::ErrMsg;
     using TFpPosNet::Exchange;
     using TFpPosNet::FormatTxt;
+    using TFpPosNet::GetAdv;
+    using TFpPosNet::GetClk;
+    using TFpPosNet::GetTot;
+    using TFpPosNet::InterSec;
     using TFpPosNet::lDtr;
     using TFpPosNet::LedReceive;
     using TFpPosNet::LedSend;
     using TFpPosNet::lHs;
+    using TFpPosNet::LineFeed;
     using TFpPosNet::lRts;
     using TFpPosNet::lSs;
     using TFpPosNet::MsgPack;
@@ -50,8 +61,30 @@ public:
     using TFpPosNet::nError;
     using TFpPosNet::nReportWait;
     using TFpPosNet::nStop;
+    using TFpPosNet::OpnDrw;
+    using TFpPosNet::PerRep;
+    using TFpPosNet::PluAdd;
+    using TFpPosNet::PluDefrag;
+    using TFpPosNet::PluDel;
+    using TFpPosNet::PluDelAll;
+    using TFpPosNet::PluFind;
+    using TFpPosNet::PluGet;
+    using TFpPosNet::PluInfo;
+    using TFpPosNet::PluRepLine;
+    using TFpPosNet::PluReport;
+    using TFpPosNet::QrySts;
     using TFpPosNet::Receive;
     using TFpPosNet::Send;
+    using TFpPosNet::SetAdv;
+    using TFpPosNet::SetOpt;
+    using TFpPosNet::TrsEnd;
+    using TFpPosNet::TrsExit;
+    using TFpPosNet::TrsHdr;
+    using TFpPosNet::TrsInfo;
+    using TFpPosNet::TrsLine;
+    using TFpPosNet::TrsLineGet;
+    using TFpPosNet::TrsLineVoid;
+    using TFpPosNet::TrsSub;
 };
 
 inline constexpr int kPosNetPort = 11;

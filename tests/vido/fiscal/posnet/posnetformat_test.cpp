@@ -95,8 +95,8 @@ TEST(PosNetFormat, UnitCodes) {
     struct Case {
         const char* unit;
         int code;
-    } cases[] = {{"g", 1},  {"KG", 2},   {" kg ", 2}, {"t", 3},    {"l", 4}, {"m", 5},
-                 {"M2", 6}, {"m3", 7},   {"KOM", 0},  {"none", 0}, {"", 0},  {"k g", 0}};
+    } cases[] = {{"g", 1},  {"KG", 2}, {" kg ", 2}, {"t", 3},    {"l", 4}, {"m", 5},
+                 {"M2", 6}, {"m3", 7}, {"KOM", 0},  {"none", 0}, {"", 0},  {"k g", 0}};
     for (const Case& c : cases) EXPECT_EQ(posnet::UnitCode(c.unit), c.code) << c.unit;
     const char* texts[] = {"KOM", "G  ", "KG ", "T  ", "L  ", "M  ", "M2 ", "M3 "};
     for (int code = 0; code < 8; ++code) EXPECT_EQ(posnet::UnitText(code), texts[code]);

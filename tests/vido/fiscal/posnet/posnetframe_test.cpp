@@ -42,7 +42,11 @@ TEST(PosNetFrame, Requests) {
 }
 
 TEST(PosNetFrame, TextsCannotShiftFieldsOrEndTheFrame) {
-    const Params dirty = {{"A\nB\tC\x1f" "D\x1b\\E", "*"}, {"250", "@"}, {"2", "^"}};
+    const Params dirty = {{"A\nB\tC\x1f"
+                           "D\x1b\\E",
+                           "*"},
+                          {"250", "@"},
+                          {"2", "^"}};
     const Params clean = {{"A B C D \\E", "*"}, {"250", "@"}, {"2", "^"}};
     EXPECT_EQ(posnet::MsgPack("*l", dirty), posnet::MsgPack("*l", clean));
     // Only texts are cleaned, and clean text goes out unchanged.
@@ -67,8 +71,8 @@ TEST(PosNetFrame, WidthsTheDeviceTakes) {
 }
 
 TEST(PosNetFrame, Replies) {
-    const std::string reply = posnet::MsgPack("$c", {{"9", "^"}, {" 3x", "^"}, {"Ime", "*"},
-                                                     {"-1250", "@"}, {"", "@"}, {"ab", "^"}});
+    const std::string reply = posnet::MsgPack(
+        "$c", {{"9", "^"}, {" 3x", "^"}, {"Ime", "*"}, {"-1250", "@"}, {"", "@"}, {"ab", "^"}});
     auto fields = posnet::MsgUnPack(reply);
     ASSERT_EQ(fields.size(), 6u);
     EXPECT_EQ(fields[0].Double(), 9);
@@ -91,9 +95,8 @@ TEST(PosNetFrame, Replies) {
     struct Check {
         std::string reply;
         bool ok;
-    } checks[] = {{reply, true},       {reply + "x", false}, {lower, lower == reply},
-                  {"\x1bP", false},    {"", false},          {"\x1bPFF\x1b\\", true},
-                  {"\x1bP00\x1b\\", false}};
+    } checks[] = {{reply, true}, {reply + "x", false},    {lower, lower == reply}, {"\x1bP", false},
+                  {"", false},   {"\x1bPFF\x1b\\", true}, {"\x1bP00\x1b\\", false}};
     for (const Check& c : checks) EXPECT_EQ(posnet::ChecksumOk(c.reply), c.ok) << Hex(c.reply);
     EXPECT_TRUE(posnet::ChecksumOk(posnet::MsgPack("", {})));
 
@@ -128,9 +131,12 @@ TEST(PosNetFrame, ErrorTexts) {
     struct Transport {
         int error;
         const char* text;
-    } transport[] = {{11, "COM port je već otvoren."},     {12, "COM port se nemože otvoriti."},
-                     {13, "COM port se nemože inicirati."}, {21, "COM port nije otvoren."},
-                     {22, "COM port se nemože zatvoriti."}, {31, "Uređaj se ne odaziva."},
+    } transport[] = {{11, "COM port je već otvoren."},
+                     {12, "COM port se nemože otvoriti."},
+                     {13, "COM port se nemože inicirati."},
+                     {21, "COM port nije otvoren."},
+                     {22, "COM port se nemože zatvoriti."},
+                     {31, "Uređaj se ne odaziva."},
                      {41, "Čeksum primljene poruke nije ispravan."},
                      {51, "Nepoznata greška"}};
     for (const Transport& t : transport)

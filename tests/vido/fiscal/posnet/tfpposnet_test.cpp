@@ -28,7 +28,8 @@ protected:
         sim.Device().On("$c", [](const vido::posnet::Params&) {
             return PosNetAnswer::Data({{"9", "^"}, {"3", "^"}, {"Ime", "*"}, {"1250", "@"}});
         });
-        sim.Device().On("#t", [this](const vido::posnet::Params&) { return PosNetAnswer::Ack(ack); });
+        sim.Device().On("#t",
+                        [this](const vido::posnet::Params&) { return PosNetAnswer::Ack(ack); });
         sim.Device().On("#z", [](const vido::posnet::Params&) { return PosNetAnswer::Ack(0); });
     }
     int ack = 0;
@@ -184,20 +185,56 @@ TEST_F(PosNetDriver, Replies) {
         {"data reply", "$c", 0, {}, Kind::Fields, "9|3|Ime|1250", 0, ""},
         {"accepted", "#t", 0, {}, Kind::Accepted, "", 0, ""},
         {"refused", "#t", 7, {}, Kind::Refused, "", 0, refused7},
-        {"unknown code", "#t", 300, {}, Kind::Refused, "", 0,
+        {"unknown code",
+         "#t",
+         300,
+         {},
+         Kind::Refused,
+         "",
+         0,
          "Paznja | Komanda    :#t\r\nKod greske :300\r\nOpis greske:Nepoznata greska"},
         {"negative code", "#t", -4, {}, Kind::Accepted, "", 0, ""},
-        {"one field", "#t", 0, {.ackOneField = true}, Kind::Refused, "", 0,
+        {"one field",
+         "#t",
+         0,
+         {.ackOneField = true},
+         Kind::Refused,
+         "",
+         0,
          "Paznja | Komanda    :#t\r\nKod greske :?\r\nOpis greske:Nepoznata greska"},
         {"split end mark", "$c", 0, {.splitMs = 150}, Kind::Fields, "9|3|Ime|1250", 0, ""},
         {"surplus", "$c", 0, {.surplus = "\x1bP*x"}, Kind::Fields, "9|3|Ime|1250", 0, ""},
-        {"split with surplus", "$c", 0, {.splitMs = 50, .surplus = "zz"}, Kind::Fields,
-         "9|3|Ime|1250", 0, ""},
-        {"lower-case digits", "$c", 0, {.lowerCase = true}, Kind::Fields, "9|3|Ime|1250", 41,
+        {"split with surplus",
+         "$c",
+         0,
+         {.splitMs = 50, .surplus = "zz"},
+         Kind::Fields,
+         "9|3|Ime|1250",
+         0,
+         ""},
+        {"lower-case digits",
+         "$c",
+         0,
+         {.lowerCase = true},
+         Kind::Fields,
+         "9|3|Ime|1250",
+         41,
          "Greska ! | Čeksum primljene poruke nije ispravan."},
-        {"wrong digits", "#t", 0, {.badChecksum = true}, Kind::Accepted, "", 41,
+        {"wrong digits",
+         "#t",
+         0,
+         {.badChecksum = true},
+         Kind::Accepted,
+         "",
+         41,
          "Greska ! | Čeksum primljene poruke nije ispravan."},
-        {"unknown command", "$x", 0, {}, Kind::Refused, "", 0,
+        {"unknown command",
+         "$x",
+         0,
+         {},
+         Kind::Refused,
+         "",
+         0,
          "Paznja | Komanda    :$x\r\nKod greske :255\r\nOpis greske:Komanda neprepoznata ili "
          "trenutno van funkcije"},
     };
@@ -239,8 +276,13 @@ TEST_F(PosNetDriver, EmptyReplyAfterTheCashierGivesUp) {
 TEST_F(PosNetDriver, TextsArriveWithBlanksInPlaceOfControlBytes) {
     ASSERT_TRUE(fp.Open());
     sim.Device().On("*l", [](const vido::posnet::Params&) { return PosNetAnswer::Ack(0); });
-    EXPECT_TRUE(fp.Exchange("*l", {{"Hleb\n1\t2\x1f" "3\x1b\\", "*"}, {"250", "@"}, {"1500", "@"},
-                                   {"2", "^"}, {"0", "^"}})
+    EXPECT_TRUE(fp.Exchange("*l", {{"Hleb\n1\t2\x1f"
+                                    "3\x1b\\",
+                                    "*"},
+                                   {"250", "@"},
+                                   {"1500", "@"},
+                                   {"2", "^"},
+                                   {"0", "^"}})
                     .Accepted());
     EXPECT_EQ(Sent(), std::vector<std::string>{"*l|Hleb 1 2 3 \\*|250@|1500@|2^|0^"});
     // A value too wide for the device is not sent at all.
