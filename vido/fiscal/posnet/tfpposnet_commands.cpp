@@ -6,6 +6,7 @@
 #include "relata/pgquery.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
+#include "vido/controls/talert.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/posnet/posnetformat.h"
@@ -13,7 +14,6 @@
 #include "vido/fiscal/posnet/tfpposnet.h"
 #include "vido/shell/dbizvestaj.h"
 #include "vido/shell/numhelpers.h"
-#include "vido/controls/talert.h"
 
 namespace vido {
 
@@ -121,7 +121,10 @@ Reply TFpPosNet::TrsLine(const std::string& name, rt::Money price, double quanti
     // The name in the device's letters first, so a digraph still counts one letter. A
     // negative quantity (a refund) goes out as it is, in one line.
     const std::string deviceName = framed::FitBytes(DeviceText(name), kNameWidth);
-    return Exchange("*l", {{deviceName, "*"}, Price(price), Quant(quantity), Byte(tax),
+    return Exchange("*l", {{deviceName, "*"},
+                           Price(price),
+                           Quant(quantity),
+                           Byte(tax),
                            Byte(posnet::UnitCode(unit))});
 }
 
@@ -147,7 +150,9 @@ bool TFpPosNet::DstSet(const std::string& mode) {
     return !flag.empty() && Exchange("#t", {{flag, "^"}}).Accepted();
 }
 
-Reply TFpPosNet::SetOpt(int first, int second) { return Exchange("#y", {Byte(first), Byte(second)}); }
+Reply TFpPosNet::SetOpt(int first, int second) {
+    return Exchange("#y", {Byte(first), Byte(second)});
+}
 Reply TFpPosNet::LineFeed(int first, int second) {
     return Exchange("#a", {Byte(first), Byte(second)});
 }
@@ -156,9 +161,9 @@ Reply TFpPosNet::SetAdv(std::vector<std::pair<std::string, std::string>>& lines)
     while (lines.size() < 7) lines.emplace_back("", "normal");
     Params params;
     for (std::size_t i = 0; i < 7; ++i)
-        params.push_back({framed::FitBytes(DeviceText(lines[i].first),
-                                           lines[i].second == "normal" ? 40 : 20),
-                          "*"});
+        params.push_back(
+            {framed::FitBytes(DeviceText(lines[i].first), lines[i].second == "normal" ? 40 : 20),
+             "*"});
     for (std::size_t i = 0; i < 7; ++i)
         params.push_back({rt::Lower(rt::AllTrim(lines[i].second)) == "double" ? "1" : "0", "^"});
     return Exchange("#i", params);
@@ -194,8 +199,11 @@ bool TFpPosNet::DayRep() {
     if (date.IsEmpty()) return false;
     report.SetNoIVar("Datum", date);
     report.SetNoIVar("Vreme", time);
-    const Reply z = Exchange("#z", {Two(date.Year()), Two(date.Month()), Two(date.Day()),
-                                    {time.substr(0, 2), "^"}, {time.substr(3, 2), "^"}});
+    const Reply z = Exchange("#z", {Two(date.Year()),
+                                    Two(date.Month()),
+                                    Two(date.Day()),
+                                    {time.substr(0, 2), "^"},
+                                    {time.substr(3, 2), "^"}});
     if (!z.Accepted()) return false;
     const Reply number = Exchange("$j");
     if (number.HasNumber(2)) report.SetNoIVar("Broj", std::llround(number.Number(2)));
@@ -206,8 +214,13 @@ bool TFpPosNet::DayRep() {
 Reply TFpPosNet::PerRep(const std::string& type, const rt::Date& from, const rt::Date& to) {
     const std::string flag = PairFlag(type, "nonfiscal", "nonfiscal fiscal");
     if (flag.empty()) return {Reply::Kind::Refused, {}};
-    return Exchange("#o", {{flag, "^"}, Two(from.Year()), Two(from.Month()), Two(from.Day()),
-                           Two(to.Year()), Two(to.Month()), Two(to.Day())});
+    return Exchange("#o", {{flag, "^"},
+                           Two(from.Year()),
+                           Two(from.Month()),
+                           Two(from.Day()),
+                           Two(to.Year()),
+                           Two(to.Month()),
+                           Two(to.Day())});
 }
 
 namespace {
@@ -222,8 +235,8 @@ int ActionCode(const std::string& action) {
 Reply TFpPosNet::PluReport(const std::string& kind, const std::string& action,
                            const std::string& selection, int number) {
     const int select = WordCode(selection, {{"all", 0}, {"sold", 1}}, true);
-    return Exchange("#p", {Byte(KindCode(kind)), Byte(ActionCode(action)), Byte(select),
-                           Byte(number)});
+    return Exchange("#p",
+                    {Byte(KindCode(kind)), Byte(ActionCode(action)), Byte(select), Byte(number)});
 }
 
 Reply TFpPosNet::PluRepLine(const std::string& kind, const std::string& action,

@@ -1,6 +1,8 @@
 // The operations the sale window, the login dialog and the device-articles screen start
 // outside the receipt: clock, customer display, reports, summer and winter time, drawer and
 // the device's articles.
+#include <QPointer>
+
 #include <cmath>
 
 #include "runtime/text.h"
@@ -45,8 +47,7 @@ rt::Value TFpPosNet::Depozit(rt::Money) {
     return true;
 }
 
-bool TFpPosNet::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od,
-                         const rt::Date& to) {
+bool TFpPosNet::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od, const rt::Date& to) {
     AwaitPaper();
     if (tip == "D") {
         const bool done = DayRep();
@@ -77,7 +78,8 @@ bool TFpPosNet::ArtikalBrisi(int, const std::string& naziv) { return PluDel(nazi
 
 void TFpPosNet::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();
-    TProgBar* bar = screen.ProgBar();
+    // The exchanges below can show boxes; the bar may be gone when they close.
+    QPointer<TProgBar> bar = screen.ProgBar();
     hs.Zap();
     const posnet::Reply info = PluInfo();
     // A count that is no number reads nothing.
