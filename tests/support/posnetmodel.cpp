@@ -17,12 +17,12 @@ posnet::Param N(long long v, const char* mark = "^") { return {std::to_string(v)
 }  // namespace
 
 PosNetModel::PosNetModel(PosNetDevice& device) {
-    for (const char* command :
-         {"$c", "$t", "$i", "$d", "$o", "$r", "$j", "*w", "*t", "*l", "*s", "*g", "*i", "*u", "*e",
-          "*x", "#t", "#y", "#a", "#i", "#b", "#w", "#z", "#o", "#p", "#j", "#l", "#e", "#q", "#r",
-          "#d", "%a"})
-        device.On(command,
-                  [this, c = std::string(command)](const posnet::Params& p) { return Answer(c, p); });
+    for (const char* command : {"$c", "$t", "$i", "$d", "$o", "$r", "$j", "*w", "*t", "*l", "*s",
+                                "*g", "*i", "*u", "*e", "*x", "#t", "#y", "#a", "#i", "#b", "#w",
+                                "#z", "#o", "#p", "#j", "#l", "#e", "#q", "#r", "#d", "%a"})
+        device.On(command, [this, c = std::string(command)](const posnet::Params& p) {
+            return Answer(c, p);
+        });
 }
 
 void PosNetModel::Refuse(const std::string& command, int code) {
@@ -76,8 +76,7 @@ PosNetAnswer PosNetModel::Article(const std::string& command, const posnet::Para
     } else found = articles_.find(name);
     if (found == articles_.end()) return PosNetAnswer::Ack(20);
     const PosNetArticle& a = found->second;
-    return PosNetAnswer::Data(
-        {{found->first, "*"}, N(a.price, "@"), N(a.tax), N(a.unit)});
+    return PosNetAnswer::Data({{found->first, "*"}, N(a.price, "@"), N(a.tax), N(a.unit)});
 }
 
 PosNetAnswer PosNetModel::Answer(const std::string& command, const posnet::Params& p) {
@@ -109,7 +108,8 @@ PosNetAnswer PosNetModel::Answer(const std::string& command, const posnet::Param
         articles_[p[0].text] = {Num(p, 1), int(Num(p, 2)), int(Num(p, 3))};
         return PosNetAnswer::Ack(0);
     }
-    if (command == "#d") return PosNetAnswer::Ack(articles_.erase(p.empty() ? "" : p[0].text) ? 0 : 20);
+    if (command == "#d")
+        return PosNetAnswer::Ack(articles_.erase(p.empty() ? "" : p[0].text) ? 0 : 20);
     if (command == "%a") {
         if (deleteAll_ == 0) articles_.clear();
         return PosNetAnswer::Data({N(deleteAll_)});

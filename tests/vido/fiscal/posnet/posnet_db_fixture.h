@@ -50,11 +50,12 @@ protected:
         return out;
     }
     std::vector<std::vector<std::string>> Stored() {
-        return Rows("select r.broj::text, r.iznos::text, r.t0::text, r.t1::text, r.t2::text, "
-                    "r.t3::text, r.t4::text, r.t9::text, r.gotovina::text, r.cek::text, "
-                    "r.kartica::text, to_char(r.datum, 'YYYY-MM-DD'), d.tip from " +
-                    Year() + ".vido_report r join " + Year() +
-                    ".vido_dok d on d.kid=r.kid and d.dokid=r.dokid order by r.dokid");
+        return Rows(
+            "select r.broj::text, r.iznos::text, r.t0::text, r.t1::text, r.t2::text, "
+            "r.t3::text, r.t4::text, r.t9::text, r.gotovina::text, r.cek::text, "
+            "r.kartica::text, to_char(r.datum, 'YYYY-MM-DD'), d.tip from " +
+            Year() + ".vido_report r join " + Year() +
+            ".vido_dok d on d.kid=r.kid and d.dokid=r.dokid order by r.dokid");
     }
 
     vt::RegistryFile registry;

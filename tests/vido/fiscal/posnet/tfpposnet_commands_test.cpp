@@ -42,13 +42,17 @@ TEST_F(PosNetCommands, RequestsAsTheDeviceParsedThem) {
          {"#i|Dupli red" + std::string(11, ' ') + "*|Normal" + std::string(14, ' ') + "*|" +
           blank40 + "*|" + blank40 + "*|" + blank40 + "*|" + blank40 + "*|" + blank40 +
           "*|1^|0^|0^|0^|0^|0^|0^"}},
-        {"DocLine center double", [&] { fp.DocLine("center", "double", std::string(40, 'x')); },
+        {"DocLine center double",
+         [&] { fp.DocLine("center", "double", std::string(40, 'x')); },
          {"#l|5^|" + std::string(18, 'x') + "*"}},
-        {"DocLine RIGHT normal", [&] { fp.DocLine("RIGHT", "normal", std::string(40, 'x')); },
+        {"DocLine RIGHT normal",
+         [&] { fp.DocLine("RIGHT", "normal", std::string(40, 'x')); },
          {"#l|2^|" + std::string(36, 'x') + "*"}},
-        {"DocLine unknown words", [&] { fp.DocLine("middle", "tall", "kratko"); },
+        {"DocLine unknown words",
+         [&] { fp.DocLine("middle", "tall", "kratko"); },
          {"#l|0^|kratko*"}},
-        {"DspOut Cyrillic", [&] { fp.DspOut(0, " Čaša   "); },
+        {"DspOut Cyrillic",
+         [&] { fp.DspOut(0, " Čaša   "); },
          {"#q|0^|" + Bytes({215, 224, 248, 224}) + "*"}},
         {"DstSet Summer", [&] { EXPECT_TRUE(fp.DstSet("Summer")); }, {"#t|1^"}},
         {"DstSet winter", [&] { EXPECT_TRUE(fp.DstSet("winter")); }, {"#t|0^"}},
@@ -60,23 +64,25 @@ TEST_F(PosNetCommands, RequestsAsTheDeviceParsedThem) {
          {"#o|1^|09^|03^|05^|09^|03^|31^"}},
         {"PerRep nonfiscal",
          [&] {
-             fp.PerRep("nonfiscal", rt::Date::FromYmd(2026, 12, 1), rt::Date::FromYmd(2026, 12, 13));
+             fp.PerRep("nonfiscal", rt::Date::FromYmd(2026, 12, 1),
+                       rt::Date::FromYmd(2026, 12, 13));
          },
          {"#o|0^|26^|12^|01^|26^|12^|13^"}},
-        {"PerRep unknown",
-         [&] { EXPECT_FALSE(fp.PerRep("x", {}, {}).Accepted()); }, {}},
+        {"PerRep unknown", [&] { EXPECT_FALSE(fp.PerRep("x", {}, {}).Accepted()); }, {}},
         {"TrsLine long name",
          [&] { fp.TrsLine(name35, Money::FromPara(250), 1.5, 2, "KOM"); },
          {"*l|" + std::string(30, 'N') + "*|250@|1500@|2^|0^"}},
         {"TrsLine kg",
          [&] { fp.TrsLine("Jaja", Money::FromPara(1999), 0.25, 3, " kg "); },
          {"*l|Jaja" + std::string(26, ' ') + "*|1999@|250@|3^|2^"}},
-        {"TrsLine negative", [&] { fp.TrsLine("Povrat", Money::FromPara(100), -2, 0, "l"); },
+        {"TrsLine negative",
+         [&] { fp.TrsLine("Povrat", Money::FromPara(100), -2, 0, "l"); },
          {"*l|Povrat" + std::string(24, ' ') + "*|100@|-2000@|0^|4^"}},
         {"TrsEnd",
          [&] { fp.TrsEnd(Money::FromPara(500), Money(), Money::FromPara(250)); },
          {"*e|500@|0@|250@"}},
-        {"PluAdd", [&] { fp.PluAdd("Hleb", "kg", 3, Money::FromPara(100)); },
+        {"PluAdd",
+         [&] { fp.PluAdd("Hleb", "kg", 3, Money::FromPara(100)); },
          {"#r|Hleb*|100@|3^|2^"}},
         {"PluFind NEXT", [&] { fp.PluFind("NEXT ", ""); }, {"$o|*|4^"}},
         {"PluFind last", [&] { fp.PluFind("last", "Hleb"); }, {"$o|Hleb*|1^"}},
@@ -109,8 +115,7 @@ TEST_F(PosNetCommands, NamesInTheDevicesLetters) {
     fp.PluDel("Čaša");
     auto sent = Sent();
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[0], "*l|" +
-                           Bytes({138, 232, 154, 224, 237, 224, ' ', 140, 229, 227, 238, 248}) +
+    EXPECT_EQ(sent[0], "*l|" + Bytes({138, 232, 154, 224, 237, 224, ' ', 140, 229, 227, 238, 248}) +
                            std::string(18, ' ') + "*|100@|1000@|2^|0^");
     EXPECT_EQ(sent[1], "#d|" + Bytes({215, 224, 248, 224}) + "*");
     EXPECT_EQ(sent[2], "#q|1^|" + Bytes({215, 224, 248, 224}) + "*");
@@ -190,9 +195,9 @@ TEST_F(PosNetCommands, DailyReportStoresTheDevicesTotals) {
     EXPECT_EQ(Sent(), (std::vector<std::string>{"$t", "$c", "#z|26^|12^|13^|21^|05^", "$j"}));
     auto rows = Stored();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "12.45", "9.95", "0.00", "0.00", "2.50",
-                                                 "0.00", "0.00", "0.00", "0.00", "0.00",
-                                                 "2026-12-13", "D"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"1", "12.45", "9.95", "0.00", "0.00", "2.50", "0.00",
+                                        "0.00", "0.00", "0.00", "0.00", "2026-12-13", "D"}));
     EXPECT_EQ(model.ZCount(), 1);
 }
 

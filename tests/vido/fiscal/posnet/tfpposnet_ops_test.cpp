@@ -65,7 +65,8 @@ TEST_F(PosNetOperations, CustomerDisplay) {
         {"blanks", {"   ", " "}, {"#q|2^|*"}},
         {"first only", {"Za uplatu:", ""}, {"#q|0^|" + Cyr("Za uplatu:") + "*"}},
         {"second only", {"", "1.250,00 Din"}, {"#q|1^|" + Cyr("1.250,00 Din") + "*"}},
-        {"both, cut", {"Hleb beli 500 g, komad", "2 X 55.00"},
+        {"both, cut",
+         {"Hleb beli 500 g, komad", "2 X 55.00"},
          {"#q|0^|" + Cyr("Hleb beli 500 g, kom") + "*", "#q|1^|2 X 55.00*"}},
     };
     Sent();
@@ -193,9 +194,9 @@ TEST_F(PosNetOperations, ReadingTheDevicesArticles) {
     model.AddArticle(std::string("\xD7\xE0\xF8\xE0"), 250, 1);  // Чаша
     fp.ArtikleCitaj(screen);
     const std::string pad = std::string(26, ' ');
-    EXPECT_EQ(screen.Rows(), (std::vector<std::string>{"1|Hleb" + pad + "|2|55.00",
-                                                       "2|Jaja" + pad + "|3|19.99",
-                                                       "3|Čaša" + pad + "|1|2.50"}));
+    EXPECT_EQ(screen.Rows(),
+              (std::vector<std::string>{"1|Hleb" + pad + "|2|55.00", "2|Jaja" + pad + "|3|19.99",
+                                        "3|Čaša" + pad + "|1|2.50"}));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"$d", "$o|*|4^", "$o|Hleb*|4^", "$o|Jaja*|4^"}));
     EXPECT_TRUE(screen.bar_.isHidden());
     EXPECT_EQ(screen.bar_.GetMax().Int(), 3);
