@@ -41,3 +41,7 @@ insert into public.moduli (sifra, tip, naziv, klasa)
     ('007', 'NF', 'Partner',        'NfPartner')
   ) m(sifra, tip, naziv, klasa)
   where not exists (select 1 from public.moduli x where x.tip = m.tip and x.sifra = m.sifra);
+
+insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile")
+  select '016', 'FP', 'PosNet', 'FpPosNet', 'COM', 19200, 1, '', ''
+  where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '016');

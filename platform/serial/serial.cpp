@@ -23,6 +23,7 @@ struct Port {
     int readMode = 0;
     int readWaitMs = 0;
     int sendMode = 1;
+    int lineCalls = 0;
 };
 
 // Open ports by number. A port is used from one thread at a time (the driver's); the lock
@@ -64,8 +65,8 @@ bool Reconfigure(int port, F&& change) {
 }
 
 bool SetLine(int port, int line, bool on) {
+    if (!Update(port, [](Port& p) { ++p.lineCalls; })) return false;
     Port p = Find(port);
-    if (p.fd < 0) return false;
     return ioctl(p.fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0;
 }
 
@@ -129,6 +130,8 @@ bool COM_SOFT(int port, bool on) {
 
 bool COM_DTR(int port, bool on) { return SetLine(port, TIOCM_DTR, on); }
 bool COM_RTS(int port, bool on) { return SetLine(port, TIOCM_RTS, on); }
+
+int COM_LINECALLS(int port) { return Find(port).lineCalls; }
 
 bool COM_READMODE(int port, int mode, int waitMs) {
     return Update(port, [&](Port& p) {

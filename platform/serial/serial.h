@@ -22,6 +22,9 @@ bool COM_SOFT(int port, bool on);
 // Sets the DTR or RTS line. A line the device has none of (a pseudo-terminal) gives false.
 bool COM_DTR(int port, bool on);
 bool COM_RTS(int port, bool on);
+// How often COM_DTR and COM_RTS were called for the port since it was opened (0 for a
+// port that is not open): a device that must keep its modem lines can be checked.
+int COM_LINECALLS(int port);
 // How COM_READ waits: mode 2 waits up to `waitMs` milliseconds for the first byte, any
 // other mode returns at once. A new port returns at once.
 bool COM_READMODE(int port, int mode, int waitMs);

@@ -18,6 +18,7 @@
 #include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/fiscal/hcpbest/hcpbestdrivers.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
+#include "vido/fiscal/posnet/posnetdrivers.h"
 #include "vido/keyboard/kalkulator.h"
 #include "vido/master/tartikli.h"
 #include "vido/master/tkorisnik.h"
@@ -53,6 +54,7 @@ void InstallScreens() {
     vido::RegisterHcpDrivers();
     vido::RegisterComTradeDrivers();
     vido::RegisterHcpBestDrivers();
+    vido::RegisterPosNetDrivers();
     vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);

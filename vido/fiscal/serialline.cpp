@@ -16,8 +16,10 @@ int OpenSerialLine(int port, const SerialLine& line) {
     // relies on them.
     com::COM_HARD(port, line.hardware);
     com::COM_SOFT(port, line.software);
-    com::COM_DTR(port, line.dtr);
-    com::COM_RTS(port, line.rts);
+    if (line.modemLines) {
+        com::COM_DTR(port, line.dtr);
+        com::COM_RTS(port, line.rts);
+    }
     com::COM_READMODE(port, 2, line.readWaitMs);
     com::COM_SENDMODE(port, 1);
     com::COM_FLUSH(port);

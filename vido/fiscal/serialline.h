@@ -15,7 +15,8 @@ struct SerialLine {
     bool software = false;  // XON/XOFF handshake
     bool dtr = false;
     bool rts = false;
-    int readWaitMs = 100;  // how long one read waits for the first byte
+    int readWaitMs = 100;    // how long one read waits for the first byte
+    bool modemLines = true;  // false: DTR and RTS stay as opening the port left them
 };
 
 // The drivers' port error: 0 when the port is open and set up, 12 when it cannot be

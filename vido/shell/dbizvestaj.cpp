@@ -4,6 +4,7 @@
 #include "relata/pgquery.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
+#include "vido/data/ttype.h"
 #include "vido/shell/docnumbers.h"
 
 namespace vido {
@@ -48,6 +49,14 @@ bool DBIZVESTAJ(const rt::Value& aReport) {
     q.SetNoIVar("KASIR", SysUsr ? SysUsr->Get("Sifra") : rt::Value());
     q.SetNoIVar("PERS", Pos("Master_Persist").Bool());
     return relata::PGEXEC(nullptr, q.Result(), true);
+}
+
+void StartDailyReport(TType& report) {
+    report.SetNoIVar("Datum", rt::Date());
+    report.SetNoIVar("Vreme", "00:00:00");
+    for (const char* name : {"Broj", "Iznos", "Gotovina", "Cek", "Kartica"})
+        report.SetNoIVar(name, 0);
+    for (int t = 0; t <= 9; ++t) report.SetNoIVar("T" + std::to_string(t), 0);
 }
 
 }  // namespace vido

@@ -12,6 +12,12 @@ namespace vido {
 // six digits ("" when the sequence is full or the number cannot be read).
 std::string NextDailyReportId();
 
+class TType;
+
+// Sets the daily report record's members in their order to their starting values: Datum
+// empty, Vreme "00:00:00", Broj, Iznos, Gotovina, Cek, Kartica and T0..T9 0.
+void StartDailyReport(TType& report);
+
 // aReport: the daily report record's {NAME, value} pairs (DATUM, VREME, BROJ, IZNOS,
 // GOTOVINA, CEK, KARTICA, T0..T9). Both rows are written in one statement text, so they
 // are stored together or not at all; the database's error text is shown on failure.

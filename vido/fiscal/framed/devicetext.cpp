@@ -14,12 +14,6 @@ namespace {
 constexpr unsigned char kLJ = 250, kNJ = 251, kDZ = 252, klj = 253, knj = 254, kdz = 255;
 constexpr unsigned char kZcaron852 = 166, kzcaron852 = 167;
 
-std::string CaseStep(std::string_view text, std::string_view mode) {
-    if (mode == "A") return rt::Upper(text);
-    if (mode == "F") return rt::Upper(rt::Left(text, 1)) + rt::Lower(rt::SubStr(text, 2));
-    return std::string(text);
-}
-
 void ReplaceAll(std::string& s, std::string_view from, unsigned char to) {
     std::string out;
     std::size_t pos = 0;
@@ -109,6 +103,12 @@ int Digits(std::string_view s) {
 }
 
 }  // namespace
+
+std::string CaseStep(std::string_view text, std::string_view mode) {
+    if (mode == "A") return rt::Upper(text);
+    if (mode == "F") return rt::Upper(rt::Left(text, 1)) + rt::Lower(rt::SubStr(text, 2));
+    return std::string(text);
+}
 
 LetterMap DeviceLetters() {
     return {

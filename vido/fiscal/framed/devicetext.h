@@ -40,6 +40,9 @@ inline constexpr const char* kCpFpr = "CP_FPR";
 // changed on the program's side (before sending, after reading back).
 std::string FormatTxt(const LetterMap& map, std::string_view text, std::string_view from,
                       std::string_view to, std::string_view caseMode = "");
+// The case step of FormatTxt alone, for a family that changes the text between it and the
+// tables.
+std::string CaseStep(std::string_view text, std::string_view mode);
 
 // The reply data's fields typed by letter: "C"/"T" text, "N" number, "D" date (day, month,
 // year; two-digit years 1991..2090), "L" logical ("1", "T" or "P" true); another letter

@@ -85,11 +85,7 @@ bool TFpGaleb::DayRep() { return DayReport(framed::kGalebDaySums); }
 
 bool TFpGaleb::DayReport(const framed::DaySumFields& sums) {
     TType report;
-    report.SetNoIVar("Datum", rt::Date());
-    report.SetNoIVar("Vreme", "00:00:00");
-    for (const char* name : {"Broj", "Iznos", "Gotovina", "Cek", "Kartica"})
-        report.SetNoIVar(name, 0);
-    for (int t = 0; t <= 9; ++t) report.SetNoIVar("T" + std::to_string(t), 0);
+    StartDailyReport(report);
 
     auto [date, time] = GetClk();
     if (date.IsEmpty()) return false;

@@ -1,0 +1,167 @@
+#pragma once
+// Fiscal printers on the escape-framed PosNet text protocol, on a serial port. This class
+// holds the port, the exchange of one command frame for the device's reply (with the
+// cashier asked whether to wait on a silent device), the error boxes, and the value and
+// text formats of the protocol.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/date.h"
+#include "runtime/money.h"
+#include "vido/fiscal/framed/devicetext.h"
+#include "vido/fiscal/posnet/posnetframe.h"
+#include "vido/shell/tfpdriver.h"
+
+namespace vido {
+
+class TFpPosNet : public TFpDriver {
+public:
+    TFpPosNet() = default;
+    ~TFpPosNet() override;
+    TFpPosNet(const TFpPosNet&) = delete;
+    TFpPosNet& operator=(const TFpPosNet&) = delete;
+
+    static constexpr const char* kClassName = "TFpPosNet";
+    std::string ClassName() const override { return kClassName; }
+
+    void Init(const FpArgs& args) override;
+    void Create(const FpArgs& given = {}) override;
+    // Empties the members; the port stays as it is (the caller closes it first).
+    void Destroy() override;
+    bool Open() override;
+    bool Close() override;
+    // The device's clock; the arguments play no part, the seconds are always ":00".
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
+                                           const std::string& time = {}) override;
+    // The fiscal receipt is not there yet: it tells the cashier so and completes nothing.
+    rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    bool Papir(int lines = 1) override;
+    bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
+    rt::Value Depozit(rt::Money amount) override;
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                  const rt::Date& to = {}) override;
+    bool Letnje() override;
+    bool Zimsko() override;
+    bool Fioka() override;
+    bool Status(const rt::Value& arg = {}) override;
+    bool ArtikalTest() override;
+    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    void ArtikleCitaj(FpArticleScreen& screen) override;
+    rt::Value ArtikleBrisi() override;
+    // True while the device reports that it is out of paper (flag 7 of the status).
+    bool ProvPapir();
+
+    // The clock the waits count on, in seconds (monotonic: a wait across midnight is no
+    // longer than any other).
+    void SetClock(std::function<double()> seconds) { clock_ = std::move(seconds); }
+    // How long the three reports are awaited before the cashier is asked; Init takes the
+    // setting.
+    void SetReportWait(int seconds) { nReportWait = seconds; }
+    // How long the status byte is awaited; Init takes the setting.
+    void SetStatusWait(int seconds) { nStatusWait = seconds; }
+
+protected:
+    // Device commands. A command shows its own failure (in the exchange) and returns what
+    // the exchange brought; the caller decides what to test.
+    std::pair<rt::Date, std::string> GetClk();
+    posnet::Reply GetTot();
+    posnet::Reply GetAdv();
+    posnet::Reply PluInfo();
+    // Fields 2 (price) and 4 (unit text) of an article record come back converted.
+    posnet::Reply PluFind(const std::string& mode, const std::string& name);
+    posnet::Reply PluGet(const std::string& name);
+    // The eight flags of the status byte, the most significant first; all false when no
+    // byte came within the status wait.
+    std::vector<bool> QrySts();
+    posnet::Reply OpnDrw();
+    posnet::Reply TrsHdr();
+    posnet::Reply TrsLine(const std::string& name, rt::Money price, double quantity, int tax,
+                          const std::string& unit);
+    posnet::Reply TrsLineVoid(const std::string& name, rt::Money price, double quantity);
+    posnet::Reply TrsLineGet(int number);
+    posnet::Reply TrsInfo();
+    posnet::Reply TrsSub();
+    posnet::Reply TrsEnd(rt::Money cash, rt::Money cheque, rt::Money card);
+    posnet::Reply TrsExit();
+    bool DstSet(const std::string& mode);
+    posnet::Reply SetOpt(int first, int second);
+    posnet::Reply LineFeed(int first, int second);
+    // The caller's lines {text, style} are filled up to seven.
+    posnet::Reply SetAdv(std::vector<std::pair<std::string, std::string>>& lines);
+    posnet::Reply AdvBmp();
+    posnet::Reply InterSec();
+    // The daily (Z) report, stored with the day's totals; true when made and stored.
+    bool DayRep();
+    posnet::Reply PerRep(const std::string& type, const rt::Date& from, const rt::Date& to);
+    posnet::Reply PluReport(const std::string& kind, const std::string& action,
+                            const std::string& selection, int number);
+    posnet::Reply PluRepLine(const std::string& kind, const std::string& action,
+                             const std::string& name);
+    posnet::Reply PluDefrag(const std::string& mode);
+    posnet::Reply DocLine(const std::string& alignment, const std::string& style,
+                          const std::string& text);
+    posnet::Reply DocEnd();
+    posnet::Reply DspOut(int line, const std::string& text);
+    bool PluAdd(const std::string& name, const std::string& unit, int tax, rt::Money price);
+    bool PluDel(const std::string& name);
+    posnet::Reply PluDelAll();
+
+    // One exchange: the frame of the command, sent, and its reply. A parameter too wide for
+    // the device sends nothing: the cashier is told and the command counts as refused.
+    posnet::Reply Exchange(const std::string& command, const posnet::Params& params = {});
+
+    std::string MsgPack(const std::string& command, const posnet::Params& params) const {
+        return posnet::MsgPack(command, params);
+    }
+    posnet::Reply MsgSndRcv(const std::string& frame);
+    void Send(const std::string& frame);
+    // The reply up to its end mark, as read; nError set and its box shown.
+    std::string Receive(bool noLimit);
+    // Reads until the end mark; sets nError to 0 or 31.
+    std::string Capture(bool noLimit);
+    void Check(const std::string& reply);
+    std::string CheckSum(const std::string& data) const { return posnet::CheckSum(data); }
+    std::vector<rt::Value> MsgUnPack(const std::string& reply) const {
+        return posnet::MsgUnPack(reply);
+    }
+    void ErrDisplay();
+    std::string ErrMsg(long long code) const { return posnet::ErrMsg(code); }
+    void LedSend(bool on);
+    void LedReceive(bool on);
+
+    std::string FormatTxt(const std::string& text, const std::string& from, const std::string& to,
+                          const std::string& caseMode = "") const;
+    // A text in the device's letters (Cyrillic or Latin as the device prints).
+    std::string DeviceText(const std::string& text) const;
+    double Now() const { return clock_(); }
+
+    int nCom = 1;
+    int nBaud = 19200;
+    std::string cParity = "N";
+    int nDataBits = 8;
+    int nStop = 1;
+    bool lHs = false;
+    bool lSs = true;
+    bool lDtr = false;
+    bool lRts = false;
+    framed::LetterMap aMap;
+    int nError = 0;
+    bool CpCyr = false;
+    int nReportWait = 300;
+    int nStatusWait = 5;
+
+private:
+    void ResetMembers();
+    // Fields 2 and 4 of an article record as price and unit text.
+    posnet::Reply ArticleReply(posnet::Reply reply) const;
+    // Shows the paper box until the device no longer reports paper out.
+    void AwaitPaper();
+    // The port this object holds open, 0 for none; released with the object at the latest.
+    int heldPort_ = 0;
+    std::function<double()> clock_;
+};
+
+}  // namespace vido

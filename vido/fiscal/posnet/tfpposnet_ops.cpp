@@ -1,0 +1,116 @@
+// The operations the sale window, the login dialog and the device-articles screen start
+// outside the receipt: clock, customer display, reports, summer and winter time, drawer and
+// the device's articles.
+#include <QPointer>
+
+#include <cmath>
+
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/controls/talert.h"
+#include "vido/controls/tprogbar.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/thash.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/posnet/tfpposnet.h"
+
+namespace vido {
+
+namespace {
+
+constexpr long kDisplayWidth = 20;
+constexpr long kNameWidth = 30;
+
+bool Blank(const std::string& s) { return rt::AllTrim(s).empty(); }
+
+}  // namespace
+
+std::pair<rt::Date, std::string> TFpPosNet::Vreme(const rt::Date&, const std::string&) {
+    return GetClk();
+}
+
+bool TFpPosNet::Papir(int) { return false; }
+
+bool TFpPosNet::Poruka(const std::string& line1, const std::string& line2) {
+    if (Blank(line1 + line2)) {
+        DspOut(2, "");
+        return true;
+    }
+    // An empty line is not sent: that display line keeps what it showed.
+    if (!Blank(line1)) DspOut(0, rt::PadR(line1, kDisplayWidth));
+    if (!Blank(line2)) DspOut(1, rt::PadR(line2, kDisplayWidth));
+    return true;
+}
+
+rt::Value TFpPosNet::Depozit(rt::Money) {
+    rt::MsgBox("Komanda nije podrzana od strane FP-a !");
+    return true;
+}
+
+bool TFpPosNet::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od, const rt::Date& to) {
+    AwaitPaper();
+    if (tip == "D") {
+        const bool done = DayRep();
+        if (ALERTBOX(nullptr, "Paznja",
+                     "Preporucuje se brisanje artikala i defragmentacija memorije printera;"
+                     "radi poboljsanja performansi fiskalnog uredjaja.;;Izvrsiti operaciju ?",
+                     {"Ne", "Da"}) == 2)
+            ArtikleBrisi();
+        return done;
+    }
+    if (tip == "P") return InterSec().Accepted();
+    if (tip == "R") return PerRep("fiscal", od, to).Accepted();
+    if (tip == "A") return PluReport("full", "reading", "sold", 9).Accepted();
+    return false;
+}
+
+bool TFpPosNet::Letnje() { return DstSet("summer"); }
+bool TFpPosNet::Zimsko() { return DstSet("winter"); }
+bool TFpPosNet::Fioka() { return OpnDrw().Accepted(); }
+bool TFpPosNet::Status(const rt::Value&) { return true; }
+
+bool TFpPosNet::ArtikalTest() {
+    const bool payer = SysPos && SysPos->Get("Kli_Obveznik").Bool();
+    return PluAdd("**** TEST ARTIKAL ****", "KOM", payer ? 3 : 0, rt::Money::FromPara(100));
+}
+
+bool TFpPosNet::ArtikalBrisi(int, const std::string& naziv) { return PluDel(naziv); }
+
+void TFpPosNet::ArtikleCitaj(FpArticleScreen& screen) {
+    THash& hs = screen.Hs();
+    // The exchanges below can show boxes; the bar may be gone when they close.
+    QPointer<TProgBar> bar = screen.ProgBar();
+    hs.Zap();
+    const posnet::Reply info = PluInfo();
+    // A count that is no number reads nothing.
+    const long count = info.HasNumber(2) ? long(std::llround(info.Number(2))) : 0;
+    if (bar) {
+        bar->SetMin(0);
+        bar->SetMax(count > 0 ? count : 0);
+        bar->SetData(0);
+        bar->show();
+    }
+    std::string previous;
+    for (long i = 1; i <= count; ++i) {
+        const posnet::Reply article = PluFind("next", previous);
+        // A refusal or no reply ends the reading; the rows read so far stay.
+        if (!article.Field(1).IsText() || !article.HasNumber(2) || !article.HasNumber(3)) break;
+        const std::string name = article.Field(1).Text();
+        if (bar) bar->SetData(i);
+        hs.Append(rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
+                  rt::Value::List(
+                      {i,
+                       rt::PadR(rt::AllTrim(FormatTxt(name, framed::kCpFpr, framed::kCp852, "*")),
+                                kNameWidth),
+                       article.Field(3), article.Field(2)}));
+        previous = rt::AllTrim(name);
+    }
+    if (bar) bar->hide();
+}
+
+rt::Value TFpPosNet::ArtikleBrisi() {
+    const posnet::Reply r = PluDelAll();
+    return r.HasNumber(1) && r.Number(1) == 0;
+}
+
+}  // namespace vido
