@@ -13,9 +13,9 @@ struct DsBatch::Node {
     const DsNumColumn* column = nullptr;
     int dec = 0;
     std::unique_ptr<Node> a, b;
-    std::vector<double> numbers;        // computed here (a constant: filled once)
-    std::vector<unsigned char> flags;   // logicals
-    const double* v = nullptr;          // the numbers of the last block
+    std::vector<double> numbers;       // computed here (a constant: filled once)
+    std::vector<unsigned char> flags;  // logicals
+    const double* v = nullptr;         // the numbers of the last block
 };
 
 namespace {

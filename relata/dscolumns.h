@@ -16,8 +16,8 @@ namespace relata {
 // One column of rows [0, count) as numbers, in the rows' present order.
 struct DsNumColumn {
     std::vector<double> v;
-    int maxDec = 0;        // the most decimals a cell carries
-    bool sameDec = true;   // every cell carries maxDec decimals
+    int maxDec = 0;       // the most decimals a cell carries
+    bool sameDec = true;  // every cell carries maxDec decimals
 };
 
 class DsColumnCache {

@@ -20,9 +20,9 @@ std::string RegistryDamageMessage(const std::string& keptAs) {
 void InstallRegistryDamageReport() {
     platform::registry::SetDamageReport(
         [](const std::string& file, const std::string& fault, const std::string& keptAs) {
-            rt::ErrorLog("registry: " + file + " cannot be read whole (" + fault + ")" +
-                         (keptAs.empty() ? "; left in place, changes are refused"
-                                         : "; kept as " + keptAs));
+            rt::ErrorLog(
+                "registry: " + file + " cannot be read whole (" + fault + ")" +
+                (keptAs.empty() ? "; left in place, changes are refused" : "; kept as " + keptAs));
             QCoreApplication* app = QCoreApplication::instance();
             if (!app) return;
             const std::string text = RegistryDamageMessage(keptAs);
