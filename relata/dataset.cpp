@@ -6,6 +6,7 @@
 #include <functional>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/collate.h"
@@ -182,6 +183,7 @@ DataSet::DataSet()
 DataSet::~DataSet() = default;
 
 void DataSet::Destroy() {
+    Touched();
     Data = rt::Value::NewArray();
     Struct_ = rt::Value::NewArray();
     Column_ = rt::Value::NewArray();
@@ -206,6 +208,7 @@ void DataSet::SetColumns(rt::Value structure, std::vector<std::string> names) {
 }
 
 void DataSet::MakeEmpty() {
+    Touched();
     Data = rt::Value::List({rt::Value(Blank_)});
     rows_ = 0;
     curTuple_ = 0;
@@ -213,6 +216,7 @@ void DataSet::MakeEmpty() {
 }
 
 void DataSet::SetLoaded(long count) {
+    Touched();
     rows_ = count;
     curTuple_ = count > 0 ? 1 : 0;
     GoTop();
@@ -459,7 +463,7 @@ bool DataSet::Seek(const rt::Value& xSearch) {
         else rt::MsgBox("Nema aktivnog indeksa u DataSet-u !", title);
         return foundMark_;
     }
-    const rt::Array& all = rows();
+    const rt::Array& all = std::as_const(*this).rows();
     const std::size_t col = std::size_t(Idx - 1);
     // The searched value's kind is looked at once; each row then compares one typed cell.
     auto first = [&](auto same) -> long {
@@ -470,7 +474,15 @@ bool DataSet::Seek(const rt::Value& xSearch) {
         return 0;
     };
     long found = 0;
-    if (xSearch.IsNumber() && std::isnan(xSearch.Double())) {
+    const DsNumColumn* typed = xSearch.IsNumber() ? NumberColumn(Idx) : nullptr;
+    if (typed) {
+        const double d = xSearch.Double();
+        const auto& v = typed->v;
+        const auto at =
+            std::isnan(d) ? std::find_if(v.begin(), v.end(), [](double x) { return std::isnan(x); })
+                          : std::find(v.begin(), v.end(), d);
+        found = at == v.end() ? 0 : long(at - v.begin()) + 1;
+    } else if (xSearch.IsNumber() && std::isnan(xSearch.Double())) {
         found = first([](const rt::Value& v) { return v.IsNumber() && std::isnan(v.Double()); });
     } else if (xSearch.IsNumber()) {
         const double d = xSearch.Double();
@@ -494,6 +506,12 @@ bool DataSet::Seek(const rt::Value& xSearch) {
     }
     foundMark_ = false;
     return false;
+}
+
+const DsNumColumn* DataSet::NumberColumn(long column) const {
+    // On an empty data set the stored row is the blank one, which no scan counts.
+    if (rows_ <= 0 || column < 1 || std::size_t(rows_) != rows().size()) return nullptr;
+    return typed_.Numbers(Data.Arr(), std::size_t(rows_), std::size_t(column - 1), changes_);
 }
 
 void DataSet::SendEvent(int nOp) {

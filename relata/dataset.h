@@ -7,11 +7,13 @@
 // in place). An empty data set stores exactly one row, the blank row itself.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "relata/dscolumns.h"
 #include "relata/pairsource.h"
 #include "runtime/object.h"
 #include "runtime/value.h"
@@ -126,6 +128,12 @@ public:
     // Key column of the present order (0: the order the rows came in) and its direction.
     long IndexColumn() const { return sortedBy_; }
     bool IndexDescending() const { return sortedDesc_; }
+    // Column (1-based) of every row as numbers, in the present order, for scans; null on
+    // an empty data set or when a cell there is no number. Kept until the rows change.
+    const DsNumColumn* NumberColumn(long column) const;
+    // Rows changed in place by a caller (through Data or a row GetRow gave): scans drop the
+    // typed columns they keep. The data set's own writers say so themselves.
+    void Touched() { ++changes_; }
 
 protected:
     // Names compare folded: lower case for TPgTable, upper case for THash.
@@ -135,7 +143,11 @@ protected:
 
     // Rebuilds the name cache from Column (after Struct/Column change).
     void SetColumns(rt::Value structure, std::vector<std::string> names);
-    rt::Array& rows() { return *Data.Arr(); }
+    // The rows to change: every call counts as a change (reads go through the const one).
+    rt::Array& rows() {
+        Touched();
+        return *Data.Arr();
+    }
     const rt::Array& rows() const { return *Data.Arr(); }
     // The empty state: Data holds only the blank row; GoTop gives the marks.
     void MakeEmpty();
@@ -168,6 +180,8 @@ private:
     std::vector<std::string> names_;  // folded, column order
     long sortedBy_ = 0;
     bool sortedDesc_ = false;
+    std::uint64_t changes_ = 0;
+    mutable DsColumnCache typed_;
 };
 
 // Ordering of two cell values: values of one kind by value (texts byte-wise, numbers by

@@ -35,37 +35,28 @@ template <DsOp op>
 bool Arith(const DsNumFn& f, Cells c, std::size_t n, DsNum& out) {
     DsNum x, y;
     if (!f.a->run(*f.a, c, n, x) || !f.b->run(*f.b, c, n, y)) return false;
+    out.dec = DsDecimals(op, x.dec, y.dec);
     if constexpr (op == DsOp::Add) {
-        out = {x.v + y.v, std::max(x.dec, y.dec)};
+        out.v = x.v + y.v;
     } else if constexpr (op == DsOp::Sub) {
-        out = {x.v - y.v, std::max(x.dec, y.dec)};
+        out.v = x.v - y.v;
     } else if constexpr (op == DsOp::Mul) {
-        out = {x.v * y.v, std::min(x.dec + y.dec, 9)};
+        out.v = x.v * y.v;
     } else {
         if (y.v == 0.0) return false;  // the full evaluation reports it
-        if constexpr (op == DsOp::Div) out = {x.v / y.v, std::max({x.dec, y.dec, 2})};
-        else out = {std::fmod(x.v, y.v), std::max(x.dec, y.dec)};
+        if constexpr (op == DsOp::Div) out.v = x.v / y.v;
+        else out.v = std::fmod(x.v, y.v);
     }
     return true;
 }
 
 // --- logicals ------------------------------------------------------------------------
 
-template <DsOp op>
-bool Compare(double a, double b) {
-    if constexpr (op == DsOp::Eq || op == DsOp::ExactEq) return a == b;
-    else if constexpr (op == DsOp::Ne) return !(a == b);
-    else if constexpr (op == DsOp::Lt) return NumberLess(a, b);
-    else if constexpr (op == DsOp::Le) return !NumberLess(b, a);
-    else if constexpr (op == DsOp::Gt) return NumberLess(b, a);
-    else return !NumberLess(a, b);
-}
-
 // A column compared with a constant, the usual condition, in one step.
 template <DsOp op>
 bool ColumnWithConst(const DsBoolFn& f, Cells c, std::size_t n, bool& out) {
     if (f.col >= n || !c[f.col].IsNumber()) return false;
-    out = Compare<op>(c[f.col].Double(), f.k.v);
+    out = DsCompare<op>(c[f.col].Double(), f.k.v);
     return true;
 }
 
@@ -73,7 +64,7 @@ template <DsOp op>
 bool Numbers(const DsBoolFn& f, Cells c, std::size_t n, bool& out) {
     DsNum x, y;
     if (!f.x->run(*f.x, c, n, x) || !f.y->run(*f.y, c, n, y)) return false;
-    out = Compare<op>(x.v, y.v);
+    out = DsCompare<op>(x.v, y.v);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "relata/dataset.h"
+#include "relata/dsbatch.h"
 #include "relata/dsclosure.h"
 #include "relata/dsnode.h"
 #include "runtime/number.h"
@@ -368,6 +369,17 @@ bool SumColumns(const DataSet& ds, const std::vector<std::unique_ptr<DsExpr>>& e
         if (e->BareColumn() == 0) return false;
         cols.push_back(e->BareColumn());
     }
+    // Typed copies of the columns where every cell is a number.
+    std::vector<const DsNumColumn*> typed;
+    for (long c : cols) typed.push_back(ds.NumberColumn(c));
+    if (std::all_of(typed.begin(), typed.end(), [](const DsNumColumn* t) { return t; })) {
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            double sum = 0;
+            for (double v : typed[i]->v) sum += v;
+            totals[i] = rt::Number(sum, typed[i]->maxDec);
+        }
+        return true;
+    }
     std::vector<double> sums(cols.size(), 0.0);
     std::vector<int> decimals(cols.size(), 0);
     const rt::Array& all = *ds.Data.Arr();
@@ -430,6 +442,7 @@ rt::Value DsAggregate(DataSet& ds, const rt::Value& expressions, const rt::Value
     const long noted = ds.RecNo();
     long n = ds.RowCount();
     if (!count && cond->AlwaysTrue() && SumColumns(ds, exprs, totals)) n = 0;
+    else if (!count && DsBatchSums(ds, *cond, exprs, totals)) n = 0;
     // A total that is a number runs as a plain sum and its decimals until the end.
     std::vector<double> sum(exprs.size(), 0.0);
     std::vector<int> decimals(exprs.size(), 0);

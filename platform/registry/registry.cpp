@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -190,11 +191,36 @@ std::string SectionFault(QSettings& s) {
     return fault;
 }
 
-void ReportOnStandardError(const std::string& file, const std::string& fault) {
-    std::fprintf(stderr,
-                 "registry: %s cannot be read whole (%s); it is kept as it is and no change "
-                 "is saved to it\n",
-                 file.c_str(), fault.c_str());
+void ReportOnStandardError(const std::string& file, const std::string& fault,
+                           const std::string& keptAs) {
+    if (keptAs.empty())
+        std::fprintf(stderr,
+                     "registry: %s cannot be read whole (%s); it is kept as it is and no "
+                     "change is saved to it\n",
+                     file.c_str(), fault.c_str());
+    else
+        std::fprintf(stderr,
+                     "registry: %s cannot be read whole (%s); it is kept as %s and what "
+                     "could be read goes on in a new file\n",
+                     file.c_str(), fault.c_str(), keptAs.c_str());
+}
+
+// Gives the file a second name beside it, "<file>.damaged-<UTC time>[-n]", and returns it;
+// "" when the folder takes no such name. A hard link, so the file never leaves its own name
+// before a new one is renamed over it.
+std::string KeepAside(const std::string& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = file + ".damaged-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::link(file.c_str(), aside.c_str()) == 0) return aside;
+        if (errno != EEXIST) break;
+    }
+    return "";
 }
 
 struct Handle {
@@ -228,10 +254,11 @@ public:
         std::string stamp = Stamp(file);
         if (file == loadedFile_ && stamp == loadedStamp_ && loaded_) return;
         Load(file, !stamp.empty());
+        if (unreadable_ && SetAside(file)) return;
         // Qt keeps a parsed file cached and reports its errors on the first read only.
         std::string version = file + "|" + stamp;
         if (unreadable_) {
-            if (version != badVersion_ && report) report(file, fault_);
+            if (version != badVersion_ && report) report(file, fault_, "");
             badVersion_ = version;
         } else {
             unreadable_ = !stamp.empty() && version == badVersion_;
@@ -285,6 +312,23 @@ private:
     bool unreadable_ = false;  // the file as last read had errors: writes are refused
     std::string fault_;        // the first of them
     std::string badVersion_;   // file and stamp of the last file read with errors
+
+    // Keeps a file that was not read whole under a name of its own and puts what could be
+    // read in a new file in its place, so this run goes on with those values and changes
+    // are saved again. False, with nothing changed, when either step fails: the file then
+    // stays where it is and every write is refused.
+    bool SetAside(const std::string& file) {
+        const std::string aside = KeepAside(file);
+        if (aside.empty()) return false;
+        unreadable_ = false;
+        if (!Save()) {
+            ::unlink(aside.c_str());
+            unreadable_ = true;
+            return false;
+        }
+        if (report) report(file, fault_, aside);
+        return true;
+    }
 
     void Damaged(const std::string& fault) {
         if (!unreadable_) fault_ = fault;

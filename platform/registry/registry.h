@@ -9,8 +9,11 @@
 // no rights to. A file that cannot be read whole (a syntax error, a key of no known root,
 // an entry or setting the store does not know, bytes that are not UTF-8, a value list
 // whose count disagrees with its entries, bad hex data, a value name twice) is read as far
-// as it goes but never rewritten: every write then fails with kWriteFault, so what could
-// not be read is not lost. Each such file is reported once.
+// as it goes and never rewritten: it is kept beside under a time-stamped ".damaged-" name,
+// and what could be read is written to a new file in its place, so the values go on being
+// used and changes are saved again. Where no such name can be made, the file stays where it
+// is and every write fails with kWriteFault, so what could not be read is not lost. Each
+// such file is reported once.
 
 #include <cstdint>
 #include <functional>
@@ -82,10 +85,12 @@ struct KeyInfo {
 void SetRegistryFile(const std::string& path);
 std::string RegistryFile();
 
-// Where a file that cannot be read whole is reported, with the first fault found; once per
-// version of the file. By default a line on standard error. It runs while the store is
-// locked, so it must not call back into the registry. Returns the previous one.
-using DamageReport = std::function<void(const std::string& file, const std::string& fault)>;
+// Where a file that cannot be read whole is reported, with the first fault found and the
+// name it is now kept under ("" when it stays in place); once per version of the file. By
+// default a line on standard error. It runs while the store is locked, so it must not call
+// back into the registry. Returns the previous one.
+using DamageReport = std::function<void(const std::string& file, const std::string& fault,
+                                        const std::string& keptAs)>;
 DamageReport SetDamageReport(DamageReport report);
 
 // Name of a root handle ("HKEY_CURRENT_USER"), empty for anything else.

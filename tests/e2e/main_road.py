@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 
 SALE_WINDOW = "Verzija:"
+ARTICLE_FORM = r"Artikal:\[UNOS\]"  # window titles are searched as patterns
 YEAR = time.strftime("%Y")
 
 
@@ -310,6 +311,60 @@ def device_articles(p, main_w, shots):
     p.wait_gone("FP Artikli")
 
 
+def negative_price_article(p, db, main_w, shots):
+    """The options menu's "Baza artikala": a deposit bottle at -15.00 through the article
+    editor. The price is asked about by name; "Ne" stores nothing, "Da" stores it."""
+    p.focus(main_w)
+    p.click_screen(1033, 73)  # the options icon
+    time.sleep(0.7)
+    p.key("Down", "Return")  # the first entry: Baza artikala
+    w = p.wait_window("Sifarnik artikala")
+    time.sleep(0.5)
+    p.window_shot(w, os.path.join(shots, "e2e_artikli.png"))
+    # The add icon is 24x24 at x 356 with its lower edge 416 above the client area's bottom.
+    height = p.geometry(w)[3]
+    p.click(w, 356 + 12, height - 416 - 12)
+    form = p.wait_window(ARTICLE_FORM)
+    p.focus(form)
+    time.sleep(0.5)
+    # The focus starts on Sifra, left empty (the next free code); then Naziv, Barkod, Jm,
+    # Tarifa, Cena.
+    for text, number in (("POVRATNA FLASA", False), (None, False), (None, False), ("1", True),
+                         ("-15", True)):
+        p.key("Tab")
+        if text is None:
+            continue
+        if number:  # a number field: emptied from its end
+            p.key("End", *["BackSpace"] * 12)
+        else:
+            p.key("ctrl+a")
+        if text.startswith("-"):  # xdotool would take "-15" for an option
+            p.key("minus")
+            text = text[1:]
+        p.type(text)
+    p.window_shot(form, os.path.join(shots, "e2e_artikal_form.png"))
+    p.key("Tab", "Tab")  # past Status to Ok
+    p.key("space")
+    count = "select count(*) from artikli where naziv like 'POVRATNA FLASA%'"
+    for answer, stored in (("Ne", "0"), ("Da", "1")):
+        box = p.wait_window("Paznja")
+        p.window_shot(box, os.path.join(shots, f"e2e_artikal_negative_{answer}.png"))
+        p.key("Right", "Return") if answer == "Da" else p.key("Return")
+        p.wait_gone("Paznja")
+        time.sleep(0.5)
+        assert db.scalar(count) == stored, (answer, db.scalar(count))
+        if answer == "Ne":  # the form stays open on the price: past Status to Ok again
+            p.focus(p.wait_window(ARTICLE_FORM))
+            p.key("Tab", "Tab")
+            p.key("space")
+    p.wait_gone(ARTICLE_FORM)
+    row = db.sql("select cena::text, tarifa::text from artikli where naziv like 'POVRATNA FLASA%'")
+    assert row == [["-15.00", "1"]], row
+    p.window_shot(w, os.path.join(shots, "e2e_artikli_added.png"))
+    p.key("Escape")
+    p.wait_gone("Sifarnik artikala")
+
+
 def stored_consistently(db):
     """No line of quantity 0, and every stored receipt's total is the sum of its lines."""
     assert db.scalar("select count(*) from vido_stav where kol = 0") == "0"
@@ -357,6 +412,7 @@ def main():
         dokid = pay_cash(p, db, shots)
         reports(p, db, main_w, shots, driver)
         device_articles(p, main_w, shots)
+        negative_price_article(p, db, main_w, shots)
         serbian_name_part(p, db)
         timings(p, db)
         p = restart_keeps_lines(p, db, binary, display, wd, shots)

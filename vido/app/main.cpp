@@ -37,6 +37,7 @@
 #include "vido/shell/calculator.h"
 #include "vido/shell/hooks.h"
 #include "vido/shell/login.h"
+#include "vido/shell/registrydamage.h"
 #include "vido/shell/settings.h"
 #include "vido/shell/update.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         return SysUsr ? rt::AllTrim(SysUsr->Get("Sifra").Text()) : std::string();
     });
     platform::InstallQtUiHost();
+    vido::InstallRegistryDamageReport();
     vido::APPSYS();
     vido::DBESYS();
     InstallScreens();

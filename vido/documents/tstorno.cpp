@@ -116,15 +116,16 @@ void TStorno::CreateFilters() {
     ChkMoji = CheckBox(this, "Samo moji racuni", 8, 11, 118);
     connect(ChkMoji, &QCheckBox::clicked, this, [this](bool on) { SamoMoji(on); });
     LstKasiri = new TDsListBox(this);
-    Place(LstKasiri, 128, 10, 134, 22);
+    // Wide enough for a code and a name of 14 letters in the fixed-pitch font.
+    Place(LstKasiri, 128, 10, 146, 22);
     platform::SetCompoundFont(LstKasiri, "8.Courier New CE");
     LstKasiri->SetNoIVar("Query", rt::Value(kKasiri));
-    ChkDanasnji = CheckBox(this, "Samo danasnji dan", 266, 11, 126);
+    ChkDanasnji = CheckBox(this, "Samo danasnji dan", 278, 11, 126);
     connect(ChkDanasnji, &QCheckBox::clicked, this, [this](bool on) { SamoDanasnji(on); });
-    EdtDatumOd = Picker(this, "date", 394, 92);
-    EdtVremeOd = Picker(this, "time", 488, 76);
-    EdtDatumDo = Picker(this, "date", 568, 92);
-    EdtVremeDo = Picker(this, "time", 662, 76);
+    EdtDatumOd = Picker(this, "date", 406, 92);
+    EdtVremeOd = Picker(this, "time", 500, 76);
+    EdtDatumDo = Picker(this, "date", 580, 92);
+    EdtVremeDo = Picker(this, "time", 674, 76);
     IcoSearch = new TIcon(this);
     Place(IcoSearch, 752, 5, 32, 32);
     IcoSearch->Caption = 143;

@@ -230,6 +230,17 @@ TEST_F(RegistryStore, WritesReplaceTheFileWhole) {
     EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "x")), reg::kSuccess);
 }
 
+// The files kept aside in the registry file's folder, oldest first.
+QStringList DamagedCopies(const vt::RegistryFile& registry) {
+    return QDir(registry.Folder())
+        .entryList({"registry.ini.damaged-*"}, QDir::Files, QDir::Time | QDir::Reversed);
+}
+
+std::string TextOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(RegistryStore, FileWithErrorsIsReadButNeverRewritten) {
     const std::string good =
         "[k1]\n"
@@ -243,36 +254,49 @@ TEST_F(RegistryStore, FileWithErrorsIsReadButNeverRewritten) {
         "[k2]\npath=@ByteArray(HKEY_LOCAL_MACHIN\\\\B)\n",  // no known root
     };
     for (const std::string& tail : bad) {
+        SCOPED_TRACE(tail);
         const std::string text = good + tail;
+        const qsizetype keptBefore = DamagedCopies(registry_).size();
         registry_.Write(text);
         registry_.Reload();
-        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s) << tail;
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s);
+        // The damaged file went aside untouched, under a name of its own, and the store goes
+        // on in a new file with what it read.
+        const QStringList kept = DamagedCopies(registry_);
+        ASSERT_EQ(kept.size(), keptBefore + 1);
+        const std::string aside = (registry_.Folder() + "/" + kept.back()).toStdString();
+        EXPECT_EQ(TextOf(aside), text);
         reg::HKey k = 0;
-        EXPECT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, "C", reg::KEY_ALL_ACCESS, &k),
-                  reg::kWriteFault)
-            << tail;
+        ASSERT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, "C", reg::KEY_ALL_ACCESS, &k),
+                  reg::kSuccess);
+        reg::RegCloseKey(k);
         ASSERT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "A", reg::KEY_ALL_ACCESS, &k),
                   reg::kSuccess);
-        EXPECT_EQ(reg::RegSetValueEx(k, "w", reg::REG_SZ, "2\0"s), reg::kWriteFault) << tail;
-        EXPECT_EQ(reg::RegDeleteValue(k, "v"), reg::kWriteFault) << tail;
+        EXPECT_EQ(reg::RegSetValueEx(k, "w", reg::REG_SZ, "2\0"s), reg::kSuccess);
         reg::RegCloseKey(k);
-        // The refused changes are neither in the file nor in the tree.
-        EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "w")), reg::kFileNotFound) << tail;
-        EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "v")), reg::kSuccess) << tail;
-        EXPECT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "C", reg::KEY_READ, &k), reg::kFileNotFound);
-        std::ifstream in(registry_.Path(), std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << tail;
+        registry_.Reload();
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s);
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "w")), "2\0"s);
+        EXPECT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "C", reg::KEY_READ, &k), reg::kSuccess);
+        reg::RegCloseKey(k);
+        // Writes never touch the copy.
+        EXPECT_EQ(TextOf(aside), text);
+        EXPECT_EQ(DamagedCopies(registry_).size(), keptBefore + 1);
     }
 }
 
 // Files a rewrite would change: entries beyond the value count, bytes that are not UTF-8,
-// settings the store does not know. Each is read as far as it goes, never rewritten, and
-// reported once; what the store writes itself, odd bytes included, is never taken for one.
+// settings the store does not know. Each is read as far as it goes, kept aside untouched
+// and reported once; the values read go on in a new file that takes changes again. What
+// the store writes itself, odd bytes included, is never taken for one.
 TEST_F(RegistryStore, DamagedFileIsNeverRewrittenAndReportedOnce) {
-    std::vector<std::string> reports;
-    reg::DamageReport previous =
-        reg::SetDamageReport([&](const std::string& file, const std::string& fault) {
-            reports.push_back(file + ": " + fault);
+    struct Report {
+        std::string file, fault, keptAs;
+    };
+    std::vector<Report> reports;
+    reg::DamageReport previous = reg::SetDamageReport(
+        [&](const std::string& file, const std::string& fault, const std::string& keptAs) {
+            reports.push_back({file, fault, keptAs});
         });
     const std::string head =
         "[k1]\n"
@@ -288,28 +312,36 @@ TEST_F(RegistryStore, DamagedFileIsNeverRewrittenAndReportedOnce) {
     struct Case {
         const char* what;
         std::string text;
+        bool secondRead;  // "w" is read too
     };
     const Case cases[] = {
-        {"count below the entries", head + "values\\size=1\n" + v1 + v2},
-        {"count above the entries", head + "values\\size=3\n" + v1 + v2},
-        {"no count", head + v1},
-        {"name not UTF-8", head + "values\\size=2\n" + v1 +
-                               "values\\2\\name=@ByteArray(caf\xe9)\nvalues\\2\\type=1\n"
-                               "values\\2\\data=3200\n"},
+        {"count below the entries", head + "values\\size=1\n" + v1 + v2, true},
+        {"count above the entries", head + "values\\size=3\n" + v1 + v2, true},
+        {"no count", head + v1, false},
+        {"name not UTF-8",
+         head + "values\\size=2\n" + v1 +
+             "values\\2\\name=@ByteArray(caf\xe9)\nvalues\\2\\type=1\n"
+             "values\\2\\data=3200\n",
+         false},
         {"plain name not UTF-8",
-         head + "values\\size=2\n" + v1 + "values\\2\\name=caf\xe9\nvalues\\2\\data=3200\n"},
-        {"path not UTF-8", "[k1]\npath=@ByteArray(HKEY_CURRENT_USER\\\\A\\\\\xe8)\n[k2]\n" +
-                               head.substr(5) + "values\\size=1\n" + v1},
+         head + "values\\size=2\n" + v1 + "values\\2\\name=caf\xe9\nvalues\\2\\data=3200\n", false},
+        {"path not UTF-8",
+         "[k1]\npath=@ByteArray(HKEY_CURRENT_USER\\\\A\\\\\xe8)\n[k2]\n" + head.substr(5) +
+             "values\\size=1\n" + v1,
+         false},
         {"data not hexadecimal",
-         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(w)\nvalues\\2\\data=3g00\n"},
+         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(w)\nvalues\\2\\data=3g00\n",
+         false},
         {"type no number",
-         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(w)\nvalues\\2\\type=sz\n"},
+         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(w)\nvalues\\2\\type=sz\n",
+         false},
         {"name twice",
-         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(V)\nvalues\\2\\data=3200\n"},
-        {"unknown setting in a key", head + "note=x\nvalues\\size=1\n" + v1},
-        {"unknown setting in a value", head + "values\\size=1\n" + v1 + "values\\1\\x=1\n"},
-        {"unknown top setting",
-         "[General]\nreadonly=\nowner=me\n" + head + "values\\size=1\n" + v1},
+         head + "values\\size=2\n" + v1 + "values\\2\\name=@ByteArray(V)\nvalues\\2\\data=3200\n",
+         false},
+        {"unknown setting in a key", head + "note=x\nvalues\\size=1\n" + v1, false},
+        {"unknown setting in a value", head + "values\\size=1\n" + v1 + "values\\1\\x=1\n", false},
+        {"unknown top setting", "[General]\nreadonly=\nowner=me\n" + head + "values\\size=1\n" + v1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,20 +349,28 @@ TEST_F(RegistryStore, DamagedFileIsNeverRewrittenAndReportedOnce) {
         registry_.Write(c.text);
         registry_.Reload();
         EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s);
+        if (c.secondRead) {
+            EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "w")), "2\0"s);
+        }
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].file, registry_.Path());
+        EXPECT_FALSE(reports[0].fault.empty());
+        EXPECT_EQ(reports[0].keptAs.rfind(registry_.Path() + ".damaged-", 0), 0u)
+            << reports[0].keptAs;
+        EXPECT_EQ(TextOf(reports[0].keptAs), c.text);
         reg::HKey k = 0;
         ASSERT_EQ(reg::RegOpenKeyEx(reg::kCurrentUser, "A", reg::KEY_ALL_ACCESS, &k),
                   reg::kSuccess);
-        EXPECT_EQ(reg::RegSetValueEx(k, "x", reg::REG_SZ, "3\0"s), reg::kWriteFault);
-        EXPECT_EQ(reg::RegDeleteValue(k, "v"), reg::kWriteFault);
+        EXPECT_EQ(reg::RegSetValueEx(k, "x", reg::REG_SZ, "3\0"s), reg::kSuccess);
         reg::RegCloseKey(k);
-        EXPECT_EQ(reg::RegCreateKeyEx(reg::kCurrentUser, "B", reg::KEY_ALL_ACCESS, &k),
-                  reg::kWriteFault);
-        registry_.Reload();  // read again: the same file is not reported again
-        EXPECT_EQ(std::get<0>(Get(reg::kCurrentUser, "A", "v")), reg::kSuccess);
-        std::ifstream in(registry_.Path(), std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
-        ASSERT_EQ(reports.size(), 1u);
-        EXPECT_EQ(reports[0].rfind(registry_.Path() + ": ", 0), 0u) << reports[0];
+        registry_.Reload();  // the new file is read whole: nothing more is reported
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s);
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "x")), "3\0"s);
+        if (c.secondRead) {
+            EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "w")), "2\0"s);
+        }
+        EXPECT_EQ(reports.size(), 1u);
+        EXPECT_EQ(TextOf(reports[0].keptAs), c.text);
     }
 
     // A file the store wrote itself, names with any bytes included, is read whole.
@@ -348,6 +388,7 @@ TEST_F(RegistryStore, DamagedFileIsNeverRewrittenAndReportedOnce) {
     EXPECT_TRUE(reports.empty());
     reg::SetDamageReport(previous);
 }
+
 // The other half of PersistsAcrossProcesses: runs only in the child that test starts.
 TEST(RegistryChild, WritesValue) {
     const char* file = std::getenv("VIDO_REGISTRY_CHILD_FILE");

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "relata/dataset.h"
+#include "relata/dsexpr.h"
 #include "relata/tpgtable.h"
 #include "tests/support/relatatest.h"
 #include "vido/data/thash.h"
@@ -295,6 +297,85 @@ TEST_P(DataSetProtocol, IndexOnSortsAndSeekFindsExactly) {
     if (Pg()) {
         EXPECT_EQ(boxes.Messages()[0].title, "Paznja");
     }
+}
+
+// The total of one Sum as {value, decimals}.
+std::pair<double, int> Total(relata::DataSet& d, const char* expr, const char* cond = ".T.") {
+    const Value out = relata::DsAggregate(d, Value(expr), Value(cond), false);
+    if (out.Size() != 1) return {-1, -1};
+    const Value total = out[1][2];
+    return {total.Double(), total.Decimals()};
+}
+
+// Seek and Sum read typed copies of number columns: every change the data set makes, and
+// one a caller makes in a row itself and reports, is seen by the next scan.
+TEST_P(DataSetProtocol, ScansSeeEveryChange) {
+    auto& d = Make(10);
+    d.Idx = 3;  // cena
+    EXPECT_TRUE(d.Seek(Value::Num(4.5, 2)));
+    EXPECT_EQ(d.RecNo(), 3);
+    EXPECT_EQ(Total(d, "::cena"), std::make_pair(82.5, 2));
+
+    d.SetNoIVar("cena", Value::Num(100, 2));  // in memory only
+    EXPECT_EQ(Total(d, "::cena"), std::make_pair(178.0, 2));
+    EXPECT_FALSE(d.Seek(Value::Num(4.5, 2)));
+    EXPECT_TRUE(d.Seek(Value::Num(100, 2)));
+    EXPECT_EQ(d.RecNo(), 3);
+
+    d.GoTo(5);
+    ASSERT_TRUE(d.Update(Value::List({"cena"}), Value::List({Value::Num(1, 2)})));
+    EXPECT_EQ(Total(d, "::cena"), std::make_pair(171.5, 2));
+    EXPECT_EQ(Total(d, "::cena", "::sifra > 4"), std::make_pair(61.0, 2));
+    ASSERT_TRUE(d.Append(Fields(), Row(11, "K")));
+    EXPECT_EQ(Total(d, "::cena"), std::make_pair(172.75, 2));
+    EXPECT_TRUE(d.Seek(Value::Num(1.25, 2)));
+    EXPECT_EQ(d.Get("sifra"), Value(11));
+    d.GoTo(1);
+    ASSERT_EQ(d.Get("sifra"), Value(1));
+    ASSERT_TRUE(d.Delete());
+    EXPECT_EQ(Total(d, "::cena"), std::make_pair(171.25, 2));
+    EXPECT_EQ(Total(d, "::cena", "::sifra > 4"), std::make_pair(62.25, 2));
+
+    EXPECT_EQ(d.IndexOn("cena", "des"), 3);
+    EXPECT_TRUE(d.Seek(Value::Num(1, 2)));
+    EXPECT_EQ(d.RecNo(), 10);  // 100, 15, 13.5 ... 3, 1.25 and 1 last
+    d.GoTop();
+    const Value row = d.GetRow();  // the row holding 100
+    (*row.Arr())[2] = Value::Num(0, 2);
+    d.Touched();
+    EXPECT_EQ(Total(d, "::cena"), std::make_pair(71.25, 2));
+    EXPECT_FALSE(d.Seek(Value::Num(100, 2)));
+}
+
+// Sums with a condition run a block of rows at a time and give what the row-by-row walk
+// gives; what the blocks do not take (a logical column, a division by zero in the block)
+// is walked row by row.
+TEST_P(DataSetProtocol, ConditionalSumsByBlocks) {
+    auto& d = Make(10);
+    double quotients = 0;
+    for (int i = 2; i <= 10; ++i) quotients += i * 1.5 / (i - 1);
+    struct Case {
+        const char* expr;
+        const char* cond;
+        double total;
+        int decimals;
+    };
+    const Case cases[] = {
+        {"::cena", "::sifra > 5", 60, 2},
+        {"::cena * 2 - ::sifra", "::sifra >= 3 .AND. ::sifra < 5", 14, 2},
+        {"::cena / ::sifra", ".NOT. ::sifra == 1", 13.5, 2},
+        {"-::sifra", "::stt .OR. ::sifra = 1", -31, 0},
+        {"::cena / (::sifra - 1)", "::sifra > 1", quotients, 2},
+        {"::sifra % 4", "::cena <= 6", 1 + 2 + 3 + 0, 0},
+        {"::cena", "::sifra > 99", 0, 0},
+    };
+    boxes.Clear();
+    for (const Case& c : cases) {
+        const auto [total, decimals] = Total(d, c.expr, c.cond);
+        EXPECT_DOUBLE_EQ(total, c.total) << c.expr << " / " << c.cond;
+        EXPECT_EQ(decimals, c.decimals) << c.expr << " / " << c.cond;
+    }
+    EXPECT_TRUE(boxes.Messages().empty());
 }
 
 TEST_P(DataSetProtocol, ViewsSeeTheFinalStateOfEveryChange) {

@@ -114,25 +114,53 @@ std::shared_ptr<relata::TPgTable> Loaded() {
     return t;
 }
 
-// The scans run over the rows in the order they came in, as the typed baseline does; one
-// more pass after sorting on a date column shows them with the rows scattered in memory.
+// Each side of a scan behind a call of its own, so an instruction count (valgrind
+// --tool=callgrind, inclusive cost of these functions) tells the two sides apart: the
+// first scan after a change (it makes the typed copy of its column), the scans after it,
+// the baseline.
+template <class Ours>
+[[gnu::noipa]] void OursFirst(Ours& ours, relata::TPgTable& t) {
+    ours(t);
+}
+template <class Ours>
+[[gnu::noipa]] void OursAgain(Ours& ours, relata::TPgTable& t) {
+    ours(t);
+}
+template <class Raw>
+[[gnu::noipa]] void Baseline(Raw& raw) {
+    raw();
+}
+
+// The scans run over the rows in the order they came in, as the typed baseline does. The
+// first scan after a change pays for the typed copy of its column (first_ms, first_ratio);
+// the iterations measure the scans after it. One more pass after sorting on a date column
+// (a change: the copy is made again) shows the rows scattered in memory.
 template <class Ours, class Raw>
 void ScanPair(benchmark::State& state, double target, Ours ours, Raw raw) {
     auto t = Loaded();
     t->IndexOn("RecId", "asc");
+    auto t0 = Clock::now();
+    OursFirst(ours, *t);
+    const double first = Since(t0);
     Pair p;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        ours(*t);
+        t0 = Clock::now();
+        OursAgain(ours, *t);
         p.ours += Since(t0);
         t0 = Clock::now();
-        raw();
+        Baseline(raw);
         p.raw += Since(t0);
     }
     p.Report(state, target);
+    const double rawEach = p.raw / double(state.iterations());
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["first_ratio"] = rawEach > 0 ? first / rawEach : 0;
     t->IndexOn("datum", "asc");
-    const auto t0 = Clock::now();
-    ours(*t);
+    t0 = Clock::now();
+    OursFirst(ours, *t);
+    state.counters["ours_scattered_first_ms"] = Since(t0) * 1e3;
+    t0 = Clock::now();
+    OursAgain(ours, *t);
     state.counters["ours_scattered_ms"] = Since(t0) * 1e3;
     t->IndexOn("RecId", "asc");
 }

@@ -170,6 +170,7 @@ TEST_F(TStornoTest, CashierFilter) {
     EXPECT_EQ(Listed(), own);
     EXPECT_FALSE(dlg->LstKasiri->isEnabled());
     EXPECT_EQ(dlg->LstKasiri->lineEdit()->text(), "01 Petar Petrović");
+    EXPECT_EQ(vt::ClippedTexts(dlg->LstKasiri), std::vector<std::string>{});
 
     QTest::mouseClick(dlg->ChkMoji, Qt::LeftButton);
     EXPECT_TRUE(dlg->LstKasiri->isEnabled());
@@ -188,6 +189,10 @@ TEST_F(TStornoTest, CashierFilter) {
     for (const Case& c : cases) {
         ChooseCashier(c.entry);
         EXPECT_EQ(dlg->LstKasiri->lineEdit()->text().toStdString(), c.shown);
+        // A code and a name of up to 14 letters fit whole.
+        if (rt::Len(c.shown) <= 17) {
+            EXPECT_EQ(vt::ClippedTexts(dlg->LstKasiri), std::vector<std::string>{}) << c.shown;
+        }
         ClickSearch();
         EXPECT_EQ(Listed(), c.listed) << c.shown;
     }
