@@ -14,6 +14,7 @@
 
 #include "vido/fiscal/framed/framedcommands.h"
 
+#include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/shell/tfpdriver.h"
 
@@ -125,11 +126,10 @@ protected:
     // Stages of the fiscal receipt.
     // The cashier's name for the header, in the device's table.
     std::string CashierLine();
+    // How this class keeps the device articles: numbered past the test article, programmed
+    // with PluAdd, repriced with PluPrc.
+    virtual FpArtikliUpkeep::Options UpkeepOptions();
     // Each returns what stops the receipt, for the cashier; empty when it may go on.
-    // New articles numbered and programmed.
-    virtual std::string ProgramArticles(const std::string& dokId, TProgBar* bar);
-    // Prices brought up to the receipt's.
-    std::string Reprice(const std::string& dokId, TProgBar* bar);
     // The article list, the header and the opening, or the receipt this driver left open
     // for the same document; start is what the device reported before.
     std::string Begin(const std::string& dokId, const TrsState& start, const FpProgress& progress);
@@ -137,9 +137,6 @@ protected:
     std::string SellLines(const std::string& dokId, int held, TProgBar* bar);
     // The amount due from the device, the payment checked and corrected, paid and closed.
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
-    // A payment the check refused: all transfer when there is a transfer part, else the
-    // payment dialog until the cashier confirms an accepted payment.
-    void CorrectPayment(const QPointer<QWidget>& owner, TType& pay);
     // Pays and closes; any rest the device still holds open is paid in cash. True when the
     // device completed the receipt; *lost when it stopped answering so that it is unknown.
     bool Settle(TType& pay, const TrsState& before, bool* lost);
@@ -211,6 +208,10 @@ protected:
     std::vector<std::string> aTar;
     bool CpCyr = false;
     long nReplyTime = kReplyTime;
+    // The device number of the test article: never given to a sold one.
+    long long nTestPlu = framed::kTestPlu;
+    // How often a close whose answer was lost is asked about.
+    static constexpr int kCloseAsks = 2;
 
 private:
     void ResetMembers();

@@ -2,14 +2,10 @@
 
 #include <QSettings>
 
-#include <set>
-
 #include "platform/socket/socket.h"
 #include "platform/socket/socketerrors.h"
-#include "relata/tpgtable.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
-#include "vido/fiscal/fpracunsql.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/shell/settings.h"
 
@@ -46,15 +42,6 @@ std::string NetErrorText(int error) {
         case 61: return "Mrezna greska:";
         default: return "Nepoznata greska";
     }
-}
-
-long long CodePlu(const std::string& code) {
-    std::size_t i = code.find_first_not_of(' ');
-    long long plu = 0;
-    // Eighteen digits at most: no article code is longer, and none overflows.
-    for (int n = 0; i < code.size() && n < 18 && code[i] >= '0' && code[i] <= '9'; ++i, ++n)
-        plu = plu * 10 + (code[i] - '0');
-    return plu;
 }
 
 }  // namespace framed
@@ -196,30 +183,17 @@ std::string TFpGen200n::FormatTxt(const std::string& text, const std::string& fr
     return TFpGaleb::FormatTxt(text, from, latin ? framed::kCpFprLat : to, caseMode);
 }
 
-std::string TFpGen200n::ProgramArticles(const std::string& dokId, TProgBar* bar) {
-    auto t = FpRacunTable(FpRacunSql::Sve, dokId, "fp_artikli");
-    // A row comes once per price of its article on the receipt: it is taken once.
-    std::set<long long> done;
-    std::string refused;
-    FpEachRow(*t, bar, [&] {
-        const long long oid = t->Get("oid").Int();
-        if (!refused.empty() || oid <= 0 || !done.insert(oid).second) return;
-        const long long plu =
-            framed::CodePlu(t->Get("sifra").IsText() ? t->Get("sifra").Text() : "");
-        const rt::Value price = t->Get("ncena");
+FpArtikliUpkeep::Options TFpGen200n::UpkeepOptions() {
+    FpArtikliUpkeep::Options o = TFpGaleb::UpkeepOptions();
+    o.rows = FpArtikliUpkeep::Rows::All;
+    o.numbering = FpArtikliUpkeep::Numbering::Code;
+    o.program = [this](const FpMirrorRow& row) {
         // A failed read is no answer: the article is programmed, which reports its own
         // failure.
-        bool held = PluGet(plu).Size() > 0;
-        if (!held) {
-            held = PluAdd(plu, t->Get("naziv").Text(), t->Get("jm").Text(),
-                          int(t->Get("tarifa").Int()), rt::Money::FromValue(price));
-        }
-        if (held)
-            t->Update(rt::Value::List({"plu", "cena", "stt"}), rt::Value::List({plu, price, true}));
-        else refused = FpArticleStopped(*t);
-    });
-    t->Destroy();
-    return refused;
+        return PluGet(row.plu).Size() > 0 ||
+               PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
+    };
+    return o;
 }
 
 }  // namespace vido

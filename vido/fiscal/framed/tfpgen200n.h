@@ -44,9 +44,9 @@ protected:
     bool DspOut(const std::string& line1 = "", const std::string& line2 = "") override;
     std::string FormatTxt(const std::string& text, const std::string& from, const std::string& to,
                           const std::string& caseMode = "") override;
-    // Device articles are numbered by their article code; one the device already holds is
-    // taken as it is.
-    std::string ProgramArticles(const std::string& dokId, TProgBar* bar) override;
+    // Device articles are numbered by their article code, every article of the receipt;
+    // one the device already holds is taken as it is.
+    FpArtikliUpkeep::Options UpkeepOptions() override;
 
     long nSocket = 0;
     std::string cHost;
@@ -63,9 +63,8 @@ namespace framed {
 // does not know. 51 and 61 carry further lines that the driver adds.
 std::string NetErrorText(int error);
 
-// The device number of an article code: its leading decimal number (blanks before it
-// skipped), 0 when the code does not begin with digits.
-long long CodePlu(const std::string& code);
+// The device number of an article code (FpCodePlu).
+inline long long CodePlu(const std::string& code) { return FpCodePlu(code); }
 
 }  // namespace framed
 
