@@ -38,8 +38,7 @@ long long FpCodePlu(const std::string& code) {
     return plu;
 }
 
-std::string FpArtikliUpkeep::Run(const std::string& dokId, TProgBar* numbering,
-                                 TProgBar* prices) {
+std::string FpArtikliUpkeep::Run(const std::string& dokId, TProgBar* numbering, TProgBar* prices) {
     AddMissing(dokId);
     std::string stopped = Number(dokId, numbering);
     if (!stopped.empty() && options_.stopAtRefusal) return stopped;
@@ -57,8 +56,8 @@ long long FpArtikliUpkeep::NumberFor(const FpMirrorRow& row) const {
 }
 
 std::string FpArtikliUpkeep::Number(const std::string& dokId, TProgBar* bar) {
-    auto t = FpRacunTable(options_.rows == Rows::All ? FpRacunSql::Sve : FpRacunSql::BezPlu,
-                          dokId, "fp_artikli");
+    auto t = FpRacunTable(options_.rows == Rows::All ? FpRacunSql::Sve : FpRacunSql::BezPlu, dokId,
+                          "fp_artikli");
     std::string stopped;
     FpEachRow(*t, bar, [&] {
         if (!stopped.empty() && options_.stopAtRefusal) return;
@@ -67,11 +66,10 @@ std::string FpArtikliUpkeep::Number(const std::string& dokId, TProgBar* bar) {
         const rt::Value price = t->Get("ncena");
         bool taken = !options_.program || options_.program(row);
         if (taken) {
-            taken = options_.writeStt
-                        ? t->Update(rt::Value::List({"plu", "cena", "stt"}),
-                                    rt::Value::List({row.plu, price, true}))
-                        : t->Update(rt::Value::List({"plu", "cena"}),
-                                    rt::Value::List({row.plu, price}));
+            taken = options_.writeStt ? t->Update(rt::Value::List({"plu", "cena", "stt"}),
+                                                  rt::Value::List({row.plu, price, true}))
+                                      : t->Update(rt::Value::List({"plu", "cena"}),
+                                                  rt::Value::List({row.plu, price}));
         }
         if (!taken && stopped.empty()) stopped = Stopped(row);
     });

@@ -28,15 +28,31 @@ struct Family {
 };
 
 const Family kFamilies[] = {
-    {"framed", FpArtikliUpkeep::Rows::Unnumbered, FpArtikliUpkeep::Numbering::Next, {65000}, true,
+    {"framed",
+     FpArtikliUpkeep::Rows::Unnumbered,
+     FpArtikliUpkeep::Numbering::Next,
+     {65000},
+     true,
      true},
-    {"skips 1", FpArtikliUpkeep::Rows::Unnumbered, FpArtikliUpkeep::Numbering::Next, {1}, true,
+    {"skips 1",
+     FpArtikliUpkeep::Rows::Unnumbered,
+     FpArtikliUpkeep::Numbering::Next,
+     {1},
+     true,
      true},
     {"by code", FpArtikliUpkeep::Rows::All, FpArtikliUpkeep::Numbering::Code, {}, true, true},
-    {"database, stt", FpArtikliUpkeep::Rows::Unnumbered, FpArtikliUpkeep::Numbering::Next, {},
-     true, false},
-    {"database, no stt", FpArtikliUpkeep::Rows::Unnumbered, FpArtikliUpkeep::Numbering::Next, {},
-     false, false},
+    {"database, stt",
+     FpArtikliUpkeep::Rows::Unnumbered,
+     FpArtikliUpkeep::Numbering::Next,
+     {},
+     true,
+     false},
+    {"database, no stt",
+     FpArtikliUpkeep::Rows::Unnumbered,
+     FpArtikliUpkeep::Numbering::Next,
+     {},
+     false,
+     false},
 };
 
 class UpkeepTest : public FiscalDbTest, public ::testing::WithParamInterface<Family> {
@@ -59,8 +75,8 @@ protected:
         o.stopAtRefusal = stopAtRefusal;
         if (f.device) {
             o.program = [this](const FpMirrorRow& row) {
-                log += "P" + std::to_string(row.plu) + " " + row.naziv + " " + row.cena.Text() +
-                       ";";
+                log +=
+                    "P" + std::to_string(row.plu) + " " + row.naziv + " " + row.cena.Text() + ";";
                 return !refused.count(row.naziv);
             };
             o.reprice = [this](const FpMirrorRow& row) {
@@ -97,7 +113,7 @@ TEST_P(UpkeepTest, EmptyMirrorIsNumberedByNameAtTheLinePrice) {
     EXPECT_EQ(FpArtikliUpkeep(Options()).Run("D1"), "");
     const long long hleb = ByCode() ? 2 : First(), mleko = ByCode() ? 1 : First() + 1;
     EXPECT_EQ(Mirror(), (Table{{"Hleb", "000002", "-", std::to_string(hleb), "45.00", Stt()},
-                              {"Mleko", "000001", "2", std::to_string(mleko), "120.00", Stt()}}));
+                               {"Mleko", "000001", "2", std::to_string(mleko), "120.00", Stt()}}));
     if (Device()) {
         EXPECT_EQ(log, "P" + std::to_string(hleb) + " Hleb 45.00;P" + std::to_string(mleko) +
                            " Mleko 120.00;");
@@ -118,8 +134,7 @@ TEST_P(UpkeepTest, ReservedNumbersAreSkipped) {
     Line("D1", "000003", "1", "310");
     EXPECT_EQ(FpArtikliUpkeep(Options()).Run("D1"), "");
     const long long want = reserved == 0 ? 1 : reserved + 1;
-    EXPECT_NE(Numbers().find("Jaja=" + std::to_string(want) + " "), std::string::npos)
-        << Numbers();
+    EXPECT_NE(Numbers().find("Jaja=" + std::to_string(want) + " "), std::string::npos) << Numbers();
 }
 
 TEST_P(UpkeepTest, RefusedRowStaysUnnumberedAndItsNumberGoesToTheNext) {
@@ -135,9 +150,9 @@ TEST_P(UpkeepTest, RefusedRowStaysUnnumberedAndItsNumberGoesToTheNext) {
     // Going on: the next row takes the refused row's number.
     EXPECT_NE(FpArtikliUpkeep(Options(false)).Run("D1"), "");
     const std::string first = std::to_string(First());
-    EXPECT_EQ(Numbers(), ByCode() ? "Hleb=- Jaja=3 Mleko=1 "
-                                  : "Hleb=- Jaja=" + first + " Mleko=" +
-                                        std::to_string(First() + 1) + " ");
+    EXPECT_EQ(Numbers(),
+              ByCode() ? "Hleb=- Jaja=3 Mleko=1 "
+                       : "Hleb=- Jaja=" + first + " Mleko=" + std::to_string(First() + 1) + " ");
 }
 
 TEST_P(UpkeepTest, ChangedPriceIsRepricedOnceAndTheSameIsLeftAlone) {
@@ -150,7 +165,7 @@ TEST_P(UpkeepTest, ChangedPriceIsRepricedOnceAndTheSameIsLeftAlone) {
     EXPECT_EQ(FpArtikliUpkeep(Options()).Run("D1"), "");
     // The code family takes every row again under its code, at the line's price.
     EXPECT_EQ(Mirror(), (Table{{"Jaja", "000003", "3", ByCode() ? "3" : "7", "310.00", "true"},
-                              {"Mleko", "000001", "2", ByCode() ? "1" : "3", "120.00", "true"}}));
+                               {"Mleko", "000001", "2", ByCode() ? "1" : "3", "120.00", "true"}}));
     if (Device()) {
         EXPECT_EQ(log, ByCode() ? "P3 Jaja 310.00;P1 Mleko 120.00;" : "C3 120.00;");
     }
@@ -182,8 +197,8 @@ TEST_P(UpkeepTest, EmptyNamesSharedNamesAndRowsOfAnotherCode) {
     EXPECT_EQ(mirror[0][3], "-");  // the empty name is no article of the receipt
     EXPECT_EQ(mirror[1][0], "Sok");
     EXPECT_EQ(mirror[1][4], "80.00");
-    EXPECT_EQ(mirror[2], (std::vector<std::string>{"Voda", "000006", "2", mirror[2][3], "60.00",
-                                                   Stt()}));
+    EXPECT_EQ(mirror[2],
+              (std::vector<std::string>{"Voda", "000006", "2", mirror[2][3], "60.00", Stt()}));
     EXPECT_NE(mirror[1][3], "-");
     EXPECT_NE(mirror[2][3], "-");
     // Every line sold once, under its row's number.

@@ -46,7 +46,7 @@ struct Case {
     const char* name;
     double izn, got, kre, rac;
     int maxCek;
-    bool escapeFirst;                             // leave the first dialog at once
+    bool escapeFirst;                           // leave the first dialog at once
     vido::TEditNumber* vido::TNaplata::*field;  // the field corrected; null: no dialog
     const char* amount;
     FpFit fit;
@@ -62,12 +62,12 @@ TEST(FpPaymentFit, KeptCorrectedOrMadeTransfer) {
     owner.resize(300, 200);
     owner.show();
     const Case cases[] = {
-        {"cash enough", 100, 120, 0, 0, 500, false, nullptr, "", FpFit::Accepted,
-         "12000 0 0 12000", ""},
-        {"cash short: dialog, left once", 120, 100, 0, 0, 500, true, &vido::TNaplata::EdtGot,
-         "150", FpFit::Corrected, "15000 0 0 15000", ""},
-        {"card over the amount, no card change", 310, 0, 410, 0, 0, false,
-         &vido::TNaplata::EdtKre, "310", FpFit::Corrected, "0 31000 0 31000", ""},
+        {"cash enough", 100, 120, 0, 0, 500, false, nullptr, "", FpFit::Accepted, "12000 0 0 12000",
+         ""},
+        {"cash short: dialog, left once", 120, 100, 0, 0, 500, true, &vido::TNaplata::EdtGot, "150",
+         FpFit::Corrected, "15000 0 0 15000", ""},
+        {"card over the amount, no card change", 310, 0, 410, 0, 0, false, &vido::TNaplata::EdtKre,
+         "310", FpFit::Corrected, "0 31000 0 31000", ""},
         {"transfer of another amount", 310, 0, 0, 300, 500, false, nullptr, "", FpFit::Transfer,
          "0 0 31000 31000", "Korektura placanja sa automatskim zatvaranjem."},
     };

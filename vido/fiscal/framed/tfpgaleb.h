@@ -16,6 +16,7 @@
 
 #include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/framed/devicetext.h"
+#include "vido/fiscal/framed/framedprofile.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -25,7 +26,8 @@ class FpProgress;
 
 class TFpGaleb : public TFpDriver {
 public:
-    TFpGaleb() = default;
+    // The model's differences; those of the serial printers unless given.
+    explicit TFpGaleb(framed::Profile profile = framed::GalebProfile());
     ~TFpGaleb() override;
     TFpGaleb(const TFpGaleb&) = delete;
     TFpGaleb& operator=(const TFpGaleb&) = delete;
@@ -94,7 +96,7 @@ protected:
     // "summer" or "winter"; anything else sends nothing.
     virtual bool DstSet(const std::string& mode);
     virtual bool OpnDrw();
-    // Two display lines in program text, always in the Cyrillic table, 20 bytes each.
+    // Two display lines in program text, in the profile's display table, 20 bytes each.
     virtual bool DspOut(const std::string& line1 = "", const std::string& line2 = "");
     virtual bool LineFeed(int lines = 1);
     virtual bool PluAdd(long long plu, const std::string& naziv, const std::string& jm, int tarifa,
@@ -208,8 +210,7 @@ protected:
     std::vector<std::string> aTar;
     bool CpCyr = false;
     long nReplyTime = kReplyTime;
-    // The device number of the test article: never given to a sold one.
-    long long nTestPlu = framed::kTestPlu;
+    framed::Profile profile_;
     // How often a close whose answer was lost is asked about.
     static constexpr int kCloseAsks = 2;
 

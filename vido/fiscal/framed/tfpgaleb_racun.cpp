@@ -132,7 +132,7 @@ std::string TFpGaleb::CashierLine() {
 
 FpArtikliUpkeep::Options TFpGaleb::UpkeepOptions() {
     FpArtikliUpkeep::Options o;
-    o.reserved = {nTestPlu};
+    o.reserved = {profile_.testPlu};
     o.program = [this](const FpMirrorRow& row) {
         return PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
     };

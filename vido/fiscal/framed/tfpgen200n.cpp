@@ -2,7 +2,6 @@
 
 #include <QSettings>
 
-#include "platform/socket/socket.h"
 #include "platform/socket/socketerrors.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
@@ -46,6 +45,18 @@ std::string NetErrorText(int error) {
 
 }  // namespace framed
 
+namespace {
+
+framed::Profile NetProfile() {
+    framed::Profile p = framed::GalebProfile();
+    p.displayTable = framed::kCpFprLat;
+    return p;
+}
+
+}  // namespace
+
+TFpGen200n::TFpGen200n() : TFpGaleb(NetProfile()) {}
+
 void TFpGen200n::Init(const FpArgs& args) {
     TFpGaleb::Init(args);
     nSocket = 0;
@@ -74,36 +85,20 @@ bool TFpGen200n::Close() { return true; }
 
 bool TFpGen200n::iOpen() {
     nError = nErrSub = nErrNet = 0;
-    int error = 0;
-    if (lConnected) {
-        nError = 11;
-    } else if (nSocket = net::SOCKETNEW(net::kAfInet, net::kSockStream, 0, error); error != 0) {
-        nError = 12;
-    } else {
-        if (!net::SOCKETSETOPTION(nSocket, net::kSoKeepAlive, 1) ||
-            !net::SOCKETSETOPTION(nSocket, net::kSoSndBuf, 256) ||
-            !net::SOCKETSETOPTION(nSocket, net::kSoRcvBuf, 256)) {
-            nError = 13;
-        } else if (net::SOCKETCONNECT(nSocket, net::kAfInet, cHost, nPort, error)) {
-            lConnected = true;
-        } else {
-            nError = 14;
-        }
-        if (nError != 0) net::SOCKETCLOSE(nSocket, error);
-    }
+    nError = lConnected ? 11 : link_.Connect(cHost, nPort);
+    nSocket = link_.Socket();
+    lConnected = link_.Connected();
     if (nError > 0) ErrDisplay();
     return nError == 0;
 }
 
 bool TFpGen200n::iClose() {
     nError = nErrSub = nErrNet = 0;
-    int error = 0;
     if (!lConnected) {
         nError = 21;
-    } else if (net::SOCKETCLOSE(nSocket, error)) {
-        lConnected = false;
     } else {
-        nError = 22;
+        nError = link_.Disconnect();
+        lConnected = link_.Connected();
     }
     if (nError > 0) ErrDisplay();
     return nError == 0;
@@ -132,13 +127,9 @@ bool TFpGen200n::Message(const std::string& command, const std::string& data) {
 
 void TFpGen200n::Send(const std::string& frame) {
     LedSend(true);
-    nError = nErrSub = nErrNet = 0;
-    int error = 0;
-    net::SOCKETSEND(nSocket, frame, long(frame.size()), 0, error);
-    if (error != 0) {
-        nError = 61;
-        nErrNet = error;
-    }
+    nError = nErrSub = 0;
+    nError = link_.Send(frame);
+    nErrNet = link_.NetError();
     LedSend(false);
 }
 
@@ -148,16 +139,11 @@ void TFpGen200n::Capture() {
 }
 
 bool TFpGen200n::ReadSome(std::string& collected) {
-    char buffer[256];
-    int error = 0;
-    long received = net::SOCKETRECV(nSocket, buffer, sizeof buffer, 0, error);
-    if (error != 0) {
-        nError = 61;
-        nErrNet = error;
-        return false;
-    }
-    collected.append(buffer, std::size_t(received));
-    return true;
+    const int error = link_.Receive(collected);
+    if (error == 0) return true;
+    nError = error;
+    nErrNet = link_.NetError();
+    return false;
 }
 
 std::string TFpGen200n::ErrNet() const { return net::SocketErrorText(nErrNet); }
@@ -168,19 +154,6 @@ void TFpGen200n::ErrDisplay(const std::string& command) {
     if (nError == 61) message += "\r\n(" + std::to_string(nErrNet) + ") " + ErrNet();
     rt::MsgBox(framed::ErrorText(nError, nErrSub, message),
                framed::ErrorTitle(ClassName(), command));
-}
-
-bool TFpGen200n::DspOut(const std::string& line1, const std::string& line2) {
-    displayLatin_ = true;
-    bool ok = TFpGaleb::DspOut(line1, line2);
-    displayLatin_ = false;
-    return ok;
-}
-
-std::string TFpGen200n::FormatTxt(const std::string& text, const std::string& from,
-                                  const std::string& to, const std::string& caseMode) {
-    const bool latin = displayLatin_ && to == framed::kCpFprCyr;
-    return TFpGaleb::FormatTxt(text, from, latin ? framed::kCpFprLat : to, caseMode);
 }
 
 FpArtikliUpkeep::Options TFpGen200n::UpkeepOptions() {
