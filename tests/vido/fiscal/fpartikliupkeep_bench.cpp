@@ -35,7 +35,8 @@ void BM_Upkeep200NewArticles(benchmark::State& state) {
     for (std::string schema : {std::string("public"), std::string("root"), "posl" + year})
         relata::PGSCHEMAADD(oPg, schema);
     SysPos->SetNoIVar("Kli_Sifra", "001");
-    relata::PGEXEC(oPg, "insert into tarife (sifra, naziv, stopa, fp_tarifa) values (1, 'A', 20, 2);");
+    relata::PGEXEC(oPg,
+                   "insert into tarife (sifra, naziv, stopa, fp_tarifa) values (1, 'A', 20, 2);");
     relata::PGEXEC(oPg,
                    "insert into artikli (sifra,orgsifra,naziv,tarifa,cena) select "
                    "lpad(i::text,6,'0'), lpad(i::text,6,'0'), 'ARTIKAL ' || i, 1, i "

@@ -1,12 +1,12 @@
 #include "vido/fiscal/framed/tfpgaleb.h"
 
-#include <chrono>
 #include <cstdlib>
 
 #include "platform/serial/serial.h"
 #include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/fiscal/serialline.h"
 
@@ -16,10 +16,7 @@ namespace com = platform::serial;
 
 namespace {
 
-long Hundredths(std::chrono::steady_clock::time_point since) {
-    using namespace std::chrono;
-    return long(duration_cast<milliseconds>(steady_clock::now() - since).count() / 10);
-}
+long Hundredths(long long sinceMs) { return long((FpClock::NowMs() - sinceMs) / 10); }
 
 }  // namespace
 
@@ -140,7 +137,7 @@ void TFpGaleb::Capture() {
     nErrSub = 0;
     cBuffer.clear();
     std::string collected;
-    auto start = std::chrono::steady_clock::now();
+    const long long start = FpClock::NowMs();
     while (nError == -1) {
         if (!ReadSome(collected)) break;
         collected = framed::DropOtherReplies(collected, nSEQ, expectCommand_);
