@@ -8,23 +8,21 @@
 
 namespace vido {
 
-namespace {
-
 using rt::Money;
 
-Money Part(const TType& pay, const char* name) { return Money::FromValue(pay.Get(name)); }
+Money FpPayPart(const TType& pay, const char* name) { return Money::FromValue(pay.Get(name)); }
 
-void SetPart(TType& pay, const char* name, Money amount) { pay.SetNoIVar(name, amount.ToNumber()); }
-
-}  // namespace
+void FpSetPayPart(TType& pay, const char* name, Money amount) {
+    pay.SetNoIVar(name, amount.ToNumber());
+}
 
 FpFit FpPaymentFit(const QPointer<QWidget>& owner, TType& pay) {
     if (POVRACAJ(pay)) return FpFit::Accepted;
-    if (!Part(pay, "Rac").IsZero()) {
-        const Money due = Part(pay, "Izn");
-        for (const char* name : {"Got", "Cek", "Kre"}) SetPart(pay, name, Money());
-        SetPart(pay, "Rac", due);
-        SetPart(pay, "Upl", due);
+    if (!FpPayPart(pay, "Rac").IsZero()) {
+        const Money due = FpPayPart(pay, "Izn");
+        for (const char* name : {"Got", "Cek", "Kre"}) FpSetPayPart(pay, name, Money());
+        FpSetPayPart(pay, "Rac", due);
+        FpSetPayPart(pay, "Upl", due);
         rt::MsgBox("Korektura placanja sa automatskim zatvaranjem.", "Paznja");
         return FpFit::Transfer;
     }

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "runtime/money.h"
+
 namespace vido {
 
 class TType;
@@ -21,5 +23,9 @@ enum class FpFit {
 };
 
 FpFit FpPaymentFit(const QPointer<QWidget>& owner, TType& pay);
+
+// A part of the payment record (Izn, Got, Cek, Kre, Rac, Upl, Pov) as money, and set.
+rt::Money FpPayPart(const TType& pay, const char* name);
+void FpSetPayPart(TType& pay, const char* name, rt::Money amount);
 
 }  // namespace vido

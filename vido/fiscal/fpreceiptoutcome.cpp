@@ -1,31 +1,25 @@
 #include "vido/fiscal/fpreceiptoutcome.h"
 
 #include "vido/data/ttype.h"
+#include "vido/fiscal/fppaymentfit.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
 
-namespace {
-
 using rt::Money;
-
-Money Part(const TType& pay, const char* name) { return Money::FromValue(pay.Get(name)); }
-
-void SetPart(TType& pay, const char* name, Money amount) { pay.SetNoIVar(name, amount.ToNumber()); }
-
-}  // namespace
 
 void FpReceiptOutcome::Record(TType& pay, const Taken& taken, Money rest, Money onDevice) {
     if (taken.all && rest.IsZero() && onDevice.IsZero()) return;
-    SetPart(pay, "Kre", taken.card);
+    FpSetPayPart(pay, "Kre", taken.card);
     if (taken.cheque.IsZero()) {
-        SetPart(pay, "Cek", Money());
-        SetPart(pay, "Rac", Money());
+        FpSetPayPart(pay, "Cek", Money());
+        FpSetPayPart(pay, "Rac", Money());
     }
-    SetPart(pay, "Got", taken.cash + rest + onDevice);
-    const Money upl = Part(pay, "Got") + Part(pay, "Cek") + Part(pay, "Rac") + Part(pay, "Kre");
-    SetPart(pay, "Upl", upl);
-    SetPart(pay, "Pov", upl - Part(pay, "Izn"));
+    FpSetPayPart(pay, "Got", taken.cash + rest + onDevice);
+    const Money upl = FpPayPart(pay, "Got") + FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac") +
+                      FpPayPart(pay, "Kre");
+    FpSetPayPart(pay, "Upl", upl);
+    FpSetPayPart(pay, "Pov", upl - FpPayPart(pay, "Izn"));
 }
 
 bool FpReceiptOutcome::ClosedAfterAll(const std::function<std::optional<bool>()>& askOpen,

@@ -31,10 +31,6 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
 }
 
-Money Part(const TType& pay, const char* name) { return Money::FromValue(pay.Get(name)); }
-
-void SetPart(TType& pay, const char* name, Money amount) { pay.SetNoIVar(name, amount.ToNumber()); }
-
 constexpr const char* kStaysOpen = ".\r\nRacun je ostao otvoren.";
 constexpr const char* kNoAnswer =
     "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
@@ -169,7 +165,7 @@ std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, TType& pay, boo
     if (!state.answered) return kNoAnswer;
     if (!state.open) return kNotOpened;
     // The device's amount of the whole receipt is the amount due.
-    SetPart(pay, "Izn", state.total);
+    FpSetPayPart(pay, "Izn", state.total);
     FpPaymentFit(owner, pay);
     bool lost = false;
     *completed = Settle(pay, state, &lost);
@@ -211,8 +207,9 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money
 }
 
 bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
-    const Money cheque = Part(pay, "Cek") + Part(pay, "Rac");
-    TrsPaid paid = PayParts(Part(pay, "Got"), cheque, Part(pay, "Kre"), before.paid, lost);
+    const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    TrsPaid paid =
+        PayParts(FpPayPart(pay, "Got"), cheque, FpPayPart(pay, "Kre"), before.paid, lost);
     if (*lost) return false;
     // What is still open is paid in cash; an overpaid rest is the change, not a payment.
     TrsState state = ReadTrs();
