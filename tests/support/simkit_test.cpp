@@ -32,9 +32,7 @@ TEST(FolderEndpoint, RequestFileIsTakenAndAnsweredWhole) {
         return std::vector<vt::FolderEndpoint::File>{{"Answer.txt", "OK " + request.second}};
     });
     device.IgnorePrefix("Answer");
-    {
-        std::ofstream(fs::path(folder) / "Cmd.txt", std::ios::binary) << "1\r\n";
-    }
+    { std::ofstream(fs::path(folder) / "Cmd.txt", std::ios::binary) << "1\r\n"; }
     EXPECT_EQ(ReadWhenThere(fs::path(folder) / "Answer.txt"), "OK 1\r\n");
     EXPECT_FALSE(fs::exists(fs::path(folder) / "Cmd.txt"));
     EXPECT_EQ(device.Taken(), std::vector<std::string>{"Cmd.txt"});
