@@ -93,12 +93,19 @@ std::vector<FramedDeviceLink::Output> FramedDeviceLink::Answer(const std::string
     std::string data =
         device_.Handle(command, std::string_view(frame).substr(4, frame.size() - 10), &status);
     if (faults.dropReply || command == faults.dropCommand) return {};
+    if (faults.statusError > 0 && std::size_t(faults.statusError / 10) <= status.size())
+        status[std::size_t(faults.statusError / 10 - 1)] ^= char(1 << (faults.statusError % 10));
     std::string reply = fp::PackReply(seq, command, data, status);
     if (faults.corruptChecksum) reply[reply.size() - 2] ^= 0x01;
     std::vector<Output> out;
     int step = faults.delayMs / (faults.synBytes + 1);
     for (int i = 0; i < faults.synBytes; ++i) out.push_back({step, std::string(1, fp::kSyn)});
-    out.push_back({faults.delayMs - step * faults.synBytes, reply});
+    int wait = faults.delayMs - step * faults.synBytes;
+    const std::size_t pieces = std::size_t(faults.pieces > 1 ? faults.pieces : 1);
+    const std::size_t size = (reply.size() + pieces - 1) / pieces;
+    for (std::size_t at = 0; at < reply.size(); at += size, wait = faults.pieceGapMs)
+        out.push_back({wait, reply.substr(at, size)});
+    if (!faults.surplus.empty()) out.push_back({faults.pieceGapMs, faults.surplus});
     return out;
 }
 

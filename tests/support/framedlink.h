@@ -28,6 +28,13 @@ struct FramedFaults {
     int onlyCommand = 0;
     int times = 0;
     int after = 0;  // requests of onlyCommand let through before the faults strike
+    // The reply in this many pieces, pieceGapMs apart (0: whole).
+    int pieces = 0;
+    int pieceGapMs = 0;
+    std::string surplus = "";  // bytes sent pieceGapMs after the reply
+    // A device error (10 x status byte + bit, 1-based byte) reported in the status, as a
+    // refusal, "no paper" (30) or "no display" (13): the bit is flipped.
+    int statusError = 0;
 };
 
 class FramedDeviceLink {

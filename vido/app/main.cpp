@@ -29,6 +29,7 @@
 #include "vido/sale/searchfield.h"
 #include "vido/sale/takeoverdialog.h"
 #include "vido/sale/tmain.h"
+#include "vido/sale/tnaplata.h"
 #include "vido/setup/setupdialogs.h"
 #include "vido/setup/tupdate.h"
 #include "vido/shell/appconfig.h"
@@ -37,6 +38,7 @@
 #include "vido/shell/calculator.h"
 #include "vido/shell/hooks.h"
 #include "vido/shell/login.h"
+#include "vido/shell/paymentdialog.h"
 #include "vido/shell/registrydamage.h"
 #include "vido/shell/settings.h"
 #include "vido/shell/update.h"
@@ -78,6 +80,8 @@ void InstallScreens() {
     vido::SetPostavkaDialogFactory(vido::NewPostavkaDialog);
     vido::SetUpdateDialogOpener(vido::OpenUpdateDialog);
     vido::SetCalculator(vido::KALKULATOR);
+    // The drivers' payment correction.
+    vido::SetPaymentDialog(vido::TNaplata::Run);
 }
 
 }  // namespace

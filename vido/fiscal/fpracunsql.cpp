@@ -1,5 +1,6 @@
 #include "vido/fiscal/fpracunsql.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "relata/pgquery.h"
@@ -29,21 +30,28 @@ const Lines kNoviArtikli = {
     "order by a.naziv, a.sifra;",
 };
 
-// The receipt's articles by name, with their mirror row and each line's price.
-const Lines kJoin = {
-    "from (select naziv",
-    "from artikli",
-    "where sifra in (select distinct sifra from vido_stav where kid=$KLIJENT and dokid=$DOKID) ) a",
-    "left outer join (select * from fp_artikli) f on f.naziv=a.naziv",
-    "left outer join (select sifra, cena",
-    "from vido_stav",
-    "where kid=$KLIJENT and dokid=$DOKID) s on s.sifra=f.sifra",
+// The receipt's lines by their article's name, with the line price and entry order: a
+// mirror row takes its price through the name it is kept by, not the code it was made for.
+const Lines kLinesByName = {
+    "(select a.naziv, v.cena, v.dokstav",
+    "from vido_stav v join artikli a on a.sifra=v.sifra",
+    "where v.kid=$KLIJENT and v.dokid=$DOKID and v.cena is not null) s",
+};
+
+// One mirror row per name, the one the line query sells (a numbered one first), with the
+// price of its first line: each row is numbered and programmed at most once per receipt. A
+// line without a price gives no row: its article waits for a receipt that has one.
+const Lines kNumbering = {
+    "select f.naziv, f.sifra, f.plu, f.tarifa, f.jm, f.cena, s.cena as ncena, f.stt, f.oid",
+    "from (select distinct on (naziv) * from fp_artikli where naziv is not null",
+    "order by naziv, plu nulls last, oid) f",
+    "join (select distinct on (naziv) * from",
 };
 
 // One mirror row per name (a numbered one first), so every line is sold exactly once even
 // where the mirror holds a name twice.
 const Lines kStavke = {
-    "select f.plu, f.naziv, f.tarifa, f.jm, s.kol, f.cena",
+    "select f.plu, f.naziv, f.tarifa, f.jm, s.kol, f.cena, a.orgsifra, a.naziv as anaziv",
     "from (select * from vido_stav where kid=$KLIJENT and dokid=$DOKID) s",
     "left outer join artikli a    on a.sifra=s.sifra",
     "left outer join (select distinct on (naziv) * from fp_artikli",
@@ -51,32 +59,28 @@ const Lines kStavke = {
     "order by s.dokstav;",
 };
 
-// Mirror rows once per price of their article on the receipt.
-constexpr const char* kMirrorRows =
-    "select distinct f.naziv, f.sifra, f.plu, f.tarifa, f.jm, f.cena, s.cena as ncena, f.stt, "
-    "f.oid";
-
 std::string Text(Lines lines) {
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\r\n";
     return text;
 }
 
-// A selection over kJoin: its first line, the join, its condition.
-std::string Joined(const char* select, const char* where) {
-    return Text({select}) + Text(kJoin) + Text({where});
+// The numbering rows: the unnumbered ones, or all of them, by name.
+std::string Numbering(const char* where) {
+    return Text(kNumbering) + Text(kLinesByName) +
+           Text({"order by naziv, dokstav) s on s.naziv=f.naziv", where, "order by f.naziv;"});
 }
 
 std::string TextOf(FpRacunSql which) {
     switch (which) {
         case FpRacunSql::NoviArtikli: return Text(kNoviArtikli);
-        case FpRacunSql::BezPlu: return Joined(kMirrorRows, "where f.plu is null #OID;");
-        case FpRacunSql::Sve: return Joined(kMirrorRows, "where true #OID;");
-        case FpRacunSql::BezPluStavke:
-            return Joined("select f.*, s.cena as ncena", "where f.plu is null #OID;");
+        case FpRacunSql::BezPlu: return Numbering("where f.plu is null #OID");
+        case FpRacunSql::Sve: return Numbering("where true #OID");
         case FpRacunSql::Cene:
-            return Joined("select f.*, s.cena as ncena",
-                          "where f.plu is not null and f.cena<>s.cena #OID;");
+            return Text({"select f.*, s.cena as ncena", "from"}) + Text(kLinesByName) +
+                   Text({"join fp_artikli f on f.naziv=s.naziv",
+                         "where f.plu is not null and f.cena is distinct from s.cena #OID",
+                         "order by s.dokstav;"});
         case FpRacunSql::Stavke: break;
     }
     return Text(kStavke);
@@ -110,15 +114,21 @@ void FpEachRow(relata::TPgTable& t, TProgBar* bar, const std::function<void()>& 
 
 std::string FpArticleStopped(const relata::TPgTable& t) {
     auto text = [&t](const char* name) {
-        return t.ColPos(name) > 0 ? rt::AllTrim(t.Get(name).ToText()) : std::string();
+        return t.ColPos(name) > 0 ? t.Get(name).ToText() : std::string();
     };
-    return "Artikal " + text("sifra") + " " + text("naziv") +
+    return FpArticleStopped(text("sifra"), text("naziv"));
+}
+
+std::string FpArticleStopped(const std::string& sifra, const std::string& naziv) {
+    return "Artikal " + rt::AllTrim(sifra) + " " + rt::AllTrim(naziv) +
            " nije upisan u fiskalni uredjaj. Racun je ostao otvoren.";
 }
 
-long long FpNextPlu() {
-    return relata::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Int() +
-           1;
+long long FpNextPlu(const std::vector<long long>& reserved) {
+    long long plu =
+        relata::PGGET(nullptr, "select max(plu) from fp_artikli where plu is not null;").Int() + 1;
+    while (std::find(reserved.begin(), reserved.end(), plu) != reserved.end()) ++plu;
+    return plu;
 }
 
 }  // namespace vido

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace relata {
 class TPgTable;
@@ -18,12 +19,12 @@ class TQuery;
 class TProgBar;
 
 enum class FpRacunSql {
-    NoviArtikli,   // insert: the receipt's article names the mirror lacks
-    BezPlu,        // the receipt's mirror rows without a device number, once per price
-    BezPluStavke,  // the same, once per receipt line (the simulated device numbers these)
-    Sve,           // all the receipt's mirror rows, numbered or not, once per price
-    Cene,          // numbered rows whose mirror price differs from a line's price
-    Stavke,        // the lines with their device numbers, in entry order (read only)
+    NoviArtikli,  // insert: the receipt's article names the mirror lacks
+    BezPlu,       // the receipt's mirror rows without a device number, once each, at the
+                  // price of their first line, by name
+    Sve,          // the same for all the receipt's mirror rows, numbered or not
+    Cene,         // numbered rows, once per line whose price differs from the mirror's
+    Stavke,       // the lines with their device numbers, in entry order (read only)
 };
 
 // A new template of that statement with Klijent = the firm code of the settings row and
@@ -41,8 +42,11 @@ void FpEachRow(relata::TPgTable& t, TProgBar* bar, const std::function<void()>& 
 
 // What stops a receipt whose article, the current row of t, cannot be sold on the device.
 std::string FpArticleStopped(const relata::TPgTable& t);
+// The same for an article known by its code and name.
+std::string FpArticleStopped(const std::string& sifra, const std::string& naziv);
 
-// The next device number: the highest in the mirror plus 1 (1 for an empty mirror).
-long long FpNextPlu();
+// The next device number: the highest in the mirror plus 1 (1 for an empty mirror), past
+// the reserved numbers (those of the driver's own test article).
+long long FpNextPlu(const std::vector<long long>& reserved = {});
 
 }  // namespace vido

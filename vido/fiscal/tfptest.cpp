@@ -5,13 +5,13 @@
 
 #include "platform/gui/app.h"
 #include "relata/pgquery.h"
-#include "relata/tpgtable.h"
 #include "runtime/number.h"
 #include "runtime/ui.h"
 #include "vido/controls/talert.h"
-#include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
-#include "vido/fiscal/fpracunsql.h"
+#include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpreceiptlines.h"
+#include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/tfpprodaja.h"
 
 namespace vido {
@@ -20,10 +20,6 @@ namespace {
 
 // Half of a simulated exchange, in milliseconds.
 constexpr unsigned long kLampMs = 30;
-
-using Table = std::shared_ptr<relata::TPgTable>;
-
-bool HasMirrorRow(const relata::TPgTable& t) { return t.Get("oid").Int() > 0; }
 
 }  // namespace
 
@@ -148,33 +144,28 @@ rt::Value TFpTest::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> focus = platform::SetAppFocus();
     FpProgress progress(owner);
 
-    relata::PGEXEC(nullptr, rt::Value(FpRacunQuery(FpRacunSql::NoviArtikli, dokId)));
-
-    // Numbering: every line of an article without a number takes the next one.
-    Table t = FpRacunTable(FpRacunSql::BezPluStavke, dokId, "fp_artikli");
-    FpEachRow(*t, progress->PBarArt, [&] {
-        // A row that reaches no mirror row (its insert failed) gets no number.
-        if (!HasMirrorRow(*t)) return;
-        t->Update(rt::Value::List({"plu", "cena"}),
-                  rt::Value::List({FpNextPlu(), t->Get("ncena")}));
+    // The simulated device takes every article and price: one exchange each. A write the
+    // database refuses is reported by the data set, and the rows go on.
+    FpArtikliUpkeep::Options o;
+    o.writeStt = false;
+    o.stopAtRefusal = false;
+    o.program = [this](const FpMirrorRow&) {
         Message();
-    });
-    t->Destroy();
+        return true;
+    };
+    o.reprice = o.program;
+    FpArtikliUpkeep(std::move(o)).Run(dokId, progress->PBarArt, progress->PBarCene);
 
-    t = FpRacunTable(FpRacunSql::Cene, dokId, "fp_artikli");
-    FpEachRow(*t, progress->PBarCene, [&] {
-        t->Update(rt::Value::List({"cena"}), rt::Value::List({t->Get("ncena")}));
+    const FpReceiptLines lines(dokId);
+    TFpProdaja::Stage(progress->PBarProd, long(lines.Lines().size()));
+    for (std::size_t i = 0; i < lines.Lines().size(); ++i) {
+        TFpProdaja::Advance(progress->PBarProd, long(i + 1));
         Message();
-    });
-    t->Destroy();
-
-    t = FpRacunTable(FpRacunSql::Stavke, dokId, "");
-    FpEachRow(*t, progress->PBarProd, [&] { Message(); });
-    t->Destroy();
+    }
 
     progress.Close();
     if (focus) platform::SetAppFocus(focus);
-    return FpRacunResult(pay, true);
+    return FpReceiptOutcome::Result(pay, true);
 }
 
 std::pair<bool, rt::Money> TFpTest::RacunInfo() {

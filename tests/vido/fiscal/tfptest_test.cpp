@@ -170,7 +170,7 @@ TEST_F(TFpTestDb, RepricesAndNumbersEveryLineOfANewArticle) {
     QWidget* focused = QApplication::focusWidget();
     fp.SetRx = [&](bool on) {
         static bool shot = false;
-        if (on && !shot && seen.size() == 9) {
+        if (on && !shot && seen.size() == 8) {
             shot = true;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (qobject_cast<vido::TFpProdaja*>(w)) vt::SaveScreenshot(w, "tfpprodaja_lines");
@@ -178,16 +178,16 @@ TEST_F(TFpTestDb, RepricesAndNumbersEveryLineOfANewArticle) {
     };
     fp.Racun(&owner, dok, *Payment(1000, 1000));
 
-    // Hleb is new and stands on two lines: numbered twice, it keeps the second number.
+    // Hleb is new and stands on two lines: numbered once, it leaves no number unused.
     // Jaja's changed price is sent once per line; Mleko causes no traffic before the sale.
     EXPECT_EQ(Mirror(), (std::vector<std::vector<std::string>>{
                             {"", "000009", "2", "-", "0.00", "false"},
-                            {"Hleb", "000002", "-", "9", "45.00", "false"},
+                            {"Hleb", "000002", "-", "8", "45.00", "false"},
                             {"Jaja", "000003", "3", "7", "310.00", "true"},
                             {"Mleko", "000001", "2", "3", "120.00", "true"}}));
-    EXPECT_EQ(seen, (std::vector<std::string>{"1/2 0/100 0/100", "2/2 0/100 0/100", "2/2 1/2 0/100",
-                                              "2/2 2/2 0/100", "2/2 2/2 1/5", "2/2 2/2 2/5",
-                                              "2/2 2/2 3/5", "2/2 2/2 4/5", "2/2 2/2 5/5"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/1 0/100 0/100", "1/1 1/2 0/100", "1/1 2/2 0/100",
+                                              "1/1 2/2 1/5", "1/1 2/2 2/5", "1/1 2/2 3/5",
+                                              "1/1 2/2 4/5", "1/1 2/2 5/5"}));
     EXPECT_EQ(Bars(), "none");  // the window is gone
     EXPECT_EQ(QApplication::focusWidget(), focused);
     EXPECT_TRUE(boxes.Messages().empty());

@@ -1,44 +1,38 @@
 #include "vido/fiscal/framed/framedprotocol.h"
 
-#include <array>
-
 namespace vido::framed {
 
 namespace {
 
-struct StatusEntry {
-    int byte;  // 1..6
-    int bit;
-    bool errorWhenSet;
-    const char* text;
-};
-
-// Walked in this order; the first entry in its error state decides.
-constexpr std::array<StatusEntry, 19> kStatusTable = {{
-    {1, 1, true, "Neispravna komanda"},
-    {1, 2, true, "Datum i vreme nisu zadati"},
-    {1, 3, true, "Displej nije povezan"},
-    {1, 4, true, "Neispravan mehanizam stampaca"},
-    {2, 0, true, "Preveliki iznos"},
-    {2, 1, true, "Komanda nije dozvoljena u zadatom fiskalnom modu"},
-    {2, 4, true, "Bitna promena na RAM memoriji"},
-    {2, 5, true, "Poklopac stampaca otvoren"},
-    {3, 0, true, "Nema papira"},
-    {3, 2, true, "Nema papira na kontrolnoj traci"},
-    {5, 0, true, "Greska pri upisu podataka u FM"},
-    {5, 2, true, "Fiskalni modul ne postoji"},
-    {5, 4, true, "FM popunjena"},
-    {6, 0, true, "FM u rezimu READONLY"},
-    {6, 1, false, "FM formatirana"},
-    {6, 2, true, "Poslednji dnevni izvestaj nije uspesno izveden"},
-    {6, 3, false, "Stampac nije u fiskalnom modu"},
-    {6, 4, false, "Stampac nema zadate poreske stope"},
-    {6, 5, false, "Serijski broj i broj fiskalne memorije nisu programirani"},
-}};
-
 unsigned char Byte(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 }  // namespace
+
+const StatusTable& GalebStatusTable() {
+    // Walked in this order; the first entry in its error state decides.
+    static const StatusTable table = {
+        {1, 1, true, "Neispravna komanda"},
+        {1, 2, true, "Datum i vreme nisu zadati"},
+        {1, 3, true, "Displej nije povezan"},
+        {1, 4, true, "Neispravan mehanizam stampaca"},
+        {2, 0, true, "Preveliki iznos"},
+        {2, 1, true, "Komanda nije dozvoljena u zadatom fiskalnom modu"},
+        {2, 4, true, "Bitna promena na RAM memoriji"},
+        {2, 5, true, "Poklopac stampaca otvoren"},
+        {3, 0, true, "Nema papira"},
+        {3, 2, true, "Nema papira na kontrolnoj traci"},
+        {5, 0, true, "Greska pri upisu podataka u FM"},
+        {5, 2, true, "Fiskalni modul ne postoji"},
+        {5, 4, true, "FM popunjena"},
+        {6, 0, true, "FM u rezimu READONLY"},
+        {6, 1, false, "FM formatirana"},
+        {6, 2, true, "Poslednji dnevni izvestaj nije uspesno izveden"},
+        {6, 3, false, "Stampac nije u fiskalnom modu"},
+        {6, 4, false, "Stampac nema zadate poreske stope"},
+        {6, 5, false, "Serijski broj i broj fiskalne memorije nisu programirani"},
+    };
+    return table;
+}
 
 int NextSeq(int seq) {
     ++seq;
@@ -127,15 +121,15 @@ bool StatusBit(std::string_view status, int byte, int bit) {
     return (Byte(status, std::size_t(byte)) >> bit) & 1u;
 }
 
-int StatusError(std::string_view status) {
+int StatusError(std::string_view status, const StatusTable& table) {
     if (status.size() < 6) return 0;
-    for (const auto& e : kStatusTable)
+    for (const auto& e : table)
         if (StatusBit(status, e.byte - 1, e.bit) == e.errorWhenSet) return 10 * e.byte + e.bit;
     return 0;
 }
 
-std::string DeviceErrorText(int code) {
-    for (const auto& e : kStatusTable)
+std::string DeviceErrorText(int code, const StatusTable& table) {
+    for (const auto& e : table)
         if (10 * e.byte + e.bit == code) return e.text;
     return "";
 }

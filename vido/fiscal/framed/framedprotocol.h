@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vido::framed {
 
@@ -52,16 +53,28 @@ std::string DropOtherReplies(std::string_view collected, int seq, int command);
 // emptied.
 int CheckReply(std::string_view reply, std::string* data, std::string* status);
 
+// One device error a status bit reports, and the device's text for it.
+struct StatusEntry {
+    int byte;  // 1..6
+    int bit;
+    bool errorWhenSet;  // false: the error is the bit cleared
+    const char* text;
+};
+using StatusTable = std::vector<StatusEntry>;
+
+// The status bits and texts of the framed printers, in the order they are tested.
+const StatusTable& GalebStatusTable();
+
 // The first device error the status bytes report (10 x status byte + bit), 0 for none.
 // Status shorter than 6 bytes reports nothing.
-int StatusError(std::string_view status);
+int StatusError(std::string_view status, const StatusTable& table = GalebStatusTable());
 
 // Whether bit `bit` (0 = least significant) of status byte `byte` (0-based) is set;
 // a byte the status does not hold reads as 0.
 bool StatusBit(std::string_view status, int byte, int bit);
 
 // The device's text for a status code, empty for an unknown one.
-std::string DeviceErrorText(int code);
+std::string DeviceErrorText(int code, const StatusTable& table = GalebStatusTable());
 
 // The text of a transport error number on a serial port, empty for an unknown one.
 std::string SerialErrorText(int error);

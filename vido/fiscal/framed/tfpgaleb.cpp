@@ -1,12 +1,12 @@
 #include "vido/fiscal/framed/tfpgaleb.h"
 
-#include <chrono>
 #include <cstdlib>
 
 #include "platform/serial/serial.h"
 #include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/fiscal/serialline.h"
 
@@ -16,15 +16,14 @@ namespace com = platform::serial;
 
 namespace {
 
-// The device's name in the title of the error box.
-constexpr const char* kLabel = "Fp550";
-
-long Hundredths(std::chrono::steady_clock::time_point since) {
-    using namespace std::chrono;
-    return long(duration_cast<milliseconds>(steady_clock::now() - since).count() / 10);
-}
+long Hundredths(long long sinceMs) { return long((FpClock::NowMs() - sinceMs) / 10); }
 
 }  // namespace
+
+TFpGaleb::TFpGaleb(framed::Profile profile) : profile_(std::move(profile)) {
+    if (!profile_.status) profile_.status = &framed::GalebStatusTable();
+    lHs = profile_.handshake;
+}
 
 TFpGaleb::~TFpGaleb() {
     if (heldPort_) com::COM_CLOSE(heldPort_);
@@ -37,7 +36,7 @@ void TFpGaleb::ResetMembers() {
     cParity = "N";
     nDataBits = 8;
     nStop = 1;
-    lHs = true;
+    lHs = profile_.handshake;
     lSs = false;
     lDtr = false;
     lRts = false;
@@ -64,10 +63,8 @@ void TFpGaleb::Create(const FpArgs& given) {
     if (!given.cyr.IsNil()) CpCyr = given.cyr.Bool();
     aMap = framed::DeviceLetters();
     aTar = framed::TaxLetters();
-    if (SysApp) {
-        SysApp->SetNoIVar("MaxKusurCek", 500);
-        SysApp->SetNoIVar("MaxLength", 30);
-    }
+    if (SysApp)
+        for (const auto& [name, value] : profile_.limits) SysApp->SetNoIVar(name, value);
 }
 
 void TFpGaleb::Destroy() {
@@ -129,7 +126,7 @@ bool TFpGaleb::Receive(const std::string& command) {
         ErrDisplay(command);
         return false;
     }
-    nErrSub = framed::StatusError(cReg);
+    nErrSub = framed::StatusError(cReg, *profile_.status);
     if (nErrSub > 0) nError = 51;
     ErrDisplay(command);
     return nError == 0;
@@ -140,7 +137,7 @@ void TFpGaleb::Capture() {
     nErrSub = 0;
     cBuffer.clear();
     std::string collected;
-    auto start = std::chrono::steady_clock::now();
+    const long long start = FpClock::NowMs();
     while (nError == -1) {
         if (!ReadSome(collected)) break;
         collected = framed::DropOtherReplies(collected, nSEQ, expectCommand_);
@@ -171,12 +168,13 @@ void TFpGaleb::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
-std::string TFpGaleb::ErrMsg() { return framed::DeviceErrorText(nErrSub); }
+std::string TFpGaleb::ErrMsg() { return framed::DeviceErrorText(nErrSub, *profile_.status); }
 
 void TFpGaleb::ErrDisplay(const std::string& command) {
     if (nError <= 0) return;
     std::string message = nError == 51 ? ErrMsg() : framed::SerialErrorText(nError);
-    rt::MsgBox(framed::ErrorText(nError, nErrSub, message), framed::ErrorTitle(kLabel, command));
+    rt::MsgBox(framed::ErrorText(nError, nErrSub, message),
+               framed::ErrorTitle(profile_.label, command));
 }
 
 std::string TFpGaleb::FormatTxt(const std::string& text, const std::string& from,

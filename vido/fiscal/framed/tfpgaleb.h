@@ -14,7 +14,9 @@
 
 #include "vido/fiscal/framed/framedcommands.h"
 
+#include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/framed/devicetext.h"
+#include "vido/fiscal/framed/framedprofile.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -24,7 +26,8 @@ class FpProgress;
 
 class TFpGaleb : public TFpDriver {
 public:
-    TFpGaleb() = default;
+    // The model's differences; those of the serial printers unless given.
+    explicit TFpGaleb(framed::Profile profile = framed::GalebProfile());
     ~TFpGaleb() override;
     TFpGaleb(const TFpGaleb&) = delete;
     TFpGaleb& operator=(const TFpGaleb&) = delete;
@@ -94,7 +97,7 @@ protected:
     // "summer" or "winter"; anything else sends nothing.
     virtual bool DstSet(const std::string& mode);
     virtual bool OpnDrw();
-    // Two display lines in program text, always in the Cyrillic table, 20 bytes each.
+    // Two display lines in program text, in the profile's display table, 20 bytes each.
     virtual bool DspOut(const std::string& line1 = "", const std::string& line2 = "");
     virtual bool LineFeed(int lines = 1);
     virtual bool PluAdd(long long plu, const std::string& naziv, const std::string& jm, int tarifa,
@@ -126,11 +129,10 @@ protected:
     // Stages of the fiscal receipt.
     // The cashier's name for the header, in the device's table.
     std::string CashierLine();
+    // How this class keeps the device articles: numbered past the test article, programmed
+    // with PluAdd, repriced with PluPrc.
+    virtual FpArtikliUpkeep::Options UpkeepOptions();
     // Each returns what stops the receipt, for the cashier; empty when it may go on.
-    // New articles numbered and programmed.
-    virtual std::string ProgramArticles(const std::string& dokId, TProgBar* bar);
-    // Prices brought up to the receipt's.
-    std::string Reprice(const std::string& dokId, TProgBar* bar);
     // The article list, the header and the opening, or the receipt this driver left open
     // for the same document; start is what the device reported before.
     std::string Begin(const std::string& dokId, const TrsState& start, const FpProgress& progress);
@@ -138,9 +140,6 @@ protected:
     std::string SellLines(const std::string& dokId, int held, TProgBar* bar);
     // The amount due from the device, the payment checked and corrected, paid and closed.
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
-    // A payment the check refused: all transfer when there is a transfer part, else the
-    // payment dialog until the cashier confirms an accepted payment.
-    void CorrectPayment(const QPointer<QWidget>& owner, TType& pay);
     // Pays and closes; any rest the device still holds open is paid in cash. True when the
     // device completed the receipt; *lost when it stopped answering so that it is unknown.
     bool Settle(TType& pay, const TrsState& before, bool* lost);
@@ -212,6 +211,9 @@ protected:
     std::vector<std::string> aTar;
     bool CpCyr = false;
     long nReplyTime = kReplyTime;
+    framed::Profile profile_;
+    // How often a close whose answer was lost is asked about.
+    static constexpr int kCloseAsks = 2;
 
 private:
     void ResetMembers();

@@ -47,7 +47,8 @@ bool TFpGaleb::DspOut(const std::string& line1, const std::string& line2) {
         return true;
     }
     auto data = [this](const std::string& line) {
-        return framed::FitBytes(FormatTxt(line, framed::kCp852, framed::kCpFprCyr), kDisplayWidth);
+        return framed::FitBytes(FormatTxt(line, framed::kCp852, profile_.displayTable),
+                                kDisplayWidth);
     };
     if (!Blank(line1)) Message("47", data(line1));
     if (!Blank(line2)) Message("35", data(line2));

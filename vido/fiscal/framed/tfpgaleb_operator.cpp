@@ -45,7 +45,7 @@ bool TFpGaleb::Status(const rt::Value& arg) {
 
 bool TFpGaleb::ArtikalTest() {
     const bool payer = SysPos && SysPos->Get("Kli_Obveznik").Bool();
-    return PluAdd(framed::kTestPlu, "**** TEST ARTIKAL ****", "KOM", payer ? 3 : 0,
+    return PluAdd(profile_.testPlu, "**** TEST ARTIKAL ****", "KOM", payer ? 3 : 0,
                   rt::Money::FromPara(100));
 }
 

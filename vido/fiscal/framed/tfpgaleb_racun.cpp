@@ -4,22 +4,22 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <set>
+#include <optional>
 
 #include "platform/gui/app.h"
-#include "relata/pgquery.h"
-#include "relata/tpgtable.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpracunsql.h"
+#include "vido/fiscal/fpreceiptlines.h"
+#include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 #include "vido/fiscal/tfpprodaja.h"
-#include "vido/sale/tnaplata.h"
-#include "vido/shell/povracaj.h"
 
 namespace vido {
 
@@ -30,10 +30,6 @@ using rt::Money;
 TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
 }
-
-Money Part(const TType& pay, const char* name) { return Money::FromValue(pay.Get(name)); }
-
-void SetPart(TType& pay, const char* name, Money amount) { pay.SetNoIVar(name, amount.ToNumber()); }
 
 constexpr const char* kStaysOpen = ".\r\nRacun je ostao otvoren.";
 constexpr const char* kNoAnswer =
@@ -48,13 +44,6 @@ constexpr const char* kLineRefused =
     "Fiskalni uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.";
 constexpr const char* kNotClosed =
     "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
-
-// Upl and Pov of the parts as they stand.
-void Totals(TType& pay) {
-    Money upl = Part(pay, "Got") + Part(pay, "Cek") + Part(pay, "Rac") + Part(pay, "Kre");
-    SetPart(pay, "Upl", upl);
-    SetPart(pay, "Pov", upl - Part(pay, "Izn"));
-}
 
 }  // namespace
 
@@ -110,15 +99,15 @@ rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) 
         sold_.clear();
     }
     if (focus) platform::SetAppFocus(focus);
-    return FpRacunResult(pay, completed, stopped);
+    return FpReceiptOutcome::Result(pay, completed, stopped);
 }
 
 std::string TFpGaleb::Begin(const std::string& dokId, const TrsState& start,
                             const FpProgress& progress) {
     if (start.open) return "";  // this driver's own receipt for the document: it goes on
-    relata::PGEXEC(nullptr, rt::Value(FpRacunQuery(FpRacunSql::NoviArtikli, dokId)));
-    std::string stopped = ProgramArticles(dokId, BarOf(progress, &TFpProdaja::PBarArt));
-    if (stopped.empty()) stopped = Reprice(dokId, BarOf(progress, &TFpProdaja::PBarCene));
+    const std::string stopped = FpArtikliUpkeep(UpkeepOptions())
+                                    .Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
+                                         BarOf(progress, &TFpProdaja::PBarCene));
     if (!stopped.empty()) return stopped;
     SetAdv({CashierLine(), framed::DocNumberLine(dokId)});
     // An opening whose answer was lost may still have opened the receipt.
@@ -137,54 +126,23 @@ std::string TFpGaleb::CashierLine() {
     return part("Ime") + " " + part("Prezime");
 }
 
-std::string TFpGaleb::ProgramArticles(const std::string& dokId, TProgBar* bar) {
-    auto t = FpRacunTable(FpRacunSql::BezPlu, dokId, "fp_artikli");
-    // A row comes once per price of its article on the receipt: it is numbered once.
-    std::set<long long> numbered;
-    std::string refused;
-    FpEachRow(*t, bar, [&] {
-        const long long oid = t->Get("oid").Int();
-        // A row without a mirror row (its insert failed) has nothing to number.
-        if (!refused.empty() || oid <= 0 || !numbered.insert(oid).second) return;
-        long long plu = FpNextPlu();
-        if (plu == framed::kTestPlu) ++plu;
-        const rt::Value price = t->Get("ncena");
-        if (PluAdd(plu, t->Get("naziv").Text(), t->Get("jm").Text(), int(t->Get("tarifa").Int()),
-                   Money::FromValue(price)))
-            t->Update(rt::Value::List({"plu", "cena", "stt"}), rt::Value::List({plu, price, true}));
-        else refused = FpArticleStopped(*t);
-    });
-    t->Destroy();
-    return refused;
-}
-
-std::string TFpGaleb::Reprice(const std::string& dokId, TProgBar* bar) {
-    auto t = FpRacunTable(FpRacunSql::Cene, dokId, "fp_artikli");
-    std::string refused;
-    FpEachRow(*t, bar, [&] {
-        if (!refused.empty()) return;
-        const rt::Value price = t->Get("ncena");
-        if (PluPrc(t->Get("plu").Int(), Money::FromValue(price)))
-            t->Update(rt::Value::List({"cena"}), rt::Value::List({price}));
-        else refused = FpArticleStopped(*t);  // its lines would sell at the old price
-    });
-    t->Destroy();
-    return refused;
+FpArtikliUpkeep::Options TFpGaleb::UpkeepOptions() {
+    FpArtikliUpkeep::Options o;
+    o.reserved = {profile_.testPlu};
+    o.program = [this](const FpMirrorRow& row) {
+        return PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
+    };
+    o.reprice = [this](const FpMirrorRow& row) { return PluPrc(row.plu, row.cena); };
+    return o;
 }
 
 std::string TFpGaleb::SellLines(const std::string& dokId, int held, TProgBar* bar) {
-    auto t = FpRacunTable(FpRacunSql::Stavke, dokId, "");
+    const FpReceiptLines lines(dokId);
+    if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
     std::vector<std::string> commands;
-    std::string stopped;
-    for (t->GoTop(); !t->Eof() && stopped.empty(); t->Skip()) {
-        // A line whose article has no device number cannot be sold: not as PLU 0 either.
-        const long long plu = t->Get("plu").Int();
-        if (plu <= 0) stopped = FpArticleStopped(*t);
-        for (std::string& data : framed::SaleLineData(plu, t->Get("kol").Double()))
+    for (const FpLine& line : lines.Lines())
+        for (std::string& data : framed::SaleLineData(line.plu, line.kol))
             commands.push_back(std::move(data));
-    }
-    t->Destroy();
-    if (!stopped.empty()) return stopped;
     // What the device holds must be what this driver sold for the document.
     if (held > int(sold_.size()) || held > int(commands.size()) ||
         !std::equal(sold_.begin(), sold_.begin() + held, commands.begin()))
@@ -207,33 +165,12 @@ std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, TType& pay, boo
     if (!state.answered) return kNoAnswer;
     if (!state.open) return kNotOpened;
     // The device's amount of the whole receipt is the amount due.
-    SetPart(pay, "Izn", state.total);
-    if (!POVRACAJ(pay)) CorrectPayment(owner, pay);
+    FpSetPayPart(pay, "Izn", state.total);
+    FpPaymentFit(owner, pay);
     bool lost = false;
     *completed = Settle(pay, state, &lost);
     if (*completed) return "";
     return lost ? kNoAnswer : kNotClosed;
-}
-
-void TFpGaleb::CorrectPayment(const QPointer<QWidget>& owner, TType& pay) {
-    if (!Part(pay, "Rac").IsZero()) {
-        const Money due = Part(pay, "Izn");
-        SetPart(pay, "Got", Money());
-        SetPart(pay, "Cek", Money());
-        SetPart(pay, "Kre", Money());
-        SetPart(pay, "Rac", due);
-        SetPart(pay, "Upl", due);
-        rt::MsgBox("Korektura placanja sa automatskim zatvaranjem.", "Paznja");
-        return;
-    }
-    for (;;) {
-        // The dialog leaves an empty record when it was left before any confirmation.
-        TType work;
-        work.SetData(pay.GetData());
-        const int result = TNaplata::Run(owner.data(), "Korektura placanja", work, 'G');
-        if (work.Size() > 0) pay.SetData(work.GetData());
-        if (result == 1) return;
-    }
 }
 
 bool TFpGaleb::Carried(const std::string& command, const std::string& data,
@@ -270,8 +207,9 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money
 }
 
 bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
-    const Money cheque = Part(pay, "Cek") + Part(pay, "Rac");
-    TrsPaid paid = PayParts(Part(pay, "Got"), cheque, Part(pay, "Kre"), before.paid, lost);
+    const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    TrsPaid paid =
+        PayParts(FpPayPart(pay, "Got"), cheque, FpPayPart(pay, "Kre"), before.paid, lost);
     if (*lost) return false;
     // What is still open is paid in cash; an overpaid rest is the change, not a payment.
     TrsState state = ReadTrs();
@@ -291,22 +229,18 @@ bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
     bool completed = !state.open;
     // A close whose answer was lost is settled by asking the device, never by printing again.
     if (state.open && !Message("56")) {
-        TrsState after = ReadTrs();
-        *lost = !after.answered;
-        completed = after.answered && !after.open;
+        completed = FpReceiptOutcome::ClosedAfterAll(
+            [this]() -> std::optional<bool> {
+                const TrsState after = ReadTrs();
+                if (!after.answered) return std::nullopt;
+                return after.open;
+            },
+            kCloseAsks, lost);
     } else if (state.open) {
         completed = true;
     }
-    if (!paid.all || !rest.IsZero() || !before.paid.IsZero()) {
-        // The record says what the device took: the parts it accepted and the rest in cash.
-        SetPart(pay, "Kre", paid.card);
-        if (paid.cheque.IsZero()) {
-            SetPart(pay, "Cek", Money());
-            SetPart(pay, "Rac", Money());
-        }
-        SetPart(pay, "Got", paid.cash + rest + before.paid);
-        Totals(pay);
-    }
+    // The record says what the device took: the parts it accepted and the rest in cash.
+    FpReceiptOutcome::Record(pay, {paid.cash, paid.cheque, paid.card, paid.all}, rest, before.paid);
     return completed;
 }
 

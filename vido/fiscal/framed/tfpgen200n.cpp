@@ -2,14 +2,9 @@
 
 #include <QSettings>
 
-#include <set>
-
-#include "platform/socket/socket.h"
 #include "platform/socket/socketerrors.h"
-#include "relata/tpgtable.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
-#include "vido/fiscal/fpracunsql.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/shell/settings.h"
 
@@ -48,16 +43,19 @@ std::string NetErrorText(int error) {
     }
 }
 
-long long CodePlu(const std::string& code) {
-    std::size_t i = code.find_first_not_of(' ');
-    long long plu = 0;
-    // Eighteen digits at most: no article code is longer, and none overflows.
-    for (int n = 0; i < code.size() && n < 18 && code[i] >= '0' && code[i] <= '9'; ++i, ++n)
-        plu = plu * 10 + (code[i] - '0');
-    return plu;
+}  // namespace framed
+
+namespace {
+
+framed::Profile NetProfile() {
+    framed::Profile p = framed::GalebProfile();
+    p.displayTable = framed::kCpFprLat;
+    return p;
 }
 
-}  // namespace framed
+}  // namespace
+
+TFpGen200n::TFpGen200n() : TFpGaleb(NetProfile()) {}
 
 void TFpGen200n::Init(const FpArgs& args) {
     TFpGaleb::Init(args);
@@ -87,36 +85,20 @@ bool TFpGen200n::Close() { return true; }
 
 bool TFpGen200n::iOpen() {
     nError = nErrSub = nErrNet = 0;
-    int error = 0;
-    if (lConnected) {
-        nError = 11;
-    } else if (nSocket = net::SOCKETNEW(net::kAfInet, net::kSockStream, 0, error); error != 0) {
-        nError = 12;
-    } else {
-        if (!net::SOCKETSETOPTION(nSocket, net::kSoKeepAlive, 1) ||
-            !net::SOCKETSETOPTION(nSocket, net::kSoSndBuf, 256) ||
-            !net::SOCKETSETOPTION(nSocket, net::kSoRcvBuf, 256)) {
-            nError = 13;
-        } else if (net::SOCKETCONNECT(nSocket, net::kAfInet, cHost, nPort, error)) {
-            lConnected = true;
-        } else {
-            nError = 14;
-        }
-        if (nError != 0) net::SOCKETCLOSE(nSocket, error);
-    }
+    nError = lConnected ? 11 : link_.Connect(cHost, nPort);
+    nSocket = link_.Socket();
+    lConnected = link_.Connected();
     if (nError > 0) ErrDisplay();
     return nError == 0;
 }
 
 bool TFpGen200n::iClose() {
     nError = nErrSub = nErrNet = 0;
-    int error = 0;
     if (!lConnected) {
         nError = 21;
-    } else if (net::SOCKETCLOSE(nSocket, error)) {
-        lConnected = false;
     } else {
-        nError = 22;
+        nError = link_.Disconnect();
+        lConnected = link_.Connected();
     }
     if (nError > 0) ErrDisplay();
     return nError == 0;
@@ -145,13 +127,9 @@ bool TFpGen200n::Message(const std::string& command, const std::string& data) {
 
 void TFpGen200n::Send(const std::string& frame) {
     LedSend(true);
-    nError = nErrSub = nErrNet = 0;
-    int error = 0;
-    net::SOCKETSEND(nSocket, frame, long(frame.size()), 0, error);
-    if (error != 0) {
-        nError = 61;
-        nErrNet = error;
-    }
+    nError = nErrSub = 0;
+    nError = link_.Send(frame);
+    nErrNet = link_.NetError();
     LedSend(false);
 }
 
@@ -161,16 +139,11 @@ void TFpGen200n::Capture() {
 }
 
 bool TFpGen200n::ReadSome(std::string& collected) {
-    char buffer[256];
-    int error = 0;
-    long received = net::SOCKETRECV(nSocket, buffer, sizeof buffer, 0, error);
-    if (error != 0) {
-        nError = 61;
-        nErrNet = error;
-        return false;
-    }
-    collected.append(buffer, std::size_t(received));
-    return true;
+    const int error = link_.Receive(collected);
+    if (error == 0) return true;
+    nError = error;
+    nErrNet = link_.NetError();
+    return false;
 }
 
 std::string TFpGen200n::ErrNet() const { return net::SocketErrorText(nErrNet); }
@@ -183,43 +156,17 @@ void TFpGen200n::ErrDisplay(const std::string& command) {
                framed::ErrorTitle(ClassName(), command));
 }
 
-bool TFpGen200n::DspOut(const std::string& line1, const std::string& line2) {
-    displayLatin_ = true;
-    bool ok = TFpGaleb::DspOut(line1, line2);
-    displayLatin_ = false;
-    return ok;
-}
-
-std::string TFpGen200n::FormatTxt(const std::string& text, const std::string& from,
-                                  const std::string& to, const std::string& caseMode) {
-    const bool latin = displayLatin_ && to == framed::kCpFprCyr;
-    return TFpGaleb::FormatTxt(text, from, latin ? framed::kCpFprLat : to, caseMode);
-}
-
-std::string TFpGen200n::ProgramArticles(const std::string& dokId, TProgBar* bar) {
-    auto t = FpRacunTable(FpRacunSql::Sve, dokId, "fp_artikli");
-    // A row comes once per price of its article on the receipt: it is taken once.
-    std::set<long long> done;
-    std::string refused;
-    FpEachRow(*t, bar, [&] {
-        const long long oid = t->Get("oid").Int();
-        if (!refused.empty() || oid <= 0 || !done.insert(oid).second) return;
-        const long long plu =
-            framed::CodePlu(t->Get("sifra").IsText() ? t->Get("sifra").Text() : "");
-        const rt::Value price = t->Get("ncena");
+FpArtikliUpkeep::Options TFpGen200n::UpkeepOptions() {
+    FpArtikliUpkeep::Options o = TFpGaleb::UpkeepOptions();
+    o.rows = FpArtikliUpkeep::Rows::All;
+    o.numbering = FpArtikliUpkeep::Numbering::Code;
+    o.program = [this](const FpMirrorRow& row) {
         // A failed read is no answer: the article is programmed, which reports its own
         // failure.
-        bool held = PluGet(plu).Size() > 0;
-        if (!held) {
-            held = PluAdd(plu, t->Get("naziv").Text(), t->Get("jm").Text(),
-                          int(t->Get("tarifa").Int()), rt::Money::FromValue(price));
-        }
-        if (held)
-            t->Update(rt::Value::List({"plu", "cena", "stt"}), rt::Value::List({plu, price, true}));
-        else refused = FpArticleStopped(*t);
-    });
-    t->Destroy();
-    return refused;
+        return PluGet(row.plu).Size() > 0 ||
+               PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
+    };
+    return o;
 }
 
 }  // namespace vido

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "vido/fiscal/framed/tfpgaleb.h"
+#include "vido/fiscal/tcplink.h"
 
 namespace vido {
 
 class TFpGen200n : public TFpGaleb {
 public:
     static constexpr const char* kClassName = "TFpGen200n";
+    // The serial printers' model, its customer display in the device's Latin table.
+    TFpGen200n();
     std::string ClassName() const override { return kClassName; }
 
     // Settings key of the device address used when none is given, and its default.
@@ -40,13 +43,9 @@ protected:
     void Capture() override;
     bool ReadSome(std::string& collected) override;
     void ErrDisplay(const std::string& command = "") override;
-    // The customer display always gets the device's Latin table.
-    bool DspOut(const std::string& line1 = "", const std::string& line2 = "") override;
-    std::string FormatTxt(const std::string& text, const std::string& from, const std::string& to,
-                          const std::string& caseMode = "") override;
-    // Device articles are numbered by their article code; one the device already holds is
-    // taken as it is.
-    std::string ProgramArticles(const std::string& dokId, TProgBar* bar) override;
+    // Device articles are numbered by their article code, every article of the receipt;
+    // one the device already holds is taken as it is.
+    FpArtikliUpkeep::Options UpkeepOptions() override;
 
     long nSocket = 0;
     std::string cHost;
@@ -54,7 +53,7 @@ protected:
     int nErrNet = 0;
 
 private:
-    bool displayLatin_ = false;  // while DspOut runs
+    FpTcpLink link_;
 };
 
 namespace framed {
@@ -63,9 +62,8 @@ namespace framed {
 // does not know. 51 and 61 carry further lines that the driver adds.
 std::string NetErrorText(int error);
 
-// The device number of an article code: its leading decimal number (blanks before it
-// skipped), 0 when the code does not begin with digits.
-long long CodePlu(const std::string& code);
+// The device number of an article code (FpCodePlu).
+inline long long CodePlu(const std::string& code) { return FpCodePlu(code); }
 
 }  // namespace framed
 

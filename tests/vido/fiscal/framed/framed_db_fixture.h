@@ -10,6 +10,8 @@
 
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
+#include "vido/sale/tnaplata.h"
+#include "vido/shell/paymentdialog.h"
 
 template <class Driver>
 class FramedDbTest : public FiscalDbTest {
@@ -27,6 +29,7 @@ protected:
         SysUsr->SetNoIVar("Sifra", "000007");
         SysUsr->SetNoIVar("Ime", " ČEDOMIR ");
         SysUsr->SetNoIVar("Prezime", "jovanović");
+        vido::SetPaymentDialog(vido::TNaplata::Run);
         fp.Init({{}, {}, vt::kFramedPort, {}, {}});
         fp.Create();
         fp.SetReplyTime(50);

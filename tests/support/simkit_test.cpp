@@ -1,0 +1,53 @@
+// The kit's own parts: the exchange folder round trip and the fast clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/support/fakeclock.h"
+#include "tests/support/folderendpoint.h"
+#include "vido/fiscal/fpclock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+std::string ReadWhenThere(const fs::path& path) {
+    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(10ms);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FolderEndpoint, RequestFileIsTakenAndAnsweredWhole) {
+    vt::FolderEndpoint* self = nullptr;
+    vt::FolderEndpoint device([](const std::string& name) { return name == "Cmd.txt"; },
+                              [&self](const std::string&, const std::string& bytes) {
+                                  self->Write("Answer.txt", "OK " + bytes);
+                              });
+    self = &device;
+    ASSERT_TRUE(device.IsValid());
+    const fs::path folder(device.Folder());
+    { std::ofstream(folder / "Cmd.txt", std::ios::binary) << "1\r\n"; }
+    EXPECT_EQ(ReadWhenThere(folder / "Answer.txt"), "OK 1\r\n");
+    EXPECT_FALSE(fs::exists(folder / "Cmd.txt"));
+}
+
+TEST(FakeClock, RunsTheDriversClockFastAndJumps) {
+    const long long before = vido::FpClock::NowMs();
+    {
+        vt::FakeClock clock(1000);
+        const long long start = vido::FpClock::NowMs();
+        std::this_thread::sleep_for(20ms);
+        EXPECT_GE(vido::FpClock::NowMs() - start, 20000);
+        clock.Advance(100000);
+        EXPECT_GE(vido::FpClock::NowMs() - start, 120000);
+    }
+    // Put back: the steady clock again.
+    EXPECT_LT(vido::FpClock::NowMs() - before, 10000);
+}
+
+}  // namespace
