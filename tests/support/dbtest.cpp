@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "vido/shell/settings.h"
 
@@ -133,6 +135,17 @@ std::vector<std::vector<std::string>> DbTest::Rows(const std::string& sql) {
 std::string DbTest::Scalar(const std::string& sql) {
     auto rows = Rows(sql);
     return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
+}
+
+void DbTest::LoadDemoTwice(const std::string& file) {
+    const char* src = std::getenv("VIDO_SOURCE_DIR");
+    ASSERT_TRUE(src) << "VIDO_SOURCE_DIR is not set";
+    std::ifstream in(std::string(src) + "/db/demo/" + file);
+    std::stringstream sql;
+    sql << in.rdbuf();
+    ASSERT_FALSE(sql.str().empty()) << file;
+    Exec(sql.str());
+    Exec(sql.str());
 }
 
 }  // namespace vt

@@ -41,6 +41,9 @@ protected:
     std::string Scalar(const std::string& sql);
     // Every row, each as its cells' texts.
     std::vector<std::vector<std::string>> Rows(const std::string& sql);
+    // Loads a file of db/demo (by $VIDO_SOURCE_DIR) twice, as a second `scripts/demo` run
+    // would; fails the test when the file is missing or empty.
+    void LoadDemoTwice(const std::string& file);
 
 private:
     std::string db_;

@@ -7,9 +7,6 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include <fstream>
-#include <sstream>
-
 #include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/sale/sale_fixture.h"
@@ -61,13 +58,7 @@ TEST_F(ComTradeDb, DeletingTheDevicesArticlesEmptiesTheMirrorOnlyOnSuccess) {
 }
 
 TEST_F(ComTradeDb, TheSettingsDialogOffersTheModel) {
-    const char* src = std::getenv("VIDO_SOURCE_DIR");
-    ASSERT_TRUE(src);
-    std::ifstream file(std::string(src) + "/db/demo/40_setup.sql");
-    std::stringstream sql;
-    sql << file.rdbuf();
-    Exec(sql.str());
-    Exec(sql.str());  // a second load adds nothing
+    LoadDemoTwice("40_setup.sql");  // a second load adds nothing
     auto rows = Rows(
         "select klasa, \"CommType\", \"CommSpeed\"::int, \"CommPort\"::int, \"CommFile\", "
         "count(*) over () from moduli where tip = 'FP' and klasa = 'FpComTrade'");

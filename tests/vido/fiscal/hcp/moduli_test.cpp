@@ -1,9 +1,6 @@
 // The device-model rows of the settings dialog name a driver class the program can create.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/dbtest.h"
@@ -15,14 +12,7 @@ namespace {
 class HcpModuli : public vt::DbTest {};
 
 TEST_F(HcpModuli, RowsOfTheThreeModels) {
-    const char* src = std::getenv("VIDO_SOURCE_DIR");
-    ASSERT_TRUE(src);
-    std::ifstream file(std::string(src) + "/db/demo/40_setup.sql");
-    std::stringstream sql;
-    sql << file.rdbuf();
-    ASSERT_FALSE(sql.str().empty());
-    Exec(sql.str());
-    Exec(sql.str());  // a second load adds nothing
+    LoadDemoTwice("40_setup.sql");  // a second load adds nothing
 
     vido::RegisterHcpDrivers();
     auto rows = Rows(

@@ -2,9 +2,6 @@
 // create.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/dbtest.h"
@@ -16,14 +13,7 @@ namespace {
 class PosNetModuli : public vt::DbTest {};
 
 TEST_F(PosNetModuli, RowOfTheModel) {
-    const char* src = std::getenv("VIDO_SOURCE_DIR");
-    ASSERT_TRUE(src);
-    std::ifstream file(std::string(src) + "/db/demo/40_setup.sql");
-    std::stringstream sql;
-    sql << file.rdbuf();
-    ASSERT_FALSE(sql.str().empty());
-    Exec(sql.str());
-    Exec(sql.str());  // a second load adds nothing
+    LoadDemoTwice("40_setup.sql");  // a second load adds nothing
 
     vido::RegisterPosNetDrivers();
     auto rows = Rows(
