@@ -122,6 +122,12 @@ QString Settings::Text(const char* key, const char* fallback) const {
     return ini_.value(key, QString::fromUtf8(fallback)).toString();
 }
 
+int Settings::Positive(const char* key, int fallback) const {
+    bool ok = false;
+    const int value = ini_.value(key, fallback).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 std::string Settings::DbHost() const { return Text(kDbHost, "localhost").toStdString(); }
 
 int Settings::DbPort() const {
@@ -225,11 +231,7 @@ QStringList Settings::ScaleLoaderArgs() const {
     return ini_.value(kScaleLoaderArgs, QStringList()).toStringList();
 }
 
-int Settings::ScaleCodePage() const {
-    bool ok = false;
-    const int page = ini_.value(kScaleCodePage, 1250).toInt(&ok);
-    return ok && page > 0 ? page : 1250;
-}
+int Settings::ScaleCodePage() const { return Positive(kScaleCodePage, 1250); }
 
 std::string Settings::NfPrinter() const {
     const std::string name = Text(kNfPrinter, kDefaultNfPrinter).trimmed().toStdString();

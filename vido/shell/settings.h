@@ -48,6 +48,8 @@ public:
     // The error log, beside the settings file.
     static QString ErrorLogFileName();
     QString FileName() const { return ini_.fileName(); }
+    // A whole number above 0 set under key; fallback when it is missing or anything else.
+    int Positive(const char* key, int fallback) const;
 
     // Database connection, as set (defaults localhost, 5432, "vido", "velto" and its password).
     std::string DbHost() const;
