@@ -26,10 +26,17 @@ protected:
         SysApp->SetNoIVar("Path", saved_);
         qunsetenv("VIDO_SETTINGS");
     }
-    void Ini(const std::string& text) { std::ofstream(ini_) << text; }
+    // A new file each time: two texts of one size written within the file time's resolution
+    // would look unchanged to the settings cache.
+    void Ini(const std::string& text) {
+        const std::string file = ini_ + "." + std::to_string(++written_);
+        std::ofstream(file) << text;
+        qputenv("VIDO_SETTINGS", QByteArray::fromStdString(file));
+    }
 
     vt::RegistryFile registry;
     std::string ini_;
+    int written_ = 0;
     rt::Value saved_;
 };
 
