@@ -361,6 +361,8 @@ def negative_price_article(p, db, main_w, shots):
     row = db.sql("select cena::text, tarifa::text from artikli where naziv like 'POVRATNA FLASA%'")
     assert row == [["-15.00", "1"]], row
     p.window_shot(w, os.path.join(shots, "e2e_artikli_added.png"))
+    # The closed form does not always hand the focus back to the list window.
+    p.focus(w)
     p.key("Escape")
     p.wait_gone("Sifarnik artikala")
 
