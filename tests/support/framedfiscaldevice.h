@@ -15,10 +15,11 @@
 
 #include "runtime/date.h"
 #include "runtime/money.h"
+#include "tests/support/framedresponder.h"
 
 namespace vt {
 
-class FramedFiscalDevice {
+class FramedFiscalDevice : public FramedResponder {
 public:
     struct Article {
         std::string tax;  // one tax letter byte
@@ -43,7 +44,7 @@ public:
     FramedFiscalDevice();
 
     // One command: the reply's data; *status receives the six status bytes.
-    std::string Handle(int command, std::string_view data, std::string* status);
+    std::string Handle(int command, std::string_view data, std::string* status) override;
 
     // Conditions the status bytes report.
     void SetPaperOut(bool on);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/framedfiscaldevice.h"
+#include "tests/support/framedresponder.h"
 #include "tests/support/lineoutput.h"
 
 namespace vt {
@@ -41,7 +41,7 @@ class FramedDeviceLink {
 public:
     using Output = LineOutput;
 
-    explicit FramedDeviceLink(FramedFiscalDevice& device) : device_(device) {}
+    explicit FramedDeviceLink(FramedResponder& device) : device_(device) {}
 
     std::vector<Output> Feed(std::string_view bytes);
 
@@ -53,7 +53,7 @@ public:
 private:
     std::vector<Output> Answer(const std::string& frame, FramedFaults faults);
 
-    FramedFiscalDevice& device_;
+    FramedResponder& device_;
     mutable std::mutex mu_;
     FramedFaults faults_;
     std::string pending_;

@@ -1,0 +1,124 @@
+#pragma once
+// The fiscal state every simulated device keeps, whatever its protocol: a clock, articles
+// by number or by name, the open receipt with its lines and payments, the close once paid,
+// the day's totals per tax group and payment kind, the Z counter and a journal of what it
+// printed. No I/O and no protocol: each family's front-end parses its requests and calls
+// it. Safe to call from the simulator's thread and read from the test's.
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/date.h"
+#include "runtime/money.h"
+
+namespace vt {
+
+class FiscalDeviceModel {
+public:
+    enum class Pay { Cash, Cheque, Card, Transfer };
+    enum class Result { Ok, NoReceipt, ReceiptOpen, UnknownArticle, BadQuantity, TooMuch, NotPaid };
+
+    struct Article {
+        std::string name;
+        std::string tax;  // the device's tax group, as its protocol writes it
+        rt::Money price;
+        std::string unit;
+        double sold = 0;
+    };
+    struct Line {
+        long long plu = 0;  // 0: sold by name
+        std::string name;
+        std::string tax;
+        double quantity = 0;
+        rt::Money price;
+        rt::Money amount;
+    };
+    struct Payment {
+        Pay kind = Pay::Cash;
+        rt::Money amount;
+    };
+    struct DayTotals {
+        int receipts = 0;
+        rt::Money total;
+        std::map<std::string, rt::Money> byTax;
+        std::map<Pay, rt::Money> byKind;  // cash net of change
+        rt::Money cashIn, cashOut;
+    };
+    // Journal lines the model itself prints, so tests can find a receipt's bounds.
+    static constexpr const char* kReceiptStart = "FISKALNI ISECAK";
+    static constexpr const char* kReceiptEnd = "KRAJ FISKALNOG ISECKA";
+
+    // The clock runs with the computer's, moved by the difference SetClock asked for.
+    void SetClock(const rt::Date& date, const std::string& hhmmss);
+    std::pair<rt::Date, std::string> Clock() const;  // date, "HH:MM:SS"
+
+    void SetArticle(long long plu, Article article);
+    bool RemoveArticle(long long plu);
+    void RemoveAllArticles();
+    std::optional<Article> FindArticle(long long plu) const;
+    // The number of the article of that name, 0 when there is none.
+    long long FindByName(const std::string& name) const;
+    std::map<long long, Article> Articles() const;
+
+    // A receipt: opened with its header lines, sold by number (the table's name, tax and
+    // price) or by name (the line's own), paid, closed when paid. Card, cheque and transfer
+    // may not pay more than is due; cash gives change.
+    Result Open(const std::vector<std::string>& header = {});
+    Result Sell(long long plu, double quantity);
+    Result SellItem(const std::string& name, const std::string& tax, rt::Money price,
+                    double quantity);
+    Result AddPayment(Pay kind, rt::Money amount);
+    Result Close();
+    // Pays what is still due in cash and closes.
+    Result PayRestAndClose();
+    // Drops the open receipt without a fiscal close (the device's cancel).
+    Result Cancel();
+    bool ReceiptOpen() const;
+    std::vector<Line> Lines() const;
+    std::vector<Payment> Payments() const;
+    rt::Money Total() const;
+    rt::Money Paid() const;
+    rt::Money Due() const;  // total less paid, 0 when paid in full
+    int ReceiptsClosed() const;
+
+    // Cash put in (positive) or taken out (negative) of the drawer.
+    void Deposit(rt::Money amount);
+    rt::Money DrawerCash() const;
+    // The interim report prints the day so far; the Z report prints it, counts it and
+    // starts a new day. Both refuse while a receipt is open.
+    Result XReport();
+    Result ZReport();
+    DayTotals Day() const;
+    int ZCount() const;
+
+    // Free text on the journal (non-fiscal lines, reports of the front-end's own).
+    void Print(const std::string& line);
+    std::vector<std::string> Journal() const;
+    // Journal lines from the n-th receipt's start to its end (0-based); empty when absent.
+    std::vector<std::string> Receipt(int n) const;
+
+private:
+    Result SellLocked(Line line);
+    rt::Money TotalLocked() const;
+    rt::Money PaidLocked() const;
+    Result CloseLocked();
+
+    mutable std::mutex mu_;
+    std::chrono::seconds clockOffset_{0};
+    std::map<long long, Article> articles_;
+    bool open_ = false;
+    std::vector<Line> lines_;
+    std::vector<Payment> payments_;
+    int closed_ = 0;
+    DayTotals day_;
+    int zCount_ = 0;
+    rt::Money drawer_;
+    std::vector<std::string> journal_;
+};
+
+}  // namespace vt
