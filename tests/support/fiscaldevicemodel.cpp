@@ -122,7 +122,8 @@ FiscalDeviceModel::Result FiscalDeviceModel::SellLocked(Line line) {
     return Result::Ok;
 }
 
-FiscalDeviceModel::Result FiscalDeviceModel::AddPayment(Pay kind, rt::Money amount) {
+FiscalDeviceModel::Result FiscalDeviceModel::AddPayment(Pay kind, rt::Money amount,
+                                                        const std::string& label) {
     std::lock_guard lock(mu_);
     if (!open_) return Result::NoReceipt;
     rt::Money nonCash;
@@ -130,7 +131,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::AddPayment(Pay kind, rt::Money amou
         if (p.kind != Pay::Cash) nonCash += p.amount;
     if (kind != Pay::Cash && nonCash + amount > TotalLocked()) return Result::TooMuch;
     payments_.push_back({kind, amount});
-    journal_.push_back(std::string(KindName(kind)) + " " + amount.Text());
+    journal_.push_back((label.empty() ? std::string(KindName(kind)) : label) + " " + amount.Text());
     return Result::Ok;
 }
 

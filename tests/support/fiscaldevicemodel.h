@@ -72,7 +72,9 @@ public:
     Result Sell(long long plu, double quantity);
     Result SellItem(const std::string& name, const std::string& tax, rt::Money price,
                     double quantity);
-    Result AddPayment(Pay kind, rt::Money amount);
+    // label: how the journal names the payment (the protocol's own letter, say); the
+    // kind's name when empty.
+    Result AddPayment(Pay kind, rt::Money amount, const std::string& label = "");
     Result Close();
     // Pays what is still due in cash and closes.
     Result PayRestAndClose();

@@ -24,7 +24,8 @@ TEST(FiscalDeviceModelTest, ReceiptByNumberAndByNameClosesWhenPaid) {
     EXPECT_EQ(m.AddPayment(Pay::Card, M(10000)), R::Ok);
     EXPECT_EQ(m.Close(), R::NotPaid);
     EXPECT_EQ(m.Due(), M(6173));
-    EXPECT_EQ(m.AddPayment(Pay::Cash, M(10000)), R::Ok);
+    EXPECT_EQ(m.AddPayment(Pay::Cash, M(10000), "P"), R::Ok);
+    EXPECT_EQ(m.Journal().back(), "P 100.00");
     EXPECT_EQ(m.Close(), R::Ok);
     EXPECT_FALSE(m.ReceiptOpen());
     EXPECT_EQ(m.ReceiptsClosed(), 1);
