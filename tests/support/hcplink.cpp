@@ -45,7 +45,7 @@ std::vector<LineOutput> HcpDeviceLink::Feed(std::string_view bytes) {
     std::vector<LineOutput> out;
     if (faults_.silent) return out;
     pending_ += bytes;
-    while (!pending_.empty()) {
+    while (!pending_.empty() && !faults_.silent) {
         if (!reply_.empty() && TakeAcknowledgement(out)) continue;
         reply_.clear();
         if (!TakeRequest(out)) break;
@@ -81,10 +81,31 @@ bool HcpDeviceLink::TakeRequest(std::vector<LineOutput>& out) {
     } else if (faults_.refuse > 0) {
         --faults_.refuse;
         Emit(out, 0, std::string(1, hcp::kNak));
-    } else {
+    } else if (!Aimed(frame, width, out)) {
         requests_.push_back(frame);
         Answer(frame, width, out);
     }
+    return true;
+}
+
+bool HcpDeviceLink::Aimed(const std::string& frame, int width, std::vector<LineOutput>& out) {
+    const int command = static_cast<unsigned char>(hcp::FrameData(frame, width)[0]);
+    const bool silence = faults_.silentFrom > 0 && command == faults_.silentFrom;
+    const bool drop = faults_.dropReplyOf > 0 && command == faults_.dropReplyOf;
+    if (!silence && !drop) return false;
+    if (faults_.after > 0) {
+        --faults_.after;
+        return false;
+    }
+    if (silence) {
+        faults_.silent = true;
+        pending_.clear();
+        return true;
+    }
+    faults_.dropReplyOf = 0;
+    requests_.push_back(frame);
+    device_.Handle(command, hcp::FrameData(frame, width).substr(1));
+    Emit(out, 0, std::string(1, hcp::kAck));
     return true;
 }
 
@@ -106,12 +127,17 @@ void HcpDeviceLink::Answer(const std::string& frame, int width, std::vector<Line
         return Emit(out, f.lateMs, code);
     }
     std::string data = hcp::FrameData(frame, width);
+    bool paper = f.paperNotice;
+    if (f.paperNoticeOf > 0 && static_cast<unsigned char>(data[0]) == f.paperNoticeOf) {
+        paper = true;
+        faults_.paperNoticeOf = 0;
+    }
     reply_ =
         hcp::PackFrame(device_.Handle(static_cast<unsigned char>(data[0]), data.substr(1)), width);
     std::string reply = Outgoing() + f.surplus;
     if (f.ackWithReply) return Emit(out, f.lateMs, ack + reply);
     Emit(out, 0, ack);
-    if (f.paperNotice) Emit(out, f.lateMs, std::string{hcp::kStatus, '\0'});
+    if (paper) Emit(out, f.lateMs, std::string{hcp::kStatus, '\0'});
     std::size_t pieces = std::size_t(std::max(f.replyPieces, 1));
     std::size_t step = (reply.size() + pieces - 1) / pieces;
     for (std::size_t at = 0; at < reply.size(); at += step)

@@ -30,6 +30,14 @@ struct HcpFaults {
     int pieceMs = 0;
     std::string surplus{};  // bytes sent right behind the reply
     int lateMs = 0;         // wait between the acceptance and the answer
+    // Aimed at one command byte, after that many of its requests went through as usual:
+    // from that request on hear nothing (silentFrom), or carry it out and send the 06
+    // without the reply (dropReplyOf, once).
+    int silentFrom = 0;
+    int dropReplyOf = 0;
+    int after = 0;
+    // 07 00 lateMs after the acceptance of this command's next request, then its reply.
+    int paperNoticeOf = 0;
 };
 
 // One entry of the line log: a frame or an acknowledgement, and who sent it.
@@ -58,6 +66,8 @@ private:
     // Cuts one request frame from pending_ and answers it; false while none is complete.
     bool TakeRequest(std::vector<LineOutput>& out);
     void Answer(const std::string& frame, int width, std::vector<LineOutput>& out);
+    // The faults aimed at the request's command; true when they took it.
+    bool Aimed(const std::string& frame, int width, std::vector<LineOutput>& out);
     // The reply frame as it goes out this time: corrupted while the fault lasts.
     std::string Outgoing();
     void Emit(std::vector<LineOutput>& out, int waitMs, std::string bytes);

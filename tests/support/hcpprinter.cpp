@@ -1,6 +1,7 @@
 #include "tests/support/hcpprinter.h"
 
 #include "runtime/money.h"
+#include "runtime/text.h"
 #include "vido/fiscal/hcp/hcpcodecs.h"
 #include "vido/fiscal/hcp/hcpcommands.h"
 
@@ -14,12 +15,30 @@ constexpr std::size_t kHeaderBytes = 473;
 constexpr std::size_t kDisplayLine = 20;
 constexpr std::size_t kTextLine = 34;
 constexpr std::size_t kArticleFixed = 9;
+constexpr int kTaxGroups = 9;
+constexpr long long kHourMs = 3600000;
+constexpr long long kDayMs = 24 * kHourMs;
+// Payment types of 0x33.
+constexpr int kCard = 1;
+constexpr int kCheque = 2;
+// Said of a bad quantity.
+constexpr int kBadQuantity = 33;
+// Where the journal shows a non-fiscal document ended.
+constexpr const char* kTextEnd = "KRAJ NEFISKALNOG DOKUMENTA";
 
 long long Number(std::string_view p, std::size_t at, std::size_t width) {
     return static_cast<long long>(hcp::ByteToNum(p.substr(at, width)));
 }
 
 HcpAnswer Error(int code) { return {{}, code}; }
+
+std::string Amount(rt::Money m) { return hcp::NumToByte(8, double(m.Para())); }
+
+FiscalDeviceModel::Pay KindOf(int type) {
+    if (type == kCard) return FiscalDeviceModel::Pay::Card;
+    if (type == kCheque) return FiscalDeviceModel::Pay::Cheque;
+    return FiscalDeviceModel::Pay::Cash;
+}
 
 }  // namespace
 
@@ -40,6 +59,8 @@ HcpPrinter::HcpPrinter(HcpDevice& device, std::size_t capacity, std::size_t repl
     Serve(device, 0x32, &HcpPrinter::Void);
     Serve(device, 0x33, &HcpPrinter::Pay);
     Serve(device, 0x38, &HcpPrinter::State);
+    Serve(device, 0x56, &HcpPrinter::DayTotals);
+    Serve(device, 0x58, &HcpPrinter::ZReport);
     Serve(device, 0x59, &HcpPrinter::XReport);
     Serve(device, 0x5A, &HcpPrinter::PeriodReport);
     Serve(device, 0x6E, &HcpPrinter::WriteOptions);
@@ -56,7 +77,17 @@ void HcpPrinter::Serve(HcpDevice& device, int command, Handler handler) {
 
 void HcpPrinter::SetClock(unsigned long long ms) {
     std::lock_guard lock(mu_);
+    clockSet_ = true;
     clock_ = ms;
+}
+
+unsigned long long HcpPrinter::ClockMs() const {
+    if (clockSet_) return clock_;
+    const auto [date, time] = model_.Clock();
+    const long long ahead = (hcp::SummerTime(rt::Date::Today()) ? 2 : 1) * kHourMs;
+    const long long ms =
+        (date - rt::Date::FromYmd(2000, 1, 1)) * kDayMs + rt::TimeToSeconds(time) * 1000LL - ahead;
+    return ms < 0 ? 0 : static_cast<unsigned long long>(ms);
 }
 
 void HcpPrinter::SetOptions(unsigned long first, unsigned long second, unsigned long word) {
@@ -71,13 +102,20 @@ std::string HcpPrinter::Options() const {
 }
 
 void HcpPrinter::AddArticle(long long plu, const HcpArticle& article) {
+    model_.SetArticle(plu, {article.name, std::to_string(article.tax),
+                            rt::Money::FromPara(article.price), "", 0});
+}
+
+void HcpPrinter::RefuseName(const std::string& name) {
     std::lock_guard lock(mu_);
-    articles_[plu] = article;
+    refusedName_ = name;
 }
 
 std::map<long long, HcpArticle> HcpPrinter::Articles() const {
-    std::lock_guard lock(mu_);
-    return articles_;
+    std::map<long long, HcpArticle> out;
+    for (const auto& [plu, a] : model_.Articles())
+        out[plu] = {a.name, std::stoi(a.tax), a.price.Para()};
+    return out;
 }
 
 std::string HcpPrinter::Header() const {
@@ -110,20 +148,13 @@ std::vector<HcpPayment> HcpPrinter::Payments() const {
     return payments_;
 }
 
-bool HcpPrinter::ReceiptOpen() const {
-    std::lock_guard lock(mu_);
-    return open_;
-}
+bool HcpPrinter::ReceiptOpen() const { return model_.ReceiptOpen(); }
 
-long long HcpPrinter::Due() const {
-    std::lock_guard lock(mu_);
-    return open_ ? total_ - paid_ : 0;
-}
+long long HcpPrinter::Due() const { return model_.Due().Para(); }
 
-int HcpPrinter::ReceiptsClosed() const {
-    std::lock_guard lock(mu_);
-    return closed_;
-}
+int HcpPrinter::ReceiptsClosed() const { return model_.ReceiptsClosed(); }
+
+int HcpPrinter::ZReports() const { return model_.ZCount(); }
 
 int HcpPrinter::XReports() const {
     std::lock_guard lock(mu_);
@@ -146,7 +177,7 @@ std::vector<std::string> HcpPrinter::Params(int command) const {
     return it == params_.end() ? std::vector<std::string>{} : it->second;
 }
 
-HcpAnswer HcpPrinter::Clock(std::string_view) { return {hcp::NumToByte(8, double(clock_))}; }
+HcpAnswer HcpPrinter::Clock(std::string_view) { return {hcp::NumToByte(8, double(ClockMs()))}; }
 
 HcpAnswer HcpPrinter::ReadOptions(std::string_view) { return {options_}; }
 
@@ -181,29 +212,33 @@ HcpAnswer HcpPrinter::Feed(std::string_view) {
 HcpAnswer HcpPrinter::AddPlu(std::string_view p) {
     if (p.size() < kArticleFixed) return Error(kBadLength);
     const long long plu = Number(p, 0, 4);
-    if (!articles_.count(plu) && articles_.size() >= capacity_) return Error(kTableFull);
+    if (!model_.FindArticle(plu) && model_.Articles().size() >= capacity_) return Error(kTableFull);
     const std::size_t nameSize = p.size() - kArticleFixed;
-    articles_[plu] = {std::string(p.substr(4, nameSize)), int(Number(p, 4 + nameSize, 1)),
-                      Number(p, 5 + nameSize, 4)};
+    if (!refusedName_.empty() && p.substr(4, nameSize) == refusedName_) return Error(kTableFull);
+    model_.SetArticle(
+        plu, {std::string(p.substr(4, nameSize)), std::to_string(Number(p, 4 + nameSize, 1)),
+              rt::Money::FromPara(Number(p, 5 + nameSize, 4)), "", 0});
     return {};
 }
 
 HcpAnswer HcpPrinter::SetPrice(std::string_view p) {
     if (p.size() != 8) return Error(kBadLength);
-    auto it = articles_.find(Number(p, 0, 4));
-    if (it == articles_.end()) return Error(kUnknownArticle);
-    it->second.price = Number(p, 4, 4);
+    const long long plu = Number(p, 0, 4);
+    auto article = model_.FindArticle(plu);
+    if (!article) return Error(kUnknownArticle);
+    article->price = rt::Money::FromPara(Number(p, 4, 4));
+    model_.SetArticle(plu, *article);
     return {};
 }
 
 HcpAnswer HcpPrinter::DeletePlu(std::string_view p) {
     if (p.size() != 4) return Error(kBadLength);
-    if (articles_.erase(Number(p, 0, 4)) == 0) return Error(kUnknownArticle);
+    if (!model_.RemoveArticle(Number(p, 0, 4))) return Error(kUnknownArticle);
     return {};
 }
 
 HcpAnswer HcpPrinter::DeleteAll(std::string_view) {
-    articles_.clear();
+    model_.RemoveAllArticles();
     return {};
 }
 
@@ -211,11 +246,12 @@ HcpAnswer HcpPrinter::GetPlu(std::string_view p) {
     if (p.size() != 4) return Error(kBadLength);
     // The asked article and those after it, as many whole records as the reply holds.
     std::string reply;
-    for (auto it = articles_.lower_bound(Number(p, 0, 4)); it != articles_.end(); ++it) {
-        const HcpArticle& a = it->second;
-        std::string record =
-            hcp::ArticleRecordBytes({static_cast<unsigned long long>(it->first), a.name, a.tax,
-                                     static_cast<unsigned long long>(a.price)});
+    const auto articles = model_.Articles();
+    for (auto it = articles.lower_bound(Number(p, 0, 4)); it != articles.end(); ++it) {
+        const FiscalDeviceModel::Article& a = it->second;
+        std::string record = hcp::ArticleRecordBytes(
+            {static_cast<unsigned long long>(it->first), a.name, std::stoi(a.tax),
+             static_cast<unsigned long long>(a.price.Para())});
         if (!reply.empty() && reply.size() + record.size() > replyRoom_) break;
         reply += record;
     }
@@ -226,18 +262,14 @@ HcpAnswer HcpPrinter::GetPlu(std::string_view p) {
 HcpAnswer HcpPrinter::Line(std::string_view p, int sign) {
     if (p.size() != 8) return Error(kBadLength);
     const long long plu = Number(p, 0, 4);
-    auto it = articles_.find(plu);
-    if (it == articles_.end()) return Error(kUnknownArticle);
-    if (sign < 0 && !open_) return Error(kNoReceipt);
+    if (!model_.FindArticle(plu)) return Error(kUnknownArticle);
+    if (sign < 0 && !model_.ReceiptOpen()) return Error(kNoReceipt);
     const long long qty = Number(p, 4, 4);
-    const rt::Money amount =
-        rt::Money::Times(double(qty) / 1000, rt::Money::FromPara(it->second.price));
-    if (!open_) {
-        open_ = true;
-        total_ = 0;
-        paid_ = 0;
-    }
-    total_ += sign * amount.Para();
+    if (qty == 0) return Error(kBadQuantity);
+    // The first line opens the receipt: the device has no opening command.
+    if (!model_.ReceiptOpen()) model_.Open();
+    if (model_.Sell(plu, double(sign * qty) / 1000) != FiscalDeviceModel::Result::Ok)
+        return Error(kUnknownArticle);
     lines_.emplace_back(plu, sign * qty);
     return {};
 }
@@ -248,26 +280,50 @@ HcpAnswer HcpPrinter::Void(std::string_view p) { return Line(p, -1); }
 
 HcpAnswer HcpPrinter::Pay(std::string_view p) {
     if (p.size() != 9) return Error(kBadLength);
-    if (!open_) return Error(kNoReceipt);
     const long long amount = Number(p, 0, 8);
-    payments_.push_back({amount, int(Number(p, 8, 1))});
-    paid_ += amount;
-    if (paid_ >= total_) {
-        open_ = false;
-        ++closed_;
-    }
+    const int type = int(Number(p, 8, 1));
+    const auto r = model_.AddPayment(KindOf(type), rt::Money::FromPara(amount));
+    if (r == FiscalDeviceModel::Result::NoReceipt) return Error(kNoReceipt);
+    if (r != FiscalDeviceModel::Result::Ok) return Error(kBadQuantity);
+    payments_.push_back({amount, type});
+    // Paid in full, the receipt closes.
+    if (model_.Paid() >= model_.Total()) model_.Close();
     return {};
 }
 
 HcpAnswer HcpPrinter::State(std::string_view) {
-    const long long due = open_ ? total_ - paid_ : 0;
-    return {hcp::NumToByte(8, double(due)) + hcp::NumToByte(8, double(open_ ? paid_ : 0)) +
-            hcp::NumToByte(4, double(open_ ? 0 : hcp::kNoReceipt)) + std::string(24, '\0') +
-            hcp::NumToByte(4, double(closed_)) + std::string(1, '\0')};
+    const bool open = model_.ReceiptOpen();
+    const rt::Money due = open ? model_.Total() - model_.Paid() : rt::Money();
+    return {Amount(due) + Amount(open ? model_.Paid() : rt::Money()) +
+            hcp::NumToByte(4, double(open ? 0 : hcp::kNoReceipt)) + std::string(24, '\0') +
+            hcp::NumToByte(4, double(model_.ReceiptsClosed())) + std::string(1, '\0')};
 }
 
 HcpAnswer HcpPrinter::XReport(std::string_view) {
     ++xReports_;
+    model_.XReport();
+    return {};
+}
+
+HcpAnswer HcpPrinter::DayTotals(std::string_view) {
+    const FiscalDeviceModel::DayTotals day = model_.Day();
+    auto byKind = [&day](FiscalDeviceModel::Pay kind) {
+        auto it = day.byKind.find(kind);
+        return it == day.byKind.end() ? rt::Money() : it->second;
+    };
+    std::string reply = hcp::NumToByte(4, double(model_.ZCount()));
+    for (int group = 0; group < kTaxGroups; ++group) {
+        auto it = day.byTax.find(std::to_string(group));
+        reply += Amount(it == day.byTax.end() ? rt::Money() : it->second);
+    }
+    reply += Amount(byKind(FiscalDeviceModel::Pay::Cash)) +
+             Amount(byKind(FiscalDeviceModel::Pay::Card)) +
+             Amount(byKind(FiscalDeviceModel::Pay::Cheque));
+    return {reply};
+}
+
+HcpAnswer HcpPrinter::ZReport(std::string_view) {
+    if (model_.ZReport() != FiscalDeviceModel::Result::Ok) return Error(kCloseReceipt);
     return {};
 }
 
@@ -280,6 +336,8 @@ HcpAnswer HcpPrinter::PeriodReport(std::string_view p) {
 HcpAnswer HcpPrinter::Text(std::string_view p) {
     if (p.size() != kTextLine) return Error(kBadLength);
     text_.emplace_back(p);
+    model_.Print(rt::AllTrim(std::string(p.substr(2))));
+    if (p[0] == 1) model_.Print(kTextEnd);
     return {};
 }
 

@@ -83,16 +83,6 @@ bool TFpHcp::Close() {
     return nError == 0;
 }
 
-std::pair<rt::Date, std::string> TFpHcp::Vreme(const rt::Date&, const std::string&) {
-    Unsupported("Vreme");
-    return {rt::Date(), "__:__:__"};
-}
-
-rt::Value TFpHcp::Racun(QWidget*, const std::string&, TType& pay) {
-    Unsupported("Racun");
-    return FpRacunResult(pay, false);
-}
-
 bool TFpHcp::Message(const std::string& cmd, const std::vector<std::string>& params,
                      const std::string& kind) {
     std::string joined;

@@ -3,7 +3,11 @@
 // port, the exchange of one request frame for the device's answer, the error box, the
 // value codecs of the protocol and the conversion of text to and from the device's
 // letters (tfphcp.cpp); the device commands built on Message (tfphcp_commands.cpp,
-// tfphcp_receipt.cpp).
+// tfphcp_receipt.cpp); the fiscal receipt (tfphcp_racun.cpp), the operations of the method
+// set (tfphcp_operator.cpp) and the reports (tfphcp_reports.cpp).
+
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -20,6 +24,10 @@
 
 namespace vido {
 
+struct FpMirrorRow;
+class FpArtikliUpkeep;
+class TProgBar;
+
 class TFpHcp : public TFpDriver {
 public:
     TFpHcp() = default;
@@ -35,11 +43,33 @@ public:
     void Destroy() override;
     bool Open() override;
     bool Close() override;
-    // The clock operation and the fiscal receipt are not there yet: both tell the cashier
-    // so and answer their failure value.
+    // The device clock; the arguments are not used.
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
                                            const std::string& time = {}) override;
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    std::pair<bool, rt::Money> RacunInfo() override;
+    // Pays the open receipt in cash; nothing is sent (and true) for an amount not above 0.
+    bool RacunPlati(rt::Money amount) override;
+    // Every line trimmed, the last one ending the document.
+    void Tekst(const std::vector<std::string>& lines = {}) override;
+
+    bool Papir(int lines = 1) override;
+    bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
+    // Not supported: a box, nothing sent, true.
+    rt::Value Depozit(rt::Money amount) override;
+    // "D" the day report, "P" the X report, "R" the periodic one, "A" the sold articles;
+    // any other kind nothing.
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                  const rt::Date& to = {}) override;
+    bool Letnje() override;
+    bool Zimsko() override;
+    bool Fioka() override;
+    // Nothing to ask the device: true.
+    bool Status(const rt::Value& arg = {}) override;
+    bool ArtikalTest() override;
+    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    void ArtikleCitaj(FpArticleScreen& screen) override;
+    rt::Value ArtikleBrisi() override;
 
     // How long one read waits for bytes, in milliseconds; Init takes the setting. Applies
     // from the next Open.
@@ -79,6 +109,8 @@ protected:
     // {PLU, name (30 characters), tax group, price} of the article; an empty list when
     // plu is not above 0, the exchange failed or the device answered another article.
     rt::Value PluGet(long long plu = 0);
+    // {PLU, name (30 characters), tax group, price} of one record of a 0x13 reply.
+    rt::Value ArticleRow(const hcp::ArticleRecord& record) const;
     // A receipt has no opening command: the drawer opens.
     void TrsHdr();
     // A sale line; a negative quantity is refused with a box, nothing sent.
@@ -89,6 +121,7 @@ protected:
         bool answered = false;
         bool open = false;
         rt::Money due;
+        rt::Money paid;
     };
     TrsState ReadTrs();
     // {open, amount}; {false, 0} when the query failed.
@@ -99,6 +132,11 @@ protected:
     bool TrsEnd(rt::Money cash = {}, rt::Money cheque = {}, rt::Money card = {});
     bool InterSec();
     bool PerRep(const rt::Date& from, const rt::Date& to);
+    // The day's totals, the Z report and its number, stored as the day's report document;
+    // true when the Z report was printed.
+    bool DayRep();
+    // The articles sold by this till in (from, to], printed as a non-fiscal document; false.
+    bool ArticleReport(const rt::Date& from, const rt::Date& to);
     // Non-fiscal text lines; DocEnd's line ends the document.
     bool DocLine(const std::string& text, const std::string& style = "normal");
     bool DocEnd(const std::string& text, const std::string& style = "normal");
@@ -160,6 +198,13 @@ protected:
     int nReadWait = 500;
 
 private:
+    // The receipt's steps: articles, header and lines; then the payment and the close.
+    std::string SellReceipt(QWidget* owner, const std::string& dokId);
+    std::string SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
+    FpArtikliUpkeep ArticleUpkeep();
+    // The receipt state, asked again while the device does not answer, a bounded number of
+    // times.
+    TrsState AskTrs();
     void ResetMembers();
     // Appends one read's bytes to buffer, counting a read that brought nothing.
     void ReadInto(std::string& buffer, int& emptyReads);

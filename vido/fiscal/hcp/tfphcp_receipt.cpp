@@ -35,9 +35,13 @@ rt::Value TFpHcp::PluGet(long long plu) {
     std::vector<hcp::ArticleRecord> records = hcp::ArticleRecords(cBuffer);
     if (records.empty() || records[0].plu != static_cast<unsigned long long>(plu))
         return rt::Value::NewArray();
-    const hcp::ArticleRecord& r = records[0];
+    return ArticleRow(records[0]);
+}
+
+rt::Value TFpHcp::ArticleRow(const hcp::ArticleRecord& r) const {
     return rt::Value::List(
-        {plu, rt::PadR(FormatTxt(r.name, framed::kCpFpr, framed::kCp852, "*"), kNameWidth), r.tax,
+        {static_cast<long long>(r.plu),
+         rt::PadR(FormatTxt(r.name, framed::kCpFpr, framed::kCp852, "*"), kNameWidth), r.tax,
          rt::Value::Num(double(r.price) / 100, 2)});
 }
 
@@ -78,7 +82,7 @@ TFpHcp::TrsState TFpHcp::ReadTrs() {
                            {4, "N", 0},
                            {1, "N", 0}});
     const bool open = static_cast<unsigned long long>(f[2].Int()) != hcp::kNoReceipt;
-    return {true, open, rt::Money::FromValue(f[0])};
+    return {true, open, rt::Money::FromValue(f[0]), rt::Money::FromValue(f[1])};
 }
 
 std::pair<bool, rt::Money> TFpHcp::TrsInfo() {

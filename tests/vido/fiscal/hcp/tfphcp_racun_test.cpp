@@ -1,0 +1,352 @@
+// The HCP fiscal receipt over the simulated printer and the real database: articles
+// numbered and repriced, the lines sold, the payment taken from the device's amount and
+// corrected, and a receipt reported completed exactly when the device no longer holds it.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/gui/keys.h"
+#include "runtime/money.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/screenshot.h"
+#include "tests/vido/fiscal/hcp/hcp_db_fixture.h"
+#include "vido/controls/teditnumber.h"
+
+namespace {
+
+using namespace std::string_literals;
+using rt::Money;
+using rt::Value;
+
+std::shared_ptr<vido::TType> Pay(double izn, double got, double kre = 0, double rac = 0) {
+    auto pay = vido::TType::New();
+    pay->SetNoIVar("Izn", Value::Num(izn, 2));
+    pay->SetNoIVar("Got", Value::Num(got, 2));
+    pay->SetNoIVar("Cek", 0);
+    pay->SetNoIVar("Kre", Value::Num(kre, 2));
+    pay->SetNoIVar("Rac", Value::Num(rac, 2));
+    pay->SetNoIVar("Upl", Value::Num(got + kre + rac, 2));
+    return pay;
+}
+
+// The returned pairs as "NAME=value;", amounts in para.
+std::string Pairs(const Value& pairs) {
+    std::string s;
+    for (std::size_t i = 1; i <= pairs.Size(); ++i) {
+        Value v = pairs[i][2];
+        s += pairs[i][1].Text() + "=" +
+             (v.IsNumber() ? std::to_string(Money::FromValue(v).Para()) : v.ToText()) + ";";
+    }
+    return s;
+}
+
+template <class Driver>
+class HcpRacun : public HcpDbTest<Driver> {
+protected:
+    void SetUp() override {
+        HcpDbTest<Driver>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->Article("000001", "Mleko", 1, "120");
+        this->Article("000002", "Hleb", 4, "45");
+        this->Article("000003", "Jaja", 2, "310");
+    }
+    std::string Journal() {
+        std::string out;
+        for (const auto& l : this->printer.Model().Journal()) out += l + "\n";
+        return out;
+    }
+    int Count(const std::string& line) {
+        auto j = this->printer.Model().Journal();
+        return int(std::count(j.begin(), j.end(), line));
+    }
+    std::string PluOf(const std::string& naziv) {
+        return this->Scalar("select plu from fp_artikli where naziv='" + naziv + "'");
+    }
+};
+
+using RacunTest = HcpRacun<vt::Hcp>;
+using SecundaRacunTest = HcpRacun<vt::HcpSecunda>;
+
+TEST_F(RacunTest, ArticlesNumberedFromTheHighestAndSoldWithTheDeviceAmount) {
+    struct Case {
+        const char* name;
+        int numbered;         // mirror rows numbered 1..n beforehand
+        const char* refused;  // the article the device refuses, "" none
+        const char* mleko;    // device numbers given ("-" none)
+        const char* jaja;
+        bool sold;
+    } cases[] = {
+        {"first article ever", 0, "", "2", "1", true},
+        {"after 1 to 7", 7, "", "9", "8", true},
+        {"the first refused", 7, "Jaja", "8", "-", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("delete from fp_artikli");
+        for (int i = 1; i <= c.numbered; ++i)
+            Exec("insert into fp_artikli (naziv, sifra, plu, cena, stt) values ('Staro " +
+                 std::to_string(i) + "', '9', " + std::to_string(i) + ", 1, true)");
+        printer.RefuseName(c.refused);
+        const std::string dok = "00125500000" + std::to_string(++n);
+        Line(dok, "000001", "1", "120");
+        Line(dok, "000003", "0.5", "310");
+        const int closed = printer.ReceiptsClosed();
+        Value result = fp.Racun(&owner, dok, *Pay(275, 300));
+        EXPECT_EQ(PluOf("Mleko"), c.mleko);
+        EXPECT_EQ(PluOf("Jaja"), std::string(c.jaja) == "-" ? "" : c.jaja);
+        EXPECT_EQ(printer.ReceiptsClosed(), closed + (c.sold ? 1 : 0));
+        if (c.sold) {
+            EXPECT_EQ(Pairs(result),
+                      "IZN=27500;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;POV=2500;ZAVRSEN=.T.;");
+        } else {
+            // No line goes to the device for a receipt with an article it does not know.
+            EXPECT_EQ(Pairs(result),
+                      "IZN=27500;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;ZAVRSEN=.F.;PREKID=Artikal "
+                      "000003 Jaja nije upisan u fiskalni uredjaj. Racun je ostao otvoren.;");
+            EXPECT_FALSE(printer.ReceiptOpen());
+        }
+    }
+    EXPECT_EQ(boxes.Messages().size(), 1u);  // the refusal's box
+    const std::string journal = Journal();
+    EXPECT_NE(journal.find("Mleko 1.000 x 120.00 = 120.00 2\nJaja 0.500 x 310.00 = 155.00 3\n"
+                           "GOTOVINA 300.00\nUKUPNO 275.00\nPOVRACAJ 25.00\nKRAJ FISKALNOG ISECKA"),
+              std::string::npos)
+        << journal;
+    // The last header: the cashier trimmed, the document number in groups.
+    const std::string header = printer.Header();
+    const std::string cashier = fp.FormatTxt("Petar Petrović", "CP_852", "CP_FPR_LAT", "*");
+    EXPECT_EQ(header.substr(0, 43),
+              "\x7F" + std::string(9, ' ') + cashier + std::string(9 + 10, ' '));
+    EXPECT_EQ(header.substr(43, 43),
+              "\x7F" + std::string(9, ' ') + "001.255.000002" + std::string(9 + 10, ' '));
+}
+
+TEST_F(RacunTest, OneProgrammingPerArticleOneRepricingPerLine) {
+    Line("001255000001", "000002", "1", "45");
+    Line("001255000001", "000002", "2", "45");
+    Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
+    EXPECT_EQ(Pairs(result), "IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;POV=0;ZAVRSEN=.T.;");
+    EXPECT_EQ(Sent(0x0C).size(), 1u);
+    EXPECT_EQ(Sent(0x30),
+              (std::vector<std::string>{"01 00 00 00 E8 03 00 00", "01 00 00 00 D0 07 00 00"}));
+
+    // Dearer on both lines: its price goes once per line, no article is programmed again.
+    Line("001255000002", "000002", "1", "50");
+    Line("001255000002", "000002", "1", "50");
+    result = fp.Racun(&owner, "001255000002", *Pay(100, 100));
+    EXPECT_EQ(Sent(0x0C).size(), 1u);
+    EXPECT_EQ(Sent(0x0B),
+              (std::vector<std::string>{"01 00 00 00 88 13 00 00", "01 00 00 00 88 13 00 00"}));
+    EXPECT_EQ(Pairs(result), "IZN=10000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=0;ZAVRSEN=.T.;");
+    EXPECT_EQ(Mirror()[0], (std::vector<std::string>{"Hleb", "000002", "-", "1", "50.00", "true"}));
+    EXPECT_EQ(Count("Hleb 1.000 x 50.00 = 50.00 0"), 2);
+    EXPECT_EQ(boxes.Messages().size(), 0u);
+}
+
+TEST_F(SecundaRacunTest, TheNarrowModelSplitsAQuantityFromTen) {
+    Line("001255000001", "000002", "12.345", "45");
+    Value result = fp.Racun(&owner, "001255000001", *Pay(555.53, 600));
+    EXPECT_EQ(Sent(0x30),
+              (std::vector<std::string>{"01 00 00 00 E0 2E 00 00", "01 00 00 00 59 01 00 00"}));
+    EXPECT_EQ(Pairs(result),
+              "IZN=55553;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=4447;ZAVRSEN=.T.;");
+}
+
+TEST_F(RacunTest, PaymentFittedToTheDeviceAmount) {
+    // The mirror says 100 and the line 100, the device still sells at 120.
+    Line("001255000001", "000001", "1", "120");
+    fp.Racun(&owner, "001255000001", *Pay(120, 120));
+    Exec("update fp_artikli set cena=100");
+    struct Case {
+        const char* name;
+        double izn, got, rac;
+        std::string pairs;
+        std::string lastBox;
+        std::string journal;
+    } cases[] = {
+        {"cash covers, change within the limit: no dialog", 100, 150, 0,
+         "IZN=12000;GOT=15000;CEK=0;KRE=0;RAC=0;UPL=15000;POV=3000;ZAVRSEN=.T.;", "",
+         "GOTOVINA 150.00"},
+        {"transfer of another amount", 100, 0, 100,
+         "IZN=12000;GOT=0;CEK=0;KRE=0;RAC=12000;UPL=12000;POV=-2000;ZAVRSEN=.T.;",
+         "Korektura placanja sa automatskim zatvaranjem.", "CEK 120.00"},
+    };
+    int n = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        const std::string dok = "00125500000" + std::to_string(++n);
+        Line(dok, "000001", "1", "100");
+        vt::ModalScript script;  // any dialog would stay unanswered
+        Value result = fp.Racun(&owner, dok, *Pay(c.izn, c.got, 0, c.rac));
+        EXPECT_EQ(script.Shown().size(), 0u);
+        EXPECT_EQ(Pairs(result), c.pairs);
+        if (c.lastBox.empty()) {
+            EXPECT_EQ(boxes.Messages().size(), 0u);
+        } else {
+            ASSERT_FALSE(boxes.Messages().empty());
+            EXPECT_EQ(boxes.Messages().back().text, c.lastBox);
+            EXPECT_EQ(boxes.Messages().back().title, "Paznja");
+        }
+        EXPECT_EQ(Count(c.journal), 1);
+    }
+}
+
+TEST_F(RacunTest, CashShortOfTheDeviceAmountOpensTheCorrection) {
+    Line("001255000001", "000001", "1", "120");
+    fp.Racun(&owner, "001255000001", *Pay(120, 120));
+    Exec("update fp_artikli set cena=100");
+    Line("001255000002", "000001", "1", "100");
+    std::vector<std::string> focused, gotShown;
+    auto see = [&](QWidget* w) {
+        auto* d = qobject_cast<vido::TNaplata*>(w);
+        EXPECT_TRUE(d);
+        if (!d) return static_cast<vido::TNaplata*>(nullptr);
+        focused.push_back(QApplication::focusWidget() == d->EdtGot ? "EdtGot" : "other");
+        gotShown.push_back(Money::FromValue(Value(d->EdtGot->GetData())).Text());
+        return d;
+    };
+    auto enter = [](vido::TNaplata* d, const std::string& amount) {
+        d->EdtGot->selectAll();
+        for (char c : amount) platform::SendKey(d->EdtGot, c, true);
+        platform::SendKey(d->EdtGot, platform::K_TAB);
+        platform::SendKey(QApplication::focusWidget(), platform::K_END);
+    };
+    vt::ModalScript script;
+    script
+        .Do(
+            [&](QWidget* w) {
+                // Esc is not a way out: the dialog comes again.
+                see(w);
+                vt::SaveScreenshot(w, "hcp_korektura");
+                platform::SendKey(QApplication::focusWidget(), platform::K_ESC);
+            },
+            true)
+        .Do(
+            [&](QWidget* w) {
+                // 110 is still short: refused, then left with Esc.
+                if (auto* d = see(w)) enter(d, "110");
+                platform::SendKey(QApplication::focusWidget(), platform::K_ESC);
+            },
+            true)
+        .Do(
+            [&](QWidget* w) {
+                if (auto* d = see(w)) enter(d, "150");
+            },
+            true);
+    Value result = fp.Racun(&owner, "001255000002", *Pay(100, 100));
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.Shown().size(), 3u);
+    EXPECT_EQ(script.Shown()[0].title.toStdString(), "Korektura placanja");
+    EXPECT_EQ(focused, (std::vector<std::string>{"EdtGot", "EdtGot", "EdtGot"}));
+    EXPECT_EQ(gotShown, (std::vector<std::string>{"100.00", "100.00", "110.00"}));
+    EXPECT_EQ(Pairs(result),
+              "IZN=12000;GOT=15000;CEK=0;KRE=0;RAC=0;UPL=15000;POV=3000;ZAVRSEN=.T.;");
+    EXPECT_EQ(Count("GOTOVINA 150.00"), 1);
+    ASSERT_GE(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages().front().text.rfind("Nekorektno zadata placanja !", 0), 0u);
+}
+
+TEST_F(RacunTest, DeviceFaultsEndCompletedOnceOrNotCompletedWithTheReason) {
+    struct Case {
+        const char* name;
+        vt::HcpFaults faults;
+        bool completed;
+        int closed;
+        std::string lastBox;
+    } cases[] = {
+        {"silence after the lines",
+         {.silentFrom = 0x38, .after = 1},
+         false,
+         0,
+         "Greska [FpP2DS:38] | (31) Uredjaj se ne odaziva"},
+        {"the payment done, its reply lost",
+         {.dropReplyOf = 0x33},
+         true,
+         1,
+         "Greska [FpP2DS:33] | (31) Uredjaj se ne odaziva"},
+        {"07 00 during a line",
+         {.paperNoticeOf = 0x30},
+         true,
+         1,
+         "Greska [FpP2DS:30] | (51) Fiskalni printer\r\n(0) Komanda izvrsena, problem sa "
+         "stampacam ili nema papira\r\nZamenite papir, pritisnite OK na stampacu a zatim OK na "
+         "programu"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.SetFaults({});
+        // A receipt left open by the case before is the next start's to close.
+        if (printer.ReceiptOpen()) printer.Model().Cancel();
+        boxes.Clear();
+        const std::string dok = "00125500000" + std::to_string(++n);
+        Line(dok, "000002", "2", "45");
+        const int closed = printer.ReceiptsClosed();
+        const auto payments = printer.Payments().size();
+        sim.SetFaults(c.faults);
+        Value result = fp.Racun(&owner, dok, *Pay(90, 100));
+        sim.SetFaults({});
+        EXPECT_EQ(printer.ReceiptsClosed() - closed, c.closed);
+        EXPECT_EQ(printer.Payments().size() - payments, std::size_t(c.closed));
+        if (c.completed) {
+            EXPECT_EQ(Pairs(result),
+                      "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
+        } else {
+            EXPECT_EQ(Pairs(result),
+                      "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.F.;"
+                      "PREKID=Fiskalni uredjaj se ne odaziva: nije poznato da li je racun "
+                      "zavrsen.\r\nRacun je ostao otvoren.;");
+            EXPECT_TRUE(printer.ReceiptOpen());
+        }
+        ASSERT_FALSE(boxes.Messages().empty());
+        const auto& box = boxes.Messages()[c.completed ? 0 : boxes.Messages().size() - 1];
+        EXPECT_EQ(box.title + " | " + box.text, c.lastBox);
+    }
+    // The sale lines of every case reached the device once each.
+    EXPECT_EQ(Sent(0x30).size(), 3u);
+}
+
+TEST_F(RacunTest, AReceiptAlreadyOpenGetsNoLines) {
+    printer.AddArticle(5, {"Test", 2, 1000});
+    ASSERT_TRUE(fp.TrsLine(5, 2.5));
+    Line("001255000001", "000002", "1", "45");
+    Value result = fp.Racun(&owner, "001255000001", *Pay(45, 45));
+    EXPECT_EQ(Sent(0x30).size(), 1u);
+    EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;"), std::string::npos);
+    // As the start-up finds it: open, with its amount, and paid in cash.
+    auto [open, due] = fp.RacunInfo();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(due, Money::FromPara(2500));
+    EXPECT_TRUE(fp.RacunPlati(due));
+    EXPECT_FALSE(printer.ReceiptOpen());
+    EXPECT_EQ(Count("GOTOVINA 25.00"), 1);
+}
+
+TEST_F(RacunTest, NothingToPayOrPrintSendsNothing) {
+    const auto before = sim.Requests().size();
+    EXPECT_TRUE(fp.RacunPlati(Money()));
+    EXPECT_TRUE(fp.RacunPlati(Money::FromPara(-100)));
+    fp.Tekst({});
+    fp.Tekst();
+    EXPECT_EQ(sim.Requests().size(), before);
+    fp.Tekst({"  Jedini red  "});
+    ASSERT_EQ(printer.TextLines().size(), 1u);
+    EXPECT_EQ(printer.TextLines()[0],
+              "\x01\xFF"
+              "Jedini red" +
+                  std::string(22, ' '));
+    fp.Tekst({" Prvi", "Drugi ", "  Treci"});
+    const auto lines = printer.TextLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].substr(0, 6), "\x00\xFFPrvi"s);
+    EXPECT_EQ(lines[3].substr(0, 7), "\x01\xFFTreci");
+    EXPECT_EQ(sim.Requests().size(), before + 4);
+}
+
+}  // namespace

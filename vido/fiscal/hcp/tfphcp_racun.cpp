@@ -1,0 +1,157 @@
+// The fiscal receipt: the device's articles brought up to the receipt, the header, the
+// lines, the amount the device reports, the payment fitted to it and paid. The device has
+// no closing command: the receipt is done when the device no longer reports it open.
+#include <QPointer>
+
+#include "platform/gui/app.h"
+#include "runtime/text.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fppaymentfit.h"
+#include "vido/fiscal/fpreceiptlines.h"
+#include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/framed/framedcommands.h"
+#include "vido/fiscal/hcp/tfphcp.h"
+#include "vido/fiscal/tfpprodaja.h"
+
+namespace vido {
+
+namespace {
+
+using rt::Money;
+
+// The device's number of its own test article, never given to an article of the program.
+constexpr long long kTestPlu = 65000;
+// State queries before a silent device is given up.
+constexpr int kStateAsks = 3;
+
+constexpr const char* kNoAnswer =
+    "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
+    "otvoren.";
+constexpr const char* kAlreadyOpen =
+    "Na fiskalnom uredjaju je vec otvoren racun; stavke nisu poslate.\r\nRacun je ostao "
+    "otvoren.";
+constexpr const char* kNotClosed =
+    "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
+
+TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
+    return progress.get() ? progress.get()->*bar : nullptr;
+}
+
+std::string Member(const std::shared_ptr<TType>& record, const char* name) {
+    rt::Value v = record ? record->Get(name) : rt::Value();
+    return v.IsText() ? rt::AllTrim(v.Text()) : std::string();
+}
+
+// The parts of the record the device holds once it has taken `paid`, in the order they
+// were sent (cash, card, cheque).
+FpReceiptOutcome::Taken PartsTaken(Money cash, Money cheque, Money card, Money paid) {
+    FpReceiptOutcome::Taken taken;
+    Money sum;
+    for (auto [amount, part] : {std::pair{cash, &taken.cash}, std::pair{card, &taken.card},
+                                std::pair{cheque, &taken.cheque}}) {
+        if (amount <= Money()) continue;
+        if (sum + amount > paid) break;
+        sum += amount;
+        *part = amount;
+    }
+    return taken;
+}
+
+}  // namespace
+
+std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
+
+bool TFpHcp::RacunPlati(rt::Money amount) { return TrsEnd(amount, Money(), Money()); }
+
+void TFpHcp::Tekst(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 < lines.size()) DocLine(rt::AllTrim(lines[i]));
+        else DocEnd(rt::AllTrim(lines[i]));
+    }
+}
+
+rt::Value TFpHcp::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
+    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> guard = owner;
+    bool completed = false;
+    std::string stopped = SellReceipt(owner, dokId);
+    if (stopped.empty()) stopped = SettleReceipt(guard, pay, &completed);
+    if (focus) platform::SetAppFocus(focus);
+    return FpReceiptOutcome::Result(pay, completed, stopped);
+}
+
+FpArtikliUpkeep TFpHcp::ArticleUpkeep() {
+    FpArtikliUpkeep::Options o;
+    o.reserved = {kTestPlu};
+    // A refused article keeps the next number free for the one after it.
+    o.stopAtRefusal = false;
+    o.program = [this](const FpMirrorRow& row) {
+        return PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
+    };
+    o.reprice = [this](const FpMirrorRow& row) { return PluPrc(row.plu, row.cena); };
+    return FpArtikliUpkeep(std::move(o));
+}
+
+TFpHcp::TrsState TFpHcp::AskTrs() {
+    TrsState state = ReadTrs();
+    for (int ask = 1; ask < kStateAsks && !state.answered; ++ask) state = ReadTrs();
+    return state;
+}
+
+std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
+    // Lines sent now would join the receipt already open and print on it.
+    const TrsState start = AskTrs();
+    if (!start.answered) return kNoAnswer;
+    if (start.open) return kAlreadyOpen;
+    FpProgress progress(owner);
+    std::string stopped = ArticleUpkeep().Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
+                                              BarOf(progress, &TFpProdaja::PBarCene));
+    if (!stopped.empty()) return stopped;
+    const FpReceiptLines lines(dokId);
+    if (stopped = lines.Stopped(); !stopped.empty()) return stopped;
+
+    std::vector<hcp::HeaderLine> header = {
+        {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
+        {framed::DocNumberLine(dokId), "normal"}};
+    SetAdv(header);
+    TrsHdr();
+    TProgBar* bar = BarOf(progress, &TFpProdaja::PBarProd);
+    TFpProdaja::Stage(bar, long(lines.Lines().size()));
+    long row = 0;
+    for (const FpLine& line : lines.Lines()) {
+        TFpProdaja::Advance(bar, ++row);
+        TrsLine(line.plu, line.kol);
+    }
+    return "";
+}
+
+std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {
+    // The device's total is the amount due; without an answer the program's stays.
+    const TrsState lines = AskTrs();
+    if (lines.answered) FpSetPayPart(pay, "Izn", lines.due);
+    FpPaymentFit(owner, pay);
+
+    const Money cash = FpPayPart(pay, "Got"), card = FpPayPart(pay, "Kre");
+    const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    const bool all = TrsEnd(cash, cheque, card);
+    TrsState state = AskTrs();
+    if (!state.answered) return kNoAnswer;
+    // What the device took of the record; what it still holds open is paid in cash.
+    FpReceiptOutcome::Taken taken = all || !state.open
+                                        ? FpReceiptOutcome::Taken{cash, cheque, card, true}
+                                        : PartsTaken(cash, cheque, card, state.paid);
+    Money rest;
+    if (state.open) {
+        rest = state.due;
+        RacunPlati(rest);
+        state = AskTrs();
+        if (!state.answered) return kNoAnswer;
+    }
+    FpReceiptOutcome::Record(pay, taken, state.open ? Money() : rest);
+    *completed = !state.open;
+    return *completed ? "" : kNotClosed;
+}
+
+}  // namespace vido
