@@ -297,9 +297,35 @@ TEST_F(DailyReport, TheDevicesFiguresAreStored) {
     EXPECT_EQ(vt::Hex(log[log.size() - 3]), "02 01 56 00 57");
     EXPECT_EQ(vt::Hex(log[log.size() - 2]), "02 01 58 00 59");
     EXPECT_EQ(printer.ZReports(), 1);
+    EXPECT_EQ(printer.Model().Journal().back(), "DNEVNI IZVESTAJ 1 0.00");
     EXPECT_EQ(Stored(), (std::vector<std::vector<std::string>>{
                             {"42", "220.23", "123.45", "6.78", "90.00", "0.01", "0.03", "0.09",
                              "0.00", "04.01.2026", "21:00:00"}}));
+}
+
+TEST_F(DailyReport, ThePrintersOwnDayTotals) {
+    printer.AddArticle(1, {"Roba", 2, 10000});
+    printer.AddArticle(2, {"Hrana", 8, 2550});
+    ASSERT_TRUE(fp.TrsLine(1, 1));
+    ASSERT_TRUE(fp.TrsLine(2, 2));
+    ASSERT_TRUE(fp.TrsEnd(Money::FromPara(10200), Money::FromPara(2000), Money::FromPara(3000)));
+    ASSERT_FALSE(printer.ReceiptOpen());
+    printer.Model().Deposit(Money::FromPara(500));  // not a takings figure
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+    auto stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    // Cash net of the 1.00 change; group 2 and group 8; the number after the Z report.
+    EXPECT_EQ(stored[0][0], "1");
+    EXPECT_EQ(stored[0][1], "151.00");
+    EXPECT_EQ(stored[0][2], "101.00");
+    EXPECT_EQ(stored[0][3], "30.00");
+    EXPECT_EQ(stored[0][4], "20.00");
+    EXPECT_EQ(stored[0][6], "100.00");
+    EXPECT_EQ(stored[0][7], "51.00");
+    // The day starts afresh.
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+    EXPECT_EQ(Stored().back()[1], "0.00");
+    EXPECT_EQ(Stored().back()[0], "2");
 }
 
 struct FaultCase {
