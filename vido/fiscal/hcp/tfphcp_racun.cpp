@@ -29,9 +29,12 @@ constexpr int kStateAsks = 3;
 constexpr const char* kNoAnswer =
     "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
     "otvoren.";
+constexpr const char* kSilent = "Fiskalni uredjaj se ne odaziva.\r\nRacun je ostao otvoren.";
 constexpr const char* kAlreadyOpen =
     "Na fiskalnom uredjaju je vec otvoren racun; stavke nisu poslate.\r\nRacun je ostao "
     "otvoren.";
+constexpr const char* kNoLines =
+    "Fiskalni uredjaj nije prihvatio nijednu stavku racuna.\r\nRacun je ostao otvoren.";
 constexpr const char* kNotClosed =
     "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
 
@@ -102,8 +105,8 @@ TFpHcp::TrsState TFpHcp::AskTrs() {
 
 std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     // Lines sent now would join the receipt already open and print on it.
-    const TrsState start = AskTrs();
-    if (!start.answered) return kNoAnswer;
+    const TrsState start = ReadTrs();
+    if (!start.answered) return kSilent;
     if (start.open) return kAlreadyOpen;
     FpProgress progress(owner);
     std::string stopped = ArticleUpkeep().Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
@@ -129,7 +132,9 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
 
 std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {
     // The device's total is the amount due; without an answer the program's stays.
-    const TrsState lines = AskTrs();
+    const TrsState lines = ReadTrs();
+    // No receipt after the lines: the device took none of them, there is nothing to pay.
+    if (lines.answered && !lines.open) return kNoLines;
     if (lines.answered) FpSetPayPart(pay, "Izn", lines.due);
     FpPaymentFit(owner, pay);
 

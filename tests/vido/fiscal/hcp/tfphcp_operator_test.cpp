@@ -8,6 +8,7 @@
 
 #include "runtime/money.h"
 #include "runtime/text.h"
+#include "tests/vido/fiscal/fptestkit.h"
 #include "tests/vido/fiscal/hcp/hcp_db_fixture.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/clock.h"
@@ -20,32 +21,16 @@ using namespace std::string_literals;
 using rt::Money;
 namespace hcp = vido::hcp;
 
-class Screen : public vido::FpArticleScreen {
-public:
-    Screen()
-        : hs_(vido::THash::New(rt::Value::List(
-              {rt::Value::List({"SIFRA", "N", 5, 0, 0}), rt::Value::List({"NAZIV", "C", 30, 0, ""}),
-               rt::Value::List({"TARIFA", "N", 1, 0, 0}), rt::Value::List({"CENA", "N", 10, 2, 0}),
-               rt::Value::List({"STT", "L", 1, 0, false})}))) {
-        hs_->Create();
-    }
-    vido::THash& Hs() override { return *hs_; }
-    vido::TProgBar* ProgBar() override { return &bar_; }
-    // "sifra naziv tarifa cena" per row, the name trimmed.
-    std::vector<std::string> Rows() {
-        std::vector<std::string> out;
-        for (hs_->GoTop(); !hs_->Eof(); hs_->Skip())
-            out.push_back(std::to_string(hs_->Get("SIFRA").Int()) + " " +
-                          rt::AllTrim(hs_->Get("NAZIV").Text()) + " " +
-                          std::to_string(hs_->Get("TARIFA").Int()) + " " +
-                          Money::FromValue(hs_->Get("CENA")).Text());
-        return out;
-    }
-
-private:
-    std::shared_ptr<vido::THash> hs_;
-    vido::TProgBar bar_;
-};
+// The screen's rows as "sifra naziv tarifa cena", the name trimmed.
+std::vector<std::string> ScreenRows(vido::THash& hs) {
+    std::vector<std::string> out;
+    for (hs.GoTop(); !hs.Eof(); hs.Skip())
+        out.push_back(std::to_string(hs.Get("SIFRA").Int()) + " " +
+                      rt::AllTrim(hs.Get("NAZIV").Text()) + " " +
+                      std::to_string(hs.Get("TARIFA").Int()) + " " +
+                      Money::FromValue(hs.Get("CENA")).Text());
+    return out;
+}
 
 std::string Record(unsigned long long plu, const std::string& name, int tax,
                    unsigned long long price) {
@@ -100,7 +85,7 @@ TEST_F(Operations, ReadingTheDevicesArticles) {
          {"7 B 1 0.01", "2 C 1 0.01"},
          0},
     };
-    Screen screen;
+    vt::ArticleScreen screen;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (int twice = 0; twice < 2; ++twice) {
@@ -109,7 +94,7 @@ TEST_F(Operations, ReadingTheDevicesArticles) {
             Replies(c.replies);
             fp.ArtikleCitaj(screen);
             EXPECT_EQ(starts, c.starts);
-            EXPECT_EQ(screen.Rows(), c.rows);
+            EXPECT_EQ(ScreenRows(screen.Hs()), c.rows);
             EXPECT_EQ(int(boxes.Messages().size()), c.boxes);
         }
     }

@@ -13,6 +13,7 @@
 #include "runtime/money.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
+#include "tests/vido/fiscal/fptestkit.h"
 #include "tests/vido/fiscal/hcp/hcp_db_fixture.h"
 #include "vido/controls/teditnumber.h"
 
@@ -23,26 +24,10 @@ using rt::Money;
 using rt::Value;
 
 std::shared_ptr<vido::TType> Pay(double izn, double got, double kre = 0, double rac = 0) {
-    auto pay = vido::TType::New();
-    pay->SetNoIVar("Izn", Value::Num(izn, 2));
-    pay->SetNoIVar("Got", Value::Num(got, 2));
-    pay->SetNoIVar("Cek", 0);
-    pay->SetNoIVar("Kre", Value::Num(kre, 2));
-    pay->SetNoIVar("Rac", Value::Num(rac, 2));
-    pay->SetNoIVar("Upl", Value::Num(got + kre + rac, 2));
-    return pay;
+    return vt::PayRecord(izn, got, kre, rac);
 }
 
-// The returned pairs as "NAME=value;", amounts in para.
-std::string Pairs(const Value& pairs) {
-    std::string s;
-    for (std::size_t i = 1; i <= pairs.Size(); ++i) {
-        Value v = pairs[i][2];
-        s += pairs[i][1].Text() + "=" +
-             (v.IsNumber() ? std::to_string(Money::FromValue(v).Para()) : v.ToText()) + ";";
-    }
-    return s;
-}
+std::string Pairs(const Value& pairs) { return vt::PairsText(pairs); }
 
 template <class Driver>
 class HcpRacun : public HcpDbTest<Driver> {
@@ -326,6 +311,28 @@ TEST_F(RacunTest, AReceiptAlreadyOpenGetsNoLines) {
     EXPECT_TRUE(fp.RacunPlati(due));
     EXPECT_FALSE(printer.ReceiptOpen());
     EXPECT_EQ(Count("GOTOVINA 25.00"), 1);
+}
+
+TEST_F(RacunTest, ADeadDeviceGetsNothingAndOneBox) {
+    Line("001255000001", "000002", "3", "45");
+    sim.SetFaults({.silent = true});
+    Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
+    EXPECT_EQ(Pairs(result),
+              "IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;"
+              "PREKID=Fiskalni uredjaj se ne odaziva.\r\nRacun je ostao otvoren.;");
+    EXPECT_EQ(boxes.Take(), "Greska [FpP2DS:38] | (31) Uredjaj se ne odaziva");
+    EXPECT_TRUE(Mirror().empty());
+}
+
+TEST_F(RacunTest, NoLineTakenIsNoReceipt) {
+    Line("001255000001", "000002", "3", "45");
+    sim.Device().On(0x30, [](std::string_view) { return vt::HcpAnswer{{}, 18}; });
+    Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
+    EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj nije prihvatio nijednu "
+                                 "stavku racuna."),
+              std::string::npos);
+    EXPECT_TRUE(Sent(0x33).empty());
+    EXPECT_EQ(printer.ReceiptsClosed(), 0);
 }
 
 TEST_F(RacunTest, NothingToPayOrPrintSendsNothing) {
