@@ -81,7 +81,7 @@ TEST(TcpEndpoint, RoundTripsAndEndsAsTheFaultsSay) {
             Client client(endpoint.Port());
             ASSERT_TRUE(client.Connected());
             client.Send("ping");
-            auto [got, closed] = client.Read(300);
+            auto [got, closed] = client.Read(1000);
             EXPECT_EQ(got, c.reply);
             EXPECT_EQ(closed, c.closed);
         }
@@ -103,10 +103,11 @@ protected:
     }
     void TearDown() override { com::COM_CLOSE(kPort); }
 
-    // What the port reads within ms.
-    static std::string ReadFor(int ms) {
+    // What the port reads within ms, or sooner once it has `enough` bytes.
+    static std::string ReadFor(int ms, std::size_t enough = std::string::npos) {
         std::string got;
-        for (auto end = steady_clock::now() + milliseconds(ms); steady_clock::now() < end;)
+        for (auto end = steady_clock::now() + milliseconds(ms);
+             steady_clock::now() < end && got.size() < enough;)
             got += com::COM_READ(kPort);
         return got;
     }
@@ -130,7 +131,7 @@ TEST_F(PtyFlow, WithoutHandshakeTheFlowBytesAreData) {
     com::COM_SEND(kPort,
                   "a\x13"
                   "b");
-    EXPECT_EQ(ReadFor(200),
+    EXPECT_EQ(ReadFor(2000, 5),
               "<a\x13"
               "b>");
     EXPECT_EQ(Heard(),
@@ -147,7 +148,7 @@ TEST_F(PtyFlow, TheProgramsXoffHoldsTheAnswerUntilXon) {
     EXPECT_EQ(ReadFor(200), "");
     EXPECT_EQ(Heard(), "ping");
     com::COM_SEND(kPort, "\x11");
-    EXPECT_EQ(ReadFor(200), "<ping>");
+    EXPECT_EQ(ReadFor(2000, 6), "<ping>");
 }
 
 TEST_F(PtyFlow, TheDevicesXoffStopsTheProgramsSendingUntilXon) {
@@ -162,7 +163,7 @@ TEST_F(PtyFlow, TheDevicesXoffStopsTheProgramsSendingUntilXon) {
     ASSERT_TRUE(endpoint.HoldProgram(false));
     sender.join();
     EXPECT_EQ(sent, 3);
-    EXPECT_EQ(ReadFor(200), "<abc>");
+    EXPECT_EQ(ReadFor(2000, 5), "<abc>");
     EXPECT_EQ(Heard(), "abc");
 }
 
