@@ -25,12 +25,33 @@ bool SoundRequest(const std::string& frame) {
 
 }  // namespace
 
+std::vector<FaultStep> FramedFaults::Plan() const {
+    FaultStep main{.command = onlyCommand, .after = after, .times = times};
+    main.fault = {.delayMs = delayMs,
+                  .fillBytes = synBytes,
+                  .silent = silent,
+                  .refusal = nak ? Refusal::Nak : Refusal::None,
+                  .corruptChecksum = corruptChecksum,
+                  .dropReply = dropReply,
+                  .pieces = pieces,
+                  .pieceGapMs = pieceGapMs,
+                  .surplus = surplus,
+                  .statusError = statusError};
+    std::vector<FaultStep> steps{main};
+    if (dropCommand != 0) steps.push_back({.command = dropCommand, .fault = {.dropReply = true}});
+    return steps;
+}
+
 void FramedDeviceLink::SetFaults(const FramedFaults& faults) {
     std::lock_guard lock(mu_);
     faults_ = faults;
-    struck_ = 0;
-    passed_ = 0;
-    fellSilent_ = false;
+    plan_.Set(faults.Plan());
+}
+
+void FramedDeviceLink::SetPlan(std::vector<FaultStep> steps) {
+    std::lock_guard lock(mu_);
+    faults_ = {};
+    plan_.Set(std::move(steps));
 }
 
 FramedFaults FramedDeviceLink::Faults() const {
@@ -45,10 +66,8 @@ std::vector<std::string> FramedDeviceLink::Requests() const {
 
 std::vector<FramedDeviceLink::Output> FramedDeviceLink::Feed(std::string_view bytes) {
     std::vector<Output> out;
-    FramedFaults faults = Faults();
-    if (faults.silent && faults.onlyCommand == 0 && faults.times == 0) return out;
     std::lock_guard lock(mu_);
-    if (fellSilent_) return out;
+    if (plan_.Silent()) return out;
     pending_ += bytes;
     for (;;) {
         auto start = pending_.find(fp::kSoh);
@@ -60,53 +79,59 @@ std::vector<FramedDeviceLink::Output> FramedDeviceLink::Feed(std::string_view by
         std::size_t size = FrameSize(pending_);
         if (size == std::string::npos) {
             pending_.erase(0, 1);
-            out.push_back({faults.delayMs, std::string(1, fp::kNak)});
+            out.push_back({faults_.delayMs, std::string(1, fp::kNak)});
             continue;
         }
         if (size == 0 || pending_.size() < size) break;
         std::string frame = pending_.substr(0, size);
         pending_.erase(0, size);
-        for (auto& o : Answer(frame, faults)) out.push_back(std::move(o));
+        for (auto& o : Answer(frame)) out.push_back(std::move(o));
     }
     return out;
 }
 
-std::vector<FramedDeviceLink::Output> FramedDeviceLink::Answer(const std::string& frame,
-                                                               FramedFaults faults) {
-    if (!SoundRequest(frame)) return {{faults.delayMs, std::string(1, fp::kNak)}};
-    int seq = static_cast<unsigned char>(frame[2]);
-    int command = static_cast<unsigned char>(frame[3]);
-    const bool ofCommand = faults.onlyCommand == 0 || faults.onlyCommand == command;
-    const bool waits = ofCommand && passed_ < faults.after;
-    if (waits) ++passed_;
-    const bool strikes = ofCommand && !waits && (faults.times == 0 || struck_ < faults.times);
-    const bool counted = faults.onlyCommand != 0 || faults.times != 0 || faults.after != 0;
-    if (!strikes) faults = {.dropCommand = faults.dropCommand};
-    else if (counted) ++struck_;
-    if (faults.silent) {
-        fellSilent_ = true;
-        return {};
-    }
-    if (faults.nak) return {{faults.delayMs, std::string(1, fp::kNak)}};
+namespace {
+
+// Flips the bit a device error code names (10 x status byte + bit, 1-based byte).
+void FlipStatus(std::string& status, int code) {
+    if (code > 0 && std::size_t(code / 10) <= status.size() && code / 10 > 0)
+        status[std::size_t(code / 10 - 1)] ^= char(1 << (code % 10));
+}
+
+}  // namespace
+
+std::vector<FramedDeviceLink::Output> FramedDeviceLink::Answer(const std::string& frame) {
+    if (!SoundRequest(frame)) return {{faults_.delayMs, std::string(1, fp::kNak)}};
+    const Fault fault = plan_.Next(static_cast<unsigned char>(frame[3]));
+    if (fault.silent) return {};
+    if (fault.refusal == Refusal::Nak || fault.refusal == Refusal::Resend)
+        return Shape(fault, std::string(1, fp::kNak), fp::kSyn);
+    std::string reply =
+        fault.refusal == Refusal::Error ? Refused(frame, fault) : Reply(frame, fault);
+    if (fault.corruptChecksum) reply[reply.size() - 2] ^= 0x01;
+    return Shape(fault, reply, fp::kSyn);
+}
+
+std::string FramedDeviceLink::Reply(const std::string& frame, const Fault& fault) {
     requests_.push_back(frame);
     std::string status;
+    const int command = static_cast<unsigned char>(frame[3]);
     std::string data =
         device_.Handle(command, std::string_view(frame).substr(4, frame.size() - 10), &status);
-    if (faults.dropReply || command == faults.dropCommand) return {};
-    if (faults.statusError > 0 && std::size_t(faults.statusError / 10) <= status.size())
-        status[std::size_t(faults.statusError / 10 - 1)] ^= char(1 << (faults.statusError % 10));
-    std::string reply = fp::PackReply(seq, command, data, status);
-    if (faults.corruptChecksum) reply[reply.size() - 2] ^= 0x01;
-    std::vector<Output> out;
-    int step = faults.delayMs / (faults.synBytes + 1);
-    for (int i = 0; i < faults.synBytes; ++i) out.push_back({step, std::string(1, fp::kSyn)});
-    int wait = faults.delayMs - step * faults.synBytes;
-    const std::size_t pieces = std::size_t(faults.pieces > 1 ? faults.pieces : 1);
-    const std::size_t size = (reply.size() + pieces - 1) / pieces;
-    for (std::size_t at = 0; at < reply.size(); at += size, wait = faults.pieceGapMs)
-        out.push_back({wait, reply.substr(at, size)});
-    if (!faults.surplus.empty()) out.push_back({faults.pieceGapMs, faults.surplus});
-    return out;
+    lastStatus_ = status;
+    FlipStatus(status, fault.statusError);
+    if (fault.paperOut) FlipStatus(status, 30);
+    if (fault.displayOff) FlipStatus(status, 13);
+    return fp::PackReply(static_cast<unsigned char>(frame[2]), command, data, status);
+}
+
+std::string FramedDeviceLink::Refused(const std::string& frame, const Fault& fault) {
+    // Not carried out: no data, the status the device last gave with the error's bit.
+    if (lastStatus_.empty()) device_.Handle(74, "", &lastStatus_);  // status only
+    std::string status = lastStatus_;
+    FlipStatus(status, fault.errorCode);
+    return fp::PackReply(static_cast<unsigned char>(frame[2]), static_cast<unsigned char>(frame[3]),
+                         "", status);
 }
 
 }  // namespace vt

@@ -16,6 +16,9 @@ PtyEndpoint::PtyEndpoint(Handler handler) : handler_(std::move(handler)) {
     char name[256] = {};
     termios raw{};
     cfmakeraw(&raw);
+    // A serial port's own start and stop bytes, so software handshake works when asked.
+    raw.c_cc[VSTART] = kXon;
+    raw.c_cc[VSTOP] = kXoff;
     if (openpty(&master_, &slave_, name, &raw, nullptr) != 0 ||
         pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         master_ = -1;
@@ -54,6 +57,47 @@ void PtyEndpoint::HangUp() {
     Wake();
 }
 
+bool PtyEndpoint::SoftwareHandshake() const {
+    termios t{};
+    return slave_ >= 0 && tcgetattr(slave_, &t) == 0 && (t.c_iflag & IXON);
+}
+
+bool PtyEndpoint::HoldProgram(bool on) {
+    if (hangUp_ || !SoftwareHandshake()) return false;
+    const char byte = on ? kXoff : kXon;
+    lineBytes_ += 1;
+    return write(master_, &byte, 1) == 1;
+}
+
+std::string PtyEndpoint::ReadLine(int line) {
+    std::string in;
+    char buf[512];
+    for (ssize_t n; (n = read(line, buf, sizeof buf)) > 0;) in.append(buf, std::size_t(n));
+    lineBytes_ += static_cast<long long>(in.size());
+    return in;
+}
+
+std::string PtyEndpoint::TakeFlow(std::string in) {
+    if (!SoftwareHandshake()) return in;
+    std::string data;
+    for (char c : in) {
+        if (c == kXoff) held_ = true;
+        else if (c == kXon) held_ = false;
+        else data += c;
+    }
+    return data;
+}
+
+bool PtyEndpoint::WaitWhileHeld(int line, std::string& early) {
+    while (held_ && !stop_ && !hangUp_ && SoftwareHandshake()) {
+        pollfd fds[2] = {{line, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        poll(fds, 2, 50);
+        early += TakeFlow(ReadLine(line));
+    }
+    held_ = held_ && SoftwareHandshake();
+    return !stop_;
+}
+
 bool PtyEndpoint::Pause(int ms) {
     if (ms <= 0) return !stop_;
     pollfd pfd{wake_[0], POLLIN, 0};
@@ -70,6 +114,7 @@ bool PtyEndpoint::Pause(int ms) {
 void PtyEndpoint::Run() {
     char buf[512];
     int line = master_;
+    std::string early;  // bytes that came while the program held the answers
     while (!stop_) {
         if (hangUp_ && line >= 0) {
             // Without its master the terminal fails every further write and open.
@@ -77,22 +122,26 @@ void PtyEndpoint::Run() {
             line = -1;
             masterClosed_ = true;
         }
-        pollfd fds[2] = {{line, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(fds, 2, 200) < 0 && errno != EINTR) break;
-        if (fds[1].revents & POLLIN)
-            while (read(wake_[0], buf, sizeof buf) > 0) {
-            }
-        if (stop_ || line < 0) continue;
-        std::string in;
-        for (ssize_t n; (n = read(line, buf, sizeof buf)) > 0;) in.append(buf, std::size_t(n));
-        lineBytes_ += static_cast<long long>(in.size());
+        std::string in = std::move(early);
+        early.clear();
         if (in.empty()) {
-            // Hang-up with no program attached: poll would return at once, so rest a little.
-            if (fds[0].revents & (POLLHUP | POLLERR)) Pause(20);
-            continue;
+            pollfd fds[2] = {{line, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (poll(fds, 2, 200) < 0 && errno != EINTR) break;
+            if (fds[1].revents & POLLIN)
+                while (read(wake_[0], buf, sizeof buf) > 0) {
+                }
+            if (stop_ || line < 0) continue;
+            std::string got = ReadLine(line);
+            if (got.empty()) {
+                // Hang-up with no program attached: poll would return at once, so rest.
+                if (fds[0].revents & (POLLHUP | POLLERR)) Pause(20);
+                continue;
+            }
+            in = TakeFlow(std::move(got));
+            if (in.empty()) continue;
         }
         for (const auto& out : handler_(in)) {
-            if (!Pause(out.waitMs)) return;
+            if (!Pause(out.waitMs) || !WaitWhileHeld(line, early)) return;
             if (hangUp_) break;
             lineBytes_ += static_cast<long long>(out.bytes.size());
             (void)!write(line, out.bytes.data(), out.bytes.size());

@@ -24,6 +24,7 @@ public:
     const std::string& Path() const { return endpoint_.Path(); }
     FramedFiscalDevice& Device() { return device_; }
     void SetFaults(const FramedFaults& faults) { link_.SetFaults(faults); }
+    void SetPlan(std::vector<FaultStep> steps) { link_.SetPlan(std::move(steps)); }
     std::vector<std::string> Requests() const { return link_.Requests(); }
     // Bytes that crossed the line so far, both ways.
     long long LineBytes() const { return endpoint_.LineBytes(); }

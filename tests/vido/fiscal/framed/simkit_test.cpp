@@ -25,36 +25,74 @@ protected:
 
 struct FaultCase {
     const char* name;
-    vt::FramedFaults faults;
+    std::vector<vt::FaultStep> plan;
     int exchanges;  // messages sent under the plan; the last one is judged
     int error;      // nError of the last
     int errSub;
     bool carried;  // the device carried out the judged request
+    int settleMs;  // for late bytes to reach the line before the next exchange
 };
 
 TEST_F(KitTest, EachFaultAsTheDriverMeetsIt) {
+    using vt::Refusal;
     const FaultCase cases[] = {
-        {"delay within the limit", {.delayMs = 200}, 1, 0, 0, true},
-        {"silence", {.silent = true}, 1, 31, 0, false},
-        {"refusal by NAK", {.nak = true}, 1, 32, 0, false},
-        {"device error code", {.statusError = 11}, 1, 51, 11, true},
-        {"paper out", {.statusError = 30}, 1, 51, 30, true},
-        {"display missing", {.statusError = 13}, 1, 51, 13, true},
-        {"corrupted checksum", {.corruptChecksum = true}, 1, 41, 0, true},
-        {"carried out, reply dropped", {.dropReply = true}, 1, 31, 0, true},
-        {"reply in pieces with pauses", {.pieces = 4, .pieceGapMs = 60}, 1, 0, 0, true},
-        {"surplus bytes after the reply",
-         {.pieceGapMs = 100, .surplus = "\x06\x06xyz"},
+        {"delay within the limit", {{.fault = {.delayMs = 200}}}, 1, 0, 0, true, 0},
+        {"delay with wait bytes", {{.fault = {.delayMs = 200, .fillBytes = 3}}}, 1, 0, 0, true, 0},
+        {"silence", {{.fault = {.silent = true}}}, 1, 31, 0, false, 0},
+        {"refusal by NAK", {{.fault = {.refusal = Refusal::Nak}}}, 1, 32, 0, false, 0},
+        {"resend request", {{.fault = {.refusal = Refusal::Resend}}}, 1, 32, 0, false, 0},
+        {"refusal with a device error code",
+         {{.fault = {.refusal = Refusal::Error, .errorCode = 21}}},
+         1,
+         51,
+         21,
+         false,
+         0},
+        {"device error reported", {{.fault = {.statusError = 11}}}, 1, 51, 11, true, 0},
+        {"paper out", {{.fault = {.paperOut = true}}}, 1, 51, 30, true, 0},
+        {"display missing", {{.fault = {.displayOff = true}}}, 1, 51, 13, true, 0},
+        {"corrupted checksum", {{.fault = {.corruptChecksum = true}}}, 1, 41, 0, true, 0},
+        {"carried out, reply dropped", {{.fault = {.dropReply = true}}}, 1, 31, 0, true, 0},
+        {"reply in pieces with pauses",
+         {{.fault = {.pieces = 4, .pieceGapMs = 60}}},
          1,
          0,
          0,
-         true},
-        {"late reply after the driver gave up", {.delayMs = 900}, 1, 31, 0, true},
-        {"silent after two exchanges", {.silent = true, .times = 1, .after = 2}, 3, 31, 0, false},
+         true,
+         0},
+        {"surplus bytes after the reply",
+         {{.fault = {.pieceGapMs = 100, .surplus = "\x06\x06xyz"}}},
+         1,
+         0,
+         0,
+         true,
+         200},
+        {"late reply after the driver gave up", {{.fault = {.delayMs = 900}}}, 1, 31, 0, true, 600},
+        {"silent after two exchanges",
+         {{.exchange = 3, .fault = {.silent = true}}},
+         3,
+         31,
+         0,
+         false,
+         0},
+        {"the command's second request refused",
+         {{.command = 107, .after = 1, .times = 1, .fault = {.refusal = Refusal::Nak}}},
+         2,
+         32,
+         0,
+         false,
+         0},
+        {"another command's fault leaves it be",
+         {{.command = 52, .fault = {.silent = true}}},
+         2,
+         0,
+         0,
+         true,
+         0},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        sim.SetFaults(c.faults);
+        sim.SetPlan(c.plan);
         const std::size_t before = sim.Requests().size();
         bool ok = true;
         for (int i = 0; i < c.exchanges; ++i) ok = fp.Message("107", "I");
@@ -62,15 +100,26 @@ TEST_F(KitTest, EachFaultAsTheDriverMeetsIt) {
         EXPECT_EQ(fp.nError, c.error);
         EXPECT_EQ(fp.nErrSub, c.errSub);
         EXPECT_EQ(sim.Requests().size() - before, std::size_t(c.exchanges - (c.carried ? 0 : 1)));
-        // Whatever the fault left on the line, the next exchange gets its own reply.
-        sim.SetFaults({});
-        // A late reply or surplus bytes on the line by then are flushed before the request.
-        if (c.faults.delayMs > 500) std::this_thread::sleep_for(milliseconds(600));
-        if (!c.faults.surplus.empty()) std::this_thread::sleep_for(milliseconds(200));
+        // Whatever the fault left on the line, the next exchange gets its own reply: a late
+        // reply or surplus bytes on the line by then are flushed before the request.
+        sim.SetPlan({});
+        std::this_thread::sleep_for(milliseconds(c.settleMs));
         EXPECT_TRUE(fp.Message("107", "I"));
         EXPECT_EQ(fp.cRet, "P,10000,1");
         Boxes();
     }
+}
+
+// The first faults of this protocol, as tests written before the plan give them.
+TEST_F(KitTest, FramedFaultsAreAPlanOfTheirOwn) {
+    sim.SetFaults({.nak = true, .dropCommand = 52, .onlyCommand = 107, .times = 1, .after = 1});
+    EXPECT_TRUE(fp.Message("107", "I"));
+    EXPECT_FALSE(fp.Message("107", "I"));
+    EXPECT_EQ(fp.nError, 32);
+    EXPECT_TRUE(fp.Message("107", "I"));
+    EXPECT_FALSE(fp.Message("52", "S65000"));
+    EXPECT_EQ(fp.nError, 31);
+    Boxes();
 }
 
 TEST_F(KitTest, FastClockEndsAHundredSecondWaitInMilliseconds) {

@@ -278,3 +278,31 @@ TEST_F(RacunTest, DeadDeviceEndsTheReceiptUncompletedWithoutSendingLines) {
 }
 
 }  // namespace
+
+// What the device prints for a sale, line by line: any change to the driver or the
+// simulator that alters the printed receipt shows here.
+TEST_F(RacunTest, SaleLeavesItsJournal) {
+    const std::string dok = "001255000007";
+    Line(dok, "000001", "2", "120");
+    Line(dok, "000002", "1", "45");
+    Line(dok, "000003", "0.5", "310");
+    Value result = fp.Racun(&owner, dok, *Pay(440, 300, 140));
+    EXPECT_EQ(Pairs(result),
+              "IZN=44000;GOT=30000;CEK=0;KRE=14000;RAC=0;UPL=44000;POV=0;ZAVRSEN=.T.;");
+    std::string journal;
+    for (const auto& line : sim.Device().Journal()) journal += line + "\n";
+    // The cashier's name and the tax letter ending each line are in the device's code page.
+    EXPECT_EQ(journal,
+              "FISKALNI ISECAK\n"
+              "\xDD"
+              "edomir Jovanovi\xFC\n"
+              "001.255.000007\n"
+              "Mleko                          2.000 x 120.00 = 240.00 \xC4\n"
+              "Hleb                           1.000 x 45.00 = 45.00 \xC0\n"
+              "Jaja                           0.500 x 310.00 = 155.00 \x80\n"
+              "D 140.00\n"
+              "P 300.00\n"
+              "UKUPNO 440.00\n"
+              "KRAJ FISKALNOG ISECKA\n")
+        << journal;
+}

@@ -1,4 +1,4 @@
-#include "tests/support/tcpframeddevice.h"
+#include "tests/support/tcpendpoint.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -42,7 +42,7 @@ void Reset(int fd) {
 
 }  // namespace
 
-TcpFramedDevice::TcpFramedDevice() {
+TcpEndpoint::TcpEndpoint(Handler handler) : handler_(std::move(handler)) {
     listener_ = BoundSocket(&port_);
     if (listener_ < 0) return;
     if (listen(listener_, 8) != 0 || pipe2(wake_, O_CLOEXEC) != 0) {
@@ -53,27 +53,31 @@ TcpFramedDevice::TcpFramedDevice() {
     thread_ = std::thread([this] { Run(); });
 }
 
-TcpFramedDevice::~TcpFramedDevice() {
+void TcpEndpoint::Stop() {
     stop_ = true;
     if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
     if (thread_.joinable()) thread_.join();
+}
+
+TcpEndpoint::~TcpEndpoint() {
+    Stop();
     for (int fd : {listener_, wake_[0], wake_[1]})
         if (fd >= 0) close(fd);
 }
 
-void TcpFramedDevice::SetTcpFaults(const TcpFaults& faults) {
+void TcpEndpoint::SetFaults(const TcpFaults& faults) {
     std::lock_guard lock(mu_);
-    tcpFaults_ = faults;
+    faults_ = faults;
 }
 
-TcpFaults TcpFramedDevice::Faults() const {
+TcpFaults TcpEndpoint::Faults() const {
     std::lock_guard lock(mu_);
-    return tcpFaults_;
+    return faults_;
 }
 
-bool TcpFramedDevice::Pause(int ms) { return PauseUnlessStopped(wake_[0], stop_, ms); }
+bool TcpEndpoint::Pause(int ms) { return PauseUnlessStopped(wake_[0], stop_, ms); }
 
-void TcpFramedDevice::Run() {
+void TcpEndpoint::Run() {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     while (!stop_) {
         if (poll(fds, 2, 200) < 0 && errno != EINTR) break;
@@ -92,7 +96,7 @@ void TcpFramedDevice::Run() {
     }
 }
 
-void TcpFramedDevice::Serve(int fd) {
+void TcpEndpoint::Serve(int fd) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     char buf[512];
     while (!stop_) {
@@ -104,7 +108,7 @@ void TcpFramedDevice::Serve(int fd) {
             ++ended_;
             break;
         }
-        for (const auto& out : link_.Feed(std::string_view(buf, std::size_t(n)))) {
+        for (const auto& out : handler_(std::string_view(buf, std::size_t(n)))) {
             if (!Pause(out.waitMs)) break;
             if (!Reply(fd, out.bytes, Faults())) return;
         }
@@ -112,7 +116,7 @@ void TcpFramedDevice::Serve(int fd) {
     close(fd);
 }
 
-bool TcpFramedDevice::Reply(int fd, const std::string& bytes, const TcpFaults& faults) {
+bool TcpEndpoint::Reply(int fd, const std::string& bytes, const TcpFaults& faults) {
     bool cut = faults.closeMidReply || faults.resetMidReply;
     std::size_t size = cut && bytes.size() > 1 ? bytes.size() / 2 : bytes.size();
     (void)!send(fd, bytes.data(), size, MSG_NOSIGNAL);
