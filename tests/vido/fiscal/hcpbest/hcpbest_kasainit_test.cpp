@@ -72,7 +72,7 @@ TEST_F(HcpBestStart, ClockFromTheServiceThenTheSaleWindow) {
     });
     vido::KASAINIT([](vido::TFpDriver& driver) { vido::KASADISP(driver); });
     EXPECT_TRUE(opened);
-    EXPECT_EQ(sim.Commands(), std::vector<std::string>{"STANJE_KASE"});
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"STANJE_KASE", "STANJE_RACUNA"}));
     EXPECT_EQ(boxes.Take(), "");
 }
 
