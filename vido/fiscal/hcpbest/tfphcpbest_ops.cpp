@@ -43,7 +43,8 @@ bool TFpHcpBest::Fioka() { return true; }
 
 bool TFpHcpBest::Status(const rt::Value&) { return true; }
 
-void TFpHcpBest::Tekst(const std::vector<std::string>&) {
+void TFpHcpBest::Tekst(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
     rt::MsgBox("Nije podrzano od strane Fp-a.", "Paznja");
 }
 

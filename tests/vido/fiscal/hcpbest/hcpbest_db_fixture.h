@@ -89,10 +89,7 @@ protected:
         return "";
     }
     // Receipts the device closed.
-    int Closed() {
-        auto j = sim.Device().Journal();
-        return int(std::count(j.begin(), j.end(), vt::FiscalDeviceModel::kReceiptEnd));
-    }
+    int Closed() { return sim.Device().ReceiptsClosed(); }
 
     QTemporaryDir dir;
     vt::HcpBestService sim;

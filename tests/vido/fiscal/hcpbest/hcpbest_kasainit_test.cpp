@@ -115,10 +115,7 @@ protected:
         return Scalar("select count(*)::text || ' ' || coalesce(max(iznos)::text, '-') from posl" +
                       year + ".vido_dok where dokid='" + dokId + "'");
     }
-    int Closed() {
-        auto j = sim.Device().Journal();
-        return int(std::count(j.begin(), j.end(), vt::FiscalDeviceModel::kReceiptEnd));
-    }
+    int Closed() { return sim.Device().ReceiptsClosed(); }
 
     QTemporaryDir dir;
     vt::HcpBestService sim;

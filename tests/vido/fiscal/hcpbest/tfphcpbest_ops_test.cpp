@@ -58,6 +58,8 @@ TEST_F(HcpBestOps, OperationsThatSendNothing) {
     EXPECT_EQ(sim.Accepted(), 0);
     EXPECT_EQ(Boxes(), "");
     // A refund's printed proof: the device prints no free text, and says so.
+    fp.Tekst();
+    EXPECT_EQ(Boxes(), "");
     fp.Tekst({"NEFISKALNI TEKST"});
     EXPECT_EQ(Boxes(), "Paznja | Nije podrzano od strane Fp-a.");
     EXPECT_EQ(sim.Accepted(), 0);
