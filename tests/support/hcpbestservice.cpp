@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+
+#include "runtime/number.h"
 
 #include "tests/support/wakepause.h"
 
@@ -19,11 +22,32 @@ namespace vt {
 
 namespace {
 
-// The CMD attribute of the document's DATA element; "" when it has none.
-std::string CommandOf(const std::string& document) {
-    QDomDocument doc;
-    if (!doc.setContent(QByteArray::fromStdString(document))) return "";
-    return doc.documentElement().firstChildElement("DATA").attribute("CMD").toStdString();
+QDomElement RootOf(const std::string& document, QDomDocument& doc) {
+    if (!doc.setContent(QByteArray::fromStdString(document))) return {};
+    return doc.documentElement();
+}
+
+std::string Attr(const QDomElement& e, const char* name) { return e.attribute(name).toStdString(); }
+
+// A whole number or an amount as the driver writes them; nullopt when it does not read.
+std::optional<long long> Whole(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoll(text);
+}
+
+std::string NumberOf(FiscalDeviceModel::Result r) {
+    using R = FiscalDeviceModel::Result;
+    switch (r) {
+        case R::Ok: return "0";
+        case R::ReceiptOpen: return "31";
+        case R::NotPaid: return "34";
+        case R::UnknownArticle: return "18";
+        case R::BadQuantity: return "33";
+        case R::TooMuch: return "37";
+        case R::NoReceipt: return "103";
+    }
+    return "1";
 }
 
 // Inner blanks before the closing root tag until the reply is size bytes long.
@@ -80,6 +104,7 @@ HcpBestService::~HcpBestService() {
 void HcpBestService::SetFaults(const HcpBestFaults& faults) {
     std::lock_guard lock(mu_);
     faults_ = faults;
+    silenced_ = false;
 }
 
 HcpBestFaults HcpBestService::Faults() const {
@@ -115,27 +140,136 @@ std::vector<std::string> HcpBestService::Documents() const {
 
 std::vector<std::string> HcpBestService::Commands() const {
     std::vector<std::string> commands;
-    for (const auto& d : Documents()) commands.push_back(CommandOf(d));
+    for (const auto& d : Documents()) commands.push_back(KindOf(d));
     return commands;
 }
 
-std::string HcpBestService::Reply(const std::string& number, const std::vector<std::string>& data) {
+std::string HcpBestService::KindOf(const std::string& document) {
+    QDomDocument doc;
+    const QDomElement data = RootOf(document, doc).firstChildElement("DATA");
+    if (data.hasAttribute("CMD")) return Attr(data, "CMD");
+    if (data.hasAttribute("PAY")) return "PAY";
+    if (data.hasAttribute("BCR")) return "RACUN";
+    return "";
+}
+
+std::string HcpBestService::Reply(const std::string& number, const std::vector<std::string>& data,
+                                  const std::string& description) {
     std::string reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ODGOVOR>\r\n";
     for (const auto& line : data) reply += line + "\r\n";
-    reply += "<ROOT><REZULTAT NUMBER=\"" + number + "\" DESCRIPTION=\"\"/></ROOT>\r\n";
+    reply += "<ROOT><REZULTAT NUMBER=\"" + number + "\" DESCRIPTION=\"" + description +
+             "\"/></ROOT>\r\n";
     return reply + "</ODGOVOR>\r\n";
 }
 
-std::string HcpBestService::Answer(const std::string& document) const {
-    const std::string command = CommandOf(document);
-    HcpBestFaults faults = Faults();
-    if (!faults.failCommand.empty() && faults.failCommand == command)
-        return Reply(faults.failNumber, {});
-    if (command == "STANJE_KASE") {
-        std::lock_guard lock(mu_);
-        return Reply("0", {"<STANJE_KASE VREME=\"" + clock_ + "\" RACUN=\"0\"/>"});
+std::string HcpBestService::Refusal(const std::string& kind) {
+    std::lock_guard lock(mu_);
+    if (faults_.failCommand.empty() || faults_.failCommand != kind || faults_.failTimes == 0)
+        return "";
+    if (faults_.failTimes > 0) --faults_.failTimes;
+    return faults_.failNumber;
+}
+
+std::string HcpBestService::Answer(const std::string& document) {
+    if (std::string number = Refusal(KindOf(document)); !number.empty()) return Reply(number, {});
+    return Carry(document);
+}
+
+std::string HcpBestService::Carry(const std::string& document) {
+    using R = FiscalDeviceModel::Result;
+    QDomDocument doc;
+    const QDomElement root = RootOf(document, doc);
+    const QDomElement data = root.firstChildElement("DATA");
+    const std::string kind = KindOf(document);
+    if (root.tagName() == "KOMANDE") {
+        if (kind == "STANJE_KASE") {
+            std::lock_guard lock(mu_);
+            return Reply("0", {"<STANJE_KASE VREME=\"" + clock_ + "\" RACUN=\"0\"/>"});
+        }
+        if (kind == "STANJE_RACUNA") {
+            if (!device_.ReceiptOpen()) return Reply("38", {}, "ERROR_FISCAL_BILL_NOT_STARTED");
+            return Reply("0", {"<STANJE_RACUNA MEDJUZBIR=\"" +
+                               std::to_string(device_.Total().Para()) + "\"/>"});
+        }
+        if (kind == "ARTIKLI") {
+            std::string list = "<ARTICAL>";
+            for (const auto& [plu, a] : device_.Articles()) {
+                QDomDocument one;
+                QDomElement e = one.createElement("A");
+                e.setAttribute("PLU", QString::number(plu));
+                e.setAttribute("DESC", QString::fromStdString(a.name));
+                e.setAttribute("VAT", QString::fromStdString(a.tax));
+                e.setAttribute("PRC", QString::number(a.price.Para()));
+                one.appendChild(e);
+                list += one.toString(-1).trimmed().toStdString();
+            }
+            return Reply("0", {list + "</ARTICAL>"});
+        }
+        if (kind == "OBRISI_SVE_ARTIKLE") {
+            device_.RemoveAllArticles();
+            return Reply("0", {});
+        }
+        if (kind == "DNEVNI_IZVESTAJ") return Reply(NumberOf(device_.ZReport()), {});
+        if (kind == "PRESEK_STANJA") return Reply(NumberOf(device_.XReport()), {});
+        if (kind == "PRODATI_ARTIKLI") {
+            device_.Print("PRODATI ARTIKLI");
+            return Reply("0", {});
+        }
+        if (kind == "PERIODICNI_IZVESTAJ") {
+            const std::string from = Attr(data, "FROM"), to = Attr(data, "TO");
+            if (from.size() != 6 || to.size() != 6 || !Whole(from) || !Whole(to))
+                return Reply("21", {});
+            device_.Print("PERIODICNI " + from + "-" + to);
+            return Reply("0", {});
+        }
+        return Reply("102", {});  // "Nepostojeća komanda."
     }
-    return Reply("102", {});  // "Nepostojeća komanda."
+    if (root.tagName() == "ARTICAL") {
+        const auto plu = Whole(Attr(data, "PLU"));
+        if (!plu || *plu <= 0) return Reply("11", {});
+        if (kind == "D") return Reply(device_.RemoveArticle(*plu) ? "0" : "18", {});
+        const auto prc = Whole(Attr(data, "PRC"));
+        const std::string name = Attr(data, "DESC");
+        // A name the service cannot read is refused.
+        if (name.empty() || QString::fromStdString(name).toStdString() != name)
+            return Reply("21", {});
+        if (!prc || *prc <= 0) return Reply("12", {});
+        if (kind == "P" && !device_.FindArticle(*plu)) return Reply("18", {});
+        if (kind != "N" && kind != "P") return Reply("82", {});
+        device_.SetArticle(*plu, {name, Attr(data, "VAT"), rt::Money::FromPara(*prc), "", 0});
+        return Reply("0", {});
+    }
+    if (root.tagName() != "RACUN" || data.isNull()) return Reply("102", {});
+    if (kind == "PAY") {
+        if (!device_.ReceiptOpen()) return Reply("103", {});
+        for (QDomElement d = data; !d.isNull(); d = d.nextSiblingElement("DATA")) {
+            const std::string pay = Attr(d, "PAY");
+            const auto amount = rt::Money::Parse(Attr(d, "AMN"));
+            if (!amount) return Reply("21", {});
+            const auto how = pay == "G"   ? FiscalDeviceModel::Pay::Cash
+                             : pay == "C" ? FiscalDeviceModel::Pay::Cheque
+                                          : FiscalDeviceModel::Pay::Card;
+            if (R r = device_.AddPayment(how, *amount, pay); r != R::Ok)
+                return Reply(NumberOf(r), {});
+        }
+        return Reply(NumberOf(device_.Close()), {});
+    }
+    if (R r = device_.Open(); r != R::Ok) return Reply(NumberOf(r), {});
+    for (QDomElement d = data; !d.isNull(); d = d.nextSiblingElement("DATA")) {
+        const auto plu = Whole(Attr(d, "BCR"));
+        const auto price = rt::Money::Parse(Attr(d, "PRC"));
+        const auto article = plu ? device_.FindArticle(*plu) : std::nullopt;
+        // The device sells at its own price: a line at another one is refused.
+        R r = !article ? R::UnknownArticle
+              : !price || *price != article->price
+                  ? R::TooMuch
+                  : device_.Sell(*plu, rt::ParseNumber(Attr(d, "AMN")).value());
+        if (r != R::Ok) {
+            device_.Cancel();
+            return Reply(r == R::TooMuch ? "12" : NumberOf(r), {});
+        }
+    }
+    return Reply("0", {});
 }
 
 void HcpBestService::Run() {
@@ -178,8 +312,16 @@ void HcpBestService::Serve(int fd) {
         if (!doc.setContent(QByteArray::fromStdString(document), &error))
             ADD_FAILURE() << "not well-formed XML (" << error.toStdString() << "): " << document;
         HcpBestFaults faults = Faults();
+        const std::string kind = KindOf(document);
+        {
+            std::lock_guard lock(mu_);
+            if (!faults_.silentFrom.empty() && faults_.silentFrom == kind) silenced_ = true;
+            if (silenced_) faults.silent = true;
+        }
         if (faults.silent) {
             PauseUnlessStopped(wake_[0], stop_, 3600 * 1000);
+        } else if (!faults.dropReplyOf.empty() && faults.dropReplyOf == kind) {
+            Answer(document);  // carried out, the reply lost
         } else {
             std::string reply = faults.rawReply.empty() ? Padded(Answer(document), faults.replySize)
                                                         : faults.rawReply;

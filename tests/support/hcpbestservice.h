@@ -2,8 +2,9 @@
 // A simulated local XML fiscal service on 127.0.0.1 (a port the system picks): every
 // connection carries one command document, read until the driver shuts down its sending
 // side, and gets one XML reply, after which the service closes the connection. Each
-// document is recorded, and one that is not well-formed XML fails the running test.
-// Until the shared simulator kit is in, the TCP end and the device state live here.
+// document is recorded, and one that is not well-formed XML fails the running test. The
+// device behind it is the kit's FiscalDeviceModel: articles by PLU, the receipt with its
+// subtotal, payments and the close, reports, the journal.
 
 #include <atomic>
 #include <map>
@@ -11,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/fiscaldevicemodel.h"
 
 namespace vt {
 
@@ -26,6 +29,9 @@ struct HcpBestFaults {
     int replySize = 0;        // answers padded with inner blanks to exactly this size
     std::string replyPrefix;  // sent before the answer (blanks, say)
     std::string replySuffix;  // and after it
+    int failTimes = -1;       // failCommand refused this many times (-1: always)
+    std::string dropReplyOf;  // this kind is carried out, then closed without a reply
+    std::string silentFrom;   // from this kind on the service takes and never answers
 };
 
 class HcpBestService {
@@ -48,14 +54,19 @@ public:
 
     // The documents received, in order, byte for byte.
     std::vector<std::string> Documents() const;
-    // The CMD of each command document received ("" for another document).
+    // The kind of each document received: a command's or an article's CMD, "RACUN" for a
+    // receipt, "PAY" for a payment.
     std::vector<std::string> Commands() const;
+    static std::string KindOf(const std::string& document);
+
+    FiscalDeviceModel& Device() { return device_; }
     int Accepted() const { return accepted_; }
 
-    // The reply to a document as the device model gives it, without faults.
-    std::string Answer(const std::string& document) const;
+    // The reply to a document as the device model gives it (carried out), without faults.
+    std::string Answer(const std::string& document);
     // The reply frame around a result row and data lines.
-    static std::string Reply(const std::string& number, const std::vector<std::string>& data);
+    static std::string Reply(const std::string& number, const std::vector<std::string>& data,
+                             const std::string& description = "");
 
 private:
     void Run();
@@ -63,11 +74,16 @@ private:
     std::string ReadDocument(int fd);
     void Write(int fd, const std::string& reply, const HcpBestFaults& faults);
     HcpBestFaults Faults() const;
+    // The refusal number for kind when a fault asks for one ("" otherwise); counts it.
+    std::string Refusal(const std::string& kind);
+    std::string Carry(const std::string& document);
 
     mutable std::mutex mu_;
     HcpBestFaults faults_;
     std::string clock_ = "2024-03-05 14:22:10";
     std::vector<std::string> documents_;
+    bool silenced_ = false;
+    FiscalDeviceModel device_;
     std::atomic<int> listener_{-1};
     int port_ = 0;
     int wake_[2] = {-1, -1};

@@ -1,11 +1,14 @@
 #include "vido/fiscal/tcplink.h"
 
-#include "platform/socket/socket.h"
+#include <algorithm>
+#include <chrono>
+
 #include "platform/socket/socketerrors.h"
 
 namespace vido {
 
 namespace net = platform::socket;
+using SteadyClock = std::chrono::steady_clock;
 
 FpTcpLink::~FpTcpLink() {
     if (connected_) Disconnect();
@@ -16,17 +19,25 @@ int FpTcpLink::Connect(const std::string& host, int port) {
     if (connected_) return 11;
     int error = 0;
     socket_ = net::SOCKETNEW(net::kAfInet, net::kSockStream, 0, error);
-    if (error != 0) return 12;
+    if (error != 0) {
+        netError_ = error;
+        return 12;
+    }
     int result = 0;
-    if (!net::SOCKETSETOPTION(socket_, net::kSoKeepAlive, 1) ||
-        !net::SOCKETSETOPTION(socket_, net::kSoSndBuf, 256) ||
-        !net::SOCKETSETOPTION(socket_, net::kSoRcvBuf, 256)) {
-        result = 13;
-    } else if (!net::SOCKETCONNECT(socket_, net::kAfInet, host, port, error)) {
+    for (const auto& [option, value] : options_.socketOptions)
+        if (!net::SOCKETSETOPTION(socket_, option, value)) {
+            result = 13;
+            break;
+        }
+    if (result == 0 &&
+        !net::SOCKETCONNECT(socket_, net::kAfInet, host, port, error, options_.connectWaitMs)) {
+        netError_ = error;
         result = 14;
     }
     if (result != 0) {
-        net::SOCKETCLOSE(socket_, error);
+        // A socket that did not connect is not kept for the next message.
+        int ignored = 0;
+        net::SOCKETCLOSE(socket_, ignored);
         return result;
     }
     connected_ = true;
@@ -37,7 +48,12 @@ int FpTcpLink::Disconnect() {
     netError_ = 0;
     if (!connected_) return 21;
     int error = 0;
-    if (!net::SOCKETCLOSE(socket_, error)) return 22;
+    if (!net::SOCKETCLOSE(socket_, error)) {
+        // The descriptor is gone all the same; it must not be closed twice.
+        socket_ = -1;
+        netError_ = error;
+        return 22;
+    }
     connected_ = false;
     return 0;
 }
@@ -50,6 +66,13 @@ int FpTcpLink::Send(const std::string& bytes) {
     return error != 0 ? 61 : 0;
 }
 
+int FpTcpLink::ShutdownSend() {
+    int error = 0;
+    net::SOCKETSHUTDOWN(socket_, net::kShutSend, error);
+    netError_ = error;
+    return error != 0 ? 61 : 0;
+}
+
 int FpTcpLink::Receive(std::string& collected) {
     char buffer[256];
     int error = 0;
@@ -58,6 +81,37 @@ int FpTcpLink::Receive(std::string& collected) {
     if (error != 0) return 61;
     if (received > 0) collected.append(buffer, std::size_t(received));
     return 0;
+}
+
+int FpTcpLink::ReceiveToEnd(std::string& collected, int limitMs,
+                            const std::function<void()>& whileWaiting, int piece, int tickMs) {
+    netError_ = 0;
+    std::string buffer(std::size_t(std::max(piece, 1)), '\0');
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
+    auto lastTick = SteadyClock::now();
+    for (;;) {
+        const auto now = SteadyClock::now();
+        if (whileWaiting && now - lastTick >= std::chrono::milliseconds(tickMs)) {
+            whileWaiting();
+            lastTick = now;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        if (left <= 0) {
+            netError_ = 10060;
+            return 61;
+        }
+        bool ended = false;
+        int error = 0;
+        const long n = net::SOCKETRECVWAIT(socket_, buffer.data(), long(buffer.size()),
+                                           int(std::min<long long>(left, tickMs)), ended, error);
+        if (error != 0) {
+            netError_ = error;
+            return 61;
+        }
+        collected.append(buffer.data(), std::size_t(n));
+        if (ended) return 0;
+    }
 }
 
 std::string FpTcpLink::NetErrorText() const { return net::SocketErrorText(netError_); }

@@ -8,4 +8,10 @@ int ConnectWait() { return Settings().Positive(kConnectWaitKey, kDefaultConnectW
 
 int ReadWait() { return Settings().Positive(kReadWaitKey, kDefaultReadWait); }
 
+FpTcpLink::Options LinkOptions() {
+    FpTcpLink::Options o;
+    o.socketOptions = {{platform::socket::kSoOobInline, 1}};
+    return o;
+}
+
 }  // namespace vido::hcpbest

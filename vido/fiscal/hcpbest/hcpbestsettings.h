@@ -3,6 +3,8 @@
 // (section "fiscal"): for the connection, and for the whole reply (a daily report may
 // print for a while). And the host used when the settings give none.
 
+#include "vido/fiscal/tcplink.h"
+
 namespace vido::hcpbest {
 
 inline constexpr const char* kConnectWaitKey = "fiscal/hcpbest_connect_ms";
@@ -15,5 +17,8 @@ inline constexpr int kDefaultPort = 3535;
 // The settings in milliseconds; the default when one is missing or not a positive number.
 int ConnectWait();
 int ReadWait();
+
+// The link of one message: urgent data inline. The wait is set per message.
+FpTcpLink::Options LinkOptions();
 
 }  // namespace vido::hcpbest

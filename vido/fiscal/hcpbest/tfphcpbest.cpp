@@ -2,16 +2,12 @@
 
 #include <QCoreApplication>
 
-#include "platform/socket/socket.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
-#include "vido/fiscal/hcpbest/hcpbestlink.h"
 #include "vido/fiscal/hcpbest/hcpbestsettings.h"
 
 namespace vido {
-
-namespace net = platform::socket;
 
 namespace {
 
@@ -59,6 +55,7 @@ bool TFpHcpBest::Open() { return true; }
 bool TFpHcpBest::Close() { return true; }
 
 bool TFpHcpBest::Message(const std::string& command) {
+    last_ = Sent::Not;
     if (!iOpen()) {
         ErrDisplay();
         return false;
@@ -68,7 +65,10 @@ bool TFpHcpBest::Message(const std::string& command) {
         ErrDisplay();
     } else if (Receive()) {
         result = true;
+        last_ = Sent::Done;
     } else {
+        // Only a reply that reads is a refusal; an empty or broken one is a lost reply.
+        last_ = nError == 40 && hcpbest::IsWellFormed(cBuffer) ? Sent::Refused : Sent::Lost;
         ErrDisplay();
     }
     if (!iClose()) ErrDisplay();
@@ -77,39 +77,24 @@ bool TFpHcpBest::Message(const std::string& command) {
 
 bool TFpHcpBest::iOpen() {
     nError = nErrSub = 0;
-    int error = 0;
     if (lConnected) {
-        nError = 1;
-    } else if (nSocket = net::SOCKETNEW(net::kAfInet, net::kSockStream, 0, error); error != 0) {
-        nError = 2;
-        nErrSub = error;
+        nError = 11;
     } else {
-        if (!net::SOCKETSETOPTION(nSocket, net::kSoOobInline, 1)) {
-            nError = 3;
-        } else if (net::SOCKETCONNECT(nSocket, net::kAfInet, cHost, nPort, error,
-                                      hcpbest::ConnectWait());
-                   error == 0) {
-            lConnected = true;
-        } else {
-            nError = 4;
-            nErrSub = error;
-        }
-        // A socket that did not connect is not kept for the next message.
-        if (nError != 0) net::SOCKETCLOSE(nSocket, error);
+        link_.SetConnectWait(hcpbest::ConnectWait());
+        nError = link_.Connect(cHost, nPort);
+        nErrSub = link_.NetError();
+        nSocket = link_.Socket();
+        lConnected = link_.Connected();
     }
-    if (nError > 0) nError += 10;
     return nError == 0;
 }
 
 bool TFpHcpBest::Send(const std::string& command) {
     LedSend(true);
     nError = nErrSub = nErrFp = 0;
-    int error = 0;
-    net::SOCKETSEND(nSocket, command, long(command.size()), 0, error);
-    if (error == 0) net::SOCKETSHUTDOWN(nSocket, net::kShutSend, error);
-    if (error != 0) {
+    if (link_.Send(command) != 0 || link_.ShutdownSend() != 0) {
         nError = 30;
-        nErrSub = error;
+        nErrSub = link_.NetError();
     }
     LedSend(false);
     return nError == 0;
@@ -123,12 +108,12 @@ bool TFpHcpBest::Receive() {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    hcpbest::ReadOutcome read = hcpbest::ReadToEnd(nSocket, hcpbest::ReadWait(), repaint);
-    if (read.error != 0) {
+    std::string reply;
+    if (link_.ReceiveToEnd(reply, hcpbest::ReadWait(), repaint) != 0) {
         nError = 30;
-        nErrSub = read.error;
+        nErrSub = link_.NetError();
     }
-    cBuffer = nError > 0 ? std::string() : rt::AllTrim(read.bytes);
+    cBuffer = nError > 0 ? std::string() : rt::AllTrim(reply);
     if (nError == 0) {
         hcpbest::Verdict verdict = hcpbest::Judge(cBuffer);
         nError = verdict.error;
@@ -140,16 +125,13 @@ bool TFpHcpBest::Receive() {
 
 bool TFpHcpBest::iClose() {
     nError = nErrSub = 0;
-    int error = 0;
     if (!lConnected) {
-        nError = 1;
-    } else if (net::SOCKETCLOSE(nSocket, error)) {
-        lConnected = false;
+        nError = 21;
     } else {
-        nError = 2;
-        nErrSub = error;
+        nError = link_.Disconnect();
+        nErrSub = link_.NetError();
+        lConnected = link_.Connected();
     }
-    if (nError > 0) nError += 20;
     return nError == 0;
 }
 
@@ -183,11 +165,5 @@ std::pair<rt::Date, std::string> TFpHcpBest::Vreme(const rt::Date&, const std::s
     // Exactly one state child carries the clock; anything else reads as no clock.
     return hcpbest::ClockOf(rows.size() == 1 ? rows.front().front() : std::string());
 }
-
-rt::Value TFpHcpBest::Racun(QWidget*, const std::string&, TType& pay) {
-    return FpRacunResult(pay, false, "Uredjaj " + ClassName() + " ne podrzava operaciju Racun.");
-}
-
-FpPrinted TFpHcpBest::Printed(long long, rt::Money) { return FpPrinted::No; }
 
 }  // namespace vido

@@ -4,12 +4,18 @@
 // XML reply read until the service closes, the connection closed and the reply judged.
 // Errors are kept as three numbers (transport, socket, device) and shown in one box.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QPointer>
+
+#include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/hcpbest/hcpbestsettings.h"
 #include "vido/fiscal/hcpbest/hcpbesttables.h"
 #include "vido/fiscal/hcpbest/hcpbestxml.h"
+#include "vido/fiscal/tcplink.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -31,9 +37,34 @@ public:
     // The device's date and time from its state; {empty date, ""} after the error box.
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
                                            const std::string& time = {}) override;
-    // Not offered yet: the receipt stays unprinted, and Printed says so.
+
+    // The receipt: the device articles brought up to it, the receipt document, the device's
+    // total, the payment fitted to it and sent. The pairs say what the device took.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    // Still open on the device: not printed; otherwise the device cannot tell.
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // {open, its subtotal} from the receipt state; {false, 0} after the box.
+    std::pair<bool, rt::Money> RacunInfo() override;
+    // The open receipt paid in cash and closed.
+    bool RacunPlati(rt::Money amount) override;
+
+    // Nothing to do on this device.
+    bool Papir(int lines = 1) override;
+    bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
+    rt::Value Depozit(rt::Money amount) override;
+    bool Letnje() override;
+    bool Zimsko() override;
+    bool Fioka() override;
+    bool Status(const rt::Value& arg = {}) override;
+    // The service prints no free text.
+    void Tekst(const std::vector<std::string>& lines = {}) override;
+
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                  const rt::Date& to = {}) override;
+    bool ArtikalTest() override;
+    void ArtikleCitaj(FpArticleScreen& screen) override;
+    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    rt::Value ArtikleBrisi() override;
 
 protected:
     // One exchange; a box for each step that fails. True when the connection, the
@@ -52,6 +83,30 @@ protected:
     void ErrDisplay() const;
     TFpHcpBest& LedSend(bool on);
     TFpHcpBest& LedReceive(bool on);
+
+    // The state reply: {answered, open, subtotal}; no subtotal when the reply carries none.
+    struct BillState {
+        bool answered = false;
+        bool open = false;
+        std::optional<rt::Money> subtotal;
+    };
+    BillState ReadBill();
+    FpArtikliUpkeep::Options UpkeepOptions();
+    // The receipt document of dokId's lines; what stops it when a line cannot be sold.
+    std::string SendReceipt(const std::string& dokId, TProgBar* bar, bool* refused);
+    // The payment fitted to the device's total and sent; whether the device closed it.
+    bool PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* lost);
+
+    // How the last message went: not sent, carried out, refused by the device, or sent
+    // with its reply lost (the device may have carried it out).
+    enum class Sent { Not, Done, Refused, Lost };
+    Sent last_ = Sent::Not;
+    // What the last receipt is known to have printed; unset when only the device can tell.
+    std::optional<FpPrinted> printed_;
+    // How many times a payment whose reply was lost is asked about.
+    static constexpr int kCloseAsks = 2;
+
+    FpTcpLink link_{hcpbest::LinkOptions()};
 
     long nSocket = 0;
     std::string cHost;

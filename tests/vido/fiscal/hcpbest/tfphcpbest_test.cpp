@@ -332,12 +332,4 @@ TEST_F(HcpBest, ReadTagAttrOnTheLastReply) {
     EXPECT_EQ(fp.ReadTagAttr2("ROOT", {"NUMBER"}), (Rows{{"0"}}));
 }
 
-TEST_F(HcpBest, ReceiptIsNotOfferedYet) {
-    auto pay = vido::TType::New();
-    rt::Value returned = fp.Racun(nullptr, "000000000001", *pay);
-    EXPECT_EQ(vido::FpStoppedText(returned), "Uredjaj TFpHcpBest ne podrzava operaciju Racun.");
-    EXPECT_EQ(fp.Printed(fp.ReceiptMark(), rt::Money()), vido::FpPrinted::No);
-    EXPECT_EQ(sim.Accepted(), 0);
-}
-
 }  // namespace

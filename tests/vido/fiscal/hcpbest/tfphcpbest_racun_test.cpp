@@ -1,0 +1,260 @@
+// The fiscal receipt of the local XML service driver over the simulated service and the
+// real database: device articles numbered and repriced one document each, the receipt,
+// the device's total, the payment fitted to it, and the faults of each step.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gui/keys.h"
+#include "tests/support/modalscript.h"
+#include "tests/vido/fiscal/hcpbest/hcpbest_db_fixture.h"
+#include "vido/controls/teditnumber.h"
+#include "vido/fiscal/hcpbest/hcpbestdocument.h"
+
+namespace {
+
+using Kinds = std::vector<std::string>;
+using vt::HcpBestFaults;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class HcpBestRacun : public HcpBestDbTest {
+protected:
+    void SetUp() override {
+        HcpBestDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Article("000001", "Mleko", 1, "120.50");
+        Article("000002", "Hleb", 2, "45");
+        Article("000003", "Televizor", 1, "987.30");
+    }
+    // The receipt of dok paid as pay; the pairs returned.
+    std::string Run(const std::string& dok, const std::shared_ptr<vido::TType>& pay) {
+        return Pairs(fp.Racun(&owner, dok, *pay));
+    }
+};
+
+TEST_F(HcpBestRacun, NewArticlesThenKnownOnesThenAPriceChange) {
+    Line("001255000001", "000001", "2", "120.50");
+    Line("001255000001", "000002", "1", "45");
+    EXPECT_EQ(Run("001255000001", Pay(286, 300)),
+              "IZN=28600;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;POV=1400;ZAVRSEN=.T.;");
+    EXPECT_EQ(Sent(), (Kinds{"N", "N", "RACUN", "STANJE_RACUNA", "PAY"}));
+    // The empty mirror numbers from 1, in the order of the names; prices in hundredths.
+    const auto docs = sim.Documents();
+    ASSERT_EQ(docs.size(), 5u);
+    EXPECT_TRUE(Has(docs[0],
+                    "<DATA PLU='1' DESC='Hleb' VAT='3' BCR='-1' PRC='4500' DEP='0' "
+                    "MES='0' AMN='0' CMD='N'/>"))
+        << docs[0];
+    EXPECT_TRUE(Has(docs[1],
+                    "<DATA PLU='2' DESC='Mleko' VAT='2' BCR='-1' PRC='12050' DEP='0' "
+                    "MES='0' AMN='0' CMD='N'/>"))
+        << docs[1];
+    EXPECT_TRUE(Has(Last("RACUN"),
+                    "\t<DATA BCR='2' PRC='120.50' AMN='2.000'/>\r\n"
+                    "\t<DATA BCR='1' PRC='45.00' AMN='1.000'/>\r\n</RACUN>"));
+    EXPECT_EQ(Mirror(), (std::vector<std::vector<std::string>>{
+                            {"Hleb", "000002", "3", "1", "45.00", "true"},
+                            {"Mleko", "000001", "2", "2", "120.50", "true"}}));
+    EXPECT_EQ(Closed(), 1);
+
+    // Every article known at its price: the receipt, the state and the payment.
+    const int before = sim.Accepted();
+    Line("001255000002", "000002", "2", "45");
+    EXPECT_TRUE(Has(Run("001255000002", Pay(90, 90)), "ZAVRSEN=.T."));
+    EXPECT_EQ(sim.Accepted() - before, 3);
+    EXPECT_EQ(Sent(), (Kinds{"RACUN", "STANJE_RACUNA", "PAY"}));
+
+    // A new price goes to the device first, and the line sells at it.
+    Line("001255000003", "000001", "1", "130");
+    EXPECT_TRUE(Has(Run("001255000003", Pay(130, 130)), "ZAVRSEN=.T."));
+    EXPECT_EQ(Sent(), (Kinds{"P", "RACUN", "STANJE_RACUNA", "PAY"}));
+    EXPECT_TRUE(Has(Last("P"), "PLU='2' DESC='Mleko' VAT='2' BCR='-1' PRC='13000'"));
+    EXPECT_TRUE(Has(Last("RACUN"), "PRC='130.00' AMN='1.000'"));
+    EXPECT_EQ(sim.Device().FindArticle(2)->price, rt::Money::FromPara(13000));
+    EXPECT_EQ(boxes.Take(), "");
+}
+
+TEST_F(HcpBestRacun, TwoLinesOfOneNewArticleAreOneDocument) {
+    Line("001255000001", "000001", "1", "120.50");
+    Line("001255000001", "000001", "3", "120.50");
+    EXPECT_TRUE(Has(Run("001255000001", Pay(482, 500)), "ZAVRSEN=.T."));
+    EXPECT_EQ(Sent(), (Kinds{"N", "RACUN", "STANJE_RACUNA", "PAY"}));
+    EXPECT_TRUE(Has(Last("RACUN"),
+                    "BCR='1' PRC='120.50' AMN='1.000'/>\r\n\t<DATA BCR='1' "
+                    "PRC='120.50' AMN='3.000'"));
+}
+
+TEST_F(HcpBestRacun, ARefusedArticleKeepsNoNumberAndStopsTheReceipt) {
+    HcpBestFaults f;
+    f.failCommand = "N";
+    f.failNumber = "19";
+    f.failTimes = 1;
+    sim.SetFaults(f);
+    Line("001255000001", "000002", "1", "45");
+    Line("001255000001", "000001", "1", "120.50");
+    const std::string pairs = Run("001255000001", Pay(165.5, 200));
+    EXPECT_TRUE(Has(pairs, "ZAVRSEN=.F.;PREKID=")) << pairs;
+    // Hleb was refused under 1; Mleko got that number. No receipt went out.
+    EXPECT_EQ(Sent(), (Kinds{"N", "N"}));
+    EXPECT_TRUE(Has(Last("N"), "PLU='1' DESC='Mleko'"));
+    EXPECT_EQ(Mirror(), (std::vector<std::vector<std::string>>{
+                            {"Hleb", "000002", "3", "-", "0.00", "false"},
+                            {"Mleko", "000001", "2", "1", "120.50", "true"}}));
+    EXPECT_EQ(boxes.Take(),
+              "Greska | Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[19] Baza artikala je puna.");
+    EXPECT_EQ(fp.Printed(-1, {}), vido::FpPrinted::No);
+
+    // The next receipt tries it again under the next number.
+    sim.SetFaults({});
+    EXPECT_TRUE(Has(Run("001255000001", Pay(165.5, 200)), "ZAVRSEN=.T."));
+    EXPECT_EQ(Sent(), (Kinds{"N", "RACUN", "STANJE_RACUNA", "PAY"}));
+    EXPECT_TRUE(Has(Last("N"), "PLU='2' DESC='Hleb'"));
+}
+
+TEST_F(HcpBestRacun, PaymentFittedToTheDeviceTotal) {
+    Line("001255000001", "000003", "1", "987.30");
+    ASSERT_TRUE(Has(Run("001255000001", Pay(987.3, 987.3)), "ZAVRSEN=.T."));  // numbered
+    struct Case {
+        const char* name;
+        std::shared_ptr<vido::TType> pay;
+        std::string payment;  // the payment document's lines
+        std::string pairs;
+        std::string boxes;
+    };
+    const Case cases[] = {
+        {"cash above the total", Pay(987.3, 1000), "\t<DATA PAY='G' AMN='1000.00'/>\r\n",
+         "IZN=98730;GOT=100000;CEK=0;KRE=0;RAC=0;UPL=100000;POV=1270;ZAVRSEN=.T.;", ""},
+        {"cheque and card", Pay(987.3, 0, 500, 487.3),
+         "\t<DATA PAY='C' AMN='500.00'/>\r\n\t<DATA PAY='K' AMN='487.30'/>\r\n",
+         "IZN=98730;GOT=0;CEK=50000;KRE=48730;RAC=0;UPL=98730;POV=0;ZAVRSEN=.T.;", ""},
+        {"transfer of another amount", Pay(1000, 0, 0, 0, 1000),
+         "\t<DATA PAY='C' AMN='987.30'/>\r\n",
+         // The change stays as the check computed it before the correction.
+         "IZN=98730;GOT=0;CEK=0;KRE=0;RAC=98730;UPL=98730;POV=1270;ZAVRSEN=.T.;",
+         "Upozorenje | Nekorektno zadata placanja ! || Paznja | Korektura placanja sa "
+         "automatskim zatvaranjem."},
+    };
+    for (const Case& c : cases) {
+        Sent();
+        const std::string pairs = Run("001255000001", c.pay);
+        EXPECT_EQ(pairs, c.pairs) << c.name;
+        EXPECT_EQ(Last("PAY"), vido::hcpbest::kDeclaration + std::string("\r\n<RACUN>\r\n") +
+                                   c.payment + "</RACUN>")
+            << c.name;
+        EXPECT_EQ(Sent(), (Kinds{"RACUN", "STANJE_RACUNA", "PAY"})) << c.name;
+        EXPECT_EQ(boxes.Take(), c.boxes) << c.name;
+    }
+    EXPECT_EQ(Closed(), 4);
+}
+
+TEST_F(HcpBestRacun, TooLittleCashReopensTheCorrectionUntilValid) {
+    Line("001255000001", "000003", "1", "987.30");
+    vt::ModalScript script;
+    script.Key(Qt::Key_Escape);  // cancelled: it comes back
+    script.Do([](QWidget* w) {
+        auto* d = qobject_cast<vido::TNaplata*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), "Korektura placanja");
+        d->EdtGot->setFocus();
+        d->EdtGot->selectAll();
+        for (char c : std::string("1000")) platform::SendKey(d->EdtGot, c, true);
+        platform::SendKey(QApplication::focusWidget(), platform::K_END);
+    });
+    const std::string pairs = Run("001255000001", Pay(980, 980));
+    EXPECT_EQ(pairs, "IZN=98730;GOT=100000;CEK=0;KRE=0;RAC=0;UPL=100000;POV=1270;ZAVRSEN=.T.;");
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(script.Shown()[0].title, "Korektura placanja");
+    EXPECT_TRUE(Has(Last("PAY"), "PAY='G' AMN='1000.00'"));
+}
+
+TEST_F(HcpBestRacun, NamesAreEscapedAndSentAsUtf8) {
+    Article("000004", "A''<&B", 1, "10");  // as SQL writes the quote
+    Article("000005", "Šećer", 2, "99");
+    Line("001255000001", "000004", "1", "10");
+    Line("001255000001", "000005", "1", "99");
+    EXPECT_TRUE(Has(Run("001255000001", Pay(109, 109)), "ZAVRSEN=.T."));
+    ASSERT_GE(sim.Documents().size(), 2u);
+    EXPECT_TRUE(Has(sim.Documents()[0], "DESC='A&apos;&lt;&amp;B'"));
+    EXPECT_TRUE(Has(sim.Documents()[1], "DESC='Šećer'"));
+    EXPECT_EQ(sim.Device().FindArticle(1)->name, "A'<&B");
+    EXPECT_EQ(sim.Device().FindArticle(2)->name, "Šećer");
+    Line("001255000002", "000005", "1", "101");
+    EXPECT_TRUE(Has(Run("001255000002", Pay(101, 101)), "ZAVRSEN=.T."));
+    EXPECT_TRUE(Has(Last("P"), "PLU='2' DESC='Šećer' VAT='3' BCR='-1' PRC='10100'"));
+    EXPECT_EQ(sim.Device().FindArticle(2)->name, "Šećer");
+}
+
+TEST_F(HcpBestRacun, Faults) {
+    Line("001255000001", "000002", "2", "45");
+    ASSERT_TRUE(Has(Run("001255000001", Pay(90, 90)), "ZAVRSEN=.T."));
+    Sent();
+    boxes.Take();
+    SetWaits(2000, 300);
+    struct Case {
+        const char* name;
+        HcpBestFaults faults;
+        bool completed;
+        Kinds sent;
+        int closed;  // receipts the device closed by this one
+        vido::FpPrinted printed;
+        std::string lastBox;
+    };
+    HcpBestFaults dropped;
+    dropped.dropReplyOf = "PAY";
+    HcpBestFaults refused;
+    refused.failCommand = "RACUN";
+    refused.failNumber = "39";
+    HcpBestFaults silent;
+    silent.silentFrom = "STANJE_RACUNA";
+    const Case cases[] = {
+        {"payment done, reply lost",
+         dropped,
+         true,
+         {"RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA"},
+         1,
+         vido::FpPrinted::Yes,
+         "Greska | Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[0] "},
+        {"receipt refused",
+         refused,
+         false,
+         {"RACUN"},
+         0,
+         vido::FpPrinted::No,
+         "Greska | Neuspesno slanje racuna"},
+        {"silent after the receipt",
+         silent,
+         false,
+         {"RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA", "STANJE_RACUNA"},
+         0,
+         vido::FpPrinted::No,
+         "Greska | Neuspesno placanje racuna"},
+    };
+    for (const Case& c : cases) {
+        sim.SetFaults(c.faults);
+        const int before = Closed();
+        const std::string pairs = Run("001255000001", Pay(90, 90));
+        EXPECT_EQ(Has(pairs, "ZAVRSEN=.T."), c.completed) << c.name << ": " << pairs;
+        EXPECT_EQ(Sent(), c.sent) << c.name;
+        EXPECT_EQ(Closed() - before, c.closed) << c.name;
+        sim.SetFaults({});
+        EXPECT_EQ(fp.Printed(-1, {}), c.printed) << c.name;
+        const auto& shown = boxes.Messages();
+        ASSERT_FALSE(shown.empty()) << c.name;
+        EXPECT_EQ(shown.back().title + " | " + shown.back().text, c.lastBox) << c.name;
+        boxes.Clear();
+        Sent();
+    }
+    // The receipt left open by the silent service is found and closed in cash.
+    EXPECT_EQ(fp.RacunInfo(), std::make_pair(true, rt::Money::FromPara(9000)));
+    EXPECT_TRUE(fp.RacunPlati(rt::Money::FromPara(9000)));
+    EXPECT_EQ(fp.RacunInfo(), std::make_pair(false, rt::Money()));
+    EXPECT_EQ(Closed(), 3);
+}
+
+}  // namespace
