@@ -41,7 +41,9 @@ std::string Dp25Device::Handle(int command, std::string_view data, std::string* 
         command == refusedCommand_ && data.substr(0, refusedPrefix_.size()) == refusedPrefix_;
     std::string reply = refused ? Fail(kNotAllowed) : Dispatch(command, data);
     *status = StatusBytes();
-    if (command == 74 && paperOutFor_ > 0) {
+    if (command == 74 && paperAfter_ > 0) {
+        --paperAfter_;
+    } else if (command == 74 && paperOutFor_ > 0) {
         (*status)[2] = char(static_cast<unsigned char>((*status)[2]) | 0x01);
         --paperOutFor_;
     }
@@ -69,9 +71,10 @@ void Dp25Device::SetCondition(int code, bool on) {
     conditions_[code] = on;
 }
 
-void Dp25Device::SetPaperOutFor(int requests) {
+void Dp25Device::SetPaperOutFor(int requests, int after) {
     std::lock_guard lock(mu_);
     paperOutFor_ = requests;
+    paperAfter_ = after;
 }
 
 void Dp25Device::SetRefused(int command, std::string prefix) {
@@ -107,9 +110,8 @@ std::string Dp25Device::Dispatch(int command, std::string_view data) {
         case 47: display_[0] = std::string(data); return "";
         case 35: display_[1] = std::string(data); return "";
         case 48: {
-            const std::string password =
-                vido::framed::FpSetting(vido::TFpDp25::kPasswordKey,
-                                        vido::TFpDp25::kDefaultPassword);
+            const std::string password = vido::framed::FpSetting(vido::TFpDp25::kPasswordKey,
+                                                                 vido::TFpDp25::kDefaultPassword);
             if (data != "1;" + password + ",1") return Fail(kNotAllowed);
             return model_.Open() == Result::Ok ? "" : Fail(kNotAllowed);
         }
@@ -153,7 +155,8 @@ std::string Dp25Device::DayReport(std::string_view data) {
     auto day = model_.Day();
     if (model_.ZReport() != Result::Ok) return Fail(kNotAllowed);
     std::string out = std::to_string(model_.ZCount()) + "," + Para(day.total);
-    for (const std::string& letter : vido::framed::TaxLetters()) out += "," + Para(day.byTax[letter]);
+    for (const std::string& letter : vido::framed::TaxLetters())
+        out += "," + Para(day.byTax[letter]);
     return out;
 }
 
@@ -233,7 +236,8 @@ std::string Dp25Device::Articles(std::string_view data) {
         case 'N': {
             auto all = model_.Articles();
             auto it = op == 'F' ? all.begin() : all.lower_bound(nextArticle_);
-            if (it == all.end() && repeating_ && op == 'N' && !all.empty()) it = std::prev(all.end());
+            if (it == all.end() && repeating_ && op == 'N' && !all.empty())
+                it = std::prev(all.end());
             nextArticle_ = it == all.end() ? 0 : it->first + (repeating_ ? 0 : 1);
             return it == all.end() ? "F" : ArticleRecord(it->first);
         }

@@ -24,8 +24,8 @@ public:
     // A device condition that a status bit reports (10 x status byte + bit, byte from 1:
     // 30 no paper, 13 no display, 50/54/60 fiscal memory, 51/52/61/63/64 not set up).
     void SetCondition(int code, bool on);
-    // No paper for the next n status requests (74), then paper again.
-    void SetPaperOutFor(int requests);
+    // No paper for n status requests (74) after the next `after` ones, then paper again.
+    void SetPaperOutFor(int requests, int after = 0);
     // Requests of this command whose data starts with prefix are refused ("command not
     // allowed") and not carried out; 0 refuses nothing.
     void SetRefused(int command, std::string prefix = "");
@@ -58,6 +58,7 @@ private:
     Error error_ = kNone;
     std::map<int, bool> conditions_;
     int paperOutFor_ = 0;
+    int paperAfter_ = 0;
     int refusedCommand_ = 0;
     std::string refusedPrefix_;
     bool repeating_ = false;

@@ -50,13 +50,14 @@ void TFpDp25::ArtikleCitaj(FpArticleScreen& screen) {
         if (std::find(seen.begin(), seen.end(), plu) != seen.end()) break;
         seen.push_back(plu);
         if (bar) bar->SetData(long(seen.size()));
-        hs.Append(rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
-                  rt::Value::List({plu,
-                                   rt::PadR(rt::Left(FormatTxt(r[6].Text(), framed::kCpFpr,
-                                                               framed::kCp852, "*"),
-                                                     kListNameWidth),
-                                            kListNameWidth),
-                                   framed::TaxGroup(aTar, r[2].Text()), r[3]}));
+        hs.Append(
+            rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
+            rt::Value::List(
+                {plu,
+                 rt::PadR(rt::Left(FormatTxt(r[6].Text(), framed::kCpFpr, framed::kCp852, "*"),
+                                   kListNameWidth),
+                          kListNameWidth),
+                 framed::TaxGroup(aTar, r[2].Text()), r[3]}));
     }
     if (bar) bar->hide();
 }

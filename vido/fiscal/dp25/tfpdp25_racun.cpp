@@ -7,12 +7,12 @@
 
 #include "platform/gui/app.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/dp25/dp25profile.h"
+#include "vido/fiscal/dp25/tfpdp25.h"
 #include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
-#include "vido/fiscal/dp25/dp25profile.h"
-#include "vido/fiscal/dp25/tfpdp25.h"
 #include "vido/fiscal/tfpprodaja.h"
 
 namespace vido {
@@ -88,9 +88,9 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
 }
 
 bool TFpDp25::Finish(TType& pay, bool* lost) {
-    const TrsPaid paid = PayInParts(FpPayPart(pay, "Got"),
-                                    FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
-                                    FpPayPart(pay, "Kre"));
+    const TrsPaid paid =
+        PayInParts(FpPayPart(pay, "Got"), FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
+                   FpPayPart(pay, "Kre"));
     const FpReceiptOutcome::Taken taken{paid.cash, paid.cheque, paid.card, paid.all};
     auto askOpen = [this]() -> std::optional<bool> {
         const TrsState after = ReadTrs();

@@ -33,7 +33,8 @@ TEST_F(Dp25Class, DefaultsCreateAndLimits) {
     EXPECT_EQ(SysApp->Get("MaxKusurCek").Int(), 0);
     EXPECT_EQ(SysApp->Get("MaxLength").Int(), 22);
     std::string tax;
-    for (const auto& letter : plain.aTar) tax += std::to_string(static_cast<unsigned char>(letter[0])) + " ";
+    for (const auto& letter : plain.aTar)
+        tax += std::to_string(static_cast<unsigned char>(letter[0])) + " ";
     EXPECT_EQ(tax, "192 195 196 128 197 198 200 163 202 ");
 
     Dp25 given;

@@ -101,15 +101,27 @@ TEST_F(Dp25Commands, DisplayArticlesAndCash) {
     EXPECT_EQ(Sent(), "35:Druga" + std::string(15, ' '));
     fp.CpCyr = true;  // the display is written in Latin all the same
     fp.DspOut("Čaša", "");
-    EXPECT_EQ(Sent(), "47:\xDD" "a\xFE" "a" + std::string(16, ' '));
+    EXPECT_EQ(Sent(),
+              "47:\xDD"
+              "a\xFE"
+              "a" +
+                  std::string(16, ' '));
 
     EXPECT_TRUE(fp.PluAdd(5, "Ćevapi", "KOM", 3, P(45000)));
-    EXPECT_EQ(Sent(), "107:P\x80" "5,450.00,\x8E\xE5\xE2\xE0\xEF\xE8" + std::string(16, ' '));
+    EXPECT_EQ(Sent(),
+              "107:P\x80"
+              "5,450.00,\x8E\xE5\xE2\xE0\xEF\xE8" +
+                  std::string(16, ' '));
     fp.CpCyr = false;
     EXPECT_TRUE(fp.PluAdd(6, std::string(30, 'X'), "KOM", 0, P(100)));
-    EXPECT_EQ(Sent(), "107:P\xC0" "6,1.00," + std::string(22, 'X'));
+    EXPECT_EQ(Sent(),
+              "107:P\xC0"
+              "6,1.00," +
+                  std::string(22, 'X'));
     EXPECT_TRUE(fp.PluAdd(12, "**** TEST ARTIKAL ****", "KOM", 0, P(100)));
-    EXPECT_EQ(Sent(), "107:P\xC0" "12,1.00,**** TEST ARTIKAL ****");
+    EXPECT_EQ(Sent(),
+              "107:P\xC0"
+              "12,1.00,**** TEST ARTIKAL ****");
     EXPECT_FALSE(fp.PluAdd(7, "Bez grupe", "KOM", 9, P(100)));
     EXPECT_EQ(Sent(), "");
     EXPECT_TRUE(fp.PluPrc(6, P(250)));
@@ -179,8 +191,11 @@ TEST_F(Dp25Commands, OperationsThatSendNothingOrLittle) {
     SysPos->SetNoIVar("Kli_Obveznik", false);
     EXPECT_TRUE(fp.ArtikalTest());
     EXPECT_TRUE(fp.ArtikalBrisi(10000, "drugo ime"));
-    EXPECT_EQ(Sent(), "107:P\x80" "10000,1.00,**** TEST ARTIKAL **** 107:P\xC0" "10000,1.00,**** "
-                      "TEST ARTIKAL **** 107:D10000");
+    EXPECT_EQ(Sent(),
+              "107:P\x80"
+              "10000,1.00,**** TEST ARTIKAL **** 107:P\xC0"
+              "10000,1.00,**** "
+              "TEST ARTIKAL **** 107:D10000");
 }
 
 TEST_F(Dp25Commands, PaperAndDisplayChecks) {
@@ -188,8 +203,9 @@ TEST_F(Dp25Commands, PaperAndDisplayChecks) {
     EXPECT_TRUE(fp.ProvPapir());
     EXPECT_TRUE(fp.ProvPapir());
     EXPECT_FALSE(fp.ProvPapir());
-    EXPECT_EQ(vt::Boxes(messages), "Greska ! | Fiskalni printer:\r\n(30) Nema papira || Greska ! | "
-                                   "Fiskalni printer:\r\n(30) Nema papira");
+    EXPECT_EQ(vt::Boxes(messages),
+              "Greska ! | Fiskalni printer:\r\n(30) Nema papira || Greska ! | "
+              "Fiskalni printer:\r\n(30) Nema papira");
     sim.Device().SetCondition(13, true);
     EXPECT_TRUE(fp.ProvDisplej());
     sim.Device().SetCondition(13, false);
@@ -231,7 +247,9 @@ TEST_F(Dp25Commands, ReadingTheDevicesArticles) {
     const std::string lj(22, char(138));
     Article(3, "\x80", 1250, lj);
     Article(1, "\xC0", 100, "Hleb");
-    Article(2, "X", 9999, "\xDD" "aj");
+    Article(2, "X", 9999,
+            "\xDD"
+            "aj");
     fp.ArtikleCitaj(screen);
     vido::THash& hs = screen.Hs();
     ASSERT_EQ(hs.RowCount(), 3);

@@ -229,7 +229,10 @@ TEST(Dp25Text, ConversionBothWays) {
         {"Njegoš džem", fp::kCpFprCyr, Bytes({140, 229, 227, 238, 248, 32, 159, 229, 236}),
          "NJegoš džem"},
         {"QWXY 12,5-%", fp::kCpFprCyr, "QWXY 12,5-%", "QWXY 12,5-%"},
-        {"A\x03" "B\x05" "C\n", fp::kCpFprLat, "A B C ", "A B C "},
+        {"A\x03"
+         "B\x05"
+         "C\n",
+         fp::kCpFprLat, "A B C ", "A B C "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
