@@ -54,7 +54,8 @@ protected:
     // The commands alone, joined by " ".
     static std::string Commands(const std::vector<std::string>& sent) {
         std::string out;
-        for (const std::string& r : sent) out += (out.empty() ? "" : " ") + r.substr(0, r.find(':'));
+        for (const std::string& r : sent)
+            out += (out.empty() ? "" : " ") + r.substr(0, r.find(':'));
         return out;
     }
 

@@ -45,8 +45,8 @@ TEST_F(Dp25DayReport, SumsReadBeforeTheZReportAndStored) {
     EXPECT_EQ(Sent(), (std::vector<std::string>{"65:4", "69:0"}));
     auto rows = Stored();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "100.00", "50.00", "30.00", "20.00",
-                                                 "100.00", "0.00", "D"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"1", "100.00", "50.00", "30.00", "20.00", "100.00",
+                                                 "0.00", "D"}));
 }
 
 TEST_F(Dp25DayReport, FailedSumsAskTheCashierAndAFailedZStoresNothing) {
@@ -134,8 +134,8 @@ TEST_F(Dp25Racun, NewArticlesNumberedThenKnownArticlesSendNoProgramming) {
               "IZN=39500;GOT=40000;CEK=0;KRE=0;RAC=0;UPL=40000;POV=500;ZAVRSEN=.T.;");
     auto mirror = Mirror();
     ASSERT_EQ(mirror.size(), 2u);
-    EXPECT_EQ(mirror[0], (std::vector<std::string>{"Jaja", "000003", "3", mirror[0][3], "310.00",
-                                                   "true"}));
+    EXPECT_EQ(mirror[0],
+              (std::vector<std::string>{"Jaja", "000003", "3", mirror[0][3], "310.00", "true"}));
     std::vector<std::string> plus{mirror[0][3], mirror[1][3]};
     std::sort(plus.begin(), plus.end());
     EXPECT_EQ(plus, (std::vector<std::string>{"1", "2"}));
@@ -176,8 +176,10 @@ TEST_F(Dp25Racun, PricesProgrammedOnceThenRepricedBeforeTheReceiptOpens) {
     Line("001255000001", "000001", "1", "130");
     fp.Racun(&owner, "001255000001", *Pay(260, 260));
     auto sent = Sent();
-    EXPECT_EQ(Only(sent, "107"), "107:P\xC4" "1,120.00,Mleko" + std::string(17, ' ') +
-                                     " 107:C1,130.00");
+    EXPECT_EQ(Only(sent, "107"),
+              "107:P\xC4"
+              "1,120.00,Mleko" +
+                  std::string(17, ' ') + " 107:C1,130.00");
     EXPECT_LT(std::find(sent.begin(), sent.end(), "107:C1,130.00") - sent.begin(),
               std::find(sent.begin(), sent.end(), "48:1;0,1") - sent.begin());
     EXPECT_EQ(Mirror()[0][4], "130.00");
