@@ -41,6 +41,8 @@ public:
     rt::Value Depozit(rt::Money amount) override;
     // Without arguments: true, nothing sent. With {byte, bit}: that bit of the last reply.
     bool Status(const rt::Value& arg = {}) override;
+    // Bit `bit` (0 = least significant) of status byte `byte` (from 0) of the last reply.
+    using TFpGaleb::Status;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     // True when the device confirmed deleting all its articles; the mirror is left alone.
     rt::Value ArtikleBrisi() override;
@@ -66,7 +68,6 @@ protected:
     bool InterSec() override;
     bool DayRep() override;
     bool ProvPapir() override;
-    using TFpGaleb::Status;
 
     // Blanks in place of control characters on the way to the device.
     std::string FormatTxt(const std::string& text, const std::string& from, const std::string& to,

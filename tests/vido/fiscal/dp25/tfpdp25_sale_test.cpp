@@ -83,7 +83,13 @@ TEST_F(Dp25Sale, NewArticlesFirstThenOnlyTheReceipt) {
         second = Sent();
     });
     ASSERT_TRUE(ran) << vt::Boxes(boxes);
-    EXPECT_EQ(Only(first, "107"), "107:P\xC4" "1,45.25,Kafa" + std::string(18, ' ') + " 107:P\x80" "2,70.00,Sok" + std::string(19, ' '));
+    EXPECT_EQ(Only(first, "107"),
+              "107:P\xC4"
+              "1,45.25,Kafa" +
+                  std::string(18, ' ') +
+                  " 107:P\x80"
+                  "2,70.00,Sok" +
+                  std::string(19, ' '));
     EXPECT_EQ(Only(second, "107"), "");
     // The display (47, 35) aside.
     second.erase(std::remove_if(second.begin(), second.end(),

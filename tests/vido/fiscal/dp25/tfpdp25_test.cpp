@@ -92,8 +92,12 @@ protected:
 };
 
 TEST_F(Dp25Line, RequestFramesAndSequence) {
+    std::string lamps;
+    fp.SetTx = [&](bool on) { lamps += on ? "T" : "t"; };
+    fp.SetRx = [&](bool on) { lamps += on ? "R" : "r"; };
     line.Reply(DeviceReply("P", kWell));
     ASSERT_TRUE(fp.Message("74", "X"));
+    EXPECT_EQ(lamps, "TtRr");
     EXPECT_EQ(Hex(line.Received()), "01 25 20 4A 58 05 30 30 3E 3C 03");
     line.Reply(DeviceReply("P", kWell));
     ASSERT_TRUE(fp.Message("33"));
