@@ -13,7 +13,7 @@ insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "C
     ('005', 'FP', 'Galeb 550',                'GpGaleb550', 'COM',  19200, 1,  '',              ''),
     ('006', 'FP', 'Galeb 350',                'GpGaleb350', 'COM',  19200, 1,  '',              ''),
     ('007', 'FP', 'FP 600',                   'Fp600',      'COM',  19200, 1,  '',              ''),
-    ('008', 'FP', 'DP 25',                    'FpDp25',     'COM',  9600,  1,  '',              ''),
+    ('008', 'FP', 'DP 25',                    'FpDp25',     'COM',  19200, 1,  '',              ''),
     ('009', 'FP', 'HCP',                      'FpHcp',      'COM',  115200, 1, '',              ''),
     ('010', 'FP', 'HCP P2DS',                 'FpHcpP2DS',  'COM',  115200, 1, '',              ''),
     ('011', 'FP', 'HCP Secunda',              'FpHcpSecunda', 'COM', 115200, 1, '',             '')

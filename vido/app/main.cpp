@@ -13,6 +13,7 @@
 #include "vido/documents/tugovorpredracun.h"
 #include "vido/documents/tvirmanski.h"
 #include "vido/fiscal/comtrade/comtradedrivers.h"
+#include "vido/fiscal/dp25/dp25drivers.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
@@ -58,6 +59,7 @@ void InstallScreens() {
     vido::RegisterComTradeDrivers();
     vido::RegisterHcpBestDrivers();
     vido::RegisterPosNetDrivers();
+    vido::RegisterDp25Drivers();
     vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);

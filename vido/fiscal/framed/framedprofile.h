@@ -21,6 +21,17 @@ struct Profile {
     bool handshake = true;
     long long testPlu = 0;
     std::string displayTable;  // kCpFprCyr or kCpFprLat
+
+    // The error box: a fixed title (empty: "Greska [label:command]"), whether its text
+    // leads with the error number, and the texts of the transport errors (SerialErrorText
+    // when null).
+    std::string boxTitle;
+    bool numberedBox = true;
+    std::string (*transportText)(int error) = nullptr;
+    // The wait for a reply: whether a sound reply to another request is dropped, and
+    // whether a wait without a reply forgets the last reply's data and status.
+    bool matchReply = true;
+    bool forgetOnSilence = true;
 };
 
 // The serial printers: "Fp550", hardware handshake, test article 65000, Cyrillic display.

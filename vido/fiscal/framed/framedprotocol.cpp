@@ -154,8 +154,8 @@ std::string ErrorTitle(std::string_view label, std::string_view command) {
     return "Greska [" + std::string(label) + ":" + std::string(command) + "]";
 }
 
-std::string ErrorText(int error, int deviceCode, std::string_view message) {
-    std::string text = "(" + std::to_string(error) + ") ";
+std::string ErrorText(int error, int deviceCode, std::string_view message, bool numbered) {
+    std::string text = numbered ? "(" + std::to_string(error) + ") " : std::string();
     if (error == 51)
         return text + "Fiskalni printer:\r\n(" + std::to_string(deviceCode) + ") " +
                std::string(message);

@@ -80,9 +80,9 @@ std::string DeviceErrorText(int code, const StatusTable& table = GalebStatusTabl
 std::string SerialErrorText(int error);
 
 // The error box for an exchange or a port operation: title "Greska [<label>:<command>]",
-// text "(<error>) <message>"; for device errors (51) the message is "Fiskalni printer:",
-// CR LF, "(<code>) " and the device's text.
+// text "(<error>) <message>" (the number left out when not numbered); for device errors
+// (51) the message is "Fiskalni printer:", CR LF, "(<code>) " and the device's text.
 std::string ErrorTitle(std::string_view label, std::string_view command);
-std::string ErrorText(int error, int deviceCode, std::string_view message);
+std::string ErrorText(int error, int deviceCode, std::string_view message, bool numbered = true);
 
 }  // namespace vido::framed

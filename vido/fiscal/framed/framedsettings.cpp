@@ -7,18 +7,14 @@
 
 namespace vido::framed {
 
-namespace {
-
-std::string Read(const char* key, const char* fallback) {
+std::string FpSetting(const char* key, const char* fallback) {
     QSettings ini(Settings().FileName(), QSettings::IniFormat);
     std::string value = ini.value(key, QString::fromUtf8(fallback)).toString().toStdString();
     value = rt::AllTrim(value);
     return value.empty() ? fallback : value;
 }
 
-}  // namespace
-
-std::string FpOperator() { return Read(kOperatorKey, kDefaultOperator); }
-std::string FpPassword() { return Read(kPasswordKey, kDefaultPassword); }
+std::string FpOperator() { return FpSetting(kOperatorKey, kDefaultOperator); }
+std::string FpPassword() { return FpSetting(kPasswordKey, kDefaultPassword); }
 
 }  // namespace vido::framed

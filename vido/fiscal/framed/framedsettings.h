@@ -12,6 +12,9 @@ inline constexpr const char* kPasswordKey = "fiscal/password";
 inline constexpr const char* kDefaultOperator = "4";
 inline constexpr const char* kDefaultPassword = "7522";
 
+// The trimmed value of a key of the settings file, fallback when it is missing or blank.
+std::string FpSetting(const char* key, const char* fallback);
+
 std::string FpOperator();
 std::string FpPassword();
 

@@ -140,13 +140,14 @@ void TFpGaleb::Capture() {
     const long long start = FpClock::NowMs();
     while (nError == -1) {
         if (!ReadSome(collected)) break;
-        collected = framed::DropOtherReplies(collected, nSEQ, expectCommand_);
+        if (profile_.matchReply)
+            collected = framed::DropOtherReplies(collected, nSEQ, expectCommand_);
         nError = framed::ReplyState(collected);
         if (nError == -1 && Hundredths(start) > nReplyTime) nError = 31;
     }
     if (nError == 0) {
         cBuffer = framed::DropSyn(collected);
-    } else {
+    } else if (profile_.forgetOnSilence) {
         // No caller may take the previous exchange's reply for this one's.
         cRet.clear();
         cReg.clear();
@@ -172,9 +173,11 @@ std::string TFpGaleb::ErrMsg() { return framed::DeviceErrorText(nErrSub, *profil
 
 void TFpGaleb::ErrDisplay(const std::string& command) {
     if (nError <= 0) return;
-    std::string message = nError == 51 ? ErrMsg() : framed::SerialErrorText(nError);
-    rt::MsgBox(framed::ErrorText(nError, nErrSub, message),
-               framed::ErrorTitle(profile_.label, command));
+    auto transport = profile_.transportText ? profile_.transportText : framed::SerialErrorText;
+    std::string message = nError == 51 ? ErrMsg() : transport(nError);
+    rt::MsgBox(framed::ErrorText(nError, nErrSub, message, profile_.numberedBox),
+               profile_.boxTitle.empty() ? framed::ErrorTitle(profile_.label, command)
+                                         : profile_.boxTitle);
 }
 
 std::string TFpGaleb::FormatTxt(const std::string& text, const std::string& from,

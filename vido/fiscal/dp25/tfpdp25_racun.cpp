@@ -1,0 +1,123 @@
+// The fiscal receipt: the device's articles brought up to the receipt, the receipt opened
+// and its lines sold while paper is there, the amount due from the device, the payment
+// checked and corrected against it, paid and closed, and a rest left open paid in cash.
+#include <QPointer>
+
+#include <optional>
+
+#include "platform/gui/app.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/dp25/dp25profile.h"
+#include "vido/fiscal/dp25/tfpdp25.h"
+#include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fppaymentfit.h"
+#include "vido/fiscal/fpreceiptlines.h"
+#include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/tfpprodaja.h"
+
+namespace vido {
+
+namespace {
+
+using rt::Money;
+
+TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
+    return progress.get() ? progress.get()->*bar : nullptr;
+}
+
+constexpr const char* kNoAnswer =
+    "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
+    "otvoren.";
+constexpr const char* kNotClosed =
+    "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
+
+}  // namespace
+
+std::pair<bool, rt::Money> TFpDp25::RacunInfo() { return TrsInfo(); }
+
+bool TFpDp25::RacunPlati(rt::Money amount) { return TrsEnd(amount, Money(), Money()); }
+
+void TFpDp25::AwaitPaper() {
+    while (ProvPapir()) {
+    }
+}
+
+rt::Value TFpDp25::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
+    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> guard = owner;
+    bool completed = false;
+    std::string stopped;
+    {
+        FpProgress progress(owner);
+        FpArtikliUpkeep::Options options = UpkeepOptions();
+        // A refused article keeps no number and the next one takes it.
+        options.stopAtRefusal = false;
+        FpArtikliUpkeep(options).Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
+                                     BarOf(progress, &TFpProdaja::PBarCene));
+        stopped = SellReceipt(dokId, BarOf(progress, &TFpProdaja::PBarProd));
+    }
+    if (stopped.empty()) {
+        const TrsState state = ReadTrs();
+        // Without the device's amount the caller's stays.
+        if (state.answered) FpSetPayPart(pay, "Izn", state.due);
+        FpPaymentFit(guard, pay);
+        AwaitPaper();
+        bool lost = false;
+        completed = Finish(pay, &lost);
+        if (!completed) stopped = lost ? kNoAnswer : kNotClosed;
+    }
+    if (focus) platform::SetAppFocus(focus);
+    return FpReceiptOutcome::Result(pay, completed, stopped);
+}
+
+std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
+    const FpReceiptLines lines(dokId);
+    // A line without a device number would leave the receipt short of it.
+    if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
+    TFpProdaja::Stage(bar, long(lines.Lines().size()));
+    AwaitPaper();
+    if (!TrsHdr() && !TrsInfo().first)
+        return "Fiskalni uredjaj nije otvorio racun.\r\nRacun je ostao otvoren.";
+    long row = 0;
+    for (const FpLine& line : lines.Lines()) {
+        AwaitPaper();
+        TFpProdaja::Advance(bar, ++row);
+        TrsLine(line.plu, line.kol);
+    }
+    return "";
+}
+
+bool TFpDp25::Finish(TType& pay, bool* lost) {
+    const TrsPaid paid =
+        PayInParts(FpPayPart(pay, "Got"), FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
+                   FpPayPart(pay, "Kre"));
+    const FpReceiptOutcome::Taken taken{paid.cash, paid.cheque, paid.card, paid.all};
+    auto askOpen = [this]() -> std::optional<bool> {
+        const TrsState after = ReadTrs();
+        if (!after.answered) return std::nullopt;
+        return after.open;
+    };
+    bool closed = paid.closed;
+    Money rest;
+    if (!closed) {
+        const TrsState state = ReadTrs();
+        if (!state.answered) {
+            // A close whose answer was lost is settled by asking, never by closing again.
+            closed = FpReceiptOutcome::ClosedAfterAll(askOpen, kCloseAsks, lost);
+        } else if (!state.open) {
+            closed = true;
+        } else {
+            // Still open: what is left is paid in cash and the receipt closed.
+            const Money due = state.due > Money() ? state.due : Money();
+            const TrsPaid restPaid = PayInParts(due, Money(), Money());
+            closed = restPaid.closed;
+            if (!closed && !StatusAnswered())
+                closed = FpReceiptOutcome::ClosedAfterAll(askOpen, kCloseAsks, lost);
+            if (restPaid.all) rest = due;
+        }
+    }
+    FpReceiptOutcome::Record(pay, taken, rest);
+    return closed;
+}
+
+}  // namespace vido
