@@ -1,0 +1,71 @@
+// A 50-line fiscal receipt on the PosNet protocol over a pseudo-terminal, the simulated
+// device answering at once: the time it takes against the time its bytes need on a serial
+// line at 19200 baud (10 bits per byte), the status query included. Counter "wire_ratio":
+// elapsed / wire time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "platform/serial/comports.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/posnetmodel.h"
+#include "tests/support/ptyposnetdevice.h"
+#include "tests/support/registryfile.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/posnet/tfpposnet.h"
+
+namespace {
+
+class Receipt : public vido::TFpPosNet {
+public:
+    // What the receipt flow sends to the device: header, open, lines, subtotal, payment and
+    // the state that tells it closed.
+    bool Run(int lines) {
+        std::vector<std::pair<std::string, std::string>> header = {{"Petar Petrovic", "normal"},
+                                                                   {"001.255.000123", "normal"}};
+        SetAdv(header);
+        if (!TrsHdr().Accepted()) return false;
+        for (int i = 0; i < lines; ++i)
+            TrsLine("Artikal " + std::to_string(i % 5), rt::Money::FromPara(12345),
+                    i % 3 == 0 ? 2.5 : 1, 2, "KOM");
+        const auto sub = TrsSub();
+        if (!sub.HasNumber(1)) return false;
+        TrsEnd(rt::Money::FromPara(std::llround(sub.Number(1))), {}, {});
+        return !RacunInfo().first;
+    }
+};
+
+void BM_FiftyLineReceipt(benchmark::State& state) {
+    vt::RegistryFile registry;
+    vt::MessageRecorder boxes;
+    vt::PtyPosNetDevice sim;
+    vt::PosNetModel model(sim.Device());
+    platform::serial::SetComPortPath(7, sim.Path());
+    SysApp = vido::TType::New();
+    Receipt fp;
+    fp.Init({{}, {}, 7, 19200, {}});
+    fp.Create();
+    if (!fp.Open()) {
+        state.SkipWithError("port");
+        return;
+    }
+    double elapsed = 0;
+    long long bytes = 0;
+    for (auto _ : state) {
+        long long before = sim.LineBytes();
+        auto start = std::chrono::steady_clock::now();
+        if (!fp.Run(50)) state.SkipWithError("receipt not completed");
+        elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bytes += sim.LineBytes() - before;
+    }
+    fp.Close();
+    const double wire = double(bytes) * 10.0 / 19200.0;
+    state.counters["line_bytes"] = double(bytes) / double(state.iterations());
+    state.counters["wire_s"] = wire / double(state.iterations());
+    state.counters["wire_ratio"] = wire > 0 ? elapsed / wire : 0;
+    if (!boxes.Messages().empty()) state.SkipWithError(boxes.Messages()[0].text.c_str());
+}
+BENCHMARK(BM_FiftyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
