@@ -59,8 +59,12 @@ protected:
     static std::shared_ptr<vido::TType> Pay(double izn, double got, double kre = 0,
                                             double rac = 0) {
         auto pay = vido::TType::New();
-        for (auto [name, v] : {std::pair{"Izn", izn}, {"Got", got}, {"Cek", 0.0}, {"Kre", kre},
-                               {"Rac", rac}, {"Upl", got + kre + rac}})
+        for (auto [name, v] : {std::pair{"Izn", izn},
+                               {"Got", got},
+                               {"Cek", 0.0},
+                               {"Kre", kre},
+                               {"Rac", rac},
+                               {"Upl", got + kre + rac}})
             pay->SetNoIVar(name, Value::Num(v, 2));
         return pay;
     }
@@ -110,8 +114,10 @@ TEST_F(PosNetRacun, NewArticlesAreNumberedInTheDatabaseAndSoldByName) {
                   std::vector<std::string>({mirror[0][3], mirror[1][3]}) ==
                       std::vector<std::string>({"2", "1"}),
               true);
-    EXPECT_EQ(mirror[0], (std::vector<std::string>{"Hleb", "000002", "-", mirror[0][3], "45.00", "false"}));
-    EXPECT_EQ(mirror[1], (std::vector<std::string>{"Mleko", "000001", "2", mirror[1][3], "120.00", "false"}));
+    EXPECT_EQ(mirror[0],
+              (std::vector<std::string>{"Hleb", "000002", "-", mirror[0][3], "45.00", "false"}));
+    EXPECT_EQ(mirror[1],
+              (std::vector<std::string>{"Mleko", "000001", "2", mirror[1][3], "120.00", "false"}));
     const auto sent = Sent();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].substr(0, 3), "#i|") << "nothing for the articles before the header";
@@ -132,7 +138,8 @@ TEST_F(PosNetRacun, NewArticlesAreNumberedInTheDatabaseAndSoldByName) {
     Exec("update fp_artikli set plu=7 where trim(naziv)='Hleb'");
     Line("001255000124", "000003", "1", "310");
     fp.Racun(&owner, "001255000124", *Pay(310, 310));
-    EXPECT_EQ(Mirror()[1], (std::vector<std::string>{"Jaja", "000003", "3", "8", "310.00", "false"}));
+    EXPECT_EQ(Mirror()[1],
+              (std::vector<std::string>{"Jaja", "000003", "3", "8", "310.00", "false"}));
 }
 
 TEST_F(PosNetRacun, MirrorAtTheLinePricesIsLeftAloneAndANewPriceGoesOnlyWithTheLine) {
@@ -209,12 +216,14 @@ TEST_F(PosNetRacun, QuantitiesAboveTenGoAsWholeUnitsAndThousandths) {
 
 TEST_F(PosNetRacun, CashShortOfTheDeviceTotalIsCorrectedInTheDialog) {
     // Mleko on two lines at two prices: both sold at the one the mirror takes, 130.
-    Exec("insert into fp_artikli (naziv, sifra, tarifa, plu, cena) values "
-         "('Mleko', '000001', 2, 4, 120)");
+    Exec(
+        "insert into fp_artikli (naziv, sifra, tarifa, plu, cena) values "
+        "('Mleko', '000001', 2, 4, 120)");
     Line(kDok, "000001", "1", "120");
     Line(kDok, "000001", "1", "130");
     std::string title;
-    script.Key(Qt::Key_Escape)  // only opens it again
+    script
+        .Key(Qt::Key_Escape)  // only opens it again
         .Do([&](QWidget* w) {
             auto* d = qobject_cast<vido::TNaplata*>(w);
             ASSERT_TRUE(d);
@@ -276,8 +285,7 @@ TEST_F(PosNetRacun, OpenReceiptStateAndItsClose) {
         std::string sent;
     } cases[] = {
         {"none", vt::PosNetAnswer::Data({{"0", "^"}, {"0", "^"}, {"0", "@"}}), false, 0, "*i"},
-        {"open", vt::PosNetAnswer::Data({{"1", "^"}, {"0", "^"}, {"1234", "@"}}), true, 1234,
-         "*i"},
+        {"open", vt::PosNetAnswer::Data({{"1", "^"}, {"0", "^"}, {"1234", "@"}}), true, 1234, "*i"},
         {"amount 0", vt::PosNetAnswer::Data({{"1", "^"}, {"0", "^"}, {"0", "@"}}), false, 0,
          "*i *x"},
         {"acknowledged", vt::PosNetAnswer::Ack(0), false, 0, "*i"},
@@ -303,8 +311,8 @@ TEST_F(PosNetRacun, TextLinesInTheDevicesLetters) {
     fp.Tekst({});
     EXPECT_TRUE(Sent().empty());
     fp.Tekst({"Povrat robe", "Čaša", "Hvala"});
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"#l|0^|Povrat robe*", "#l|0^|Casa*",
-                                                "#l|0^|Hvala*", "#e"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"#l|0^|Povrat robe*", "#l|0^|Casa*", "#l|0^|Hvala*",
+                                                "#e"}));
     fp.CpCyr = true;
     fp.Tekst({"Čaša"});
     auto parsed = sim.Link().Parsed();
@@ -320,7 +328,8 @@ TEST_F(PosNetRacun, DeviceFaultsNeverReportAReceiptOtherwiseThanItEnded) {
     sim.SetFaults({.dropReplyOf = "*e"});
     script.Press("Ne");  // no more waiting for the lost reply
     Value result = fp.Racun(&owner, kDok, *Pay(90, 100));
-    EXPECT_EQ(Pairs(result), "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
+    EXPECT_EQ(Pairs(result),
+              "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
     EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
     EXPECT_EQ(model.Fiscal().Day().receipts, 1);
 
