@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/gui/keys.h"
+#include "relata/tpgtable.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/posnet/posnet_db_fixture.h"
-#include "relata/tpgtable.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/posnet/posnetdrivers.h"
@@ -120,11 +120,10 @@ TEST_F(PosNetSale, TheStartUpOpensTheSaleWindowAndTheReceiptIsStoredAtTheDevices
               (std::vector<std::string>{"Petar Petrovic", vido::framed::DocNumberLine(dokId)}));
 
     // New articles numbered from the highest + 1; Mleko at the line price.
-    EXPECT_EQ(Mirror(),
-              (std::vector<std::vector<std::string>>{
-                  {"Hleb", "000002", "-", Mirror()[0][3], "45.00", "false"},
-                  {"Jaja", "000003", "3", Mirror()[1][3], "310.00", "false"},
-                  {"Mleko", "000001", "2", "4", "130.00", "false"}}));
+    EXPECT_EQ(Mirror(), (std::vector<std::vector<std::string>>{
+                            {"Hleb", "000002", "-", Mirror()[0][3], "45.00", "false"},
+                            {"Jaja", "000003", "3", Mirror()[1][3], "310.00", "false"},
+                            {"Mleko", "000001", "2", "4", "130.00", "false"}}));
     std::vector<std::string> numbers = {Mirror()[0][3], Mirror()[1][3]};
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<std::string>{"5", "6"}));

@@ -14,6 +14,7 @@
 #include "runtime/money.h"
 #include "runtime/text.h"
 #include "tests/vido/fiscal/posnet/posnet_db_fixture.h"
+#include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/fiscal/posnet/posnetformat.h"
@@ -27,19 +28,6 @@ using rt::Money;
 using rt::Value;
 
 constexpr const char* kDok = "001255000123";
-
-// The progress window's bars as "value/max" each, "none" while it is not shown.
-std::string Bars() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* p = qobject_cast<vido::TFpProdaja*>(w);
-        if (!p || !p->isVisible()) continue;
-        auto bar = [](vido::TProgBar* b) {
-            return rt::NTRIM(b->EditBuffer().Num()) + "/" + rt::NTRIM(b->GetMax().Num());
-        };
-        return bar(p->PBarArt) + " " + bar(p->PBarCene) + " " + bar(p->PBarProd);
-    }
-    return "none";
-}
 
 class PosNetRacun : public PosNetDbTest {
 protected:
@@ -58,27 +46,9 @@ protected:
 
     static std::shared_ptr<vido::TType> Pay(double izn, double got, double kre = 0,
                                             double rac = 0) {
-        auto pay = vido::TType::New();
-        for (auto [name, v] : {std::pair{"Izn", izn},
-                               {"Got", got},
-                               {"Cek", 0.0},
-                               {"Kre", kre},
-                               {"Rac", rac},
-                               {"Upl", got + kre + rac}})
-            pay->SetNoIVar(name, Value::Num(v, 2));
-        return pay;
+        return vt::PaymentRecord(izn, got, kre, rac);
     }
-
-    // The returned pairs as "NAME=value;", amounts in para.
-    static std::string Pairs(const Value& pairs) {
-        std::string s;
-        for (std::size_t i = 1; i <= pairs.Size(); ++i) {
-            const Value v = pairs[i][2];
-            s += pairs[i][1].Text() + "=" +
-                 (v.IsNumber() ? std::to_string(Money::FromValue(v).Para()) : v.ToText()) + ";";
-        }
-        return s;
-    }
+    static std::string Pairs(const Value& pairs) { return vt::ParaPairs(pairs); }
 
     std::string Journal() {
         std::string out;
@@ -150,13 +120,10 @@ TEST_F(PosNetRacun, MirrorAtTheLinePricesIsLeftAloneAndANewPriceGoesOnlyWithTheL
         Scalar("select string_agg(oid::text || xmin::text, ',' order by oid) from fp_artikli");
     vido::TFpProdaja fresh;
     fresh.Create();
-    auto initial = [](vido::TProgBar* b) {
-        return rt::NTRIM(b->EditBuffer().Num()) + "/" + rt::NTRIM(b->GetMax().Num());
-    };
-    const std::string untouched = initial(fresh.PBarArt) + " " + initial(fresh.PBarCene);
+    const std::string untouched = vt::BarText(fresh.PBarArt) + " " + vt::BarText(fresh.PBarCene);
     std::vector<std::string> bars;
     fp.SetRx = [&bars](bool on) {
-        if (on) bars.push_back(Bars());
+        if (on) bars.push_back(vt::Bars());
     };
 
     Line(kDok, "000001", "1", "120");

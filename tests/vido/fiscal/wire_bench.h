@@ -1,0 +1,31 @@
+#pragma once
+// A fiscal receipt per benchmark iteration against the time its bytes need on a serial line
+// (10 bits per byte). Counters: line_bytes and wire_s per receipt, wire_ratio = elapsed /
+// wire time.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+namespace vt {
+
+inline void AgainstTheWire(benchmark::State& state, int baud,
+                           const std::function<long long()>& lineBytes,
+                           const std::function<bool()>& receipt) {
+    double elapsed = 0;
+    long long bytes = 0;
+    for (auto _ : state) {
+        const long long before = lineBytes();
+        const auto start = std::chrono::steady_clock::now();
+        if (!receipt()) state.SkipWithError("receipt not completed");
+        elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bytes += lineBytes() - before;
+    }
+    const double wire = double(bytes) * 10.0 / baud;
+    state.counters["line_bytes"] = double(bytes) / double(state.iterations());
+    state.counters["wire_s"] = wire / double(state.iterations());
+    state.counters["wire_ratio"] = wire > 0 ? elapsed / wire : 0;
+}
+
+}  // namespace vt
