@@ -3,13 +3,8 @@
 // line at 19200 baud (10 bits per byte). Counter "wire_ratio": elapsed / wire time.
 #include <benchmark/benchmark.h>
 
-#include "platform/serial/comports.h"
-#include "tests/support/messagerecorder.h"
 #include "tests/support/ptyframeddevice.h"
-#include "tests/support/registryfile.h"
 #include "tests/vido/fiscal/wire_bench.h"
-#include "vido/data/sysrecords.h"
-#include "vido/data/ttype.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 
 namespace {
@@ -27,24 +22,11 @@ public:
 };
 
 void BM_FiftyLineReceipt(benchmark::State& state) {
-    vt::RegistryFile registry;
-    vt::MessageRecorder boxes;
     vt::PtyFramedDevice sim;
     for (int plu = 1; plu <= 5; ++plu)
         sim.Device().AddArticle(plu, "\xC0", rt::Money::FromPara(12345), "Artikal");
-    platform::serial::SetComPortPath(7, sim.Path());
-    SysApp = vido::TType::New();
     Receipt fp;
-    fp.Init({{}, {}, 7, 19200, {}});
-    fp.Create();
-    if (!fp.Open()) {
-        state.SkipWithError("port");
-        return;
-    }
-    vt::AgainstTheWire(
-        state, 19200, [&sim] { return sim.LineBytes(); }, [&fp] { return fp.Run(50); });
-    fp.Close();
-    if (!boxes.Messages().empty()) state.SkipWithError(boxes.Messages()[0].text.c_str());
+    vt::ReceiptAgainstTheWire(state, sim, fp, [&fp] { return fp.Run(50); });
 }
 BENCHMARK(BM_FiftyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -4,14 +4,9 @@
 // elapsed / wire time.
 #include <benchmark/benchmark.h>
 
-#include "platform/serial/comports.h"
-#include "tests/support/messagerecorder.h"
 #include "tests/support/posnetmodel.h"
 #include "tests/support/ptyposnetdevice.h"
-#include "tests/support/registryfile.h"
 #include "tests/vido/fiscal/wire_bench.h"
-#include "vido/data/sysrecords.h"
-#include "vido/data/ttype.h"
 #include "vido/fiscal/posnet/tfpposnet.h"
 
 namespace {
@@ -36,23 +31,10 @@ public:
 };
 
 void BM_FiftyLineReceipt(benchmark::State& state) {
-    vt::RegistryFile registry;
-    vt::MessageRecorder boxes;
     vt::PtyPosNetDevice sim;
     vt::PosNetModel model(sim.Device());
-    platform::serial::SetComPortPath(7, sim.Path());
-    SysApp = vido::TType::New();
     Receipt fp;
-    fp.Init({{}, {}, 7, 19200, {}});
-    fp.Create();
-    if (!fp.Open()) {
-        state.SkipWithError("port");
-        return;
-    }
-    vt::AgainstTheWire(
-        state, 19200, [&sim] { return sim.LineBytes(); }, [&fp] { return fp.Run(50); });
-    fp.Close();
-    if (!boxes.Messages().empty()) state.SkipWithError(boxes.Messages()[0].text.c_str());
+    vt::ReceiptAgainstTheWire(state, sim, fp, [&fp] { return fp.Run(50); });
 }
 BENCHMARK(BM_FiftyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(20);
 

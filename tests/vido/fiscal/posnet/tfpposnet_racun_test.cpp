@@ -29,6 +29,9 @@ using rt::Value;
 
 constexpr const char* kDok = "001255000123";
 
+using vt::ParaPairs;
+using vt::PaymentRecord;
+
 class PosNetRacun : public PosNetDbTest {
 protected:
     void SetUp() override {
@@ -43,12 +46,6 @@ protected:
         owner.resize(400, 300);
         owner.show();
     }
-
-    static std::shared_ptr<vido::TType> Pay(double izn, double got, double kre = 0,
-                                            double rac = 0) {
-        return vt::PaymentRecord(izn, got, kre, rac);
-    }
-    static std::string Pairs(const Value& pairs) { return vt::ParaPairs(pairs); }
 
     std::string Journal() {
         std::string out;
@@ -73,8 +70,8 @@ TEST_F(PosNetRacun, NewArticlesAreNumberedInTheDatabaseAndSoldByName) {
     Line(kDok, "000001", "2", "120");
     Line(kDok, "000002", "1", "45");
     Sent();
-    Value result = fp.Racun(&owner, kDok, *Pay(285, 300));
-    EXPECT_EQ(Pairs(result),
+    Value result = fp.Racun(&owner, kDok, *PaymentRecord(285, 300));
+    EXPECT_EQ(ParaPairs(result),
               "IZN=28500;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;POV=1500;ZAVRSEN=.T.;");
     // Numbers of the program's own, consecutive from 1; the price written, stt left alone.
     auto mirror = Mirror();
@@ -107,7 +104,7 @@ TEST_F(PosNetRacun, NewArticlesAreNumberedInTheDatabaseAndSoldByName) {
     // The highest number + 1 also past a gap.
     Exec("update fp_artikli set plu=7 where trim(naziv)='Hleb'");
     Line("001255000124", "000003", "1", "310");
-    fp.Racun(&owner, "001255000124", *Pay(310, 310));
+    fp.Racun(&owner, "001255000124", *PaymentRecord(310, 310));
     EXPECT_EQ(Mirror()[1],
               (std::vector<std::string>{"Jaja", "000003", "3", "8", "310.00", "false"}));
 }
@@ -128,7 +125,8 @@ TEST_F(PosNetRacun, MirrorAtTheLinePricesIsLeftAloneAndANewPriceGoesOnlyWithTheL
 
     Line(kDok, "000001", "1", "120");
     Line(kDok, "000002", "2", "45");
-    EXPECT_EQ(Pairs(fp.Racun(&owner, kDok, *Pay(210, 210))).substr(0, 10), "IZN=21000;");
+    EXPECT_EQ(ParaPairs(fp.Racun(&owner, kDok, *PaymentRecord(210, 210))).substr(0, 10),
+              "IZN=21000;");
     EXPECT_EQ(Scalar("select string_agg(oid::text || xmin::text, ',' order by oid) from "
                      "fp_artikli"),
               before);
@@ -139,7 +137,7 @@ TEST_F(PosNetRacun, MirrorAtTheLinePricesIsLeftAloneAndANewPriceGoesOnlyWithTheL
     // Mleko dearer: the mirror takes the line price; the device hears it with the line.
     Line("001255000124", "000001", "1", "130");
     Sent();
-    fp.Racun(&owner, "001255000124", *Pay(130, 130));
+    fp.Racun(&owner, "001255000124", *PaymentRecord(130, 130));
     const auto sent = Sent();
     EXPECT_EQ(Mirror()[1][4], "130.00");
     EXPECT_EQ(Only(sent, "#r"), "");
@@ -170,8 +168,9 @@ TEST_F(PosNetRacun, QuantitiesAboveTenGoAsWholeUnitsAndThousandths) {
         Line(dok, "000002", c.kol, "45");
         const std::size_t from = sim.Link().Parsed().size();
         const double amount = 310 + std::stod(c.kol) * 45;
-        EXPECT_NE(Pairs(fp.Racun(&owner, dok, *Pay(amount, amount))).find("ZAVRSEN=.T."),
-                  std::string::npos);
+        EXPECT_NE(
+            ParaPairs(fp.Racun(&owner, dok, *PaymentRecord(amount, amount))).find("ZAVRSEN=.T."),
+            std::string::npos);
         const auto parsed = sim.Link().Parsed();
         std::string quantities;
         for (std::size_t i = from; i < parsed.size(); ++i)
@@ -201,11 +200,11 @@ TEST_F(PosNetRacun, CashShortOfTheDeviceTotalIsCorrectedInTheDialog) {
             platform::SendKey(d->EdtGot, platform::K_TAB);
             platform::SendKey(QApplication::focusWidget(), platform::K_END);
         });
-    Value result = fp.Racun(&owner, kDok, *Pay(250, 250));
+    Value result = fp.Racun(&owner, kDok, *PaymentRecord(250, 250));
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(title, "Korektura placanja");
     // Both lines at the one price the mirror holds: 260 on the device.
-    EXPECT_EQ(Pairs(result),
+    EXPECT_EQ(ParaPairs(result),
               "IZN=26000;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;POV=4000;ZAVRSEN=.T.;");
     ASSERT_GE(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].text.rfind("Nekorektno zadata placanja !", 0), 0u);
@@ -215,8 +214,8 @@ TEST_F(PosNetRacun, CashShortOfTheDeviceTotalIsCorrectedInTheDialog) {
 TEST_F(PosNetRacun, TransferAtAnotherAmountIsMadeTheDeviceTotal) {
     Line(kDok, "000003", "1", "310");
     Sent();
-    Value result = fp.Racun(&owner, kDok, *Pay(300, 0, 0, 300));
-    EXPECT_EQ(Pairs(result),
+    Value result = fp.Racun(&owner, kDok, *PaymentRecord(300, 0, 0, 300));
+    EXPECT_EQ(ParaPairs(result),
               "IZN=31000;GOT=0;CEK=0;KRE=0;RAC=31000;UPL=31000;POV=-1000;ZAVRSEN=.T.;");
     ASSERT_GE(boxes.Messages().size(), 2u);
     EXPECT_EQ(boxes.Messages().back().text, "Korektura placanja sa automatskim zatvaranjem.");
@@ -236,9 +235,10 @@ TEST_F(PosNetRacun, ReceiptTheEndCommandLeftOpenIsClosedAndTheRestShownAsCash) {
         return vt::PosNetAnswer::Ack(0);
     });
     Sent();
-    Value result = fp.Racun(&owner, kDok, *Pay(310, 0, 310));
+    Value result = fp.Racun(&owner, kDok, *PaymentRecord(310, 0, 310));
     EXPECT_EQ(Only(Sent(), "*e"), "*e|0@|0@|31000@ *e|0@|0@|0@");
-    EXPECT_EQ(Pairs(result), "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
+    EXPECT_EQ(ParaPairs(result),
+              "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
     EXPECT_FALSE(model.Fiscal().ReceiptOpen());
     EXPECT_NE(Journal().find("GOTOVINA 310.00\nUKUPNO 310.00"), std::string::npos);
 }
@@ -294,8 +294,8 @@ TEST_F(PosNetRacun, DeviceFaultsNeverReportAReceiptOtherwiseThanItEnded) {
     Line(kDok, "000002", "2", "45");
     sim.SetFaults({.dropReplyOf = "*e"});
     script.Press("Ne");  // no more waiting for the lost reply
-    Value result = fp.Racun(&owner, kDok, *Pay(90, 100));
-    EXPECT_EQ(Pairs(result),
+    Value result = fp.Racun(&owner, kDok, *PaymentRecord(90, 100));
+    EXPECT_EQ(ParaPairs(result),
               "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
     EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
     EXPECT_EQ(model.Fiscal().Day().receipts, 1);
@@ -305,10 +305,10 @@ TEST_F(PosNetRacun, DeviceFaultsNeverReportAReceiptOtherwiseThanItEnded) {
     Line("001255000124", "000002", "1", "45");
     for (int i = 0; i < 5; ++i) script.Press("Ne");  // "*u", "*e" and three "*i"
     Sent();
-    result = fp.Racun(&owner, "001255000124", *Pay(45, 45));
-    EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj se ne odaziva"),
+    result = fp.Racun(&owner, "001255000124", *PaymentRecord(45, 45));
+    EXPECT_NE(ParaPairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj se ne odaziva"),
               std::string::npos)
-        << Pairs(result);
+        << ParaPairs(result);
     EXPECT_EQ(Only(Sent(), "*i"), "*i *i *i");
     EXPECT_TRUE(model.Fiscal().ReceiptOpen());
     model.Fiscal().Cancel();
@@ -318,12 +318,12 @@ TEST_F(PosNetRacun, DeviceFaultsNeverReportAReceiptOtherwiseThanItEnded) {
     model.Refuse("*t", 1);
     Line("001255000125", "000002", "1", "45");
     Sent();
-    result = fp.Racun(&owner, "001255000125", *Pay(45, 45));
+    result = fp.Racun(&owner, "001255000125", *PaymentRecord(45, 45));
     auto sent = Sent();
     EXPECT_EQ(std::vector<std::string>(sent.end() - 4, sent.end()),
               (std::vector<std::string>{"<16>", "*w", "*t", "*i"}));
     EXPECT_EQ(Only(sent, "*l") + Only(sent, "*e"), "");
-    EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj nije otvorio racun."),
+    EXPECT_NE(ParaPairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj nije otvorio racun."),
               std::string::npos);
     EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
 }
@@ -332,10 +332,10 @@ TEST_F(PosNetRacun, LineWithoutItsArticleStopsBeforeTheReceiptOpens) {
     Line(kDok, "000002", "1", "45");
     Line(kDok, "999999", "1", "10");  // no such article
     Sent();
-    Value result = fp.Racun(&owner, kDok, *Pay(55, 55));
+    Value result = fp.Racun(&owner, kDok, *PaymentRecord(55, 55));
     EXPECT_TRUE(Sent().empty());
-    EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;PREKID=Artikal 999999"), std::string::npos)
-        << Pairs(result);
+    EXPECT_NE(ParaPairs(result).find("ZAVRSEN=.F.;PREKID=Artikal 999999"), std::string::npos)
+        << ParaPairs(result);
     EXPECT_FALSE(model.Fiscal().ReceiptOpen());
 }
 
