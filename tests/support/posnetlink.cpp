@@ -10,6 +10,7 @@ namespace posnet = vido::posnet;
 void PosNetDeviceLink::SetFaults(const PosNetFaults& faults) {
     std::lock_guard lock(mu_);
     faults_ = faults;
+    deaf_ = dropped_ = false;
 }
 
 void PosNetDeviceLink::Release(bool stopping) {
@@ -73,7 +74,7 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
     {
         std::lock_guard lock(mu_);
         pending_.append(bytes);
-        silent = faults_.silent;
+        silent = faults_.silent || deaf_;
     }
     for (;;) {
         std::string frame;
@@ -101,15 +102,20 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
         PosNetRequest request;
         bool ok = false;
         if (!ParsePosNetFrame(frame, request, ok)) continue;
+        bool drop = false;
         {
             std::lock_guard lock(mu_);
             requests_.push_back(ok ? request.Text() : "<bad>");
             if (ok) parsed_.push_back(request);
+            deaf_ = deaf_ || (ok && request.command == faults_.silentFrom);
+            silent = silent || deaf_;
+            drop = ok && !dropped_ && request.command == faults_.dropReplyOf;
+            dropped_ = dropped_ || drop;
         }
         if (silent) continue;
         std::string reply = ok ? device_.Handle(request)
                                : device_.Refuse(request.command, PosNetDevice::kBadChecksum);
-        if (reply.empty()) continue;
+        if (reply.empty() || drop) continue;
         const bool ack = posnet::FrameCommand(reply) == posnet::kAckCommand;
         for (auto& piece : Outgoing(std::move(reply), ack)) out.push_back(std::move(piece));
     }

@@ -17,14 +17,16 @@
 namespace vt {
 
 struct PosNetFaults {
-    bool silent = false;       // answer nothing (frames are still recorded)
-    int delayMs = 0;           // each answer after this wait
-    bool hold = false;         // each reply held back until Release()
-    bool badChecksum = false;  // reply digits wrong
-    bool lowerCase = false;    // reply digits in lower case
-    int splitMs = -1;          // >= 0: the end mark's "\" this long after the rest
-    std::string surplus{};     // bytes right behind the end mark, in the same write
-    bool ackOneField = false;  // acknowledgements carry only the command field
+    bool silent = false;        // answer nothing (frames are still recorded)
+    int delayMs = 0;            // each answer after this wait
+    bool hold = false;          // each reply held back until Release()
+    bool badChecksum = false;   // reply digits wrong
+    bool lowerCase = false;     // reply digits in lower case
+    int splitMs = -1;           // >= 0: the end mark's "\" this long after the rest
+    std::string surplus{};      // bytes right behind the end mark, in the same write
+    bool ackOneField = false;   // acknowledgements carry only the command field
+    std::string silentFrom{};   // from this command on (itself included) nothing is heard
+    std::string dropReplyOf{};  // this command is carried out, its first reply lost
 };
 
 class PosNetDeviceLink {
@@ -56,6 +58,8 @@ private:
     PosNetFaults faults_;
     bool holding_ = false;
     bool stopping_ = false;
+    bool deaf_ = false;     // silentFrom came
+    bool dropped_ = false;  // dropReplyOf's reply was lost
     std::string pending_;
     std::vector<std::string> requests_;
     std::vector<PosNetRequest> parsed_;

@@ -51,7 +51,9 @@ const Lines kNumbering = {
 // One mirror row per name (a numbered one first), so every line is sold exactly once even
 // where the mirror holds a name twice.
 const Lines kStavke = {
-    "select f.plu, f.naziv, f.tarifa, f.jm, s.kol, f.cena, a.orgsifra, a.naziv as anaziv",
+    "select f.plu, f.naziv, f.tarifa, f.jm, s.kol, f.cena, coalesce(a.orgsifra, s.sifra) as "
+    "orgsifra,",
+    "a.naziv as anaziv",
     "from (select * from vido_stav where kid=$KLIJENT and dokid=$DOKID) s",
     "left outer join artikli a    on a.sifra=s.sifra",
     "left outer join (select distinct on (naziv) * from fp_artikli",

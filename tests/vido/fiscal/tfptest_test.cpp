@@ -16,6 +16,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fiscaldrivers.h"
@@ -60,18 +61,7 @@ std::string Pairs(const Value& pairs) {
     return s;
 }
 
-// What the progress window showed at one exchange: value/max of its three bars.
-std::string Bars() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* p = qobject_cast<vido::TFpProdaja*>(w);
-        if (!p || !p->isVisible()) continue;
-        auto bar = [](vido::TProgBar* b) {
-            return rt::NTRIM(b->EditBuffer().Num()) + "/" + rt::NTRIM(b->GetMax().Num());
-        };
-        return bar(p->PBarArt) + " " + bar(p->PBarCene) + " " + bar(p->PBarProd);
-    }
-    return "none";
-}
+using vt::Bars;
 
 class TFpTestDb : public FiscalDbTest {
 protected:

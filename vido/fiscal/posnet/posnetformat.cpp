@@ -40,6 +40,14 @@ std::string ToPriceFormat(rt::Money amount) { return std::to_string(amount.Para(
 std::string ToQuantFormat(double quantity) { return Whole(quantity * 1000); }
 std::string ToByteFormat(double number) { return Whole(number); }
 
+std::vector<double> SplitQuantity(double quantity) {
+    const long long thousandths = std::llround(quantity * 1000);
+    if (thousandths <= 10000) return {quantity};
+    const long long part = thousandths % 1000;
+    if (part == 0) return {double(thousandths / 1000)};
+    return {double(thousandths / 1000), double(part) / 1000};
+}
+
 std::string DecToHex(double number) {
     std::string digits = DECTOHEX(std::fabs(std::trunc(number)));
     std::size_t width = digits.size() <= 2 ? 2 : digits.size() <= 4 ? 4 : 8;

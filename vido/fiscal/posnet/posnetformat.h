@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/money.h"
 #include "vido/fiscal/framed/devicetext.h"
@@ -27,6 +28,10 @@ std::string ToPriceFormat(double amount);
 std::string ToPriceFormat(rt::Money amount);
 std::string ToQuantFormat(double quantity);
 std::string ToByteFormat(double number);
+
+// How a sale line's quantity goes to the device: up to 10 (and below 0) as it is; above,
+// the whole units and then, when there are any, the thousandths.
+std::vector<double> SplitQuantity(double quantity);
 
 // Upper-case hex digits of the whole part, without a sign, padded with "0" to 2, 4 or 8.
 std::string DecToHex(double number);

@@ -95,11 +95,6 @@ bool TFpPosNet::Close() {
     return nError == 0;
 }
 
-rt::Value TFpPosNet::Racun(QWidget*, const std::string&, TType& pay) {
-    Unsupported("Racun");
-    return FpRacunResult(pay, false);
-}
-
 posnet::Reply TFpPosNet::Exchange(const std::string& command, const posnet::Params& params) {
     if (const posnet::Param* wide = posnet::Oversized(params)) {
         rt::MsgBox(

@@ -4,7 +4,10 @@
 // cashier asked whether to wait on a silent device), the error boxes, and the value and
 // text formats of the protocol.
 
+#include <QPointer>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +19,9 @@
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
+
+struct FpLine;
+class TProgBar;
 
 class TFpPosNet : public TFpDriver {
 public:
@@ -36,8 +42,13 @@ public:
     // The device's clock; the arguments play no part, the seconds are always ":00".
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
                                            const std::string& time = {}) override;
-    // The fiscal receipt is not there yet: it tells the cashier so and completes nothing.
+    // The fiscal receipt of the stored document: completed only when the device reports
+    // it closed after the payment.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    // {false, 0} also when the device gives no state.
+    std::pair<bool, rt::Money> RacunInfo() override;
+    bool RacunPlati(rt::Money amount) override;
+    void Tekst(const std::vector<std::string>& lines = {}) override;
     bool Papir(int lines = 1) override;
     bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
     rt::Value Depozit(rt::Money amount) override;
@@ -154,6 +165,15 @@ protected:
     int nStatusWait = 5;
 
 private:
+    // The receipt state of one "*i": {open, amount}; nullopt without a field list.
+    std::optional<std::pair<bool, rt::Money>> ReceiptState();
+    // The state asked again while the device gives none, a bounded number of times.
+    std::optional<std::pair<bool, rt::Money>> AskedState();
+    // The steps of Racun; each returns what stops the receipt, empty to go on.
+    std::string OpenReceipt(const std::string& dokId);
+    std::string SellLines(const std::vector<FpLine>& lines, TProgBar* bar);
+    std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
+
     void ResetMembers();
     // Fields 2 and 4 of an article record as price and unit text.
     posnet::Reply ArticleReply(posnet::Reply reply) const;

@@ -1,0 +1,146 @@
+// A whole sale on the PosNet printer: the program's device start builds the driver from the
+// settings row and opens the sale window on it; the cashier closes a receipt in cash; the
+// document ends stored at the device's total, fiscalised once.
+#include <QApplication>
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/keys.h"
+#include "relata/tpgtable.h"
+#include "tests/support/screenshot.h"
+#include "tests/vido/controls/controls_host.h"
+#include "tests/vido/fiscal/posnet/posnet_db_fixture.h"
+#include "vido/controls/teditnumber.h"
+#include "vido/fiscal/framed/framedcommands.h"
+#include "vido/fiscal/posnet/posnetdrivers.h"
+#include "vido/sale/tmain.h"
+#include "vido/sale/tnaplata.h"
+#include "vido/shell/kasainit.h"
+
+namespace {
+
+class PosNetSale : public PosNetDbTest {
+protected:
+    void SetUp() override {
+        PosNetDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        fp.Close();  // the start-up opens its own driver on the port
+        SysUsr->SetNoIVar("Ime", "Petar");
+        SysUsr->SetNoIVar("Prezime", " Petrović");
+        SysApp->SetNoIVar("Popis", false);
+        SysApp->SetNoIVar("MaxKusur", 5000);
+        vido::RegisterPosNetDrivers();
+        SysPos->SetNoIVar("Pos_Driver", "FpPosNet");
+        SysPos->SetNoIVar("Pos_File", "");
+        SysPos->SetNoIVar("Pos_Ip", "");
+        SysPos->SetNoIVar("Pos_Port", vt::kPosNetPort);
+        SysPos->SetNoIVar("Pos_Speed", 19200);
+        SysPos->SetNoIVar("Pos_Cp_Latin", true);
+        const QDateTime now = QDateTime::currentDateTime();
+        model.SetClock({now.date().year() % 100, now.date().month(), now.date().day(),
+                        now.time().hour(), now.time().minute()});
+        Article("000001", "Mleko", 1, "120");
+        Article("000002", "Hleb", 4, "45");
+        Article("000003", "Jaja", 2, "310");
+        // Mleko stands in the mirror at an older price; the others are new.
+        Exec(
+            "insert into fp_artikli (naziv, sifra, tarifa, plu, cena) values "
+            "('Mleko', '000001', 2, 4, 110)");
+    }
+    void TearDown() override {
+        window.reset();
+        PosNetDbTest::TearDown();
+    }
+
+    // Pays 1000.00 in cash in the payment dialog and confirms.
+    void EndInCash(vido::TMain& w) {
+        vt::ModalScript pay;
+        pay.Do(
+            [](QWidget* d) {
+                auto* dialog = qobject_cast<vido::TNaplata*>(d);
+                ASSERT_TRUE(dialog);
+                dialog->EdtGot->setFocus();
+                dialog->EdtGot->selectAll();
+                for (char c : std::string("1000")) platform::SendKey(dialog->EdtGot, c, true);
+                platform::SendKey(QApplication::focusWidget(), platform::K_END);
+            },
+            true);
+        w.Racun("G");
+        EXPECT_TRUE(pay.Done());
+    }
+
+    std::unique_ptr<vido::TMain> window;
+};
+
+TEST_F(PosNetSale, TheStartUpOpensTheSaleWindowAndTheReceiptIsStoredAtTheDevicesTotal) {
+    std::string dokId;
+    bool ran = false;
+    Sent();
+    vido::KASAINIT([&](vido::TFpDriver& d) {
+        ran = true;
+        EXPECT_EQ(d.ClassName(), "TFpPosNet");
+        window = std::make_unique<vido::TMain>();
+        window->Fp = &d;
+        window->Create();
+        window->show();
+        vt::Pump(5);
+        dokId = window->DokId;
+        // Mleko twice, at a price the mirror does not hold yet.
+        Line(dokId, "000001", "1", "130");
+        Line(dokId, "000002", "2", "45");
+        Line(dokId, "000003", "0.5", "310");
+        Line(dokId, "000001", "2", "130");
+        window->Ds->ReFresh();
+        vt::SaveScreenshot(window.get(), "posnet_sale_window");
+        EndInCash(*window);
+        EXPECT_NE(window->DokId, dokId) << "the next document is on screen";
+        window.reset();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes.Take(), "");
+
+    const auto sent = Sent();
+    // The start-up: clock and the receipt state; then nothing before the header.
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], "$c");
+    EXPECT_EQ(sent[1], "*i");
+    auto header = std::find_if(sent.begin(), sent.end(),
+                               [](const std::string& r) { return r.rfind("#i|", 0) == 0; });
+    ASSERT_NE(header, sent.end());
+    EXPECT_TRUE(std::none_of(sent.begin() + 2, header, [](const std::string& r) {
+        return r.rfind("#r", 0) == 0 || r.rfind("*l", 0) == 0;
+    }));
+    EXPECT_EQ(model.Header(),
+              (std::vector<std::string>{"Petar Petrovic", vido::framed::DocNumberLine(dokId)}));
+
+    // New articles numbered from the highest + 1; Mleko at the line price.
+    EXPECT_EQ(Mirror(), (std::vector<std::vector<std::string>>{
+                            {"Hleb", "000002", "-", Mirror()[0][3], "45.00", "false"},
+                            {"Jaja", "000003", "3", Mirror()[1][3], "310.00", "false"},
+                            {"Mleko", "000001", "2", "4", "130.00", "false"}}));
+    std::vector<std::string> numbers = {Mirror()[0][3], Mirror()[1][3]};
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<std::string>{"5", "6"}));
+
+    // 130 + 90 + 155 + 260 = 635.00 on the device, as in the lines.
+    const auto journal = model.Fiscal().Receipt(0);
+    std::string j;
+    for (const auto& l : journal) j += l + "\n";
+    EXPECT_NE(j.find("Mleko 1.000 x 130.00 = 130.00 2\nHleb 2.000 x 45.00 = 90.00 0\n"
+                     "Jaja 0.500 x 310.00 = 155.00 3\nMleko 2.000 x 130.00 = 260.00 2\n"
+                     "GOTOVINA 1000.00\nUKUPNO 635.00\nPOVRACAJ 365.00\nKRAJ FISKALNOG ISECKA"),
+              std::string::npos)
+        << j;
+    EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
+    EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                   ".vido_dok where dokid='" + dokId + "'"),
+              (std::vector<std::vector<std::string>>{{"635.00", "true", "1000.00"}}));
+}
+
+}  // namespace
