@@ -9,9 +9,8 @@
 
 #include "runtime/codepage.h"
 #include "tests/support/fakeclock.h"
+#include "tests/vido/fiscal/articlescreen.h"
 #include "tests/vido/fiscal/link/link_fixture.h"
-#include "vido/controls/tprogbar.h"
-#include "vido/data/thash.h"
 #include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/link/linkdrivers.h"
 #include "vido/shell/timeofday.h"
@@ -31,33 +30,7 @@ protected:
     vt::ExposedLink fp;
 };
 
-class Screen : public vido::FpArticleScreen {
-public:
-    Screen()
-        : hs_(vido::THash::New(rt::Value::List(
-              {rt::Value::List({"SIFRA", "N", 5, 0, 0}), rt::Value::List({"NAZIV", "C", 30, 0, ""}),
-               rt::Value::List({"TARIFA", "N", 1, 0, 0}), rt::Value::List({"CENA", "N", 10, 2, 0}),
-               rt::Value::List({"STT", "L", 1, 0, false})}))) {
-        hs_->Create();
-        bar_.hide();
-    }
-    vido::THash& Hs() override { return *hs_; }
-    vido::TProgBar* ProgBar() override { return &bar_; }
-    // "12|name|2|120.50" per row.
-    std::vector<std::string> Rows() {
-        std::vector<std::string> out;
-        if (hs_->Empty()) return out;
-        for (hs_->GoTop(); !hs_->Eof(); hs_->Skip())
-            out.push_back(hs_->Get("SIFRA").ToText() + "|" + hs_->Get("NAZIV").Text() + "|" +
-                          hs_->Get("TARIFA").ToText() + "|" +
-                          Money::FromValue(hs_->Get("CENA")).Text());
-        return out;
-    }
-    vido::TProgBar bar_;
-
-private:
-    std::shared_ptr<vido::THash> hs_;
-};
+using Screen = vt::ArticleScreen;
 
 TEST_F(Link, EachOperationWritesItsRequestFile) {
     const rt::Date march1 = rt::Date::FromYmd(2024, 3, 1);
