@@ -45,3 +45,8 @@ insert into public.moduli (sifra, tip, naziv, klasa)
 insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile")
   select '016', 'FP', 'PosNet', 'FpPosNet', 'COM', 19200, 1, '', ''
   where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '016');
+
+-- The request-file model: the device program watches the folder named in CommFile.
+insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile")
+  select '027', 'FP', 'Link (folder zahteva)', 'FpLink', 'Folder', 0, 0, '', ''
+  where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '027');

@@ -18,6 +18,7 @@
 #include "vido/fiscal/framed/frameddrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/fiscal/hcpbest/hcpbestdrivers.h"
+#include "vido/fiscal/link/linkdrivers.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/fiscal/posnet/posnetdrivers.h"
 #include "vido/keyboard/kalkulator.h"
@@ -60,6 +61,7 @@ void InstallScreens() {
     vido::RegisterHcpBestDrivers();
     vido::RegisterPosNetDrivers();
     vido::RegisterDp25Drivers();
+    vido::RegisterLinkDrivers();
     vido::InstallNfisecak();
     vido::InstallSaleWindow();
     vido::SetBuyerDialog(vido::RunVirmanski);

@@ -100,4 +100,14 @@ void PauseRepainting(int ms) {
     }
 }
 
+std::string StagingFolder() { return WorkingFolder() + "/Temp"; }
+
+bool PlaceByCopy(const std::string& name, std::string_view bytes, const std::string& target) {
+    const std::optional<std::string> staged = InFolder(StagingFolder(), name);
+    if (!staged || target.empty()) return false;
+    const bool placed = FILESAVE(*staged, bytes) && FILECOPY(*staged, target);
+    FILEDELETE(*staged);
+    return placed;
+}
+
 }  // namespace vido

@@ -33,4 +33,13 @@ std::optional<std::string> SettledFile(const std::string& path, int settleMs = 1
 // Sleeps ms in short steps, repainting windows but taking no user input.
 void PauseRepainting(int ms);
 
+// Where a file-based driver writes a file before it copies it into the exchange folder:
+// SysApp:Path + "/Temp" (the working folder "." when the path is empty).
+std::string StagingFolder();
+
+// The bytes written as name in the staging folder, copied to target and the staged copy
+// removed, so the file reaches the exchange folder complete. False when the name or the
+// target is empty or the write or the copy failed.
+bool PlaceByCopy(const std::string& name, std::string_view bytes, const std::string& target);
+
 }  // namespace vido

@@ -1,0 +1,290 @@
+// The request-file driver where it meets the database: the fiscal receipt's request file,
+// the resend question, the mirror's numbering, deleting the device's articles, the model
+// row of the settings dialog, and the start-up routine against the simulated program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTime>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <algorithm>
+
+#include "runtime/codepage.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/screenshot.h"
+#include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/link/link_fixture.h"
+#include "tests/vido/sale/sale_fixture.h"
+#include "vido/data/clock.h"
+#include "vido/fiscal/link/linkdrivers.h"
+#include "vido/sale/tmain.h"
+#include "vido/shell/kasadisp.h"
+#include "vido/shell/kasainit.h"
+#include "vido/shell/timeofday.h"
+
+namespace {
+
+using rt::Value;
+
+const std::string kDok = "001255000123";
+const char* kQuestion = "Otkloniti gresku i ponoviti slanje racuna ?";
+
+class LinkDb : public FiscalDbTest, public vt::LinkFixture {
+protected:
+    void SetUp() override {
+        FiscalDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(sim.IsValid());
+        SysApp->SetNoIVar("Path", work.path().toStdString());
+        SysUsr->SetNoIVar("Ime", " ČEDOMIR ");
+        SysUsr->SetNoIVar("Prezime", "Jovanović  ");
+        Start(fp);
+        Article("000001", "Mleko", 1, "120");
+        owner.resize(400, 300);
+        owner.show();
+    }
+
+    // Cash 500, cheque 0, transfer 100, card 0.
+    static std::shared_ptr<vido::TType> Pay() {
+        auto pay = vido::TType::New();
+        pay->SetNoIVar("Izn", Value::Num(460, 2));
+        pay->SetNoIVar("Got", Value::Num(500, 2));
+        pay->SetNoIVar("Cek", Value::Num(0, 2));
+        pay->SetNoIVar("Kre", Value::Num(0, 2));
+        pay->SetNoIVar("Rac", Value::Num(100, 2));
+        pay->SetNoIVar("Upl", Value::Num(600, 2));
+        pay->SetNoIVar("Pov", Value::Num(140, 2));
+        return pay;
+    }
+    // The returned pairs as "NAME=value;".
+    static std::string Pairs(const Value& pairs) {
+        std::string s;
+        for (std::size_t i = 1; i <= pairs.Size(); ++i)
+            s += pairs[i][1].Text() + "=" + pairs[i][2].ToText() + ";";
+        return s;
+    }
+    void ThreeLines() {
+        for (int i = 0; i < 3; ++i) Line(kDok, "000001", "1", "120");
+    }
+    std::vector<std::string> ReceiptRequests() {
+        std::vector<std::string> names;
+        for (const auto& r : sim.Requests())
+            if (r.name[1] == 'F') names.push_back(r.name);
+        return names;
+    }
+
+    vt::ExposedLink fp;
+    QWidget owner;
+};
+
+const char* kPaid = "IZN=460.00;GOT=500.00;CEK=0.00;KRE=0.00;RAC=100.00;UPL=600.00;POV=140.00;";
+
+TEST_F(LinkDb, TheReceiptRequestByteForByte) {
+    ThreeLines();
+    auto pay = Pay();
+    const Value result = fp.Racun(&owner, kDok, *pay);
+    EXPECT_EQ(Pairs(result), std::string(kPaid) + "ZAVRSEN=.T.;");
+    const vt::LinkDevice::Request r = Last();
+    EXPECT_EQ(r.name, "PF000123.DAT");
+    EXPECT_EQ(r.content, rt::Utf8ToCp852("INF;ČEDOMIR Jovanović;001.255.000123\r\n"
+                                         "PRO;000001;Mleko;2;1.000;120.00\r\n"
+                                         "PRO;000001;Mleko;2;1.000;120.00\r\n"
+                                         "PRO;000001;Mleko;2;1.000;120.00\r\n"
+                                         "UPL;500.00;100.00;0.00"));
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_EQ(sim.Model().Lines().size(), 0u);
+    // One article on three lines: one number on an empty mirror, stt as it was.
+    EXPECT_EQ(
+        Mirror(),
+        (std::vector<std::vector<std::string>>{{"Mleko", "000001", "2", "1", "120.00", "false"}}));
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Staged(), 0);
+    EXPECT_EQ(Answers(), 0);
+    // The progress window is gone before the request goes out.
+    const auto windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(
+        std::count_if(windows.begin(), windows.end(),
+                      [](QWidget* w) { return w->isVisible() && w->windowTitle() == "Prodaja"; }),
+        0);
+}
+
+TEST_F(LinkDb, ARefusedReceiptIsAskedAboutAndSentAgainUnderItsName) {
+    ThreeLines();
+    struct Case {
+        const char* answer;
+        const char* shown;
+        bool resend;  // "Da" or the box closed
+        bool closeBox;
+    } cases[] = {
+        {"x;F;Nema papira;Zamenite rolnu", "Nema papira\nZamenite rolnu", true, false},
+        {"x;F;Nema papira", "Nema papira", true, true},
+        {"x;F;Nema papira;Zamenite;rolnu", "Nema papira", false, false},
+        {"x;T\r\n", "", false, false},
+    };
+    int receipts = 0;
+    for (const auto& c : cases) {
+        sim.Script({c.answer});
+        const std::size_t before = ReceiptRequests().size();
+        vt::ModalScript script;
+        if (c.closeBox) script.Close();
+        else script.Press(c.resend ? "Da" : "Ne");
+        auto pay = Pay();
+        const Value result = fp.Racun(&owner, kDok, *pay);
+        ASSERT_EQ(script.Shown().size(), 1u) << c.answer;
+        EXPECT_EQ(script.Shown()[0].title, "Paznja") << c.answer;
+        EXPECT_EQ(script.Shown()[0].text.toStdString(), std::string(c.shown) + "\r\n\n" + kQuestion)
+            << c.answer;
+        EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Da", "Ne"})) << c.answer;
+        const auto names = ReceiptRequests();
+        ASSERT_EQ(names.size(), before + (c.resend ? 2 : 1)) << c.answer;
+        EXPECT_EQ(names.back(), "PF000123.DAT") << c.answer;
+        receipts += c.resend ? 1 : 0;
+        EXPECT_EQ(sim.Model().ReceiptsClosed(), receipts) << c.answer;
+        // The pairs go back as they came; only a confirmed receipt is completed.
+        EXPECT_EQ(Pairs(result).substr(0, std::string(kPaid).size()), kPaid) << c.answer;
+        EXPECT_EQ(vido::FpStoppedText(result), c.resend ? "" : c.shown) << c.answer;
+        EXPECT_NE(Pairs(result).find(c.resend ? "ZAVRSEN=.T." : "ZAVRSEN=.F."), std::string::npos)
+            << c.answer;
+    }
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
+    ThreeLines();
+    vt::FakeClock clock;
+    sim.On("F", vt::LinkFault::Silent());
+    vt::ModalScript script;
+    script.Press("Ne");
+    auto pay = Pay();
+    const Value result = fp.Racun(&owner, kDok, *pay);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].text.toStdString(),
+              std::string("Nema odgovora od programa uredjaja.\r\n\n") + kQuestion);
+    EXPECT_EQ(vido::FpStoppedText(result), "Nema odgovora od programa uredjaja.");
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 0);
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(LinkDb, ANameCannotShiftTheFieldsOrAddAPayment) {
+    Exec(
+        "insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values "
+        "('000002', '000002', 'Sok;' || chr(13) || chr(10) || 'UPL;1000', 2, 50)");
+    Line(kDok, "000001", "2", "120");
+    Line(kDok, "000002", "1.5", "50");
+    SysUsr->SetNoIVar("Ime", "Pera;");
+    auto pay = Pay();
+    const Value result = fp.Racun(&owner, kDok, *pay);
+    EXPECT_NE(Pairs(result).find("ZAVRSEN=.T."), std::string::npos);
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    const auto receipt = sim.Model().Receipt(0);
+    EXPECT_EQ(std::count_if(receipt.begin(), receipt.end(),
+                            [](const std::string& l) { return l.rfind("Sok", 0) == 0; }),
+              1);
+    EXPECT_NE(std::find(receipt.begin(), receipt.end(), "KASIR Pera  Jovanović"), receipt.end());
+    EXPECT_EQ(sim.Model().Day().byKind[vt::FiscalDeviceModel::Pay::Cheque].Text(), "100.00");
+    std::string all;
+    for (const auto& l : receipt) all += l + "\n";
+    EXPECT_NE(all.find("Sok   UPL 1000 1.500 x 50.00"), std::string::npos) << all;
+}
+
+TEST_F(LinkDb, DeletingTheDevicesArticlesEmptiesTheMirrorFirst) {
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "('Mleko', '000001', 'KOM', 2, 3, 120, true)");
+    sim.Model().SetArticle(3, {"Mleko", "2", rt::Money::FromPara(12000), "KOM"});
+    EXPECT_EQ(fp.ArtikleBrisi().ToText(), "0;T;");
+    EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "0");
+    EXPECT_TRUE(sim.Model().Articles().empty());
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "('Mleko', '000001', 'KOM', 2, 3, 120, true)");
+    vt::FakeClock clock;
+    sim.On("ABS", vt::LinkFault::Silent());
+    EXPECT_EQ(fp.ArtikleBrisi().ToText(), "");
+    EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "0");
+    EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
+}
+
+TEST_F(LinkDb, TheSettingsDialogOffersTheModel) {
+    LoadDemoTwice("40_setup.sql");  // a second load adds nothing
+    auto rows = Rows(
+        "select sifra, klasa, \"CommType\", count(*) over () from moduli where tip = 'FP' and "
+        "klasa = 'FpLink'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"027", "FpLink", "Folder", "1"}));
+    EXPECT_EQ(Scalar("select count(*) - count(distinct sifra) from moduli where tip = 'FP'"), "0");
+}
+
+const rt::Date kToday = rt::Date::FromYmd(2026, 3, 14);
+
+class LinkStart : public vt::SaleTest, public vt::LinkFixture {
+protected:
+    void SetUp() override {
+        SaleTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(sim.IsValid());
+        SysApp->SetNoIVar("Path", work.path().toStdString());
+        vido::InstallSaleWindow();
+        vido::RegisterLinkDrivers();
+        vido::SetClock([] { return kToday; });
+        vido::SetTimeOfDay([] { return QTime(12, 0, 0); });
+        SysPos->SetNoIVar("Pos_Driver", "FpLink");
+        SysPos->SetNoIVar("Pos_File", sim.Folder());
+        SysPos->SetNoIVar("Pos_Ip", "");
+        SysPos->SetNoIVar("Pos_Port", 0);
+        SysPos->SetNoIVar("Pos_Speed", 0);
+        SysPos->SetNoIVar("Pos_Cp_Latin", true);
+    }
+    void TearDown() override {
+        vido::SetSaleWindowFactory(nullptr);
+        vido::SetClock({});
+        vido::SetTimeOfDay({});
+        SaleTest::TearDown();
+    }
+};
+
+TEST_F(LinkStart, TheDeviceClockThenTheSaleWindow) {
+    sim.Model().SetClock(kToday, "12:00:07");
+    bool opened = false;
+    vido::KASAINIT([&](vido::TFpDriver& driver) {
+        EXPECT_EQ(driver.ClassName(), "TFpLink");
+        // The driver's waits repaint, timers included: look until the window is up.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* w = dynamic_cast<vido::TMain*>(vido::SaleWindowApp());
+            if (!w || QApplication::activeWindow() != w) return;
+            look.stop();
+            opened = true;
+            vt::SaveScreenshot(w, "link_sale_window");
+            w->close();
+        });
+        look.start(20);
+        vido::KASADISP(driver);
+    });
+    EXPECT_TRUE(opened);
+    const auto sent = sim.Commands();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "FDT");
+    EXPECT_EQ(sent[1], "FTS");
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(LinkStart, AnotherDeviceDateStopsTheStart) {
+    sim.Model().SetClock(kToday - 1, "12:00:00");
+    bool ran = false;
+    vido::KASAINIT([&](vido::TFpDriver&) { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(sim.Commands(), std::vector<std::string>{"FDT"});
+    // The device's time runs on from 12:00:00.
+    const std::string box = Boxes();
+    EXPECT_EQ(box.rfind("Paznja ! | Sistemski datum Vaseg fiskalnog uredjaja i racunara se ne "
+                        "uklapaju !\r\n\r\nDatum u Vasem FP-u 13.03.2026 12:00:",
+                        0),
+              0u)
+        << box;
+    EXPECT_NE(box.find("\r\nDatum u Vasem PC-u 14.03.2026 12:00:00\r\n"), std::string::npos) << box;
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The request-file protocol as pure text: ids, names, contents, the answer's fields, the
+// receipt text and the article list.
+#include <gtest/gtest.h>
+
+#include "vido/fiscal/link/linkprotocol.h"
+
+namespace {
+
+namespace link = vido::link;
+
+TEST(LinkProtocol, ClockIds) {
+    struct Case {
+        long long hundredths;
+        const char* id;
+    } cases[] = {
+        {0, "000000"},          // midnight
+        {1000, "0003E8"},       // 00:00:10.00
+        {8'639'999, "83D5FF"},  // 23:59:59.99
+        {-5, "000000"},         // a clock gone wrong stays in the day
+        {9'000'000, "83D5FF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(link::ClockId(c.hundredths), c.id) << c.hundredths;
+}
+
+TEST(LinkProtocol, NamesAndContents) {
+    EXPECT_EQ(link::RequestName("K", "0003E8"), "PK0003E8.DAT");
+    EXPECT_EQ(link::AnswerName("PK0003E8.DAT"), "Odgovor/VK0003E8.DAT");
+    struct Case {
+        const char *type, *command, *data, *content;
+    } cases[] = {
+        {"K", "FDT", "", "FDT"},     {"K", "EKR", ";", "EKR;;"},  {"K", "ABR", "#7", "ABR;#7"},
+        {"F", "", "INF;x", "INF;x"}, {"N", "", "a\r\n", "a\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(link::RequestContent(c.type, c.command, c.data), c.content) << c.command;
+}
+
+TEST(LinkProtocol, FieldValuesLoseSeparatorsAndControls) {
+    EXPECT_EQ(link::FieldValue("MLEKO 1L"), "MLEKO 1L");
+    EXPECT_EQ(link::FieldValue("A;B\r\nUPL;1\t\x7f"), "A B  UPL 1  ");
+    EXPECT_EQ(link::FieldValue("ČOKOLADA Šumi"), "ČOKOLADA Šumi");
+}
+
+TEST(LinkProtocol, AnswerFields) {
+    struct Case {
+        const char* text;
+        std::size_t count;
+        bool done;
+        const char *f3, *f4;
+    } cases[] = {
+        {"x;T;20240301;10:15:00", 4, true, "20240301", "10:15:00"},
+        {"x;T\r\n", 2, false, "", ""},   // the last field keeps its line end
+        {"x;T;", 2, true, "", ""},       // nothing after a closing separator
+        {"x ; T ;  ", 2, true, "", ""},  // inner fields trimmed
+        {"x;F;Poruka", 3, false, "Poruka", ""},
+        {"x;F;Prva; Druga\r\n", 4, false, "Prva", " Druga\r\n"},
+        {"", 1, false, "", ""},
+        {"T", 1, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        const link::Answer a(c.text);
+        EXPECT_EQ(a.Count(), c.count) << c.text;
+        EXPECT_EQ(a.Done(), c.done) << c.text;
+        EXPECT_EQ(a.Field(3), c.f3) << c.text;
+        EXPECT_EQ(a.Field(4), c.f4) << c.text;
+        EXPECT_EQ(a.Field(0), "") << c.text;
+        EXPECT_EQ(a.Field(99), "") << c.text;
+    }
+}
+
+TEST(LinkProtocol, DatesAndNumbers) {
+    EXPECT_EQ(link::FromYmd("20240301"), rt::Date::FromYmd(2024, 3, 1));
+    for (const char* bad : {"", "2024031", "20240231", "2024-3-1", "202403010", "abcdefgh"})
+        EXPECT_TRUE(link::FromYmd(bad).IsEmpty()) << bad;
+    EXPECT_EQ(link::Ymd(rt::Date::FromYmd(2024, 3, 31)), "20240331");
+    EXPECT_EQ(link::Leading("12.50"), 12.5);
+    EXPECT_EQ(link::Leading("7 kom"), 7);
+    EXPECT_EQ(link::Leading("x1"), 0);
+    EXPECT_EQ(link::DocIdField("001255000123"), "001.255.000123");
+    EXPECT_EQ(link::ReceiptId("001255000123"), "000123");
+}
+
+TEST(LinkProtocol, ReceiptText) {
+    std::vector<vido::FpLine> lines(2);
+    lines[0] = {1, "MLEKO; 1L\r\nUPL;9", 2, "KOM", 1.5, rt::Money::FromPara(12000), "000001"};
+    lines[1] = {2, "HLEB", 4, "KOM", 2, rt::Money::FromPara(4550), "000002"};
+    EXPECT_EQ(
+        link::ReceiptText("PERA PERIC", "001255000123", lines,
+                          {rt::Money::FromPara(50000), rt::Money::FromPara(10000), rt::Money()}),
+        "INF;PERA PERIC;001.255.000123\r\n"
+        "PRO;000001;MLEKO  1L  UPL 9;2;1.500;120.00\r\n"
+        "PRO;000002;HLEB;4;2.000;45.50\r\n"
+        "UPL;500.00;100.00;0.00");
+    EXPECT_EQ(link::TextLines({"A;B", "C"}), "A B\r\nC\r\n");
+    EXPECT_EQ(link::TextLines({}), "");
+}
+
+TEST(LinkProtocol, ArticleList) {
+    const std::string forty(40, 'N');
+    const auto list = link::ArticleList("A;T;12;0;" + forty +
+                                        ";2;120.50\r\n"
+                                        "A;T;13;0;HLEB\r\n"  // short: passed over
+                                        "\r\n"
+                                        "A;T;14;x;SOK;4;99\r\n");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].sifra, 12);
+    EXPECT_EQ(list[0].naziv, std::string(30, 'N'));
+    EXPECT_EQ(list[0].tarifa, 2);
+    EXPECT_EQ(list[0].cena, 120.5);
+    EXPECT_EQ(list[1].naziv, "SOK" + std::string(27, ' '));
+    EXPECT_TRUE(link::ArticleList("").empty());
+}
+
+}  // namespace

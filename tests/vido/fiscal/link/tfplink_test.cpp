@@ -1,0 +1,276 @@
+// The request-file driver against the simulated device program: the request files each
+// operation writes, the answers read back, the clock id, the looks and their time-out.
+#include <gtest/gtest.h>
+
+#include <QTime>
+#include <QtTest/QTest>
+
+#include <functional>
+
+#include "runtime/codepage.h"
+#include "tests/support/fakeclock.h"
+#include "tests/vido/fiscal/articlescreen.h"
+#include "tests/vido/fiscal/link/link_fixture.h"
+#include "vido/fiscal/fpclock.h"
+#include "vido/fiscal/link/linkdrivers.h"
+#include "vido/shell/timeofday.h"
+
+namespace {
+
+using rt::Money;
+
+class Link : public ::testing::Test, public vt::LinkFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.IsValid());
+        vido::SetTimeOfDay([] { return QTime(0, 0, 10); });
+        Start(fp);
+    }
+    void TearDown() override { vido::SetTimeOfDay({}); }
+    vt::ExposedLink fp;
+};
+
+using Screen = vt::ArticleScreen;
+
+TEST_F(Link, EachOperationWritesItsRequestFile) {
+    const rt::Date march1 = rt::Date::FromYmd(2024, 3, 1);
+    const rt::Date march31 = rt::Date::FromYmd(2024, 3, 31);
+    struct Case {
+        std::function<void()> run;
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {[&] { fp.Vreme(); }, "PK0003E8.DAT", "FDT"},
+        {[&] { fp.Poruka(); }, "PK0003E8.DAT", "EKR;;"},
+        {[&] { fp.Poruka("Cena;1", "Ukupno\r\n"); }, "PK0003E8.DAT", "EKR;Cena 1;Ukupno  "},
+        {[&] { fp.Poruka("ČAJ", "Šećer"); }, "PK0003E8.DAT", rt::Utf8ToCp852("EKR;ČAJ;Šećer")},
+        {[&] { fp.ArtikalBrisi(7, "MLEKO"); }, "PK0003E8.DAT", "ABR;#7"},
+        {[&] { fp.Izvestaj(nullptr, "R", march1, march31); }, "PK0003E8.DAT",
+         "IZR;20240301;20240331"},
+        {[&] { fp.Izvestaj(nullptr, "D"); }, "PK0003E8.DAT", "IZD"},
+        {[&] { fp.Izvestaj(nullptr, "P"); }, "PK0003E8.DAT", "IZP"},
+        {[&] { fp.Izvestaj(nullptr, "A"); }, "PK0003E8.DAT", "IZA"},
+        {[&] { fp.RacunPlati(Money::FromPara(1250)); }, "PK0003E8.DAT", "FTP;12.50;0.00;0.00"},
+        {[&] { fp.Papir(5); }, "PK0003E8.DAT", "ROL;5;3"},
+        {[&] { fp.Depozit(Money::FromPara(10000)); }, "PK0003E8.DAT", "DEP;100.00"},
+        {[&] { fp.Letnje(); }, "PK0003E8.DAT", "VRE;L"},
+        {[&] { fp.Zimsko(); }, "PK0003E8.DAT", "VRE;Z"},
+        {[&] { fp.Fioka(); }, "PK0003E8.DAT", "OTF"},
+        {[&] { fp.ArtikalTest(); }, "PK0003E8.DAT", "ATA"},
+        {[&] { fp.RacunInfo(); }, "PK0003E8.DAT", "FTS"},
+        {[&] {
+             fp.Tekst({"NEFISKALNI TEKST", "STORNIRA SE;1"});
+         },
+         "PN0003E8.DAT", "NEFISKALNI TEKST\r\nSTORNIRA SE 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        lamps.clear();
+        c.run();
+        const vt::LinkDevice::Request r = Last();
+        EXPECT_EQ(r.name, c.name) << c.content;
+        EXPECT_EQ(r.content, c.content) << c.content;
+        EXPECT_EQ(lamps, "TtRr") << c.content;
+        EXPECT_EQ(Staged(), 0) << c.content;
+        EXPECT_EQ(Answers(), 0) << c.content;
+    }
+    EXPECT_EQ(Boxes(), "");
+    // Another letter sends nothing and still reports success.
+    const std::size_t before = sim.Requests().size();
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "X"));
+    EXPECT_EQ(sim.Requests().size(), before);
+}
+
+TEST_F(Link, TheClockIdFollowsTheTimeOfDay) {
+    struct Case {
+        QTime time;
+        const char* name;
+    } cases[] = {
+        {QTime(0, 0, 0), "PK000000.DAT"},
+        {QTime(0, 0, 10), "PK0003E8.DAT"},
+        {QTime(23, 59, 59, 990), "PK83D5FF.DAT"},
+    };
+    for (const auto& c : cases) {
+        vido::SetTimeOfDay([t = c.time] { return t; });
+        fp.Vreme();
+        EXPECT_EQ(Last().name, c.name);
+    }
+}
+
+TEST_F(Link, AnswersAsTheDriverReadsThem) {
+    struct Case {
+        const char* answer;
+        rt::Date date;
+        const char* time;
+        bool done;
+        const char* box;
+    } cases[] = {
+        {"x;T;20240301;10:15:00", rt::Date::FromYmd(2024, 3, 1), "10:15:00", true, ""},
+        {"1;T;20240301;10:15:00\r\n", rt::Date::FromYmd(2024, 3, 1), "10:15:00\r\n", true, ""},
+        {"x;T\r\n", {}, "", false, ""},
+        {"x;T;", {}, "", true, ""},
+        {"x;T;2024;10", {}, "10", true, ""},
+        {"x;F;Poruka", {}, "", false, "Paznja | Poruka"},
+        {"x;F", {}, "", false, "Paznja | "},
+        {"x", {}, "", false, ""},
+        {"", {}, "", false, "Paznja | Nema odgovora od programa uredjaja."},
+    };
+    for (const auto& c : cases) {
+        sim.Script({c.answer});
+        const auto [date, time] = fp.Vreme();
+        EXPECT_EQ(date, c.date) << c.answer;
+        EXPECT_EQ(time, c.time) << c.answer;
+        EXPECT_EQ(Boxes(), c.box) << c.answer;
+        EXPECT_EQ(Answers(), 0) << c.answer;  // read and deleted
+        // The same answers decide a clock change.
+        sim.Script({c.answer});
+        EXPECT_EQ(fp.Letnje(), c.done) << c.answer;
+        Boxes();
+    }
+}
+
+TEST_F(Link, AnAnswerLeftFromAnotherDayIsNotTaken) {
+    sim.Model().SetClock(rt::Date::FromYmd(2026, 3, 14), "12:00:00");
+    sim.LeaveAnswer("VK0003E8.DAT", "x;T;20000101;00:00:00");
+    EXPECT_EQ(fp.Vreme().first, rt::Date::FromYmd(2026, 3, 14));
+    EXPECT_EQ(Answers(), 0);
+}
+
+TEST_F(Link, AnAnswerWrittenInPiecesIsReadWhole) {
+    vt::LinkFault pieces;
+    pieces.answer = "x;T;20240301;10:15:00";
+    pieces.split = 6;
+    pieces.pauseMs = 40;
+    sim.On("FDT", pieces);
+    EXPECT_EQ(fp.Vreme(), std::make_pair(rt::Date::FromYmd(2024, 3, 1), std::string("10:15:00")));
+}
+
+TEST_F(Link, NoAnswerEndsAfterTheLastLookWithTheLampsOff) {
+    vt::FakeClock clock;
+    sim.On("*", vt::LinkFault::Silent());
+    struct Case {
+        std::function<bool()> run;
+        const char* name;
+    } cases[] = {
+        {[&] { return fp.Vreme().first.IsEmpty(); }, "Vreme"},
+        {[&] { return !fp.Letnje(); }, "Letnje"},
+        {[&] { return fp.Izvestaj(nullptr, "D"); }, "Izvestaj"},
+        {[&] { return !fp.RacunInfo().first; }, "RacunInfo"},
+        {[&] { return fp.Depozit(Money::FromPara(100)).ToText().empty(); }, "Depozit"},
+    };
+    for (const auto& c : cases) {
+        lamps.clear();
+        const long long start = vido::FpClock::NowMs();
+        EXPECT_TRUE(c.run()) << c.name;
+        // 120 pauses of a quarter of a second between the 121 looks.
+        EXPECT_GE(vido::FpClock::NowMs() - start, 120 * 250) << c.name;
+        EXPECT_EQ(lamps, "TtRr") << c.name;
+        EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.") << c.name;
+    }
+}
+
+TEST_F(Link, ALateAnswerIsTakenByTheNextRequestUnderItsName) {
+    vt::FakeClock clock;
+    // The driver gives up, the answer comes after: it waits for the same name again.
+    vt::LinkFault late;
+    late.delayMs = 1500;
+    late.answer = "0;T;";
+    sim.On("F", late);
+    EXPECT_EQ(fp.Message("F", "", "INF;x", "000123"), "");
+    sim.Clear();
+    sim.On("F", vt::LinkFault::Silent());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 5000));
+    EXPECT_EQ(fp.Message("F", "", "INF;x", "000123"), "0;T;");
+}
+
+TEST_F(Link, RefusedReportsAndClockChangesSayWhy) {
+    sim.Refuse("IZD", "Nema papira");
+    sim.Refuse("VRE", "Otvoren racun", "Zatvorite ga");
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
+    EXPECT_EQ(Boxes(), "Paznja | Nema papira");
+    EXPECT_FALSE(fp.Letnje());
+    EXPECT_FALSE(fp.Zimsko());
+    EXPECT_EQ(Boxes(), "Paznja | Otvoren racun || Paznja | Otvoren racun");
+    // The other refusals are only results.
+    sim.Refuse("*", "Ne");
+    EXPECT_FALSE(fp.ArtikalTest());
+    EXPECT_FALSE(fp.ArtikalBrisi(7, ""));
+    EXPECT_FALSE(fp.Fioka());
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(Link, OpenReceiptInfo) {
+    struct Case {
+        const char* answer;
+        bool open;
+        long long para;
+    } cases[] = {
+        {"T;12.50", true, 1250}, {"T;12.50\r\n", true, 1250}, {"F;0.00", false, 0},
+        {"T", true, 0},          {"T;abc", true, 0},          {"x;T;5", false, 0},
+    };
+    for (const auto& c : cases) {
+        sim.Script({c.answer});
+        const auto [open, amount] = fp.RacunInfo();
+        EXPECT_EQ(open, c.open) << c.answer;
+        EXPECT_EQ(amount.Para(), c.para) << c.answer;
+    }
+    // The simulator's own layout for a receipt left open.
+    sim.Model().Open();
+    sim.Model().SellItem("MLEKO", "2", Money::FromPara(1250), 1);
+    EXPECT_EQ(fp.RacunInfo(), std::make_pair(true, Money::FromPara(1250)));
+    EXPECT_TRUE(fp.RacunPlati(Money::FromPara(1250)));
+    EXPECT_EQ(fp.RacunInfo(), std::make_pair(false, Money()));
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(Link, TheDevicesArticleList) {
+    const std::string forty = "DUGACKO IME ARTIKLA KOJE IMA 40 ZNAKOVA.";
+    ASSERT_EQ(forty.size(), 40u);
+    sim.Model().SetArticle(12, {forty, "2", Money::FromPara(12050), "KOM"});
+    sim.Model().SetArticle(14, {"SOK", "4", Money::FromPara(9900), "KOM"});
+    Screen screen;
+    fp.ArtikleCitaj(screen);
+    EXPECT_EQ(screen.Rows(),
+              (std::vector<std::string>{"12|" + forty.substr(0, 30) + "|2|120.50",
+                                        "14|SOK" + std::string(27, ' ') + "|4|99.00"}));
+    EXPECT_FALSE(screen.bar_.isVisible());
+    EXPECT_EQ(Sent(), "ACS");
+    sim.Script({"A;T;1;0;JAJA;2;30\r\nA;T;2;0;HLEB\r\n"});
+    fp.ArtikleCitaj(screen);
+    EXPECT_EQ(screen.Rows(),
+              (std::vector<std::string>{"1|JAJA" + std::string(26, ' ') + "|2|30.00"}));
+    sim.Script({""});
+    fp.ArtikleCitaj(screen);
+    EXPECT_TRUE(screen.Rows().empty());
+    EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
+}
+
+TEST_F(Link, OpeningTestsNothing) {
+    for (const char* folder : {"", "   "}) {
+        vt::ExposedLink d;
+        d.Init({folder, {}, {}, {}, {}});
+        d.Create();
+        d.Create();  // the staging folder already there
+        EXPECT_TRUE(d.Open());
+        EXPECT_TRUE(d.lConnected);
+        EXPECT_TRUE(d.Status());
+        // Nowhere to put a request: the time-out at once.
+        EXPECT_TRUE(d.Vreme().first.IsEmpty());
+        EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
+        EXPECT_TRUE(d.Close());
+        EXPECT_FALSE(d.lConnected);
+        d.Destroy();
+        EXPECT_FALSE(bool(d.SetRx));
+    }
+    EXPECT_EQ(fp.cPath, sim.Folder());
+    EXPECT_TRUE(QDir(work.path() + "/Temp").exists());
+}
+
+TEST(LinkRegistry, TheStartUpRoutineFindsTheClass) {
+    vido::RegisterLinkDrivers();
+    auto d = vido::NewFpDriver("T" + std::string("FpLink"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ClassName(), "TFpLink");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "vido/fiscal/link/linkprotocol.h"
+
+#include <algorithm>
+
+#include "runtime/text.h"
+#include "vido/shell/filehelpers.h"
+#include "vido/shell/numhelpers.h"
+#include "vido/shell/texthelpers.h"
+
+namespace vido::link {
+
+namespace {
+
+constexpr long long kDayHundredths = 8'640'000;
+
+int Digits(std::string_view text, std::size_t from, std::size_t count) {
+    int n = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        n = n * 10 + (text[i] - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string ClockId(long long hundredths) {
+    return DECTOHEX(double(std::clamp(hundredths, 0LL, kDayHundredths - 1)), 3);
+}
+
+std::string RequestName(std::string_view type, std::string_view id) {
+    return "P" + std::string(type) + std::string(id) + ".DAT";
+}
+
+std::string AnswerName(std::string_view requestName) {
+    return std::string(kAnswerFolder) + "/V" + std::string(requestName.substr(1));
+}
+
+std::string RequestContent(std::string_view type, std::string_view command, std::string_view data) {
+    const bool joined = type == kCommand && !data.empty();
+    return std::string(command) + (joined ? ";" : "") + std::string(data);
+}
+
+std::string FieldValue(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == ';' || (unsigned char)c < 0x20 || c == 0x7F) c = ' ';
+    return out;
+}
+
+Answer::Answer(std::string_view text) {
+    const rt::Value items = READDEFFROMSTRING(text, ";", "NE");
+    for (std::size_t i = 1; i <= items.Size(); ++i) fields_.push_back(items[i].ToText());
+}
+
+std::string Answer::Field(std::size_t n) const {
+    return n >= 1 && n <= fields_.size() ? fields_[n - 1] : std::string();
+}
+
+std::string Ymd(const rt::Date& date) { return date.IsEmpty() ? std::string() : date.ToDtos(); }
+
+rt::Date FromYmd(std::string_view text) {
+    if (text.size() != 8) return {};
+    const int y = Digits(text, 0, 4), m = Digits(text, 4, 2), d = Digits(text, 6, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return rt::Date::FromYmd(y, m, d);
+}
+
+double Leading(std::string_view text) { return STRTONUM(text).value(); }
+
+std::string DocIdField(std::string_view dokId) {
+    return rt::SubStr(dokId, 1, 3) + "." + rt::SubStr(dokId, 4, 3) + "." + rt::SubStr(dokId, 7);
+}
+
+std::string ReceiptId(std::string_view dokId) { return rt::Right(dokId, 6); }
+
+std::string ReceiptText(const std::string& cashier, std::string_view dokId,
+                        const std::vector<FpLine>& lines, const ReceiptPay& pay) {
+    std::string text = "INF;" + FieldValue(cashier) + ";" + DocIdField(dokId) + kCrLf;
+    for (const FpLine& l : lines)
+        text += "PRO;" + FieldValue(l.orgsifra) + ";" + FieldValue(l.naziv) + ";" +
+                std::to_string(l.tarifa) + ";" + NUMTOSTR(l.kol, 3) + ";" + l.cena.Text() + kCrLf;
+    return text + "UPL;" + pay.cash.Text() + ";" + pay.chequeAndTransfer.Text() + ";" +
+           pay.card.Text();
+}
+
+std::string TextLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += FieldValue(line) + kCrLf;
+    return text;
+}
+
+std::vector<DeviceArticle> ArticleList(std::string_view answer) {
+    std::vector<DeviceArticle> list;
+    for (const std::string& line : FILETOARRAY(answer)) {
+        const Answer f(line);
+        if (f.Count() < 7) continue;
+        list.push_back({(long long)Leading(f.Field(3)), rt::PadR(f.Field(5), kListNameWidth),
+                        int(Leading(f.Field(6))), Leading(f.Field(7))});
+    }
+    return list;
+}
+
+}  // namespace vido::link

@@ -1,0 +1,87 @@
+#pragma once
+// The request and answer files of the device program that watches an exchange folder for
+// "P" files and answers in its subfolder "Odgovor": names, contents and the answer's
+// fields. Pure text work; the driver does the files. Texts here are UTF-8; the driver
+// converts to and from code page 852 at the files.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/date.h"
+#include "runtime/money.h"
+#include "vido/fiscal/fpreceiptlines.h"
+
+namespace vido::link {
+
+inline constexpr const char* kCommand = "K";
+inline constexpr const char* kReceipt = "F";
+inline constexpr const char* kText = "N";
+inline constexpr const char* kAnswerFolder = "Odgovor";
+inline constexpr const char* kCrLf = "\r\n";
+
+// The id of a message that is not a receipt: hundredths of a second since midnight in
+// upper-case hex, six characters ("0003E8" at 00:00:10.00).
+std::string ClockId(long long hundredths);
+// "P" + type + id + ".DAT".
+std::string RequestName(std::string_view type, std::string_view id);
+// Where the answer to a request stands, relative to the exchange folder:
+// "Odgovor/V" + the request name without its "P".
+std::string AnswerName(std::string_view requestName);
+// A command's file holds the command and, when there is data, ";" and the data; a receipt
+// or a text holds the data alone.
+std::string RequestContent(std::string_view type, std::string_view command, std::string_view data);
+
+// A value placed in a field of a request: ";", CR, LF and the other control characters
+// become blanks, so a name cannot shift the fields or start a line of its own.
+std::string FieldValue(std::string_view text);
+
+// The answer split at ";": every field but the last trimmed, the last as it came (line end
+// included), nothing after a closing ";". A missing field reads as "".
+class Answer {
+public:
+    explicit Answer(std::string_view text);
+    // Field n, 1-based; "" when the answer has no such field.
+    std::string Field(std::size_t n) const;
+    std::size_t Count() const { return fields_.size(); }
+    // The device program did the request: field 2 is exactly "T".
+    bool Done() const { return Field(2) == "T"; }
+
+private:
+    std::vector<std::string> fields_;
+};
+
+// "yyyymmdd" of a date, and back (the empty date when the text is no such date).
+std::string Ymd(const rt::Date& date);
+rt::Date FromYmd(std::string_view text);
+// The number a field begins with, 0 when it begins with none.
+double Leading(std::string_view text);
+
+// "001.255.000123" of the document id "001255000123".
+std::string DocIdField(std::string_view dokId);
+// The last six characters of the document id: the receipt's message id.
+std::string ReceiptId(std::string_view dokId);
+
+struct ReceiptPay {
+    rt::Money cash, chequeAndTransfer, card;
+};
+// The receipt request: "INF;" line, one "PRO;" line per receipt line, the "UPL;" line last
+// without a line end. Quantities with three decimals, prices and amounts with two.
+std::string ReceiptText(const std::string& cashier, std::string_view dokId,
+                        const std::vector<FpLine>& lines, const ReceiptPay& pay);
+// Every line followed by CR LF.
+std::string TextLines(const std::vector<std::string>& lines);
+
+// One line of the device's article list.
+struct DeviceArticle {
+    long long sifra = 0;
+    std::string naziv;  // cut or padded to 30 characters
+    int tarifa = 0;
+    double cena = 0;
+};
+inline constexpr int kListNameWidth = 30;
+// The article list answer: fields 3, 5, 6 and 7 of every line; a line with fewer than seven
+// fields is passed over.
+std::vector<DeviceArticle> ArticleList(std::string_view answer);
+
+}  // namespace vido::link

@@ -1,0 +1,85 @@
+#pragma once
+// Fiscal devices driven by the maker's program, which watches an exchange folder: each
+// operation is one request file "P" + type + id + ".DAT" put there (written in the staging
+// folder and copied over), and the program's answer "V" + type + id + ".DAT" in the
+// folder's "Odgovor", looked for 121 times a quarter of a second apart. The answer's
+// second field says whether the program did the request ("T").
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/shell/tfpdriver.h"
+
+namespace vido {
+
+class TFpLink : public TFpDriver {
+public:
+    static constexpr const char* kClassName = "TFpLink";
+    std::string ClassName() const override { return kClassName; }
+
+    void Init(const FpArgs& args) override;
+    void Create(const FpArgs& given = {}) override;
+    void Destroy() override;
+    bool Open() override;
+    bool Close() override;
+    // The device program's clock ("FDT"); the arguments are not used.
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
+                                           const std::string& time = {}) override;
+    bool Papir(int lines = 1) override;
+    bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
+    rt::Value Depozit(rt::Money amount) override;
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                  const rt::Date& to = {}) override;
+    bool Letnje() override;
+    bool Zimsko() override;
+    bool Fioka() override;
+    bool Status(const rt::Value& arg = {}) override;
+    bool ArtikalTest() override;
+    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    void ArtikleCitaj(FpArticleScreen& screen) override;
+    // Empties the mirror first, whatever the device program answers.
+    rt::Value ArtikleBrisi() override;
+    // The receipt is one request; a refused one is sent again under the same name while
+    // the cashier asks for it. Completed when the program confirmed it; the payment pairs
+    // go back as they came.
+    rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    std::pair<bool, rt::Money> RacunInfo() override;
+    bool RacunPlati(rt::Money amount) override;
+    void Tekst(const std::vector<std::string>& lines = {}) override;
+
+    static constexpr int kLooks = 121;
+    static constexpr int kLookMs = 250;
+    static constexpr const char* kNoAnswer = "Nema odgovora od programa uredjaja.";
+
+protected:
+    // One exchange; the answer text (UTF-8), "" when none came. An empty id is the clock id.
+    std::string Message(const std::string& type, const std::string& command = "",
+                        const std::string& data = "", const std::string& id = "");
+    // Moves the staged request name into the exchange folder.
+    void Send(const std::string& name, const std::string& bytes);
+    // Looks for the answer file, reads and deletes it; "" when none came in time.
+    std::string Receive(const std::string& answerPath);
+    void LedSend(bool on);
+    void LedReceive(bool on);
+
+    // A command; the time-out box when no answer came.
+    std::string Command(const std::string& command, const std::string& data = "");
+    // A command whose refusal is shown (field 3) as well; true when it was done.
+    bool Shown(const std::string& command, const std::string& data = "");
+    // The local path of a file of the exchange folder; "" when there is no folder.
+    std::string ExchangeFile(const std::string& name) const;
+
+    std::string cPath;
+    // Milliseconds an answer file's size must stay the same before it is read.
+    int nSettle = 50;
+
+private:
+    FpArtikliUpkeep::Options UpkeepOptions() const;
+    std::string ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay);
+    // Asks whether to send the refused receipt again; true for anything but "Ne".
+    bool AskResend(QWidget* owner, const std::string& answer) const;
+};
+
+}  // namespace vido

@@ -1,0 +1,121 @@
+// The fiscal receipt and the device's article list of the request-file driver.
+#include <QPointer>
+
+#include "platform/gui/app.h"
+#include "relata/pgquery.h"
+#include "runtime/text.h"
+#include "vido/controls/talert.h"
+#include "vido/controls/tprogbar.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/thash.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/fppaymentfit.h"
+#include "vido/fiscal/fpreceiptlines.h"
+#include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/link/linkprotocol.h"
+#include "vido/fiscal/link/tfplink.h"
+#include "vido/fiscal/tfpprodaja.h"
+
+namespace vido {
+
+namespace {
+
+TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
+    return progress.get() ? progress.get()->*bar : nullptr;
+}
+
+std::string Cashier() {
+    auto part = [](const char* name) {
+        return SysUsr ? rt::AllTrim(SysUsr->Get(name).ToText()) : std::string();
+    };
+    return part("Ime") + " " + part("Prezime");
+}
+
+// What the cashier is told of a receipt the program did not confirm.
+std::string Refusal(const std::string& text) {
+    if (text.empty()) return TFpLink::kNoAnswer;
+    const link::Answer answer(text);
+    return answer.Field(3) + (answer.Count() == 4 ? ";" + answer.Field(4) : "");
+}
+
+}  // namespace
+
+FpArtikliUpkeep::Options TFpLink::UpkeepOptions() const {
+    // The device learns names, tax groups and prices from the receipt's lines: the upkeep
+    // keeps the mirror only, and stt stays as it is.
+    FpArtikliUpkeep::Options o;
+    o.writeStt = false;
+    o.stopAtRefusal = false;
+    return o;
+}
+
+std::string TFpLink::ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay) {
+    FpProgress progress(owner);
+    // A row the database did not take changes no line: the receipt carries its own.
+    FpArtikliUpkeep(UpkeepOptions())
+        .Run(dokId, BarOf(progress, &TFpProdaja::PBarArt), BarOf(progress, &TFpProdaja::PBarCene));
+    const FpReceiptLines lines(dokId);
+    TProgBar* bar = BarOf(progress, &TFpProdaja::PBarProd);
+    TFpProdaja::Stage(bar, long(lines.Lines().size()));
+    for (std::size_t i = 0; i < lines.Lines().size(); ++i) TFpProdaja::Advance(bar, long(i + 1));
+    const link::ReceiptPay parts{FpPayPart(pay, "Got"),
+                                 FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
+                                 FpPayPart(pay, "Kre")};
+    return link::ReceiptText(Cashier(), dokId, lines.Lines(), parts);
+}
+
+bool TFpLink::AskResend(QWidget* owner, const std::string& why) const {
+    return ALERTBOX(owner, "Paznja",
+                    why + link::kCrLf + ";Otkloniti gresku i ponoviti slanje racuna ?",
+                    {"Da", "Ne"}, 12) != 2;
+}
+
+rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
+    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> guard = owner;
+    const std::string text = ReceiptRequest(owner, dokId, pay);
+    bool completed = false;
+    std::string stopped;
+    for (;;) {
+        // A resend keeps the name: an answer that comes late still belongs to this receipt.
+        const std::string answer = Message(link::kReceipt, "", text, link::ReceiptId(dokId));
+        if (link::Answer(answer).Done()) {
+            completed = true;
+            break;
+        }
+        const std::string why = Refusal(answer);
+        if (!AskResend(guard, why)) {
+            stopped = why;
+            break;
+        }
+    }
+    if (focus) platform::SetAppFocus(focus);
+    return FpReceiptOutcome::Result(pay, completed, stopped);
+}
+
+void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {
+    const std::vector<link::DeviceArticle> list = link::ArticleList(Command("ACS"));
+    THash& hs = screen.Hs();
+    hs.Zap();
+    TProgBar* bar = screen.ProgBar();
+    if (bar) {
+        bar->SetMin(0);
+        bar->SetMax(long(list.size()));
+        bar->SetData(0);
+        bar->show();
+    }
+    long done = 0;
+    for (const link::DeviceArticle& a : list) {
+        if (bar) bar->SetData(++done);
+        hs.Append(rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
+                  rt::Value::List({a.sifra, a.naziv, a.tarifa, rt::Value::Num(a.cena, 2)}));
+    }
+    if (bar) bar->hide();
+}
+
+rt::Value TFpLink::ArtikleBrisi() {
+    relata::PGEXEC(nullptr, "delete from fp_artikli;");
+    return Command("ABS");
+}
+
+}  // namespace vido
