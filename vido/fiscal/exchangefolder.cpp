@@ -89,6 +89,19 @@ std::optional<std::string> SettledFile(const std::string& path, int settleMs) {
     return FileBytes(path);
 }
 
+std::string StagingFolder() { return WorkingFolder() + "/Temp"; }
+
+bool StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
+                  bool keepFailed) {
+    const std::optional<std::string> staged = InFolder(StagingFolder(), name);
+    const std::optional<std::string> target = InFolder(folder, name);
+    if (!staged || !target) return false;
+    FILESAVE(*staged, bytes);
+    const bool copied = FILECOPY(*staged, *target);
+    if (copied || !keepFailed) FILEDELETE(*staged);
+    return copied;
+}
+
 void PauseRepainting(int ms) {
     QElapsedTimer clock;
     clock.start();

@@ -30,6 +30,17 @@ std::optional<std::string> InFolder(const std::string& folder, std::string_view 
 // taking user input; windows still repaint.
 std::optional<std::string> SettledFile(const std::string& path, int settleMs = 100);
 
+// The folder where the file-based drivers write a file before they copy it into the folder
+// a device program watches (SysApp:Path + "/Temp"), so that it arrives there complete.
+std::string StagingFolder();
+
+// Writes bytes as name into the staging folder, copies the file into folder and deletes
+// the staged copy; true when the copy arrived. A copy that failed leaves the staged file
+// when keepFailed (it is still the only copy of what was to go). False, with nothing
+// written, when name is no plain name or folder is empty.
+bool StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
+                  bool keepFailed = false);
+
 // Sleeps ms in short steps, repainting windows but taking no user input.
 void PauseRepainting(int ms);
 
