@@ -137,8 +137,8 @@ std::string TFpColibri::Shown(const std::string& name) const {
 bool TFpColibri::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
     const std::string folder = ExchangeFolder(cPath);
-    const bool sent = !folder.empty() &&
-                      StageAndCopy(folder + "/" + Subfolder(name), name, bytes, true);
+    const bool sent =
+        !folder.empty() && StageAndCopy(folder + "/" + Subfolder(name), name, bytes, true);
     LedSend(false);
     return sent;
 }
@@ -163,14 +163,13 @@ std::string TFpColibri::Issue(const std::string& dokId, TType& pay, const FpProg
     TFpProdaja::Stage(bar, long(receipt.lines.size()));
     for (const FpLine& line : receipt.lines) {
         TFpProdaja::Advance(bar, long(lines.size() + 1));
-        lines.push_back({line.naziv, line.cena, std::llround(line.kol * 1000), line.plu,
-                         line.tarifa});
+        lines.push_back(
+            {line.naziv, line.cena, std::llround(line.kol * 1000), line.plu, line.tarifa});
     }
     const auto [date, time] = Now();
-    const colibri::Bon bon =
-        colibri::BonText(date, time, dokId, lines,
-                         {FpPayPart(pay, "Kre"), FpPayPart(pay, "Cek"), FpPayPart(pay, "Rac"),
-                          FpPayPart(pay, "Got")});
+    const colibri::Bon bon = colibri::BonText(date, time, dokId, lines,
+                                              {FpPayPart(pay, "Kre"), FpPayPart(pay, "Cek"),
+                                               FpPayPart(pay, "Rac"), FpPayPart(pay, "Got")});
     if (!bon.refused.empty()) return bon.refused + "\r\nRacun je ostao otvoren.";
     const std::string name = colibri::BonName(dokId);
     if (!Send(name, rt::Utf8ToCp852(bon.text)))

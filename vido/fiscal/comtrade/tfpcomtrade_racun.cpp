@@ -13,8 +13,8 @@
 #include "vido/fiscal/comtrade/comtradereceipt.h"
 #include "vido/fiscal/comtrade/tfpcomtrade.h"
 #include "vido/fiscal/exchangefolder.h"
-#include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpfilereceipt.h"
+#include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/tfpprodaja.h"
 
