@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <tuple>
 
 #include "runtime/codepage.h"
 #include "runtime/text.h"
@@ -23,9 +24,8 @@ rt::Money Hundredths(const QString& digits) { return rt::Money::FromPara(digits.
 }  // namespace
 
 ColibriRegister::ColibriRegister()
-    : endpoint_(IsRequest, [this](const std::string& name, const std::string& bytes) {
-          Take(name, bytes);
-      }) {
+    : endpoint_(IsRequest,
+                [this](const std::string& name, const std::string& bytes) { Take(name, bytes); }) {
     RestoreFolder("Bon");
     RestoreFolder("UKasu");
 }
@@ -63,34 +63,24 @@ std::pair<std::optional<ColibriRegister::Receipt>, std::string> ColibriRegister:
 }
 
 void ColibriRegister::Take(const std::string& name, const std::string& bytes) {
-    {
-        std::lock_guard lock(mutex_);
-        files_.emplace_back(name, bytes);
-    }
+    // The file is listed once its effect is there, so a test that saw it sees the effect.
+    std::optional<Receipt> receipt;
+    std::string error;
     if (name == "UKasu/of.sys" || name == "UKasu/ik.sys") {
         const bool drawer = name == "UKasu/of.sys";
-        if (drawer) {
-            std::lock_guard lock(mutex_);
-            ++drawer_;
-        } else {
-            model_.RemoveAllArticles();
-        }
+        if (!drawer) model_.RemoveAllArticles();
         model_.Print(drawer ? "OTVARANJE FIOKE" : "BRISANJE ARTIKALA");
-        if (!bytes.empty()) {
-            std::lock_guard lock(mutex_);
-            errors_.push_back(name + ": a marker file with content");
-        }
-        return;
-    }
-    auto [receipt, error] = Parse(rt::Cp852ToUtf8(bytes));
-    if (!receipt) {
+        if (!bytes.empty()) error = "a marker file with content";
         std::lock_guard lock(mutex_);
-        errors_.push_back(name + ": " + error);
-        return;
+        drawer_ += drawer ? 1 : 0;
+    } else {
+        std::tie(receipt, error) = Parse(rt::Cp852ToUtf8(bytes));
+        if (receipt) Fiscalise(*receipt);
     }
-    Fiscalise(*receipt);
     std::lock_guard lock(mutex_);
-    receipts_.push_back(*receipt);
+    if (receipt) receipts_.push_back(*receipt);
+    if (!error.empty()) errors_.push_back(name + ": " + error);
+    files_.emplace_back(name, bytes);
 }
 
 void ColibriRegister::Fiscalise(const Receipt& r) {

@@ -24,7 +24,7 @@ struct BonLine {
 };
 
 struct BonPayment {
-    rt::Money card, cheque, transfer, cash;
+    rt::Money card{}, cheque{}, transfer{}, cash{};
 };
 
 // The text of the file, or what does not fit (text empty then).

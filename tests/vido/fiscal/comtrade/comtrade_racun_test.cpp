@@ -97,8 +97,9 @@ TEST_F(ComTradeRacun, NewArticlesAreNumberedAndTheReceiptGoesOutInThreeCommands)
     Line(kDok, "000002", "12.345", "500");
     EXPECT_EQ(Racun(Payment("6472.30", {.got = "7000"})), "ZAVRSEN=.T.;");
     EXPECT_EQ(Sent(), "1 8 2");
-    EXPECT_EQ(Mirror(), (std::vector<Texts>{{"ČOKOLADA & KEKS", "000001", "2", "1", "149.90", "true"},
-                                            {"SIR BELI", "000002", "3", "2", "500.00", "true"}}));
+    EXPECT_EQ(Mirror(),
+              (std::vector<Texts>{{"ČOKOLADA & KEKS", "000001", "2", "1", "149.90", "true"},
+                                  {"SIR BELI", "000002", "3", "2", "500.00", "true"}}));
     EXPECT_EQ(Data("Artikli.Xml"),
               File("Artikli", {"<Plu Des=\"COKOLADA   KEKS             \" Price=\"149.90\" "
                                "Vat=\"2\" Dep=\"0\" Mes=\"0\">1</Plu>",
@@ -131,13 +132,14 @@ TEST_F(ComTradeRacun, ANumberedArticleKeepsItsNumberAndTakesTheNewPrice) {
     const std::string articles = Data("Artikli.Xml");
     EXPECT_NE(articles.find("Price=\"500.00\" Vat=\"3\" Dep=\"0\" Mes=\"1\">5</Plu>"),
               std::string::npos);
-    const std::string sok = "<Plu Des=\"SOK                         \" Price=\"65.00\" Vat=\"2\" "
-                            "Dep=\"0\" Mes=\"0\">6</Plu>";
+    const std::string sok =
+        "<Plu Des=\"SOK                         \" Price=\"65.00\" Vat=\"2\" "
+        "Dep=\"0\" Mes=\"0\">6</Plu>";
     EXPECT_EQ(articles.find(sok, articles.find(sok) + 1) != std::string::npos, true)
         << "one record per line";
     EXPECT_EQ(Data("ArtRacun.Xml"),
-              File("ArtRacun", {"<Plu kol=\"1\">5</Plu>", "<Plu kol=\"1\">6</Plu>",
-                                "<Plu kol=\"2\">6</Plu>"}));
+              File("ArtRacun",
+                   {"<Plu kol=\"1\">5</Plu>", "<Plu kol=\"1\">6</Plu>", "<Plu kol=\"2\">6</Plu>"}));
 }
 
 TEST_F(ComTradeRacun, PaymentEntriesFollowTheAmountsPaid) {
