@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QThread>
 
@@ -96,8 +97,12 @@ bool StageAndCopy(const std::string& folder, const std::string& name, std::strin
     const std::optional<std::string> staged = InFolder(StagingFolder(), name);
     const std::optional<std::string> target = InFolder(folder, name);
     if (!staged || !target) return false;
-    FILESAVE(*staged, bytes);
-    const bool copied = FILECOPY(*staged, *target);
+    // Only the copy has to last: the staged file is not flushed to the disk first.
+    QFile file(QString::fromStdString(*staged));
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+    file.close();
+    const bool copied = written && FILECOPY(*staged, *target);
     if (copied || !keepFailed) FILEDELETE(*staged);
     return copied;
 }

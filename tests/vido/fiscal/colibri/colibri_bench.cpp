@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -25,7 +26,18 @@ namespace {
 
 constexpr const char* kDok = "001255000001";
 
+// The receipt's progress window needs an application; no screen is needed for it.
+void EnsureApplication() {
+    if (QApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_fiscal_colibri";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
 void BM_Receipt200KnownArticles(benchmark::State& state) {
+    EnsureApplication();
     const std::string db = "vb_colibri_" + std::to_string(::getpid());
     vt::RunSql("postgres", "drop database if exists " + db);
     if (!vt::RunSql("postgres", "create database " + db + " template " + vt::TemplateDb())) {

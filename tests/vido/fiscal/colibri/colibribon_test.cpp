@@ -70,9 +70,9 @@ TEST(ColibriBon, TendersInTheirOrderOnlyAboveZero) {
         {"all", {M(1), M(2), M(3), M(4)}, {"3000000000102", "3000000000501", "3000000000400"}},
     };
     for (const auto& c : cases) {
-        const auto records = Records(BonText(kDay, "00:00:00", "001255000001",
-                                             {{kJabuke, M(8950), 1000, 1, 1}}, c.pay)
-                                         .text);
+        const auto records = Records(
+            BonText(kDay, "00:00:00", "001255000001", {{kJabuke, M(8950), 1000, 1, 1}}, c.pay)
+                .text);
         EXPECT_EQ(std::vector<std::string>(records.begin() + 2, records.end()), c.tenders)
             << c.name;
     }
@@ -92,8 +92,7 @@ TEST(ColibriBon, ArticleFields) {
         {"PLU 15, tax 2", {"A", M(100), 1000, 15, 2}, "000001000000100000000000000001502"},
     };
     for (const auto& c : cases) {
-        const auto records =
-            Records(BonText(kDay, "00:00:00", "001255000001", {c.line}, {}).text);
+        const auto records = Records(BonText(kDay, "00:00:00", "001255000001", {c.line}, {}).text);
         ASSERT_EQ(records.size(), 2u) << c.name;
         EXPECT_EQ(records[1].substr(33), c.fields) << c.name;
     }
@@ -145,8 +144,8 @@ TEST(ColibriRegisterParse, MalformedRecordsAreNamed) {
     } cases[] = {
         {"no line end", "100070320240905030012301"},
         {"short article", head + "200SOK000001000000100000000000000000101\r\n"},
-        {"tender before article", head + "3000000010000\r\n200" + kJabuke +
-                                      "000089500000125000000000000000701\r\n"},
+        {"tender before article",
+         head + "3000000010000\r\n200" + kJabuke + "000089500000125000000000000000701\r\n"},
         {"unknown kind", head + "400\r\n"},
         {"no header", "3000000010000\r\n"},
     };

@@ -164,9 +164,8 @@ TEST_F(ColibriTest, AFileThatCannotReachTheRegisterLeavesTheReceiptOpen) {
         cases.push_back({"Bon read-only", [this] { reg.ReadOnlyFolder("Bon"); }});
     for (const Case& c : cases) {
         c.fault();
-        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)),
-                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + fp.cPath +
-                      "\\Bon\r\nRacun je ostao otvoren.;")
+        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)), "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " +
+                                                   fp.cPath + "\\Bon\r\nRacun je ostao otvoren.;")
             << c.name;
         EXPECT_EQ(Staged(), Texts{"00123.bon"}) << c.name;
         EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No) << c.name;
@@ -206,7 +205,7 @@ TEST_F(ColibriTest, MarkerFilesOpenTheDrawerAndDeleteTheArticles) {
     EXPECT_TRUE(fp.ArtikleBrisi().Bool());
     const auto files = Taken(2);
     EXPECT_EQ(files, (std::vector<std::pair<std::string, std::string>>{{"UKasu/of.sys", ""},
-                                                                      {"UKasu/ik.sys", ""}}));
+                                                                       {"UKasu/ik.sys", ""}}));
     EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "0");
     EXPECT_EQ(reg.DrawerOpened(), 1);
     EXPECT_EQ(Staged(), Texts{});
