@@ -137,8 +137,9 @@ std::string TFpColibri::Shown(const std::string& name) const {
 bool TFpColibri::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
     const std::string folder = ExchangeFolder(cPath);
-    const bool sent =
-        !folder.empty() && StageAndCopy(folder + "/" + Subfolder(name), name, bytes, true);
+    // A receipt that did not arrive stays staged: it is the only copy of what was to go.
+    const std::string sub = Subfolder(name);
+    const bool sent = !folder.empty() && StageAndCopy(folder + "/" + sub, name, bytes, sub == kBon);
     LedSend(false);
     return sent;
 }

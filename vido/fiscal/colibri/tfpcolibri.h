@@ -61,7 +61,8 @@ public:
 protected:
     // The computer's date and time ("HH:MM:SS") for the receipt's header.
     virtual std::pair<rt::Date, std::string> Now() const;
-    // Copies the file into "Bon" (names ending in "bon") or "UKasu"; true when it arrived.
+    // Stages the file and copies it into "Bon" (names ending in "bon") or "UKasu"; true when
+    // it arrived. A receipt that did not stays staged.
     bool Send(const std::string& name, const std::string& bytes);
     // The folder a file goes to, as the settings name it (for the cashier).
     std::string Shown(const std::string& name) const;

@@ -197,10 +197,8 @@ TEST_F(ColibriTest, MarkerFilesOpenTheDrawerAndDeleteTheArticles) {
     EXPECT_FALSE(fp.Fioka());
     EXPECT_FALSE(fp.ArtikleBrisi().Bool());
     EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "1") << "the register still has them";
+    EXPECT_EQ(Staged(), Texts{});
     reg.RestoreFolder("UKasu");
-    for (const char* s : {"of.sys", "ik.sys"}) {
-        std::remove((work.path() + "/Temp/" + s).toStdString().c_str());
-    }
     EXPECT_TRUE(fp.Fioka());
     EXPECT_TRUE(fp.ArtikleBrisi().Bool());
     const auto files = Taken(2);
