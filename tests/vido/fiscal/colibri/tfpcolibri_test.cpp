@@ -17,6 +17,7 @@
 #include "tests/support/colibriregister.h"
 #include "tests/support/registryfile.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/payment_pairs.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/colibri/colibridrivers.h"
@@ -35,22 +36,11 @@ public:
     }
 };
 
-std::shared_ptr<vido::TType> Payment(double kre, double cek, double rac, double got) {
-    auto pay = vido::TType::New();
-    pay->SetNoIVar("Izn", rt::Value::Num(kre + cek + rac + got, 2));
-    pay->SetNoIVar("Kre", rt::Value::Num(kre, 2));
-    pay->SetNoIVar("Cek", rt::Value::Num(cek, 2));
-    pay->SetNoIVar("Rac", rt::Value::Num(rac, 2));
-    pay->SetNoIVar("Got", rt::Value::Num(got, 2));
-    pay->SetNoIVar("Upl", rt::Value::Num(kre + cek + rac + got, 2));
-    return pay;
-}
+using vt::Pairs;
 
-std::string Pairs(const rt::Value& pairs) {
-    std::string s;
-    for (std::size_t i = 1; i <= pairs.Size(); ++i)
-        s += rt::Upper(pairs[i][1].Text()) + "=" + pairs[i][2].ToText() + ";";
-    return s;
+// Card, cheque, transfer and cash.
+std::shared_ptr<vido::TType> Payment(double kre, double cek, double rac, double got) {
+    return vt::Payment({.got = got, .cek = cek, .rac = rac, .kre = kre});
 }
 
 class ColibriTest : public FiscalDbTest {

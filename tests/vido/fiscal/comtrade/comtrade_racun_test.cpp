@@ -19,6 +19,7 @@
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/payment_pairs.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
@@ -37,32 +38,8 @@ std::string File(const std::string& root, const Texts& entries) {
     return text + "</" + root + ">\r\n";
 }
 
-struct Paid {
-    const char* got = "0";
-    const char* cek = "0";
-    const char* rac = "0";
-    const char* kre = "0";
-};
-
-std::shared_ptr<vido::TType> Payment(const char* izn, const Paid& p) {
-    auto pay = vido::TType::New();
-    auto num = [](const char* text) { return rt::Value::Num(std::stod(text), 2); };
-    pay->SetNoIVar("Izn", num(izn));
-    pay->SetNoIVar("Got", num(p.got));
-    pay->SetNoIVar("Cek", num(p.cek));
-    pay->SetNoIVar("Kre", num(p.kre));
-    pay->SetNoIVar("Rac", num(p.rac));
-    pay->SetNoIVar("Upl", num(izn));
-    return pay;
-}
-
-// The pairs of a result as "NAME=value;".
-std::string Pairs(const rt::Value& pairs) {
-    std::string s;
-    for (std::size_t i = 1; i <= pairs.Size(); ++i)
-        s += rt::Upper(pairs[i][1].Text()) + "=" + pairs[i][2].ToText() + ";";
-    return s;
-}
+using vt::Paid;
+using vt::Pairs;
 
 class ComTradeRacun : public FiscalDbTest, public vt::ComTradeFixture {
 protected:
@@ -95,7 +72,7 @@ protected:
 TEST_F(ComTradeRacun, NewArticlesAreNumberedAndTheReceiptGoesOutInThreeCommands) {
     Line(kDok, "000001", "2", "149.90");
     Line(kDok, "000002", "12.345", "500");
-    EXPECT_EQ(Racun(Payment("6472.30", {.got = "7000"})), "ZAVRSEN=.T.;");
+    EXPECT_EQ(Racun(vt::Payment({.got = 7000}, 6472.30)), "ZAVRSEN=.T.;");
     EXPECT_EQ(Sent(), "1 8 2");
     EXPECT_EQ(Mirror(),
               (std::vector<Texts>{{"ČOKOLADA & KEKS", "000001", "2", "1", "149.90", "true"},
@@ -125,7 +102,7 @@ TEST_F(ComTradeRacun, ANumberedArticleKeepsItsNumberAndTakesTheNewPrice) {
     Line(kDok, "000002", "1", "500");
     Line(kDok, "000003", "1", "70");
     Line(kDok, "000003", "2", "65");  // the same article at another price
-    EXPECT_EQ(Racun(Payment("700", {.got = "700"})), "ZAVRSEN=.T.;");
+    EXPECT_EQ(Racun(vt::Payment({.got = 700}, 700)), "ZAVRSEN=.T.;");
     // The mirror's one price goes out for both lines of an article.
     EXPECT_EQ(Mirror(), (std::vector<Texts>{{"SIR BELI", "000002", "3", "5", "500.00", "true"},
                                             {"SOK", "000003", "2", "6", "65.00", "true"}}));
@@ -145,19 +122,19 @@ TEST_F(ComTradeRacun, ANumberedArticleKeepsItsNumberAndTakesTheNewPrice) {
 TEST_F(ComTradeRacun, PaymentEntriesFollowTheAmountsPaid) {
     const struct {
         const char* name;
-        Paid paid;
+        vt::Paid paid;
         Texts entries;
     } cases[] = {
-        {"cash", {.got = "100"}, {"<Vrsta kol=\"100.00\">1</Vrsta>"}},
+        {"cash", {.got = 100}, {"<Vrsta kol=\"100.00\">1</Vrsta>"}},
         {"cheque and transfer",
-         {.cek = "30", .rac = "40"},
+         {.cek = 30, .rac = 40},
          {"<Vrsta kol=\"30.00\">2</Vrsta>", "<Vrsta kol=\"40.00\">2</Vrsta>"}},
-        {"card", {.kre = "70"}, {"<Vrsta kol=\"70.00\">3</Vrsta>"}},
+        {"card", {.kre = 70}, {"<Vrsta kol=\"70.00\">3</Vrsta>"}},
         {"zeros", {}, {}},
     };
     Line(kDok, "000003", "1", "70");
     for (const auto& c : cases) {
-        Racun(Payment("70", c.paid));
+        Racun(vt::Payment(c.paid, 70));
         EXPECT_EQ(Data("Placanja.Xml"), File("Placanja", c.entries)) << c.name;
     }
 }
@@ -177,7 +154,7 @@ TEST_F(ComTradeRacun, ARefusedCommandStopsTheReceiptThere) {
         vt::ComTradeFault refused;
         refused.answer = "-25";
         sim.On(c.command, refused);
-        EXPECT_EQ(Racun(Payment("149.90", {.got = "149.90"})),
+        EXPECT_EQ(Racun(vt::Payment({.got = 149.90}, 149.90)),
                   std::string("ZAVRSEN=.F.;PREKID=") + c.message + ";")
             << c.command;
         sim.On(c.command, {});
@@ -196,7 +173,7 @@ TEST_F(ComTradeRacun, ARefusedCommandStopsTheReceiptThere) {
 
 TEST_F(ComTradeRacun, AQuantityBeyondTheEntriesIsRefusedBeforeAnyFile) {
     Line(kDok, "000002", "100000", "500");
-    EXPECT_EQ(Racun(Payment("1", {.got = "1"})),
+    EXPECT_EQ(Racun(vt::Payment({.got = 1}, 1)),
               "ZAVRSEN=.F.;PREKID=Kolicina artikla SIR BELI je prevelika za fiskalni "
               "uredjaj.\r\nRacun je ostao otvoren.;");
     EXPECT_EQ(Sent(), "");
@@ -224,7 +201,7 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     auto racun = [this](const char* press) {
         vt::ModalScript script;
         script.Press(press);
-        const std::string result = Racun(Payment("70", {.got = "70"}));
+        const std::string result = Racun(vt::Payment({.got = 70}, 70));
         return std::make_pair(result, script.Shown());
     };
     // The cashier stops waiting.
