@@ -67,13 +67,11 @@ std::optional<std::string> TFpComTrade::LateAnswer() const {
 
 bool TFpComTrade::IssuedEarlier(const std::string& dokId, std::string* stopped) {
     if (!lostReceipt_) return false;
-    const bool same = *lostReceipt_ == dokId;
-    const std::optional<std::string> answer = LateAnswer();
-    if (!same) {
+    if (*lostReceipt_ != dokId) {
         lostReceipt_.reset();
         return false;
     }
-    if (answer && *answer == comtrade::kOk) {
+    if (const auto answer = LateAnswer(); answer && *answer == comtrade::kOk) {
         lostReceipt_.reset();
         return true;
     }
