@@ -30,6 +30,11 @@ insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "C
   select '020', 'FP', 'HcpBest (lokalni servis)', 'FpHcpBest', 'TCP', 0, 3535, '', ''
   where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '020');
 
+-- The drop-folder register: receipt files into CommFile\Bon, marker files into CommFile\UKasu.
+insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile")
+  select '026', 'FP', 'Colibri', 'FpColibri', 'Folder', 0, 0, '', ''
+  where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '026');
+
 insert into public.moduli (sifra, tip, naziv, klasa)
   select m.* from (values
     ('001', 'NF', 'Bez štampača',  'NfNoPrinter'),

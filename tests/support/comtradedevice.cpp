@@ -11,6 +11,28 @@ namespace {
 constexpr const char* kCommand = "MainIn.Dat";
 constexpr const char* kAnswer = "MainOut.Dat";
 
+FiscalDeviceModel::Article ArticleOf(const ComTradeArticle& a) {
+    return {a.des, a.vat, rt::Money::Parse(a.price).value_or(rt::Money()), a.mes};
+}
+
+// Thousandths of a quantity text ("2.345", "00.25"); none when it is no number.
+std::optional<double> QuantityOf(const std::string& text) {
+    static const QRegularExpression number(R"(^\d{1,5}(\.\d{1,3})?$)");
+    if (!number.match(QString::fromStdString(text)).hasMatch()) return std::nullopt;
+    return std::stod(text);
+}
+
+const char* CodeOf(FiscalDeviceModel::Result r) {
+    switch (r) {
+        case FiscalDeviceModel::Result::Ok: return "0";
+        case FiscalDeviceModel::Result::UnknownArticle: return "-28";
+        case FiscalDeviceModel::Result::BadQuantity: return "106";
+        case FiscalDeviceModel::Result::TooMuch: return "-34";
+        case FiscalDeviceModel::Result::ReceiptOpen: return "-22";
+        default: return "-29";
+    }
+}
+
 }  // namespace
 
 ComTradeDevice::ComTradeDevice()
@@ -46,19 +68,18 @@ std::string ComTradeDevice::DataFile(const std::string& name) const {
 }
 
 std::map<long long, ComTradeArticle> ComTradeDevice::Articles() const {
-    std::lock_guard lock(mutex_);
-    return articles_;
+    std::map<long long, ComTradeArticle> out;
+    for (const auto& [plu, a] : model_.Articles())
+        out[plu] = {a.name, a.price.Text(), a.tax, a.unit};
+    return out;
 }
 
 void ComTradeDevice::SetArticles(std::map<long long, ComTradeArticle> articles) {
-    std::lock_guard lock(mutex_);
-    articles_ = std::move(articles);
+    model_.RemoveAllArticles();
+    for (const auto& [plu, a] : articles) model_.SetArticle(plu, ArticleOf(a));
 }
 
-int ComTradeDevice::Receipts() const {
-    std::lock_guard lock(mutex_);
-    return receipts_;
-}
+int ComTradeDevice::Receipts() const { return model_.ReceiptsClosed(); }
 
 std::string ComTradeDevice::ReadFileOf(const std::map<long long, ComTradeArticle>& articles) {
     std::string xml = "<?xml version=\"1.0\" standalone='no'?>\r\n<ArtikliRead>\r\n";
@@ -90,13 +111,63 @@ void ComTradeDevice::Take(const std::string& command) {
             script_.pop_front();
         }
     }
-    std::string answer = Model(command);
-    if (scripted) answer = *scripted;
-    if (fault.answer) answer = *fault.answer;
+    std::optional<std::string> given = fault.answer ? fault.answer : scripted;
+    // A command refused is not carried out.
+    std::string answer = given && *given != "0" ? *given : Model(command);
+    if (given) answer = *given;
     if (fault.silent || !endpoint_.Pause(fault.delayMs)) return;
     endpoint_.Write(kAnswer, answer, fault.split, fault.pauseMs);
     std::lock_guard lock(mutex_);
     answeredAt_ = std::chrono::steady_clock::now();
+}
+
+std::string ComTradeDevice::Issue(const std::string& lines, const std::string& payments) {
+    static const QRegularExpression line(R"re(^\t<Plu kol="([^"]*)">(\d+)</Plu>$)re");
+    static const QRegularExpression payment(R"re(^\t<Vrsta kol="([^"]*)">([123])</Vrsta>$)re");
+    using Model = FiscalDeviceModel;
+    // The entries between the root's tags, each a line of its own; none may be malformed.
+    auto entries = [](const std::string& file, const char* root, const QRegularExpression& re) {
+        std::vector<QRegularExpressionMatch> found;
+        const QStringList rows = QString::fromStdString(file).split("\r\n");
+        const QString open = QString("<%1>").arg(root), close = QString("</%1>").arg(root);
+        const int from = int(rows.indexOf(open));
+        if (from < 0) return std::optional<decltype(found)>();
+        for (int i = from + 1; i < rows.size() && rows[i] != close; ++i) {
+            auto m = re.match(rows[i]);
+            if (!m.hasMatch()) return std::optional<decltype(found)>();
+            found.push_back(m);
+        }
+        return std::optional(found);
+    };
+    const auto sold = entries(lines, "ArtRacun", line);
+    const auto paid = entries(payments, "Placanja", payment);
+    if (!sold || !paid) return "-27";
+    if (model_.Open() != Model::Result::Ok) return "-22";
+    for (const auto& m : *sold) {
+        const auto quantity = QuantityOf(m.captured(1).toStdString());
+        const auto r = quantity ? model_.Sell(m.captured(2).toLongLong(), *quantity)
+                                : Model::Result::BadQuantity;
+        if (r != Model::Result::Ok) {
+            model_.Cancel();
+            return CodeOf(r);
+        }
+    }
+    for (const auto& m : *paid) {
+        const auto amount = rt::Money::Parse(m.captured(1).toStdString());
+        const QString kind = m.captured(2);
+        const auto r = !amount ? Model::Result::TooMuch
+                               : model_.AddPayment(kind == "1"   ? Model::Pay::Cash
+                                                   : kind == "3" ? Model::Pay::Card
+                                                                 : Model::Pay::Cheque,
+                                                   *amount, kind.toStdString());
+        if (r != Model::Result::Ok) {
+            model_.Cancel();
+            return "-34";
+        }
+    }
+    const auto closed = model_.Close();
+    if (closed != Model::Result::Ok) model_.Cancel();
+    return CodeOf(closed);
 }
 
 std::chrono::steady_clock::time_point ComTradeDevice::AnsweredAt() const {
@@ -128,26 +199,25 @@ std::string ComTradeDevice::Model(const std::string& command) {
     }
     if (command == "8") {
         std::lock_guard lock(mutex_);
-        for (const auto& [n, a] : pending_) articles_[n] = a;
+        for (const auto& [n, a] : pending_) model_.SetArticle(n, ArticleOf(a));
         pending_.clear();
         return "0";
     }
     if (command == "2") {
-        if (!TakeData("ArtRacun.Xml") || !TakeData("Placanja.Xml")) return "-26";
-        std::lock_guard lock(mutex_);
-        ++receipts_;
-        return "0";
+        auto lines = TakeData("ArtRacun.Xml");
+        auto payments = TakeData("Placanja.Xml");
+        if (!lines || !payments) return "-26";
+        return Issue(*lines, *payments);
     }
     if (command == "7") {
-        std::lock_guard lock(mutex_);
-        articles_.clear();
+        model_.RemoveAllArticles();
         return "0";
     }
     if (command == "r") {
         std::string file;
         {
             std::lock_guard lock(mutex_);
-            file = readFile_ ? *readFile_ : ReadFileOf(articles_);
+            file = readFile_ ? *readFile_ : ReadFileOf(Articles());
         }
         endpoint_.Write("ArtikliRead.Xml", file);
         return "0";

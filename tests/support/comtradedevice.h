@@ -1,8 +1,9 @@
 #pragma once
 // The device program of the exchange-folder driver, on a watched temporary folder: it
-// takes MainIn.Dat with the data files written before it and answers MainOut.Dat from a
-// small device model (articles from Artikli.Xml on "1" and "8", receipts on "2",
-// reports, "7", ArtikliRead.Xml on "r") or from a script, with the faults a real one
+// takes MainIn.Dat with the data files written before it and answers MainOut.Dat from the
+// kit's device model (articles from Artikli.Xml on "1" and "8", the receipt of
+// ArtRacun.Xml and Placanja.Xml on "2", reports, "7", ArtikliRead.Xml on "r") or from a
+// script, with the faults a real one
 // shows: a late answer, none at all, an answer written in two pieces, an error code for
 // one command, an answer file left over from before.
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fiscaldevicemodel.h"
 #include "tests/support/folderendpoint.h"
 
 namespace vt {
@@ -58,6 +60,8 @@ public:
     std::map<long long, ComTradeArticle> Articles() const;
     void SetArticles(std::map<long long, ComTradeArticle> articles);
     int Receipts() const;
+    // The device's fiscal state: its articles, receipts and journal.
+    FiscalDeviceModel& Device() { return model_; }
     // When the last answer file was complete.
     std::chrono::steady_clock::time_point AnsweredAt() const;
 
@@ -69,6 +73,8 @@ private:
     std::string Model(const std::string& command);
     // Takes a data file out of the folder; none when the driver wrote none.
     std::optional<std::string> TakeData(const std::string& name);
+    // The receipt of the two files through the model; the answer code.
+    std::string Issue(const std::string& lines, const std::string& payments);
 
     mutable std::mutex mutex_;
     std::vector<std::string> commands_;
@@ -76,9 +82,8 @@ private:
     std::map<std::string, ComTradeFault> faults_;
     std::deque<std::string> script_;
     std::optional<std::string> readFile_;
-    std::map<long long, ComTradeArticle> articles_;
+    FiscalDeviceModel model_;
     std::map<long long, ComTradeArticle> pending_;
-    int receipts_ = 0;
     std::chrono::steady_clock::time_point answeredAt_;
     FolderEndpoint endpoint_;  // last: its thread stops before the model goes
 };

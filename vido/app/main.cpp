@@ -12,6 +12,7 @@
 #include "vido/documents/tsinhro.h"
 #include "vido/documents/tugovorpredracun.h"
 #include "vido/documents/tvirmanski.h"
+#include "vido/fiscal/colibri/colibridrivers.h"
 #include "vido/fiscal/comtrade/comtradedrivers.h"
 #include "vido/fiscal/dp25/dp25drivers.h"
 #include "vido/fiscal/fiscaldrivers.h"
@@ -58,6 +59,7 @@ void InstallScreens() {
     vido::RegisterFramedDrivers();
     vido::RegisterHcpDrivers();
     vido::RegisterComTradeDrivers();
+    vido::RegisterColibriDrivers();
     vido::RegisterHcpBestDrivers();
     vido::RegisterPosNetDrivers();
     vido::RegisterDp25Drivers();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QThread>
 
@@ -89,6 +90,23 @@ std::optional<std::string> SettledFile(const std::string& path, int settleMs) {
     return FileBytes(path);
 }
 
+std::string StagingFolder() { return WorkingFolder() + "/Temp"; }
+
+bool StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
+                  bool keepFailed) {
+    const std::optional<std::string> staged = InFolder(StagingFolder(), name);
+    const std::optional<std::string> target = InFolder(folder, name);
+    if (!staged || !target) return false;
+    // Only the copy has to last: the staged file is not flushed to the disk first.
+    QFile file(QString::fromStdString(*staged));
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+    file.close();
+    const bool copied = written && FILECOPY(*staged, *target);
+    if (copied || !keepFailed) FILEDELETE(*staged);
+    return copied;
+}
+
 void PauseRepainting(int ms) {
     QElapsedTimer clock;
     clock.start();
@@ -100,14 +118,5 @@ void PauseRepainting(int ms) {
     }
 }
 
-std::string StagingFolder() { return WorkingFolder() + "/Temp"; }
-
-bool PlaceByCopy(const std::string& name, std::string_view bytes, const std::string& target) {
-    const std::optional<std::string> staged = InFolder(StagingFolder(), name);
-    if (!staged || target.empty()) return false;
-    const bool placed = FILESAVE(*staged, bytes) && FILECOPY(*staged, target);
-    FILEDELETE(*staged);
-    return placed;
-}
 
 }  // namespace vido

@@ -30,16 +30,18 @@ std::optional<std::string> InFolder(const std::string& folder, std::string_view 
 // taking user input; windows still repaint.
 std::optional<std::string> SettledFile(const std::string& path, int settleMs = 100);
 
-// Sleeps ms in short steps, repainting windows but taking no user input.
-void PauseRepainting(int ms);
-
-// Where a file-based driver writes a file before it copies it into the exchange folder:
-// SysApp:Path + "/Temp" (the working folder "." when the path is empty).
+// The folder where the file-based drivers write a file before they copy it into the folder
+// a device program watches (SysApp:Path + "/Temp"), so that it arrives there complete.
 std::string StagingFolder();
 
-// The bytes written as name in the staging folder, copied to target and the staged copy
-// removed, so the file reaches the exchange folder complete. False when the name or the
-// target is empty or the write or the copy failed.
-bool PlaceByCopy(const std::string& name, std::string_view bytes, const std::string& target);
+// Writes bytes as name into the staging folder, copies the file into folder and deletes
+// the staged copy; true when the copy arrived. A copy that failed leaves the staged file
+// when keepFailed (it is still the only copy of what was to go). False, with nothing
+// written, when name is no plain name or folder is empty.
+bool StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
+                  bool keepFailed = false);
+
+// Sleeps ms in short steps, repainting windows but taking no user input.
+void PauseRepainting(int ms);
 
 }  // namespace vido

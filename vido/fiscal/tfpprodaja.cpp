@@ -17,6 +17,20 @@ namespace vido {
 namespace {
 const QSize kCtrl{200, 20};
 constexpr qint64 kExposeMs = 500;
+// A bar is painted at most this often while rows go by quickly (and at its last row).
+constexpr qint64 kPaintMs = 40;
+constexpr const char* kPaintedAt = "vidoPaintedAt";
+
+qint64 NowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+void Paint(TProgBar* bar) {
+    bar->repaint();
+    bar->setProperty(kPaintedAt, NowMs());
+}
 }  // namespace
 
 TFpProdaja::TFpProdaja(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool visible)
@@ -56,14 +70,17 @@ void TFpProdaja::Stage(TProgBar* bar, long rows) {
     if (!bar || rows <= 0) return;
     bar->SetMin(0);
     bar->SetMax(rows);
-    bar->repaint();
+    Paint(bar);
 }
 
 void TFpProdaja::Advance(TProgBar* bar, long row) {
     if (!bar) return;
     bar->SetData(row);
-    // No events are dispatched until the receipt is done: paint now.
-    bar->repaint();
+    // No events are dispatched until the receipt is done: paint now, unless it was painted
+    // a moment ago (rows that go out without waiting for a device would only repaint).
+    const QVariant at = bar->property(kPaintedAt);
+    if (!at.isValid() || NowMs() - at.toLongLong() >= kPaintMs || row >= bar->GetMax().Int())
+        Paint(bar);
 }
 
 QPointer<TFpProdaja> TFpProdaja::Open(QWidget* owner) {

@@ -103,11 +103,6 @@ bool TFpComTrade::ArtikalBrisi(int, const std::string&) {
     return false;
 }
 
-rt::Value TFpComTrade::Racun(QWidget*, const std::string&, TType& pay) {
-    Unsupported("Racun");
-    return FpRacunResult(pay, false);
-}
-
 void TFpComTrade::LedSend(bool on) {
     if (SetTx) SetTx(on);
 }
@@ -116,27 +111,17 @@ void TFpComTrade::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
-std::string TFpComTrade::StagingFolder() const {
-    const std::string path = SysApp ? rt::AllTrim(SysApp->Get("Path").ToText()) : std::string();
-    return (path.empty() ? std::string(".") : path) + "/Temp";
-}
-
 std::string TFpComTrade::ExchangeFile(const std::string& name) const {
     return InFolder(ExchangeFolder(cPath), name).value_or("");
 }
 
 void TFpComTrade::ReqSend(const std::string& name, const std::string& data) {
     LedSend(true);
-    const std::string file = comtrade::RequestFileName(name);
-    const std::string bytes = rt::Utf8ToCp852(comtrade::JoinClosingTags(data));
-    const std::string target = ExchangeFile(file);
-    const std::string staged = InFolder(StagingFolder(), file).value_or("");
+    // The answer to come belongs to this request: a late one to an earlier request is gone.
     FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
-    if (!target.empty() && !staged.empty()) {
-        FILESAVE(staged, bytes);
-        FILECOPY(staged, target);
-        FILEDELETE(staged);
-    }
+    lostReceipt_.reset();
+    StageAndCopy(ExchangeFolder(cPath), comtrade::RequestFileName(name),
+                 rt::Utf8ToCp852(comtrade::JoinClosingTags(data)));
     LedSend(false);
 }
 
@@ -163,6 +148,7 @@ bool TFpComTrade::ReqAnswer() {
     LedReceive(true);
     const std::optional<std::string> answer = AwaitAnswer();
     LedReceive(false);
+    answerLost = !answer;
     if (!answer) {
         rt::MsgBox("Nema odgovora od programa uredjaja.", "Greska");
         return false;

@@ -5,6 +5,7 @@
 // the result code. Files reach that folder complete: they are written in the staging
 // folder (SysApp:Path + "/Temp") and copied over.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
+
+class FpProgress;
 
 class TFpComTrade : public TFpDriver {
 public:
@@ -42,8 +45,18 @@ public:
     bool ArtikalBrisi(int plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
-    // The receipt commands are not there yet: tells the cashier so.
+    // The mirror brought up to the receipt, then its articles ("1", "8"), its lines and
+    // payments ("2"). Completed when "2" is confirmed; the pairs go back as passed. A
+    // receipt whose answer the cashier stopped waiting for is not sent again unasked.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    // Whether the last receipt that was not completed was printed after all: No when the
+    // device program refused it or it never went out, from its late answer when the
+    // cashier stopped waiting.
+    FpPrinted Printed(long long mark, rt::Money amount) override;
+    std::pair<bool, rt::Money> RacunInfo() override;
+    bool RacunPlati(rt::Money amount) override;
+    // The refund proof does not reach this device.
+    void Tekst(const std::vector<std::string>& lines = {}) override;
 
 protected:
     void LedSend(bool on);
@@ -60,7 +73,6 @@ protected:
     void ErrDisplay(const std::string& code);
     // The local path of a file of the exchange folder; "" when the name would leave it.
     std::string ExchangeFile(const std::string& name) const;
-    std::string StagingFolder() const;
 
     int nCom = 1;
     double nBaud = 9600;
@@ -71,11 +83,25 @@ protected:
     int nAnswerLimit = 60000;
     // Milliseconds an answer file's size must stay the same before it is read.
     int nSettle = 100;
+    // The last ReqAnswer ended because the cashier stopped waiting.
+    bool answerLost = false;
 
 private:
     // Polls for the answer file; none when the cashier gave up waiting.
     std::optional<std::string> AwaitAnswer();
     bool AskWaitOn() const;
+
+    // The files and commands of one receipt; what stopped it, empty when "2" was confirmed.
+    std::string Issue(const std::string& dokId, TType& pay, const FpProgress& progress);
+    // A receipt of dokId whose answer was given up: true when its late answer says it was
+    // issued; *stopped set when it is not to be sent again.
+    bool IssuedEarlier(const std::string& dokId, std::string* stopped);
+    // The answer to a receipt given up, when one has come meanwhile.
+    std::optional<std::string> LateAnswer() const;
+    int NameWidth() const;
+
+    std::optional<std::string> lostReceipt_;  // the document whose "2" was given up
+    bool notIssued_ = false;                  // the last receipt surely was not printed
 };
 
 }  // namespace vido

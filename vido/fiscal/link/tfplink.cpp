@@ -74,7 +74,7 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
 
 void TFpLink::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
-    PlaceByCopy(name, rt::Utf8ToCp852(bytes), ExchangeFile(name));
+    StageAndCopy(ExchangeFolder(cPath), name, rt::Utf8ToCp852(bytes));
     LedSend(false);
 }
 

@@ -1,0 +1,267 @@
+// The drop-folder driver against the simulated register's folder and the test database:
+// the receipt file reaching "Bon", the marker files, a folder the file cannot reach, and
+// the operations the register does itself.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/codepage.h"
+#include "runtime/text.h"
+#include "tests/support/colibriregister.h"
+#include "tests/support/registryfile.h"
+#include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/payment_pairs.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/colibri/colibridrivers.h"
+#include "vido/fiscal/colibri/tfpcolibri.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+constexpr const char* kDok = "001255000123";
+
+class Colibri : public vido::TFpColibri {
+public:
+    using TFpColibri::cPath;
+    std::pair<rt::Date, std::string> Now() const override {
+        return {rt::Date::FromYmd(2024, 3, 7), "09:05:03"};
+    }
+};
+
+using vt::Pairs;
+
+// Card, cheque, transfer and cash.
+std::shared_ptr<vido::TType> Payment(double kre, double cek, double rac, double got) {
+    return vt::Payment({.got = got, .cek = cek, .rac = rac, .kre = kre});
+}
+
+class ColibriTest : public FiscalDbTest {
+protected:
+    void SetUp() override {
+        FiscalDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(reg.IsValid());
+        qputenv("VIDO_SETTINGS", (registry.Folder() + "/vido.ini").toUtf8());
+        SysApp->SetNoIVar("Path", work.path().toStdString());
+        fp.Init({"  " + reg.Folder() + "  ", {}, {}, {}, {}});
+        fp.Create();
+        fp.SetTx = [this](bool on) { lamps += on ? "T" : "t"; };
+        Exec(
+            "insert into tarife (sifra, naziv, stopa, fp_tarifa) values (5, 'Jedan', 20, 1);"
+            "insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values "
+            "('000001', '000001', rpad('JABUKE', 30), 'KG', 5, 89.5), "
+            "('000002', '000002', 'SOK', 'KOM', 1, 70), "
+            "('000003', '000003', 'KAFA' || chr(13) || chr(10) || '200LAZNO', 'KOM', 2, 0.29)");
+    }
+    void TearDown() override {
+        EXPECT_EQ(reg.Errors(), Texts{});
+        qunsetenv("VIDO_SETTINGS");
+        FiscalDbTest::TearDown();
+    }
+
+    // Racun for dokId: the pairs after those passed in, which come back unchanged.
+    std::string Racun(const std::shared_ptr<vido::TType>& pay, const std::string& dokId = kDok) {
+        const std::string before = Pairs(pay->GetData());
+        const std::string after = Pairs(fp.Racun(nullptr, dokId, *pay));
+        EXPECT_EQ(after.substr(0, before.size()), before);
+        return after.substr(before.size());
+    }
+    // Waits for the register to take n files in all; their names and bytes.
+    std::vector<std::pair<std::string, std::string>> Taken(std::size_t n) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reg.Files().size() >= n; }, 3000));
+        return reg.Files();
+    }
+    Texts Staged() const {
+        Texts out;
+        for (const QString& f : QDir(work.path() + "/Temp").entryList(QDir::Files))
+            out.push_back(f.toStdString());
+        return out;
+    }
+
+    vt::RegistryFile registry;
+    QTemporaryDir work;
+    vt::ColibriRegister reg;
+    Colibri fp;
+    std::string lamps;
+};
+
+TEST_F(ColibriTest, TheWorkedReceiptReachesTheRegister) {
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "(rpad('JABUKE', 30), '000001', 'KG', 1, 7, 89.5, true)");
+    Line(kDok, "000001", "1.25", "89.50");
+    EXPECT_EQ(Racun(Payment(50, 0, 0, 200)), "ZAVRSEN=.T.;");
+    const auto files = Taken(1);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].first, "Bon/00123.bon");
+    EXPECT_EQ(files[0].second,
+              "100070320240905030012301\r\n"
+              "200JABUKE                        000089500000125000000000000000701\r\n"
+              "3000000500002\r\n"
+              "3000002000000\r\n");
+    EXPECT_EQ(Staged(), Texts{});
+    EXPECT_EQ(lamps, "Tt");
+    EXPECT_EQ(reg.Device().ReceiptsClosed(), 1);
+    EXPECT_EQ(boxes.Take(), "");
+}
+
+TEST_F(ColibriTest, NewArticlesAreNumberedAndEveryLineGoesOut) {
+    Line("001255123456", "000002", "2", "70");
+    Line("001255123456", "000003", "1.001", "0.29");
+    Line("001255123456", "000002", "0.5", "70");
+    EXPECT_EQ(Racun(Payment(0, 30, 20, 100), "001255123456"), "ZAVRSEN=.T.;");
+    EXPECT_EQ(Mirror(), (std::vector<Texts>{
+                            {"KAFA\r\n200LAZNO", "000003", "3", "1", "0.29", "true"},
+                            {"SOK", "000002", "2", "2", "70.00", "true"},
+                        }));
+    const auto files = Taken(1);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].first, "Bon/23456.bon");
+    const auto receipts = reg.Receipts();
+    ASSERT_EQ(receipts.size(), 1u);
+    const auto& r = receipts[0];
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[0].name, "SOK" + std::string(27, ' '));
+    // Control characters of a name become blanks: no record of its own.
+    EXPECT_EQ(r.lines[1].name, "KAFA  200LAZNO" + std::string(16, ' '));
+    EXPECT_EQ(r.lines[1].price.Para(), 29);
+    EXPECT_EQ(r.lines[1].quantity, 1001);
+    EXPECT_EQ(r.lines[1].plu, 1);
+    EXPECT_EQ(r.lines[1].tax, 3);
+    EXPECT_EQ(r.lines[2].quantity, 500);
+    ASSERT_EQ(r.tenders.size(), 2u);
+    EXPECT_EQ(r.tenders[0].code, "01");
+    EXPECT_EQ(r.tenders[0].amount.Para(), 5000);
+    EXPECT_EQ(r.tenders[1].code, "00");
+}
+
+TEST_F(ColibriTest, AFileThatCannotReachTheRegisterLeavesTheReceiptOpen) {
+    Line(kDok, "000002", "1", "70");
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+    };
+    std::vector<Case> cases = {{"Bon missing", [this] { reg.RemoveFolder("Bon"); }}};
+    if (::geteuid() != 0)  // the superuser writes into a read-only folder all the same
+        cases.push_back({"Bon read-only", [this] { reg.ReadOnlyFolder("Bon"); }});
+    for (const Case& c : cases) {
+        c.fault();
+        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)), "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " +
+                                                   fp.cPath + "\\Bon\r\nRacun je ostao otvoren.;")
+            << c.name;
+        EXPECT_EQ(Staged(), Texts{"00123.bon"}) << c.name;
+        EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No) << c.name;
+        reg.RestoreFolder("Bon");
+        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)), "ZAVRSEN=.T.;") << c.name;
+        EXPECT_EQ(Staged(), Texts{}) << c.name;
+    }
+    EXPECT_EQ(Taken(cases.size()).size(), cases.size());
+    EXPECT_EQ(reg.Device().ReceiptsClosed(), int(cases.size()));
+}
+
+TEST_F(ColibriTest, AValueTooWideRefusesTheReceiptWithoutAFile) {
+    Line(kDok, "000002", "100000", "70");
+    EXPECT_EQ(Racun(Payment(0, 0, 0, 70)),
+              "ZAVRSEN=.F.;PREKID=Kolicina artikla SOK ne staje u racun kase.\r\nRacun je "
+              "ostao otvoren.;");
+    EXPECT_EQ(Staged(), Texts{});
+    EXPECT_EQ(lamps, "");
+    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No);
+    QTest::qWait(50);
+    EXPECT_TRUE(reg.Files().empty());
+}
+
+TEST_F(ColibriTest, MarkerFilesOpenTheDrawerAndDeleteTheArticles) {
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "('SOK', '000002', 'KOM', 2, 1, 70, true)");
+    reg.RemoveFolder("UKasu");
+    EXPECT_FALSE(fp.Fioka());
+    EXPECT_FALSE(fp.ArtikleBrisi().Bool());
+    EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "1") << "the register still has them";
+    EXPECT_EQ(Staged(), Texts{});
+    reg.RestoreFolder("UKasu");
+    EXPECT_TRUE(fp.Fioka());
+    EXPECT_TRUE(fp.ArtikleBrisi().Bool());
+    const auto files = Taken(2);
+    EXPECT_EQ(files, (std::vector<std::pair<std::string, std::string>>{{"UKasu/of.sys", ""},
+                                                                       {"UKasu/ik.sys", ""}}));
+    EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "0");
+    EXPECT_EQ(reg.DrawerOpened(), 1);
+    EXPECT_EQ(Staged(), Texts{});
+    EXPECT_EQ(boxes.Take(), "");
+}
+
+TEST_F(ColibriTest, WhatTheRegisterDoesItselfIsToldInABox) {
+    const struct {
+        const char* tip;
+        const char* box;
+    } reports[] = {
+        {"D", "Paznja | Izvodjenje 'Dnevnog izvestaja' se vrsi na kasi."},
+        {"P", "Paznja | Izvodjenje 'Preseka stanja' se vrsi na kasi."},
+        {"R", "Paznja | Izvodjenje 'Periodicnog izvestaja' se vrsi na kasi."},
+        {"A", "Paznja | Izvodjenje 'Izvestaja pordatih artikala' se vrsi na kasi."},
+        {"X", ""},
+    };
+    for (const auto& r : reports) {
+        EXPECT_TRUE(fp.Izvestaj(nullptr, r.tip)) << r.tip;
+        EXPECT_EQ(boxes.Take(), r.box) << r.tip;
+    }
+    EXPECT_TRUE(fp.Letnje());
+    EXPECT_TRUE(fp.Zimsko());
+    EXPECT_EQ(boxes.Take(),
+              "Paznja | Postavka 'Letnje vreme +1h' se vrsi na kasi. || Paznja | Postavka "
+              "'Zimsko vreme -1h' se vrsi na kasi.");
+    const std::string notSupported = "Paznja | Nije podrzano od strane Fp-a.";
+    EXPECT_TRUE(fp.Depozit(rt::Money::FromPara(100)).Bool());
+    EXPECT_EQ(boxes.Take(), notSupported);
+    EXPECT_TRUE(fp.ArtikalTest());
+    EXPECT_EQ(boxes.Take(), notSupported);
+    EXPECT_FALSE(fp.ArtikalBrisi(1, "SOK"));
+    EXPECT_EQ(boxes.Take(), notSupported);
+    // Nothing else reaches the register, nor asks anything of it.
+    EXPECT_TRUE(fp.Papir());
+    EXPECT_TRUE(fp.Poruka("a", "b"));
+    EXPECT_TRUE(fp.Status());
+    EXPECT_TRUE(fp.RacunPlati(rt::Money::FromPara(100)));
+    EXPECT_EQ(fp.RacunInfo(), std::make_pair(false, rt::Money()));
+    fp.Tekst({"NEFISKALNI TEKST"});
+    const rt::Date day = rt::Date::FromYmd(2024, 3, 7);
+    EXPECT_EQ(fp.Vreme(day, "09:05:03"), std::make_pair(day, std::string("09:05:03")));
+    EXPECT_EQ(fp.Vreme().first, rt::Date::Today());
+    EXPECT_EQ(boxes.Take(), "");
+    EXPECT_TRUE(fp.Open());
+    EXPECT_TRUE(fp.lConnected);
+    EXPECT_TRUE(fp.Close());
+    EXPECT_FALSE(fp.lConnected);
+    EXPECT_EQ(lamps, "");
+    QTest::qWait(50);
+    EXPECT_TRUE(reg.Files().empty());
+}
+
+TEST_F(ColibriTest, TheFolderIsTrimmedUnlessCreateIsGivenOne) {
+    EXPECT_EQ(fp.cPath, reg.Folder());
+    fp.Create({" /elsewhere ", {}, {}, {}, {}});
+    EXPECT_EQ(fp.cPath, " /elsewhere ");
+    vido::RegisterColibriDrivers();
+    auto d = vido::NewFpDriver("TFpColibri", {"C:\\Kasa", {}, {}, {}, {}});
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ClassName(), "TFpColibri");
+}
+
+TEST_F(ColibriTest, TheSettingsDialogOffersTheModel) {
+    LoadDemoTwice("40_setup.sql");
+    EXPECT_EQ(Rows("select klasa, \"CommType\", count(*) over () from moduli where tip = 'FP' "
+                   "and sifra = '026'"),
+              (std::vector<Texts>{{"FpColibri", "Folder", "1"}}));
+}
+
+}  // namespace

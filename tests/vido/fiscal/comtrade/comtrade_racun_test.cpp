@@ -1,0 +1,332 @@
+// The fiscal receipt of the exchange-folder driver against the simulated device program and
+// the test database: the mirror brought up to the receipt, the three request files, the
+// refusals, and a whole sale closed on the real sale window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/keys.h"
+#include "relata/tpgtable.h"
+#include "runtime/codepage.h"
+#include "runtime/text.h"
+#include "tests/support/modalscript.h"
+#include "tests/vido/controls/controls_host.h"
+#include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
+#include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/payment_pairs.h"
+#include "vido/controls/teditnumber.h"
+#include "vido/sale/tmain.h"
+#include "vido/sale/tnaplata.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+constexpr const char* kDok = "001255000123";
+constexpr const char* kHead =
+    "<?xml version=\"1.0\" standalone=\"no\"?>\r\n<!DOCTYPE %R SYSTEM \"%R.dtd\">\r\n<%R>\r\n";
+
+// The file as the driver writes it around these entries (each a line with a tab).
+std::string File(const std::string& root, const Texts& entries) {
+    std::string text = rt::StrTran(kHead, "%R", root);
+    for (const auto& e : entries) text += "\t" + e + "\r\n";
+    return text + "</" + root + ">\r\n";
+}
+
+using vt::Paid;
+using vt::Pairs;
+
+class ComTradeRacun : public FiscalDbTest, public vt::ComTradeFixture {
+protected:
+    void SetUp() override {
+        FiscalDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(sim.IsValid());
+        SysApp->SetNoIVar("Path", work.path().toStdString());
+        Start(fp, {sim.Folder(), {}, 2, 19200, {}});
+        Exec(
+            "insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values "
+            "('000001', '000001', 'ČOKOLADA & KEKS', 'kom', 1, 149.9), "
+            "('000002', '000002', 'SIR BELI', 'KG', 2, 500), "
+            "('000003', '000003', 'SOK', 'KOM', 4, 70)");
+    }
+
+    // Racun for kDok; the result's pairs after those passed in, and what the device got.
+    std::string Racun(const std::shared_ptr<vido::TType>& pay) {
+        const std::string before = Pairs(pay->GetData());
+        const std::string after = Pairs(fp.Racun(nullptr, kDok, *pay));
+        EXPECT_EQ(after.substr(0, before.size()), before) << "the pairs go back as passed";
+        EXPECT_EQ(Pairs(pay->GetData()), before);
+        return after.substr(before.size());
+    }
+    std::string Data(const std::string& name) { return rt::Cp852ToUtf8(sim.DataFile(name)); }
+
+    vt::ExposedComTrade fp;
+};
+
+TEST_F(ComTradeRacun, NewArticlesAreNumberedAndTheReceiptGoesOutInThreeCommands) {
+    Line(kDok, "000001", "2", "149.90");
+    Line(kDok, "000002", "12.345", "500");
+    EXPECT_EQ(Racun(vt::Payment({.got = 7000}, 6472.30)), "ZAVRSEN=.T.;");
+    EXPECT_EQ(Sent(), "1 8 2");
+    EXPECT_EQ(Mirror(),
+              (std::vector<Texts>{{"ČOKOLADA & KEKS", "000001", "2", "1", "149.90", "true"},
+                                  {"SIR BELI", "000002", "3", "2", "500.00", "true"}}));
+    EXPECT_EQ(Data("Artikli.Xml"),
+              File("Artikli", {"<Plu Des=\"COKOLADA   KEKS             \" Price=\"149.90\" "
+                               "Vat=\"2\" Dep=\"0\" Mes=\"0\">1</Plu>",
+                               "<Plu Des=\"SIR BELI                    \" Price=\"500.00\" "
+                               "Vat=\"3\" Dep=\"0\" Mes=\"1\">2</Plu>"}));
+    EXPECT_EQ(Data("ArtRacun.Xml"),
+              File("ArtRacun", {"<Plu kol=\"2\">1</Plu>", "<Plu kol=\"10\">2</Plu>",
+                                "<Plu kol=\"2.345\">2</Plu>"}));
+    EXPECT_EQ(Data("Placanja.Xml"), File("Placanja", {"<Vrsta kol=\"7000.00\">1</Vrsta>"}));
+    // The device program issued it: both lines, paid in cash with the change.
+    EXPECT_EQ(sim.Receipts(), 1);
+    const auto lines = sim.Device().Journal();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "UKUPNO 6472.30"), lines.end());
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Staged(), 0);
+}
+
+TEST_F(ComTradeRacun, ANumberedArticleKeepsItsNumberAndTakesTheNewPrice) {
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "('SIR BELI', '000002', 'KG', 3, 5, 450, true), ('SOK', '000003', 'KOM', 2, 6, 70, "
+        "true)");
+    Line(kDok, "000002", "1", "500");
+    Line(kDok, "000003", "1", "70");
+    Line(kDok, "000003", "2", "65");  // the same article at another price
+    EXPECT_EQ(Racun(vt::Payment({.got = 700}, 700)), "ZAVRSEN=.T.;");
+    // The mirror's one price goes out for both lines of an article.
+    EXPECT_EQ(Mirror(), (std::vector<Texts>{{"SIR BELI", "000002", "3", "5", "500.00", "true"},
+                                            {"SOK", "000003", "2", "6", "65.00", "true"}}));
+    const std::string articles = Data("Artikli.Xml");
+    EXPECT_NE(articles.find("Price=\"500.00\" Vat=\"3\" Dep=\"0\" Mes=\"1\">5</Plu>"),
+              std::string::npos);
+    const std::string sok =
+        "<Plu Des=\"SOK                         \" Price=\"65.00\" Vat=\"2\" "
+        "Dep=\"0\" Mes=\"0\">6</Plu>";
+    EXPECT_EQ(articles.find(sok, articles.find(sok) + 1) != std::string::npos, true)
+        << "one record per line";
+    EXPECT_EQ(Data("ArtRacun.Xml"),
+              File("ArtRacun",
+                   {"<Plu kol=\"1\">5</Plu>", "<Plu kol=\"1\">6</Plu>", "<Plu kol=\"2\">6</Plu>"}));
+}
+
+TEST_F(ComTradeRacun, PaymentEntriesFollowTheAmountsPaid) {
+    const struct {
+        const char* name;
+        vt::Paid paid;
+        Texts entries;
+    } cases[] = {
+        {"cash", {.got = 100}, {"<Vrsta kol=\"100.00\">1</Vrsta>"}},
+        {"cheque and transfer",
+         {.cek = 30, .rac = 40},
+         {"<Vrsta kol=\"30.00\">2</Vrsta>", "<Vrsta kol=\"40.00\">2</Vrsta>"}},
+        {"card", {.kre = 70}, {"<Vrsta kol=\"70.00\">3</Vrsta>"}},
+        {"zeros", {}, {}},
+    };
+    Line(kDok, "000003", "1", "70");
+    for (const auto& c : cases) {
+        Racun(vt::Payment(c.paid, 70));
+        EXPECT_EQ(Data("Placanja.Xml"), File("Placanja", c.entries)) << c.name;
+    }
+}
+
+TEST_F(ComTradeRacun, ARefusedCommandStopsTheReceiptThere) {
+    const struct {
+        const char* command;
+        const char* sent;
+        const char* message;
+    } cases[] = {
+        {"1", "1", "Neuspelo slanje artikala."},
+        {"8", "1 8", "Neuspeli upis artikala."},
+        {"2", "1 8 2", "Neuspelo izdavanje racuna."},
+    };
+    Line(kDok, "000001", "1", "149.90");
+    for (const auto& c : cases) {
+        vt::ComTradeFault refused;
+        refused.answer = "-25";
+        sim.On(c.command, refused);
+        EXPECT_EQ(Racun(vt::Payment({.got = 149.90}, 149.90)),
+                  std::string("ZAVRSEN=.F.;PREKID=") + c.message + ";")
+            << c.command;
+        sim.On(c.command, {});
+        EXPECT_EQ(Sent(), c.sent);
+        EXPECT_EQ(Boxes(), "Greska | Nepravilno formirani podaci") << c.command;
+        EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No) << c.command;
+        // The new row keeps its number.
+        EXPECT_EQ(Mirror()[0][3], "1");
+        if (std::string(c.command) != "2") {
+            EXPECT_EQ(sim.DataFile("ArtRacun.Xml"), "");
+            EXPECT_FALSE(sim.Endpoint().Exists("ArtRacun.Xml"));
+        }
+    }
+    EXPECT_EQ(sim.Receipts(), 0);
+}
+
+TEST_F(ComTradeRacun, AQuantityBeyondTheEntriesIsRefusedBeforeAnyFile) {
+    Line(kDok, "000002", "100000", "500");
+    EXPECT_EQ(Racun(vt::Payment({.got = 1}, 1)),
+              "ZAVRSEN=.F.;PREKID=Kolicina artikla SIR BELI je prevelika za fiskalni "
+              "uredjaj.\r\nRacun je ostao otvoren.;");
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(sim.DataFile("Artikli.Xml"), "");
+    EXPECT_EQ(Staged(), 0);
+    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No);
+}
+
+TEST_F(ComTradeRacun, TheSmallMethodsTouchNothing) {
+    EXPECT_EQ(fp.RacunInfo(), std::make_pair(false, rt::Money()));
+    EXPECT_TRUE(fp.RacunPlati(rt::Money::FromPara(12345)));
+    fp.Tekst({"NEFISKALNI TEKST"});
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(Boxes(), "");
+}
+
+// A receipt whose "2" answer the cashier stopped waiting for is not sent again unasked: a
+// late "0" completes it without sending, otherwise the cashier decides.
+TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
+    Line(kDok, "000003", "1", "70");
+    fp.nAnswerLimit = 100;
+    vt::ComTradeFault late;
+    late.delayMs = 1500;
+    sim.On("2", late);
+    auto racun = [this](const char* press) {
+        vt::ModalScript script;
+        script.Press(press);
+        const std::string result = Racun(vt::Payment({.got = 70}, 70));
+        return std::make_pair(result, script.Shown());
+    };
+    // The cashier stops waiting.
+    EXPECT_EQ(racun("Ne").first,
+              "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je "
+              "racun izdat.\r\nRacun je ostao otvoren.;");
+    EXPECT_EQ(Sent(), "1 8 2");
+    EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
+    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Unknown);
+    // No answer yet: the cashier is asked and keeps it.
+    const auto [kept, asked] = racun("Ne");
+    EXPECT_EQ(kept, "ZAVRSEN=.F.;PREKID=Racun nije ponovo poslat.\r\nRacun je ostao otvoren.;");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Prethodni racun mozda je izdat.\nPoslati ga ponovo ?");
+    EXPECT_EQ(asked[0].buttons, (QStringList{"Ne", "Da"}));
+    EXPECT_EQ(Sent(), "");
+    // The late answer: completed without sending it again.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 5000));
+    const auto [done, none] = racun("Ne");
+    EXPECT_EQ(done, "ZAVRSEN=.T.;");
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(sim.Receipts(), 1);
+
+    // A device program that never answers: the cashier sends it again.
+    sim.On("2", {});
+    vt::ComTradeFault silent;
+    silent.silent = true;
+    silent.answer = "1";  // nor took it
+    sim.On("2", silent);
+    racun("Ne");
+    EXPECT_EQ(Sent(), "1 8 2");
+    sim.On("2", {});
+    EXPECT_EQ(racun("Da").first, "ZAVRSEN=.T.;");
+    EXPECT_EQ(Sent(), "1 8 2");
+    EXPECT_EQ(sim.Receipts(), 2);
+    Boxes();
+}
+
+// The whole sale on the real sale window: the cashier pays 500.00 in cash.
+class ComTradeSaleWindow : public ComTradeRacun {
+protected:
+    void SetUp() override {
+        ComTradeRacun::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SysPos->SetNoIVar("Pos_Sifra", "002");
+        SysPos->SetNoIVar("Obj_Sifra", "010");
+        SysPos->SetNoIVar("Master_Persist", false);
+        SysUsr->SetNoIVar("Sifra", "000007");
+        SysUsr->SetNoIVar("Ime", "Petar");
+        SysUsr->SetNoIVar("Prezime", "Petrovic");
+        SysApp->SetNoIVar("Popis", false);
+        SysApp->SetNoIVar("MaxKusur", 5000);
+        fp.nAnswerLimit = 200;
+        window = std::make_unique<vido::TMain>();
+        window->Fp = &fp;
+        window->Create();
+        window->show();
+        vt::Pump(5);
+    }
+    void TearDown() override {
+        window.reset();
+        ComTradeRacun::TearDown();
+    }
+    // Closes the receipt in cash, paying 500; any question is answered "Ne".
+    void End() {
+        vt::ModalScript script;
+        for (int i = 0; i < 3; ++i)
+            script.Do(
+                [](QWidget* d) {
+                    if (auto* pay = qobject_cast<vido::TNaplata*>(d)) {
+                        pay->EdtGot->setFocus();
+                        pay->EdtGot->selectAll();
+                        for (char c : std::string("500")) platform::SendKey(pay->EdtGot, c, true);
+                        platform::SendKey(QApplication::focusWidget(), platform::K_END);
+                        return;
+                    }
+                    for (auto* b : d->findChildren<QPushButton*>())
+                        if (b->text().remove('&').remove('~') == "Ne") return b->click();
+                },
+                true);
+        window->Racun("G");
+    }
+    std::vector<Texts> Stored(const std::string& dokId) {
+        return Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                    ".vido_dok where dokid='" + dokId + "'");
+    }
+    std::unique_ptr<vido::TMain> window;
+};
+
+TEST_F(ComTradeSaleWindow, ASaleIsFiscalisedAndStoredOnce) {
+    const std::string dokId = window->DokId;
+    Line(dokId, "000001", "1", "149.90");
+    Line(dokId, "000003", "2", "70");
+    window->Ds->ReFresh();
+    End();
+    EXPECT_EQ(Sent(), "1 8 2");
+    EXPECT_EQ(Stored(dokId), (std::vector<Texts>{{"289.90", "true", "500.00"}}));
+    EXPECT_NE(window->DokId, dokId);
+    EXPECT_EQ(Data("Placanja.Xml"), File("Placanja", {"<Vrsta kol=\"500.00\">1</Vrsta>"}));
+    EXPECT_EQ(Mirror()[0][3], "1");
+    EXPECT_EQ(Mirror()[1], (Texts{"SOK", "000003", "-", "2", "70.00", "true"}));
+    EXPECT_EQ(sim.Receipts(), 1);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+}
+
+TEST_F(ComTradeSaleWindow, ALateAnswerToAGivenUpReceiptStoresItOnce) {
+    const std::string dokId = window->DokId;
+    Line(dokId, "000003", "1", "70");
+    window->Ds->ReFresh();
+    vt::ComTradeFault late;
+    late.delayMs = 1500;
+    sim.On("2", late);
+    End();  // the cashier stops waiting
+    EXPECT_EQ(Sent(), "1 8 2");
+    EXPECT_EQ(window->DokId, dokId) << "the sale stays open";
+    EXPECT_TRUE(Stored(dokId).empty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 5000));
+    End();  // the late answer says it was issued: stored, not sent again
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(Stored(dokId), (std::vector<Texts>{{"70.00", "true", "500.00"}}));
+    EXPECT_EQ(sim.Receipts(), 1);
+    const auto journal = sim.Device().Journal();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), vt::FiscalDeviceModel::kReceiptEnd), 1);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "vido/fiscal/colibri/tfpcolibri.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include <cmath>
+
+#include "platform/gui/app.h"
+#include "relata/pgquery.h"
+#include "runtime/codepage.h"
+#include "runtime/text.h"
+#include "runtime/ui.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/colibri/colibribon.h"
+#include "vido/fiscal/exchangefolder.h"
+#include "vido/fiscal/fpfilereceipt.h"
+#include "vido/fiscal/fppaymentfit.h"
+#include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/tfpprodaja.h"
+
+namespace vido {
+
+namespace {
+
+constexpr const char* kNotSupported = "Nije podrzano od strane Fp-a.";
+constexpr const char* kBon = "Bon";
+constexpr const char* kUKasu = "UKasu";
+
+void Tell(const std::string& text) { rt::MsgBox(text, "Paznja"); }
+
+const char* Subfolder(const std::string& name) {
+    return rt::Lower(rt::Right(name, 3)) == "bon" ? kBon : kUKasu;
+}
+
+}  // namespace
+
+void TFpColibri::Init(const FpArgs& args) {
+    cPath = args.file.IsNil() ? std::string() : rt::AllTrim(args.file.ToText());
+    SetRx = [](bool) {};
+    SetTx = [](bool) {};
+}
+
+void TFpColibri::Create(const FpArgs& given) {
+    if (!given.file.IsNil()) cPath = given.file.ToText();
+    QDir().mkpath(QString::fromStdString(StagingFolder()));
+}
+
+void TFpColibri::Destroy() {
+    SetRx = nullptr;
+    SetTx = nullptr;
+}
+
+bool TFpColibri::Open() {
+    lConnected = true;
+    return true;
+}
+
+bool TFpColibri::Close() {
+    lConnected = false;
+    return true;
+}
+
+std::pair<rt::Date, std::string> TFpColibri::Vreme(const rt::Date& date, const std::string& time) {
+    return {date.IsEmpty() ? rt::Date::Today() : date, time.empty() ? rt::TimeText() : time};
+}
+
+std::pair<rt::Date, std::string> TFpColibri::Now() const {
+    return {rt::Date::Today(), rt::TimeText()};
+}
+
+bool TFpColibri::Papir(int) { return true; }
+bool TFpColibri::Poruka(const std::string&, const std::string&) { return true; }
+bool TFpColibri::Status(const rt::Value&) { return true; }
+std::pair<bool, rt::Money> TFpColibri::RacunInfo() { return {false, rt::Money()}; }
+bool TFpColibri::RacunPlati(rt::Money) { return true; }
+void TFpColibri::Tekst(const std::vector<std::string>&) {}
+
+rt::Value TFpColibri::Depozit(rt::Money) {
+    Tell(kNotSupported);
+    return true;
+}
+
+bool TFpColibri::ArtikalTest() {
+    Tell(kNotSupported);
+    return true;
+}
+
+void TFpColibri::ArtikleCitaj(FpArticleScreen&) { Tell(kNotSupported); }
+
+bool TFpColibri::ArtikalBrisi(int, const std::string&) {
+    Tell(kNotSupported);
+    return false;
+}
+
+bool TFpColibri::Izvestaj(QWidget*, const std::string& tip, const rt::Date&, const rt::Date&) {
+    const std::pair<const char*, const char*> kinds[] = {
+        {"D", "Dnevnog izvestaja"},
+        {"P", "Preseka stanja"},
+        {"R", "Periodicnog izvestaja"},
+        {"A", "Izvestaja pordatih artikala"},
+    };
+    for (const auto& [kind, name] : kinds)
+        if (tip == kind) Tell(std::string("Izvodjenje '") + name + "' se vrsi na kasi.");
+    return true;
+}
+
+bool TFpColibri::Letnje() {
+    Tell("Postavka 'Letnje vreme +1h' se vrsi na kasi.");
+    return true;
+}
+
+bool TFpColibri::Zimsko() {
+    Tell("Postavka 'Zimsko vreme -1h' se vrsi na kasi.");
+    return true;
+}
+
+bool TFpColibri::Fioka() { return Send("of.sys", ""); }
+
+rt::Value TFpColibri::ArtikleBrisi() {
+    if (!Send("ik.sys", "")) return false;
+    relata::PGEXEC(nullptr, "delete from fp_artikli;");
+    return true;
+}
+
+void TFpColibri::LedSend(bool on) {
+    if (SetTx) SetTx(on);
+}
+
+void TFpColibri::LedReceive(bool on) {
+    if (SetRx) SetRx(on);
+}
+
+std::string TFpColibri::Shown(const std::string& name) const {
+    return cPath + "\\" + Subfolder(name);
+}
+
+bool TFpColibri::Send(const std::string& name, const std::string& bytes) {
+    LedSend(true);
+    const std::string folder = ExchangeFolder(cPath);
+    // A receipt that did not arrive stays staged: it is the only copy of what was to go.
+    const std::string sub = Subfolder(name);
+    const bool sent = !folder.empty() && StageAndCopy(folder + "/" + sub, name, bytes, sub == kBon);
+    LedSend(false);
+    return sent;
+}
+
+rt::Value TFpColibri::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
+    QPointer<QWidget> focus = platform::SetAppFocus();
+    std::string stopped;
+    {
+        FpProgress progress(owner);
+        stopped = Issue(dokId, pay, progress);
+    }
+    undelivered_ = !stopped.empty();
+    if (focus) platform::SetAppFocus(focus);
+    return FpReceiptOutcome::Result(pay, stopped.empty(), stopped);
+}
+
+std::string TFpColibri::Issue(const std::string& dokId, TType& pay, const FpProgress& progress) {
+    const FpFileReceipt receipt = FpPrepareFileReceipt(dokId, progress);
+    if (!receipt.stopped.empty()) return receipt.stopped;
+    TProgBar* bar = progress.get() ? progress->PBarProd : nullptr;
+    std::vector<colibri::BonLine> lines;
+    TFpProdaja::Stage(bar, long(receipt.lines.size()));
+    for (const FpLine& line : receipt.lines) {
+        TFpProdaja::Advance(bar, long(lines.size() + 1));
+        lines.push_back(
+            {line.naziv, line.cena, std::llround(line.kol * 1000), line.plu, line.tarifa});
+    }
+    const auto [date, time] = Now();
+    const colibri::Bon bon = colibri::BonText(date, time, dokId, lines,
+                                              {FpPayPart(pay, "Kre"), FpPayPart(pay, "Cek"),
+                                               FpPayPart(pay, "Rac"), FpPayPart(pay, "Got")});
+    if (!bon.refused.empty()) return bon.refused + "\r\nRacun je ostao otvoren.";
+    const std::string name = colibri::BonName(dokId);
+    if (!Send(name, rt::Utf8ToCp852(bon.text)))
+        return "Racun nije predat kasi: " + Shown(name) + "\r\nRacun je ostao otvoren.";
+    return "";
+}
+
+FpPrinted TFpColibri::Printed(long long, rt::Money) {
+    return undelivered_ ? FpPrinted::No : FpPrinted::Unknown;
+}
+
+}  // namespace vido

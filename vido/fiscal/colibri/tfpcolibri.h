@@ -1,0 +1,80 @@
+#pragma once
+// Cash registers that run their own program and take their work from files dropped into a
+// folder of this machine: a receipt file per sale into its subfolder "Bon", and empty
+// marker files into "UKasu" (open the drawer, delete the register's articles). Nothing
+// comes back: reports and clock changes are done on the register itself. Every file is
+// written in the staging folder first and copied over, so it arrives complete.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vido/shell/tfpdriver.h"
+
+namespace vido {
+
+class FpProgress;
+
+class TFpColibri : public TFpDriver {
+public:
+    static constexpr const char* kClassName = "TFpColibri";
+    std::string ClassName() const override { return kClassName; }
+
+    void Init(const FpArgs& args) override;
+    // A folder given replaces the exchange folder as it is written.
+    void Create(const FpArgs& given = {}) override;
+    void Destroy() override;
+    bool Open() override;
+    bool Close() override;
+    // Echoes its arguments: the register keeps its own clock.
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
+                                           const std::string& time = {}) override;
+    bool Papir(int lines = 1) override;
+    bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
+    rt::Value Depozit(rt::Money amount) override;
+    // Reports are run on the register: says so for each kind.
+    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
+                  const rt::Date& to = {}) override;
+    bool Letnje() override;
+    bool Zimsko() override;
+    // The drawer marker; false when it did not reach the register's folder.
+    bool Fioka() override;
+    bool Status(const rt::Value& arg = {}) override;
+    bool ArtikalTest() override;
+    // The register has no file for one article: the cashier is told so.
+    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    void ArtikleCitaj(FpArticleScreen& screen) override;
+    // The delete marker, then the mirror emptied, only once the marker reached the register
+    // (its numbers would clash with articles the register still holds).
+    rt::Value ArtikleBrisi() override;
+    // The mirror brought up to the receipt, then the receipt file. Completed once the file
+    // reached the register's folder; otherwise the staged file stays and the cashier is
+    // told which folder it did not reach.
+    rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    // No when the last receipt that was not completed never reached the register.
+    FpPrinted Printed(long long mark, rt::Money amount) override;
+    std::pair<bool, rt::Money> RacunInfo() override;
+    bool RacunPlati(rt::Money amount) override;
+    // The refund proof does not reach this register.
+    void Tekst(const std::vector<std::string>& lines = {}) override;
+
+protected:
+    // The computer's date and time ("HH:MM:SS") for the receipt's header.
+    virtual std::pair<rt::Date, std::string> Now() const;
+    // Stages the file and copies it into "Bon" (names ending in "bon") or "UKasu"; true when
+    // it arrived. A receipt that did not stays staged.
+    bool Send(const std::string& name, const std::string& bytes);
+    // The folder a file goes to, as the settings name it (for the cashier).
+    std::string Shown(const std::string& name) const;
+    void LedSend(bool on);
+    void LedReceive(bool on);
+
+    std::string cPath;
+
+private:
+    std::string Issue(const std::string& dokId, TType& pay, const FpProgress& progress);
+
+    bool undelivered_ = false;  // the last receipt that was not completed never went out
+};
+
+}  // namespace vido
