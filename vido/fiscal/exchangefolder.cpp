@@ -118,5 +118,4 @@ void PauseRepainting(int ms) {
     }
 }
 
-
 }  // namespace vido
