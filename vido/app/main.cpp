@@ -15,6 +15,7 @@
 #include "vido/fiscal/comtrade/comtradedrivers.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/fiscal/gpgaleb/gpgalebdrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/fiscal/hcpbest/hcpbestdrivers.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
@@ -54,6 +55,7 @@ namespace {
 void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
+    vido::RegisterGpGalebDrivers();
     vido::RegisterHcpDrivers();
     vido::RegisterComTradeDrivers();
     vido::RegisterHcpBestDrivers();
