@@ -35,7 +35,8 @@ protected:
     }
     std::string MirrorPlus() {
         std::string out;
-        for (const auto& r : this->Rows("select coalesce(plu::text, '-') from fp_artikli order by plu"))
+        for (const auto& r :
+             this->Rows("select coalesce(plu::text, '-') from fp_artikli order by plu"))
             out += (out.empty() ? "" : " ") + r[0];
         return out;
     }
@@ -64,8 +65,7 @@ TEST_F(GpGalebDeleteAll, KeepsZeroAndOneAndTheMirrorInStep) {
         Hold({0, 1, 2, 3, 4, 65000});
         if (c.refuse == "lost")  // I, F and three N answered, the fourth N unanswered
             sim.SetFaults({.dropReply = true, .onlyCommand = 107, .times = 1, .after = 5});
-        else
-            sim.Device().SetRefused(c.refuse.empty() ? 0 : 107, c.refuse);
+        else sim.Device().SetRefused(c.refuse.empty() ? 0 : 107, c.refuse);
         fp.ArtikleBrisi();
         sim.Device().SetRefused(0);
         sim.SetFaults({});

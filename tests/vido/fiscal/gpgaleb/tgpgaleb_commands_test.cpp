@@ -31,7 +31,8 @@ TEST_F(Commands, DisplayHeaderTimeFeedAndDrawer) {
         {"", "", "33: 63:"},
         {"  ", "", "33: 63:"},
         {"", "Hvala", "35:\xD5\xE2\xE0\xEB\xE0" + std::string(15, ' ')},
-        {"ABVGDEZIKLMNOPRSTUFHCW", "", "47:\xC0\xC1\xC2\xC3\xC4\xC5\xC7\xC8\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5"},
+        {"ABVGDEZIKLMNOPRSTUFHCW", "",
+         "47:\xC0\xC1\xC2\xC3\xC4\xC5\xC7\xC8\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(fp.DspOut(c.line1, c.line2));
@@ -55,9 +56,15 @@ TEST_F(Commands, DisplayHeaderTimeFeedAndDrawer) {
 TEST_F(Commands, ArticleProgrammingReadsItsOwnFlag) {
     const std::string name35 = "Kafa " + std::string(30, 'x');
     EXPECT_TRUE(fp.PluAdd(7, "  Sok", "KOM", 0, P(15000)));
-    EXPECT_EQ(Sent(), "107:P\xC0" "7,150.00,Sok" + std::string(27, ' '));
+    EXPECT_EQ(Sent(),
+              "107:P\xC0"
+              "7,150.00,Sok" +
+                  std::string(27, ' '));
     EXPECT_TRUE(fp.PluAdd(8, name35, "KOM", 8, P(100)));
-    EXPECT_EQ(Sent(), "107:P\xCA" "8,1.00," + name35.substr(0, 30));
+    EXPECT_EQ(Sent(),
+              "107:P\xCA"
+              "8,1.00," +
+                  name35.substr(0, 30));
     EXPECT_FALSE(fp.PluAdd(9, "X", "KOM", 9, P(100)));
     EXPECT_FALSE(fp.PluAdd(9, "X", "KOM", -1, P(100)));
     EXPECT_EQ(Sent(), "");
@@ -88,10 +95,14 @@ TEST_F(Commands, SaleLines) {
         double quantity;
         const char* sent;
     };
-    for (const Case& c : {Case{12, 1, "52:S12"}, {12, 2.5, "52:S12*2.500"},
-                          {12, -1, "52:S-12*1.000"}, {12, 0.5, "52:S12*0.500"},
-                          {12, 1.0004, "52:S12*1.000"}, {12, 12, "52:S12*12.000"},
-                          {0, 1, ""}, {12, 0, ""}}) {
+    for (const Case& c : {Case{12, 1, "52:S12"},
+                          {12, 2.5, "52:S12*2.500"},
+                          {12, -1, "52:S-12*1.000"},
+                          {12, 0.5, "52:S12*0.500"},
+                          {12, 1.0004, "52:S12*1.000"},
+                          {12, 12, "52:S12*12.000"},
+                          {0, 1, ""},
+                          {12, 0, ""}}) {
         EXPECT_EQ(fp.TrsLine(c.plu, c.quantity), *c.sent != 0) << c.quantity;
         EXPECT_EQ(Sent(), c.sent);
     }

@@ -80,7 +80,9 @@ protected:
                   "IZN=28500;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;POV=1500;ZAVRSEN=.T.;");
         EXPECT_EQ(MirrorPlus(), "Hleb=" + first + " Mleko=" + second);
         auto header = this->sim.Device().Header();
-        EXPECT_EQ(header[0], "\xDD" "edomir jovanovi\xFC");  // surname's case kept
+        EXPECT_EQ(header[0],
+                  "\xDD"
+                  "edomir jovanovi\xFC");  // surname's case kept
         EXPECT_EQ(header[1], "001.255.000001");
         const std::string j = Journal();
         EXPECT_NE(j.find("Mleko" + std::string(25, ' ') + " 2.000 x 120.00 = 240.00"),
@@ -162,7 +164,8 @@ TEST_F(Fp600Receipt, FaultsEndStoredOnceOrOpen) {
     Line("001255000001", "000002", "2", "45");
     sim.SetFaults({.dropCommand = 56});
     Value result = fp.Racun(&owner, "001255000001", *Pay(90, 100));
-    EXPECT_EQ(Pairs(result), "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
+    EXPECT_EQ(Pairs(result),
+              "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
     EXPECT_EQ(Count("KRAJ FISKALNOG ISECKA"), 1);
     sim.SetFaults({});
     boxes.Clear();
@@ -211,7 +214,10 @@ TEST_F(GpGalebReceipt, RestOpenInfoAndText) {
     sim.Device().SetRefused(42, "Dva");
     fp.Tekst({"Jedan", "Dva", "Čaša"});
     EXPECT_EQ(this->Sent(), (std::vector<std::string>{"38:", "42:Jedan", "42:Dva",
-                                                      "42:\xDD" "a\xFE" "a", "39:"}));
+                                                      "42:\xDD"
+                                                      "a\xFE"
+                                                      "a",
+                                                      "39:"}));
     boxes.Clear();
 }
 

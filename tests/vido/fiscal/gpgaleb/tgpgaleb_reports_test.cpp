@@ -35,10 +35,11 @@ protected:
     }
     // broj, iznos, gotovina, cek, kartica, t2, t9 of the stored reports.
     std::vector<std::vector<std::string>> Stored() {
-        return this->Rows("select r.broj::text, r.iznos::text, r.gotovina::text, r.cek::text, "
-                          "r.kartica::text, r.t2::text, r.t9::text from " +
-                          this->Year() + ".vido_report r join " + this->Year() +
-                          ".vido_dok d on d.kid=r.kid and d.dokid=r.dokid order by r.dokid");
+        return this->Rows(
+            "select r.broj::text, r.iznos::text, r.gotovina::text, r.cek::text, "
+            "r.kartica::text, r.t2::text, r.t9::text from " +
+            this->Year() + ".vido_report r join " + this->Year() +
+            ".vido_dok d on d.kid=r.kid and d.dokid=r.dokid order by r.dokid");
     }
 };
 
@@ -124,8 +125,11 @@ TEST_F(GpGalebReports, OtherReportsAndCashOperations) {
         bool ok;
         std::string sent;
     };
-    for (const Case& c : {Case{"P", true, "69:2"}, {"R", true, "79:050126,040226"},
-                          {"A", true, "111:0"}, {"d", false, ""}, {"DD", false, ""},
+    for (const Case& c : {Case{"P", true, "69:2"},
+                          {"R", true, "79:050126,040226"},
+                          {"A", true, "111:0"},
+                          {"d", false, ""},
+                          {"DD", false, ""},
                           {"", false, ""}}) {
         EXPECT_EQ(fp.Izvestaj(nullptr, c.kind, rt::Date::FromYmd(2026, 1, 5),
                               rt::Date::FromYmd(2026, 2, 4)),
@@ -164,10 +168,18 @@ TEST_F(GpGalebReports, TestArticlePerClass) {
     };
     ASSERT_TRUE(fp.Close());
     Case cases[] = {
-        {std::make_unique<vido::TGpGaleb>(), false, "107:P\xC0" "1,1.00,"},
-        {std::make_unique<vido::TGpGaleb550>(), true, "107:P\x80" "1,1.00,"},
-        {std::make_unique<vido::TGpGaleb350>(), false, "107:P\xC0" "10000,1.00,"},
-        {std::make_unique<vido::TFp600>(), true, "107:P\x80" "65000,1.00,"},
+        {std::make_unique<vido::TGpGaleb>(), false,
+         "107:P\xC0"
+         "1,1.00,"},
+        {std::make_unique<vido::TGpGaleb550>(), true,
+         "107:P\x80"
+         "1,1.00,"},
+        {std::make_unique<vido::TGpGaleb350>(), false,
+         "107:P\xC0"
+         "10000,1.00,"},
+        {std::make_unique<vido::TFp600>(), true,
+         "107:P\x80"
+         "65000,1.00,"},
     };
     for (Case& c : cases) {
         SysPos->SetNoIVar("Kli_Obveznik", c.payer);

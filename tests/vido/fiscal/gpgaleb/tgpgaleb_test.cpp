@@ -208,8 +208,10 @@ TEST_F(Transport, ErrorBoxes) {
         int code;
         const char* text;
     };
-    for (auto [code, text] : {Code{10, "Sintaksana greska"}, {25, "Poklopac stampaca otvoren"},
-                              {31, "Preostalo je malo papira"}, {33, "Otvoren fiskalni isecak"},
+    for (auto [code, text] : {Code{10, "Sintaksana greska"},
+                              {25, "Poklopac stampaca otvoren"},
+                              {31, "Preostalo je malo papira"},
+                              {33, "Otvoren fiskalni isecak"},
                               {53, "Preostalo je manje od 50 upisa u FM"},
                               {65, "Serijski broj i broj fiskalne memorije nisu programirani"}}) {
         fp.nErrSub = code;
@@ -237,11 +239,23 @@ TEST_F(Transport, DeviceTextAndReplyFields) {
     EXPECT_EQ(fp.FormatTxt("Ljubav", framed::kCp852, framed::kCpFprLat), "Ljubav");
     EXPECT_EQ(fp.FormatTxt(cyr, framed::kCpFpr, framed::kCp852, "*"), "LJubav");
     EXPECT_EQ(fp.FormatTxt(cyr, framed::kCpFpr, framed::kCp852, "F"), "Ljubav");
-    EXPECT_EQ(fp.FormatTxt("čaša", framed::kCp852, framed::kCpFprLat), "\xFD" "a\xFE" "a");
+    EXPECT_EQ(fp.FormatTxt("čaša", framed::kCp852, framed::kCpFprLat),
+              "\xFD"
+              "a\xFE"
+              "a");
     EXPECT_EQ(fp.FormatTxt("MARKO", framed::kCp852, framed::kCpFprLat, "F"), "Marko");
-    EXPECT_EQ(fp.FormatTxt("čaša", framed::kCp852, framed::kCpFprLat, "A"), "\xDD" "A\xDE" "A");
-    EXPECT_EQ(fp.FormatTxt("ŠIŠA", framed::kCp852, framed::kCpFprLat, "F"), "\xDE" "i\xFE" "a");
-    EXPECT_EQ(fp.FormatTxt("a\x03" "b\x05", framed::kCp852, framed::kCpFprLat), "a b ");
+    EXPECT_EQ(fp.FormatTxt("čaša", framed::kCp852, framed::kCpFprLat, "A"),
+              "\xDD"
+              "A\xDE"
+              "A");
+    EXPECT_EQ(fp.FormatTxt("ŠIŠA", framed::kCp852, framed::kCpFprLat, "F"),
+              "\xDE"
+              "i\xFE"
+              "a");
+    EXPECT_EQ(fp.FormatTxt("a\x03"
+                           "b\x05",
+                           framed::kCp852, framed::kCpFprLat),
+              "a b ");
     EXPECT_EQ(fp.FormatTxt("x", framed::kCp852, framed::kCp852), "");
 
     struct Case {
