@@ -12,11 +12,18 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
+#include "vido/fiscal/gpgaleb/tgpgaleb.h"
 
 namespace {
 
-class Receipt : public vido::TFpGaleb {
+template <class Driver>
+class Receipt : public Driver {
 public:
+    using Driver::PayAndClose;
+    using Driver::ReadTrs;
+    using Driver::TrsHdr;
+    using Driver::TrsLine;
+
     // What the receipt flow sends to the device for its lines: open, lines, amount, pay.
     bool Run(int lines) {
         if (!TrsHdr()) return false;
@@ -27,15 +34,17 @@ public:
     }
 };
 
+template <class Driver, vt::FramedFiscalDevice::Profile (*profile)()>
 void BM_FiftyLineReceipt(benchmark::State& state) {
     vt::RegistryFile registry;
     vt::MessageRecorder boxes;
     vt::PtyFramedDevice sim;
+    sim.Device().SetProfile(profile());
     for (int plu = 1; plu <= 5; ++plu)
         sim.Device().AddArticle(plu, "\xC0", rt::Money::FromPara(12345), "Artikal");
     platform::serial::SetComPortPath(7, sim.Path());
     SysApp = vido::TType::New();
-    Receipt fp;
+    Receipt<Driver> fp;
     fp.Init({{}, {}, 7, 19200, {}});
     fp.Create();
     if (!fp.Open()) {
@@ -58,6 +67,11 @@ void BM_FiftyLineReceipt(benchmark::State& state) {
     state.counters["wire_ratio"] = wire > 0 ? elapsed / wire : 0;
     if (!boxes.Messages().empty()) state.SkipWithError(boxes.Messages()[0].text.c_str());
 }
-BENCHMARK(BM_FiftyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FiftyLineReceipt<vido::TFpGaleb, vt::FramedFiscalDevice::GalebProfile>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_FiftyLineReceipt<vido::TGpGaleb, vt::FramedFiscalDevice::GpGalebProfile>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
