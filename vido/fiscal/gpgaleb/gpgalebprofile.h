@@ -14,8 +14,7 @@ const framed::StatusTable& StatusTable();
 
 // TGpGaleb and its models: test article `testPlu` (never given to a sold article, nor 1),
 // articles above 1 deleted, day sums cash, card, cheque in fields 1, 2, 3 (`daySums`).
-framed::Profile GpGalebProfile(long long testPlu = 1,
-                               framed::DaySumFields daySums = {1, 3, 2});
+framed::Profile GpGalebProfile(long long testPlu = 1, framed::DaySumFields daySums = {1, 3, 2});
 // The Galeb 350: test article 10000, day sums in fields 1, 3 (card) and 4 (cheque).
 framed::Profile GpGaleb350Profile();
 // TFp600: test article 65000, articles below it deleted, the report number read with 64.

@@ -39,26 +39,9 @@ protected:
 
     static std::shared_ptr<vido::TType> Pay(double izn, double got, double kre = 0,
                                             double rac = 0) {
-        auto pay = vido::TType::New();
-        pay->SetNoIVar("Izn", Value::Num(izn, 2));
-        pay->SetNoIVar("Got", Value::Num(got, 2));
-        pay->SetNoIVar("Cek", 0);
-        pay->SetNoIVar("Kre", Value::Num(kre, 2));
-        pay->SetNoIVar("Rac", Value::Num(rac, 2));
-        pay->SetNoIVar("Upl", Value::Num(got + kre + rac, 2));
-        return pay;
+        return vt::PayRecord(izn, got, kre, rac);
     }
-
-    // The returned pairs as "NAME=value;", amounts in para.
-    static std::string Pairs(const Value& pairs) {
-        std::string s;
-        for (std::size_t i = 1; i <= pairs.Size(); ++i) {
-            Value v = pairs[i][2];
-            s += pairs[i][1].Text() + "=" +
-                 (v.IsNumber() ? std::to_string(Money::FromValue(v).Para()) : v.ToText()) + ";";
-        }
-        return s;
-    }
+    static std::string Pairs(const Value& pairs) { return vt::PayPairs(pairs); }
 
     int Count(const std::string& journalLine) {
         auto j = sim.Device().Journal();
