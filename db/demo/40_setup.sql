@@ -35,6 +35,11 @@ insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "C
   select '026', 'FP', 'Colibri', 'FpColibri', 'Folder', 0, 0, '', ''
   where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '026');
 
+-- The GpGaleb serial printer (the 550, 350 and Fp600 models stand above).
+insert into public.moduli (sifra, tip, naziv, klasa, "CommType", "CommSpeed", "CommPort", "CommIp", "CommFile")
+  select '021', 'FP', 'GP Galeb', 'GpGaleb', 'COM', 19200, 1, '', ''
+  where not exists (select 1 from public.moduli x where x.tip = 'FP' and x.sifra = '021');
+
 insert into public.moduli (sifra, tip, naziv, klasa)
   select m.* from (values
     ('001', 'NF', 'Bez štampača',  'NfNoPrinter'),

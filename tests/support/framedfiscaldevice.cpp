@@ -37,8 +37,12 @@ std::string Fields(std::initializer_list<std::string> fields) {
 
 }  // namespace
 
+using Pay = FiscalDeviceModel::Pay;
+using Result = FiscalDeviceModel::Result;
+
 FramedFiscalDevice::FramedFiscalDevice() {
-    articles_[kTestPlu] = {std::string(1, char(192)), rt::Money::FromPara(100), "TEST", 0};
+    model_.SetArticle(kTestPlu,
+                      {"TEST", std::string(1, char(192)), rt::Money::FromPara(100), "", 0});
 }
 
 std::string FramedFiscalDevice::Handle(int command, std::string_view data, std::string* status) {
@@ -49,7 +53,7 @@ std::string FramedFiscalDevice::Handle(int command, std::string_view data, std::
         command == refusedCommand_ && data.substr(0, refusedPrefix_.size()) == refusedPrefix_
             ? Fail(kNotAllowed)
             : Dispatch(command, data);
-    *status = StatusBytes();
+    *status = status_.empty() ? StatusBytes() : status_;
     return reply;
 }
 
@@ -98,22 +102,36 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
         case 48: return OpenReceipt(data);
         case 52: return SaleLine(data);
         case 76:
-            return Fields({receiptOpen_ ? "P" : "F", std::to_string(lines_.size()), Para(Total()),
-                           Para(Paid())});
-        case 51: return Fields({Para(Total()), "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+            return Fields({model_.ReceiptOpen() ? "P" : "F", std::to_string(model_.Lines().size()),
+                           Para(model_.Total()), Para(model_.Paid())});
+        case 51: return Fields({Para(model_.Total()), "0", "0", "0", "0", "0", "0", "0", "0", "0"});
         case 53: return Payment(data);
         case 56: return CloseReceipt();
         case 69: return Report69(data);
-        case 110:
-            return Fields({Para(day_.cash), "0", Para(gen200_ ? day_.cheque : day_.card),
-                           Para(gen200_ ? day_.card : day_.cheque), Para(day_.total)});
+        case 110: {
+            const FiscalDeviceModel::DayTotals day = model_.Day();
+            auto kind = [&day](Pay k) {
+                auto it = day.byKind.find(k);
+                return it == day.byKind.end() ? rt::Money() : it->second;
+            };
+            std::string reply;
+            for (char f : profile_.daySums) {
+                const rt::Money m = f == 'P'   ? kind(Pay::Cash)
+                                    : f == 'D' ? kind(Pay::Card)
+                                    : f == 'C' ? kind(Pay::Cheque) + kind(Pay::Transfer)
+                                    : f == 'T' ? day.total
+                                               : rt::Money();
+                reply += (reply.empty() ? "" : ",") + Para(m);
+            }
+            return reply;
+        }
         case 64:
-            return Fields({std::to_string(zCount_), "0", "0", "0", "0", "0", "0", "0", "0", "0",
-                           DeviceDate(DeviceClock().first)});
+            return Fields({std::to_string(model_.ZCount()), "0", "0", "0", "0", "0", "0", "0", "0",
+                           "0", DeviceDate(DeviceClock().first)});
         case 79: Print("PERIODICNI IZVESTAJ " + std::string(data)); return "";
         case 111:
             Print("IZVESTAJ ARTIKALA");
-            for (const auto& [plu, a] : articles_)
+            for (const auto& [plu, a] : model_.Articles())
                 Print(std::to_string(plu) + " " + a.name + " " + a.price.Text());
             return "";
         case 70: return Deposit(data);
@@ -124,11 +142,11 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
     }
 }
 
-std::string FramedFiscalDevice::ArticleRecord(std::map<int, Article>::const_iterator it) const {
-    if (it == articles_.end()) return "F";
-    const Article& a = it->second;
-    return Fields({"P", std::to_string(it->first), a.tax, a.price.Text(),
-                   std::to_string(long(a.sold)), a.name});
+std::string FramedFiscalDevice::ArticleRecord(long long plu,
+                                              const FiscalDeviceModel::Article* a) const {
+    if (!a) return "F";
+    return Fields({"P", std::to_string(plu), a->tax, a->price.Text(), std::to_string(long(a->sold)),
+                   a->name});
 }
 
 std::string FramedFiscalDevice::Articles107(std::string_view data) {
@@ -145,52 +163,55 @@ std::string FramedFiscalDevice::Articles107(std::string_view data) {
                 return Fail(kBadCommand);
             auto price = rt::Money::Parse(rest.substr(1, comma - 1));
             if (!price) return Fail(kBadCommand);
-            articles_[int(plu)] = {tax, *price, std::string(rest.substr(comma + 1)), 0};
+            model_.SetArticle(plu, {std::string(rest.substr(comma + 1)), tax, *price, "", 0});
             return "P";
         }
         case 'C': {
             long plu = Whole(rest, &rest);
-            auto it = articles_.find(int(plu));
-            if (it == articles_.end() || rest.empty() || rest[0] != ',') return "F";
+            auto article = model_.FindArticle(plu);
+            if (!article || rest.empty() || rest[0] != ',') return "F";
             auto price = rt::Money::Parse(rest.substr(1));
             if (!price) return "F";
-            it->second.price = *price;
+            article->price = *price;
+            model_.SetArticle(plu, *article);
             return "P";
         }
-        case 'D': return articles_.erase(int(Whole(rest))) ? "P" : "F";
-        case 'R': return ArticleRecord(articles_.find(int(Whole(rest))));
-        case 'I': return Fields({"P", "10000", std::to_string(articles_.size())});
+        case 'D': return model_.RemoveArticle(Whole(rest)) ? "P" : "F";
+        case 'R': {
+            const long plu = Whole(rest);
+            auto article = model_.FindArticle(plu);
+            return ArticleRecord(plu, article ? &*article : nullptr);
+        }
+        case 'I': return Fields({"P", "10000", std::to_string(model_.Articles().size())});
         case 'F':
         case 'N': {
-            auto it = op == 'F' ? articles_.begin() : articles_.lower_bound(nextArticle_);
-            if (it == articles_.end() && endless_ && op == 'N' && nextArticle_ > 0) {
-                const int plu = nextArticle_++;
+            const auto articles = model_.Articles();
+            auto it = op == 'F' ? articles.begin() : articles.lower_bound(nextArticle_);
+            if (it == articles.end() && endless_ && op == 'N' && nextArticle_ > 0) {
+                const long long plu = nextArticle_++;
                 return Fields({"P", std::to_string(plu), "\xC0", "1.00", "0", "Duh"});
             }
-            nextArticle_ = it == articles_.end() ? 0 : it->first + 1;
-            return ArticleRecord(it);
+            nextArticle_ = it == articles.end() ? 0 : it->first + 1;
+            return it == articles.end() ? ArticleRecord(0, nullptr)
+                                        : ArticleRecord(it->first, &it->second);
         }
         default: return Fail(kBadCommand);
     }
 }
 
 std::string FramedFiscalDevice::OpenReceipt(std::string_view data) {
-    if (receiptOpen_) return Fail(kNotAllowed);
+    if (model_.ReceiptOpen()) return Fail(kNotAllowed);
+    if (!profile_.openData.empty() && data != profile_.openData) return Fail(kBadCommand);
     auto semi = data.find(';'), comma = data.find(',');
     if (semi == std::string_view::npos || comma == std::string_view::npos || comma < semi ||
         data.substr(semi + 1, comma - semi - 1) != kPassword)
         return Fail(kBadCommand);
-    receiptOpen_ = true;
-    lines_.clear();
-    card_ = cheque_ = cash_ = rt::Money();
-    Print("FISKALNI ISECAK");
-    for (const auto& h : header_)
-        if (!h.empty()) Print(h);
+    model_.Open(header_);
     return "";
 }
 
 std::string FramedFiscalDevice::SaleLine(std::string_view data) {
-    if (!receiptOpen_) return Fail(kNotAllowed);
+    if (!model_.ReceiptOpen()) return Fail(kNotAllowed);
     if (data.empty() || data[0] != 'S') return Fail(kBadCommand);
     data.remove_prefix(1);
     bool negative = !data.empty() && data[0] == '-';
@@ -202,74 +223,45 @@ std::string FramedFiscalDevice::SaleLine(std::string_view data) {
         quantity = std::atof(std::string(data.substr(1)).c_str());
         if (quantity <= 0) return Fail(kBadCommand);
     }
-    auto it = articles_.find(int(plu));
-    if (it == articles_.end()) return Fail(kBadCommand);
     if (negative) quantity = -quantity;
-    rt::Money amount = rt::Money::Times(quantity, it->second.price);
-    lines_.push_back({int(plu), quantity, amount});
-    it->second.sold += quantity;
-    char qty[32];
-    std::snprintf(qty, sizeof qty, "%.3f", quantity);
-    Print(it->second.name + " " + qty + " x " + it->second.price.Text() + " = " + amount.Text() +
-          " " + it->second.tax);
-    return "";
+    return model_.Sell(plu, quantity) == Result::Ok ? "" : Fail(kBadCommand);
 }
 
 std::string FramedFiscalDevice::Payment(std::string_view data) {
-    if (!receiptOpen_) return Fail(kNotAllowed);
-    if (data.size() < 3 || (data[1] != '+' && data[1] != '-')) return Fail(kBadCommand);
-    auto amount = rt::Money::Parse(data.substr(2));
+    if (!model_.ReceiptOpen()) return Fail(kNotAllowed);
+    // A positive amount carries "+" only where the family writes it.
+    const bool sign = data.size() > 1 && (data[1] == '+' || data[1] == '-');
+    if (data.size() < 2 || (profile_.signedPayments ? !sign : data[1] == '+'))
+        return Fail(kBadCommand);
+    auto amount = rt::Money::Parse(data.substr(sign ? 2 : 1));
     if (!amount) return Fail(kBadCommand);
     if (data[1] == '-') *amount = -*amount;
-    rt::Money* kind = data[0] == 'D'   ? &card_
-                      : data[0] == 'C' ? &cheque_
-                      : data[0] == 'P' ? &cash_
-                                       : nullptr;
-    if (!kind) return Fail(kBadCommand);
+    if (data[0] != 'D' && data[0] != 'C' && data[0] != 'P') return Fail(kBadCommand);
+    const Pay kind = data[0] == 'D' ? Pay::Card : data[0] == 'C' ? Pay::Cheque : Pay::Cash;
     // Card and cheque may not pay more than is due; cash gives change.
-    if (kind != &cash_ && card_ + cheque_ + *amount > Total()) return Fail(kTooLarge);
-    *kind += *amount;
-    Print(std::string(1, data[0]) + " " + amount->Text());
+    if (model_.AddPayment(kind, *amount, std::string(1, data[0])) != Result::Ok)
+        return Fail(kTooLarge);
     return "";
 }
 
 std::string FramedFiscalDevice::CloseReceipt() {
-    if (!receiptOpen_ || Paid() < Total()) return Fail(kNotAllowed);
-    rt::Money change = Paid() - Total();
-    Print("UKUPNO " + Total().Text());
-    if (!change.IsZero()) Print("POVRACAJ " + change.Text());
-    Print("KRAJ FISKALNOG ISECKA");
-    day_.receipts++;
-    day_.total += Total();
-    day_.card += card_;
-    day_.cheque += cheque_;
-    day_.cash += cash_ - change;
-    drawerCash_ += cash_ - change;
-    for (const auto& l : lines_) {
-        auto it = articles_.find(l.plu);
-        day_.byTax[it == articles_.end() ? std::string() : it->second.tax] += l.amount;
-    }
-    receiptOpen_ = false;
-    lines_.clear();
-    card_ = cheque_ = cash_ = rt::Money();
-    return "";
+    return model_.Close() == Result::Ok ? "" : Fail(kNotAllowed);
 }
 
 std::string FramedFiscalDevice::Report69(std::string_view data) {
-    if (receiptOpen_) return Fail(kNotAllowed);
-    if (data == "2N") {
-        Print("PRESEK STANJA " + day_.total.Text());
+    if (model_.ReceiptOpen()) return Fail(kNotAllowed);
+    if (data == profile_.interimData) {
+        model_.XReport();
         return "";
     }
     if (data != "0A") return Fail(kBadCommand);
-    std::string reply = Fields({std::to_string(zCount_ + 1), Para(day_.total)});
+    const FiscalDeviceModel::DayTotals day = model_.Day();
+    std::string reply = Fields({std::to_string(model_.ZCount() + 1), Para(day.total)});
     for (unsigned char letter : {192, 195, 196, 128, 197, 198, 200, 163, 202}) {
-        auto it = day_.byTax.find(std::string(1, char(letter)));
-        reply += "," + Para(it == day_.byTax.end() ? rt::Money() : it->second);
+        auto it = day.byTax.find(std::string(1, char(letter)));
+        reply += "," + Para(it == day.byTax.end() ? rt::Money() : it->second);
     }
-    Print("DNEVNI IZVESTAJ " + std::to_string(zCount_ + 1) + " " + day_.total.Text());
-    ++zCount_;
-    day_ = DayTotals();
+    model_.ZReport();
     return reply;
 }
 
@@ -279,18 +271,13 @@ std::string FramedFiscalDevice::Deposit(std::string_view data) {
     if (!amount) return Fail(kBadCommand);
     bool in = data[0] == '+';
     (in ? cashIn_ : cashOut_) += *amount;
-    drawerCash_ += in ? *amount : -*amount;
-    Print(std::string(data[0] == '+' ? "UPLATA " : "ISPLATA ") + amount->Text());
-    return Fields({"P", Para(drawerCash_), Para(cashIn_), Para(cashOut_)});
+    if (in || !amount->IsZero()) {
+        model_.Deposit(in ? *amount : -*amount);
+    } else {
+        Print("ISPLATA " + amount->Text());  // the model reads a zero as cash in
+    }
+    return Fields({"P", Para(model_.DrawerCash()), Para(cashIn_), Para(cashOut_)});
 }
-
-rt::Money FramedFiscalDevice::Total() const {
-    rt::Money sum;
-    for (const auto& l : lines_) sum += l.amount;
-    return sum;
-}
-
-rt::Money FramedFiscalDevice::Paid() const { return card_ + cheque_ + cash_; }
 
 void FramedFiscalDevice::SetPaperOut(bool on) {
     std::lock_guard lock(mu_);
@@ -310,7 +297,17 @@ void FramedFiscalDevice::SetEndlessArticles(bool on) {
 
 void FramedFiscalDevice::SetGen200(bool on) {
     std::lock_guard lock(mu_);
-    gen200_ = on;
+    profile_.daySums = on ? "P0CDT" : GalebProfile().daySums;
+}
+
+void FramedFiscalDevice::SetProfile(Profile profile) {
+    std::lock_guard lock(mu_);
+    profile_ = std::move(profile);
+}
+
+void FramedFiscalDevice::SetStatus(std::string bytes) {
+    std::lock_guard lock(mu_);
+    status_ = std::move(bytes);
 }
 
 void FramedFiscalDevice::SetDisplayConnected(bool on) {
@@ -345,49 +342,40 @@ std::pair<rt::Date, std::string> FramedFiscalDevice::DeviceClock() const {
 }
 
 void FramedFiscalDevice::AddArticle(int plu, std::string tax, rt::Money price, std::string name) {
-    std::lock_guard lock(mu_);
-    articles_[plu] = {std::move(tax), price, std::move(name), 0};
+    model_.SetArticle(plu, {std::move(name), std::move(tax), price, "", 0});
 }
 
 std::map<int, FramedFiscalDevice::Article> FramedFiscalDevice::Articles() const {
-    std::lock_guard lock(mu_);
-    return articles_;
+    std::map<int, Article> out;
+    for (const auto& [plu, a] : model_.Articles()) out[int(plu)] = {a.tax, a.price, a.name, a.sold};
+    return out;
 }
 
-bool FramedFiscalDevice::ReceiptOpen() const {
-    std::lock_guard lock(mu_);
-    return receiptOpen_;
-}
+bool FramedFiscalDevice::ReceiptOpen() const { return model_.ReceiptOpen(); }
 
 std::vector<FramedFiscalDevice::Line> FramedFiscalDevice::ReceiptLines() const {
-    std::lock_guard lock(mu_);
-    return lines_;
+    std::vector<Line> out;
+    for (const auto& l : model_.Lines()) out.push_back({int(l.plu), l.quantity, l.amount});
+    return out;
 }
 
-rt::Money FramedFiscalDevice::ReceiptTotal() const {
-    std::lock_guard lock(mu_);
-    return Total();
-}
+rt::Money FramedFiscalDevice::ReceiptTotal() const { return model_.Total(); }
 
-rt::Money FramedFiscalDevice::ReceiptPaid() const {
-    std::lock_guard lock(mu_);
-    return Paid();
-}
+rt::Money FramedFiscalDevice::ReceiptPaid() const { return model_.Paid(); }
 
 FramedFiscalDevice::DayTotals FramedFiscalDevice::Day() const {
-    std::lock_guard lock(mu_);
-    return day_;
+    const FiscalDeviceModel::DayTotals day = model_.Day();
+    auto kind = [&day](Pay k) {
+        auto it = day.byKind.find(k);
+        return it == day.byKind.end() ? rt::Money() : it->second;
+    };
+    return {day.receipts,    day.total, kind(Pay::Cash), kind(Pay::Cheque) + kind(Pay::Transfer),
+            kind(Pay::Card), day.byTax};
 }
 
-int FramedFiscalDevice::ZCount() const {
-    std::lock_guard lock(mu_);
-    return zCount_;
-}
+int FramedFiscalDevice::ZCount() const { return model_.ZCount(); }
 
-std::vector<std::string> FramedFiscalDevice::Journal() const {
-    std::lock_guard lock(mu_);
-    return journal_;
-}
+std::vector<std::string> FramedFiscalDevice::Journal() const { return model_.Journal(); }
 
 std::vector<std::string> FramedFiscalDevice::Display() const {
     std::lock_guard lock(mu_);
@@ -404,10 +392,7 @@ int FramedFiscalDevice::DrawerOpened() const {
     return drawerOpened_;
 }
 
-rt::Money FramedFiscalDevice::DrawerCash() const {
-    std::lock_guard lock(mu_);
-    return drawerCash_;
-}
+rt::Money FramedFiscalDevice::DrawerCash() const { return model_.DrawerCash(); }
 
 std::vector<int> FramedFiscalDevice::Commands() const {
     std::lock_guard lock(mu_);

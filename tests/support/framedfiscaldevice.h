@@ -1,8 +1,9 @@
 #pragma once
 // The model of a fiscal printer on the framed protocol, for tests and the demo: it answers
 // one command at a time with its reply data and six status bytes, and keeps a clock, the
-// programmed articles, the open receipt with its lines and payments, the day's totals, the
-// drawer, the customer display and a journal of what it printed. No I/O: a transport
+// customer display and the header lines; the programmed articles, the open receipt with
+// its lines and payments, the day's totals, the Z counter, the drawer and the journal of
+// what it printed live in the kit's FiscalDeviceModel. No I/O: a transport
 // (FramedDeviceLink behind a pseudo-terminal or a socket) feeds it.
 // Amounts in replies are whole hundredths; amounts in requests carry a decimal point.
 
@@ -15,6 +16,7 @@
 
 #include "runtime/date.h"
 #include "runtime/money.h"
+#include "tests/support/fiscaldevicemodel.h"
 #include "tests/support/framedresponder.h"
 
 namespace vt {
@@ -38,6 +40,20 @@ public:
         std::map<std::string, rt::Money> byTax;  // tax letter -> turnover
     };
 
+    // How one family of printers on this protocol differs: how payments (53) write their
+    // sign, the interim report's data (69), the fields of the day-sums reply (110: "P" cash,
+    // "D" card, "C" cheque, "T" the day's total, "0" a zero) and the open-receipt data (48)
+    // the device accepts (empty: any carrying the password).
+    struct Profile {
+        bool signedPayments = true;
+        std::string interimData = "2N";
+        std::string daySums = "P0DCT";
+        std::string openData;
+    };
+    static Profile GalebProfile() { return {}; }
+    static Profile GpGalebProfile() { return {false, "2", "PDC00", "4;7522,5"}; }
+    static Profile GpGaleb350Profile() { return {false, "2", "P0DC00", "4;7522,5"}; }
+
     static constexpr const char* kPassword = "7522";
     static constexpr int kTestPlu = 65000;
 
@@ -58,6 +74,9 @@ public:
     // The Gen200 model: its day-sums reply (110) has the cheque total in field 3 and the
     // card total in field 4 (the Galeb has them the other way round).
     void SetGen200(bool on);
+    void SetProfile(Profile profile);
+    // Six status bytes every reply carries instead of the device's own; empty: its own.
+    void SetStatus(std::string bytes);
     // Device clock, kept as an offset from the computer's.
     void SetClock(const rt::Date& date, const std::string& hhmmss);
     std::pair<rt::Date, std::string> Clock() const;
@@ -77,13 +96,15 @@ public:
     rt::Money DrawerCash() const;
     // Every command number received, in order.
     std::vector<int> Commands() const;
+    // The fiscal state behind the protocol.
+    FiscalDeviceModel& Model() { return model_; }
 
 private:
     enum Error { kNone, kBadCommand, kNotAllowed, kTooLarge };
 
     std::string Dispatch(int command, std::string_view data);
     std::string Articles107(std::string_view data);
-    std::string ArticleRecord(std::map<int, Article>::const_iterator it) const;
+    std::string ArticleRecord(long long plu, const FiscalDeviceModel::Article* a) const;
     std::string OpenReceipt(std::string_view data);
     std::string SaleLine(std::string_view data);
     std::string Payment(std::string_view data);
@@ -92,33 +113,26 @@ private:
     std::string Deposit(std::string_view data);
     std::string StatusBytes() const;
     std::pair<rt::Date, std::string> DeviceClock() const;
-    void Print(std::string line) { journal_.push_back(std::move(line)); }
+    void Print(const std::string& line) { model_.Print(line); }
     std::string Fail(Error e) {
         error_ = e;
         return "";
     }
-    rt::Money Total() const;
-    rt::Money Paid() const;
 
     mutable std::mutex mu_;
     Error error_ = kNone;
     bool paperOut_ = false;
     int refusedCommand_ = 0;
     std::string refusedPrefix_;
-    bool gen200_ = false;
+    Profile profile_;
+    std::string status_;
     bool endless_ = false;
     bool displayConnected_ = true;
     std::chrono::seconds clockOffset_{0};
-    std::map<int, Article> articles_;
-    int nextArticle_ = 0;  // PLU after the last one read with "F"/"N"
-    bool receiptOpen_ = false;
-    std::vector<Line> lines_;
-    rt::Money card_, cheque_, cash_;
-    DayTotals day_;
-    int zCount_ = 0;
-    rt::Money drawerCash_, cashIn_, cashOut_;
+    FiscalDeviceModel model_;
+    long long nextArticle_ = 0;   // PLU after the last one read with "F"/"N"
+    rt::Money cashIn_, cashOut_;  // since the device was made, as its 70 reply gives them
     int drawerOpened_ = 0;
-    std::vector<std::string> journal_;
     std::vector<std::string> display_{"", ""};
     std::vector<std::string> header_{"", "", "", ""};
     std::vector<int> commands_;

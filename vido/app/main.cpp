@@ -17,6 +17,7 @@
 #include "vido/fiscal/dp25/dp25drivers.h"
 #include "vido/fiscal/fiscaldrivers.h"
 #include "vido/fiscal/framed/frameddrivers.h"
+#include "vido/fiscal/gpgaleb/gpgalebdrivers.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/fiscal/hcpbest/hcpbestdrivers.h"
 #include "vido/fiscal/link/linkdrivers.h"
@@ -57,6 +58,7 @@ namespace {
 void InstallScreens() {
     vido::RegisterFiscalDrivers();
     vido::RegisterFramedDrivers();
+    vido::RegisterGpGalebDrivers();
     vido::RegisterHcpDrivers();
     vido::RegisterComTradeDrivers();
     vido::RegisterColibriDrivers();

@@ -23,6 +23,7 @@
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
+#include "tests/vido/fiscal/gpgaleb/gpgaleb_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/framed/tfpgen200n.h"
 #include "vido/sale/racunstore.h"
@@ -34,12 +35,16 @@ namespace {
 
 constexpr const char* kClosed = "KRAJ FISKALNOG ISECKA";
 
-struct PtyRig {
+// A serial driver of the framed family on the simulator with its model's profile.
+template <class D,
+          vt::FramedFiscalDevice::Profile (*profile)() = vt::FramedFiscalDevice::GalebProfile>
+struct PtyRigOf {
     vt::PtyFramedDevice sim;
-    vt::Galeb fp;
-    static constexpr const char* kName = "TFpGaleb";
-    using Driver = vt::Galeb;
+    D fp;
+    static constexpr const char* kName = D::kClassName;
+    using Driver = D;
     void Init() {
+        sim.Device().SetProfile(profile());
         ASSERT_TRUE(platform::serial::SetComPortPath(vt::kFramedPort, sim.Path()));
         fp.Init({{}, {}, vt::kFramedPort, {}, {}});
     }
@@ -49,6 +54,10 @@ struct PtyRig {
         SysPos->SetNoIVar("Pos_Port", vt::kFramedPort);
     }
 };
+
+using PtyRig = PtyRigOf<vt::Galeb>;
+using GpGalebRig = PtyRigOf<vt::GpGaleb, vt::FramedFiscalDevice::GpGalebProfile>;
+using Fp600Rig = PtyRigOf<vt::Fp600, vt::FramedFiscalDevice::GpGalebProfile>;
 
 struct TcpRig {
     vt::TcpFramedDevice sim;
@@ -384,5 +393,13 @@ TEST_F(GalebRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
 TEST_F(GalebRoad, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
 TEST_F(Gen200nRoad, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
 TEST_F(Gen200nRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
+
+using GpGalebRoad = FiscalRoad<GpGalebRig>;
+using Fp600Road = FiscalRoad<Fp600Rig>;
+
+TEST_F(GpGalebRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
+TEST_F(Fp600Road, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
+TEST_F(GpGalebRoad, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
+TEST_F(Fp600Road, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
 
 }  // namespace

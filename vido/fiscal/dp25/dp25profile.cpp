@@ -54,7 +54,7 @@ framed::Profile Profile() {
     p.numberedBox = false;
     p.transportText = &TransportText;
     p.matchReply = false;
-    p.forgetOnSilence = false;
+    p.keepLastReply = true;
     return p;
 }
 

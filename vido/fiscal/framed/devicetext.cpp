@@ -46,6 +46,11 @@ std::string ToDevice(const LetterMap& map, std::string s, bool cyrillic) {
     }
     for (char& ch : s) {
         auto c = static_cast<unsigned char>(ch);
+        // A control byte would end or break the request frame.
+        if (c < 0x20 || c == 0x7F) {
+            ch = ' ';
+            continue;
+        }
         auto upper = std::find_if(map.begin(), map.end(), [c](auto& r) { return r.upper852 == c; });
         if (upper != map.end()) {
             ch = char(cyrillic ? upper->upperCyr : upper->upperLat);

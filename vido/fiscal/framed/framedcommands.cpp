@@ -21,9 +21,9 @@ std::string TwoDigits(int n) {
     return buf;
 }
 
-std::string Signed(rt::Money amount, bool zeroIsMinus) {
+std::string Signed(rt::Money amount, bool zeroIsMinus, bool writePlus = true) {
     bool plus = zeroIsMinus ? amount > rt::Money() : amount >= rt::Money();
-    return (plus ? "+" : "-") + (amount < rt::Money() ? -amount : amount).Text();
+    return (plus ? (writePlus ? "+" : "") : "-") + (amount < rt::Money() ? -amount : amount).Text();
 }
 
 }  // namespace
@@ -39,11 +39,20 @@ std::vector<std::string> SaleLineData(long long plu, double quantity) {
     return data;
 }
 
-std::vector<PaymentCommand> PaymentData(rt::Money cash, rt::Money cheque, rt::Money card) {
+std::vector<std::string> ExactSaleLineData(long long plu, double quantity) {
+    if (plu <= 0 || quantity == 0) return {};
+    std::string data = std::string("S") + (quantity < 0 ? "-" : "") + std::to_string(plu);
+    if (quantity != 1)
+        data += "*" + Thousandths(std::llround(std::fabs(rt::Round(quantity, 3)) * 1000.0));
+    return {data};
+}
+
+std::vector<PaymentCommand> PaymentData(rt::Money cash, rt::Money cheque, rt::Money card,
+                                        bool plus) {
     std::vector<PaymentCommand> out;
     for (auto [kind, amount] : {std::pair{'D', card}, {'C', cheque}, {'P', cash}}) {
         if (amount.IsZero()) continue;
-        out.push_back({kind, amount, std::string(1, kind) + Signed(amount, false)});
+        out.push_back({kind, amount, std::string(1, kind) + Signed(amount, false, plus)});
     }
     return out;
 }

@@ -21,14 +21,20 @@ inline constexpr int kTestPlu = 65000;
 // sent only when the first succeeded. A quantity that rounds to 0 thousandths gives none.
 std::vector<std::string> SaleLineData(long long plu, double quantity);
 
+// Data of one sale-line command (52): "S", "-" for a negative quantity, the PLU, and unless
+// the quantity is exactly 1 "*" and its absolute value with three decimals. None for a PLU
+// not above 0 or a quantity of 0.
+std::vector<std::string> ExactSaleLineData(long long plu, double quantity);
+
 // Data of the payment commands (53) in the order card, cheque, cash, zero amounts left out:
-// kind letter, sign, absolute amount ("D+20.00").
+// kind letter, sign, absolute amount ("D+20.00"; without plus "D20.00").
 struct PaymentCommand {
     char kind;  // 'D' card, 'C' cheque, 'P' cash
     rt::Money amount;
     std::string data;
 };
-std::vector<PaymentCommand> PaymentData(rt::Money cash, rt::Money cheque, rt::Money card);
+std::vector<PaymentCommand> PaymentData(rt::Money cash, rt::Money cheque, rt::Money card,
+                                        bool plus = true);
 
 // "DDMMYY,DDMMYY" for the periodic report (79).
 std::string PeriodData(const rt::Date& from, const rt::Date& to);

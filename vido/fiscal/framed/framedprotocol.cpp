@@ -124,7 +124,8 @@ bool StatusBit(std::string_view status, int byte, int bit) {
 int StatusError(std::string_view status, const StatusTable& table) {
     if (status.size() < 6) return 0;
     for (const auto& e : table)
-        if (StatusBit(status, e.byte - 1, e.bit) == e.errorWhenSet) return 10 * e.byte + e.bit;
+        if (e.tested && StatusBit(status, e.byte - 1, e.bit) == e.errorWhenSet)
+            return 10 * e.byte + e.bit;
     return 0;
 }
 

@@ -59,6 +59,7 @@ struct StatusEntry {
     int bit;
     bool errorWhenSet;  // false: the error is the bit cleared
     const char* text;
+    bool tested = true;  // false: a text of the device's that no status bit raises
 };
 using StatusTable = std::vector<StatusEntry>;
 

@@ -61,7 +61,9 @@ void TFpGaleb::Create(const FpArgs& given) {
     if (!given.port.IsNil()) nCom = int(given.port.Int());
     if (!given.speed.IsNil()) nBaud = int(given.speed.Int());
     if (!given.cyr.IsNil()) CpCyr = given.cyr.Bool();
-    aMap = framed::DeviceLetters();
+    // Appended: a second Create doubles the rows, the first matching row still decides.
+    const framed::LetterMap letters = framed::DeviceLetters();
+    aMap.insert(aMap.end(), letters.begin(), letters.end());
     aTar = framed::TaxLetters();
     if (SysApp)
         for (const auto& [name, value] : profile_.limits) SysApp->SetNoIVar(name, value);
@@ -147,7 +149,7 @@ void TFpGaleb::Capture() {
     }
     if (nError == 0) {
         cBuffer = framed::DropSyn(collected);
-    } else if (profile_.forgetOnSilence) {
+    } else if (!profile_.keepLastReply) {
         // No caller may take the previous exchange's reply for this one's.
         cRet.clear();
         cReg.clear();

@@ -165,6 +165,15 @@ protected:
     bool ReadArticles(long count, const std::function<void(const rt::Array&)>& each);
     // An article record (L N C N N C) of the last reply; empty when none was delivered.
     rt::Array ArticleRecord();
+    // The payment commands' data as this model writes them.
+    std::vector<framed::PaymentCommand> Payments(rt::Money cash, rt::Money cheque,
+                                                 rt::Money card) const {
+        return framed::PaymentData(cash, cheque, card, profile_.paymentPlus);
+    }
+    // The result flag of an article command's reply, after the exchange's outcome.
+    bool ResultFlag(bool exchanged);
+    // How many articles a reading of the list may take, after the device's count.
+    long ArticleLimit(long count) const;
     // The status request of a check was answered (well or with a device error).
     bool StatusAnswered() const { return nError == 0 || nError == 51; }
 

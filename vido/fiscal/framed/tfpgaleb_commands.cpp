@@ -1,5 +1,6 @@
 // Clock, header, summer/winter time, drawer, customer display, paper feed and the device's
 // article list.
+#include <climits>
 #include <vector>
 
 #include "relata/pgquery.h"
@@ -63,22 +64,27 @@ bool TFpGaleb::PluAdd(long long plu, const std::string& naziv, const std::string
     if (tarifa < 0 || std::size_t(tarifa) >= aTar.size()) return false;
     const std::string name = FormatTxt(rt::AllTrim(naziv), framed::kCp852,
                                        CpCyr ? framed::kCpFprCyr : framed::kCpFprLat, "*");
-    if (!Message("107", framed::PluAddData(aTar[std::size_t(tarifa)], plu, cena, name)))
-        return false;
-    rt::Array answer = Extract("L");
-    return !answer.empty() && answer[0].Bool();
+    return ResultFlag(
+        Message("107", framed::PluAddData(aTar[std::size_t(tarifa)], plu, cena, name)));
 }
 
 bool TFpGaleb::PluPrc(long long plu, rt::Money cena) {
-    if (!Message("107", "C" + std::to_string(plu) + "," + cena.Text())) return false;
+    return ResultFlag(Message("107", "C" + std::to_string(plu) + "," + cena.Text()));
+}
+
+bool TFpGaleb::PluDel(long long plu) {
+    return ResultFlag(Message("107", "D" + std::to_string(plu)));
+}
+
+bool TFpGaleb::ResultFlag(bool exchanged) {
+    // Only this exchange's own intact reply may answer; a device error still carries it.
+    if (!exchanged && !(nError == 51 && profile_.flagDespiteDeviceError)) return false;
     rt::Array answer = Extract("L");
     return !answer.empty() && answer[0].Bool();
 }
 
-bool TFpGaleb::PluDel(long long plu) {
-    if (!Message("107", "D" + std::to_string(plu))) return false;
-    rt::Array answer = Extract("L");
-    return !answer.empty() && answer[0].Bool();
+long TFpGaleb::ArticleLimit(long count) const {
+    return profile_.countBoundsArticles || count < 0 ? count : LONG_MAX - 1;
 }
 
 rt::Array TFpGaleb::ArticleRecord() {
@@ -95,7 +101,7 @@ long TFpGaleb::ArticleCount() {
 bool TFpGaleb::ReadArticles(long count, const std::function<void(const rt::Array&)>& each) {
     // A device that keeps answering is read no further than the count it reported, and
     // only while its numbers go up.
-    long long last = 0;
+    long long last = -1;  // a first article numbered 0 is read too
     const char* op = "F";
     for (long n = 0; n <= count; ++n, op = "N") {
         if (!Message("107", op)) return false;
@@ -113,12 +119,12 @@ void TFpGaleb::PluDelAll() {
     std::vector<long long> plus;
     const long count = Message("107", "I") ? ArticleCount() : -1;
     // A list that could not be read whole deletes nothing: the mirror stays as it is.
-    const bool read =
-        ReadArticles(count, [&](const rt::Array& record) { plus.push_back(record[1].Int()); });
+    const bool read = ReadArticles(
+        ArticleLimit(count), [&](const rt::Array& record) { plus.push_back(record[1].Int()); });
     bool ok = read;
-    if (read) {
+    if (read || profile_.deleteWhatWasRead) {
         for (long long plu : plus) {
-            if (plu >= framed::kTestPlu) continue;
+            if (plu < profile_.deleteFrom || plu >= profile_.deleteBelow) continue;
             if (!PluDel(plu)) {
                 ok = false;
                 continue;

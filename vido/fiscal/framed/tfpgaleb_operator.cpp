@@ -64,7 +64,7 @@ void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
         bar->show();
     }
     long count = 0;
-    ReadArticles(total, [&](const rt::Array& r) {
+    ReadArticles(ArticleLimit(total), [&](const rt::Array& r) {
         if (bar) bar->SetData(++count);
         hs.Append(rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
                   rt::Value::List(

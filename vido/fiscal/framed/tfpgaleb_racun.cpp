@@ -54,11 +54,14 @@ bool TFpGaleb::RacunPlati(rt::Money amount) { return TrsEnd(amount > Money() ? a
 
 long long TFpGaleb::ReceiptMark() {
     if (!Message("110")) return -1;
-    rt::Array f = Extract("NNNNN");
+    rt::Array f = Extract("NNNNNN");
+    const framed::DaySumFields& s = profile_.daySums;
     if (f.size() < 5) return -1;
-    return (framed::FromHundredths(f[0]) + framed::FromHundredths(f[2]) +
-            framed::FromHundredths(f[3]))
-        .Para();
+    auto field = [&f](int n) {
+        return n >= 1 && std::size_t(n) <= f.size() ? framed::FromHundredths(f[std::size_t(n - 1)])
+                                                    : Money();
+    };
+    return (field(s.cash) + field(s.cheque) + field(s.card)).Para();
 }
 
 FpPrinted TFpGaleb::Printed(long long mark, rt::Money amount) {
@@ -118,17 +121,18 @@ std::string TFpGaleb::Begin(const std::string& dokId, const TrsState& start,
 }
 
 std::string TFpGaleb::CashierLine() {
-    auto part = [this](const char* name) {
+    auto part = [this](const char* name, const std::string& caseMode) {
         rt::Value v = SysUsr ? SysUsr->Get(name) : rt::Value();
         return FormatTxt(rt::AllTrim(v.IsText() ? v.Text() : std::string()), framed::kCp852,
-                         CpCyr ? framed::kCpFprCyr : framed::kCpFprLat, "F");
+                         CpCyr ? framed::kCpFprCyr : framed::kCpFprLat, caseMode);
     };
-    return part("Ime") + " " + part("Prezime");
+    return part("Ime", "F") + " " + part("Prezime", profile_.surnameCase);
 }
 
 FpArtikliUpkeep::Options TFpGaleb::UpkeepOptions() {
     FpArtikliUpkeep::Options o;
     o.reserved = {profile_.testPlu};
+    o.reserved.insert(o.reserved.end(), profile_.alsoReserved.begin(), profile_.alsoReserved.end());
     o.program = [this](const FpMirrorRow& row) {
         return PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
     };
@@ -141,7 +145,7 @@ std::string TFpGaleb::SellLines(const std::string& dokId, int held, TProgBar* ba
     if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
     std::vector<std::string> commands;
     for (const FpLine& line : lines.Lines())
-        for (std::string& data : framed::SaleLineData(line.plu, line.kol))
+        for (std::string& data : profile_.saleLines(line.plu, line.kol))
             commands.push_back(std::move(data));
     // What the device holds must be what this driver sold for the document.
     if (held > int(sold_.size()) || held > int(commands.size()) ||
@@ -195,7 +199,7 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money
     TrsPaid paid;
     // A receipt resumed after a payment: the rest is paid in cash after this.
     if (!onDevice.IsZero()) return paid;
-    for (const framed::PaymentCommand& p : framed::PaymentData(cash, cheque, card)) {
+    for (const framed::PaymentCommand& p : Payments(cash, cheque, card)) {
         const Money want = paid.cash + paid.cheque + paid.card + p.amount;
         if (!Carried(
                 "53", p.data, [want](const TrsState& s) { return s.paid == want; }, lost))
@@ -220,7 +224,7 @@ bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
     Money rest;
     if (state.open && state.due > Money()) {
         const Money want = state.paid + state.due;
-        const std::string data = framed::PaymentData(state.due, Money(), Money()).front().data;
+        const std::string data = Payments(state.due, Money(), Money()).front().data;
         if (!Carried(
                 "53", data, [want](const TrsState& s) { return s.paid == want; }, lost))
             return false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/ui.h"
+#include "vido/controls/talert.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/fiscal/framed/framedsettings.h"
@@ -36,7 +37,7 @@ bool TFpGaleb::TrsHdr() {
 
 bool TFpGaleb::TrsLine(long long plu, double quantity) {
     bool ok = false;
-    for (const std::string& data : framed::SaleLineData(plu, quantity))
+    for (const std::string& data : profile_.saleLines(plu, quantity))
         if (!(ok = Message("52", data))) break;
     return ok;
 }
@@ -66,7 +67,7 @@ rt::Money TFpGaleb::TrsSub() {
 
 TFpGaleb::TrsPaid TFpGaleb::PayAndClose(rt::Money cash, rt::Money cheque, rt::Money card) {
     TrsPaid paid;
-    for (const framed::PaymentCommand& p : framed::PaymentData(cash, cheque, card)) {
+    for (const framed::PaymentCommand& p : Payments(cash, cheque, card)) {
         if (!Message("53", p.data)) return paid;
         (p.kind == 'D' ? paid.card : p.kind == 'C' ? paid.cheque : paid.cash) = p.amount;
     }
@@ -79,9 +80,9 @@ bool TFpGaleb::TrsEnd(rt::Money cash, rt::Money cheque, rt::Money card) {
     return PayAndClose(cash, cheque, card).all;
 }
 
-bool TFpGaleb::InterSec() { return Message("69", "2N"); }
+bool TFpGaleb::InterSec() { return Message("69", profile_.interimData); }
 
-bool TFpGaleb::DayRep() { return DayReport(framed::kGalebDaySums); }
+bool TFpGaleb::DayRep() { return DayReport(profile_.daySums); }
 
 bool TFpGaleb::DayReport(const framed::DaySumFields& sums) {
     TType report;
@@ -93,18 +94,25 @@ bool TFpGaleb::DayReport(const framed::DaySumFields& sums) {
     report.SetNoIVar("Vreme", time);
 
     if (Message("110")) {
-        rt::Array f = Extract("NNNNN");
+        rt::Array f = Extract("NNNNNN");
         report.SetNoIVar("Gotovina", Hundredths(f, sums.cash).ToNumber());
         report.SetNoIVar("Cek", Hundredths(f, sums.cheque).ToNumber());
         report.SetNoIVar("Kartica", Hundredths(f, sums.card).ToNumber());
+    } else if (profile_.askWithoutDaySums &&
+               ALERTBOX(nullptr, "Paznja",
+                        "Iznosi placanja nisu procitani iz FP-a.;Uraditi dnevni izvestaj ipak ?",
+                        {"Ne", "Da"}, 12) != 2) {
+        // The Z report closes the device's day: zeros stored now would stand for good.
+        return false;
     }
     if (!Message("69", "0A")) return false;
     rt::Array z = Extract("NNNNNNNNNNN");
     report.SetNoIVar("Iznos", Hundredths(z, 2).ToNumber());
     for (int t = 0; t <= 8; ++t)
         report.SetNoIVar("T" + std::to_string(t), Hundredths(z, t + 3).ToNumber());
+    if (!profile_.zNumberFrom64 && !z.empty()) report.SetNoIVar("Broj", z[0].Int());
 
-    if (Message("64")) {
+    if (profile_.zNumberFrom64 && Message("64")) {
         rt::Array n = Extract("NNNNNNNNNND");
         if (!n.empty()) report.SetNoIVar("Broj", n[0].Int());
     }

@@ -33,7 +33,7 @@ bool TFpGaleb::ResumeReceipt(const std::string& dokId) {
         const long long plu = t->Get("plu").Int();
         if (plu <= 0) break;
         const rt::Money price = rt::Money::FromValue(t->Get("cena"));
-        for (std::string& data : framed::SaleLineData(plu, t->Get("kol").Double())) {
+        for (std::string& data : profile_.saleLines(plu, t->Get("kol").Double())) {
             if (int(commands.size()) == state.lines) break;
             held += rt::Money::Times(CommandQuantity(data), price);
             commands.push_back(std::move(data));

@@ -22,7 +22,9 @@ namespace vt {
 template <class Driver>
 class Exposed : public Driver {
 public:
+    using Driver::aMap;
     using Driver::ArticleRecord;
+    using Driver::aTar;
     using Driver::cBuffer;
     using Driver::CpCyr;
     using Driver::cReg;
@@ -30,11 +32,14 @@ public:
     using Driver::DayRep;
     using Driver::DspOut;
     using Driver::DstSet;
+    using Driver::ErrDisplay;
+    using Driver::ErrMsg;
     using Driver::Extract;
     using Driver::FormatTxt;
     using Driver::GetClk;
     using Driver::GetStatus;
     using Driver::InterSec;
+    using Driver::lHs;
     using Driver::LineFeed;
     using Driver::Message;
     using Driver::nBaud;

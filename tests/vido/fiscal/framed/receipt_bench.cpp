@@ -6,11 +6,18 @@
 #include "tests/support/ptyframeddevice.h"
 #include "tests/vido/fiscal/wire_bench.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
+#include "vido/fiscal/gpgaleb/tgpgaleb.h"
 
 namespace {
 
-class Receipt : public vido::TFpGaleb {
+template <class Driver>
+class Receipt : public Driver {
 public:
+    using Driver::PayAndClose;
+    using Driver::ReadTrs;
+    using Driver::TrsHdr;
+    using Driver::TrsLine;
+
     // What the receipt flow sends to the device for its lines: open, lines, amount, pay.
     bool Run(int lines) {
         if (!TrsHdr()) return false;
@@ -21,13 +28,20 @@ public:
     }
 };
 
+template <class Driver, vt::FramedFiscalDevice::Profile (*profile)()>
 void BM_FiftyLineReceipt(benchmark::State& state) {
     vt::PtyFramedDevice sim;
+    sim.Device().SetProfile(profile());
     for (int plu = 1; plu <= 5; ++plu)
         sim.Device().AddArticle(plu, "\xC0", rt::Money::FromPara(12345), "Artikal");
-    Receipt fp;
+    Receipt<Driver> fp;
     vt::ReceiptAgainstTheWire(state, sim, fp, [&fp] { return fp.Run(50); });
 }
-BENCHMARK(BM_FiftyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FiftyLineReceipt<vido::TFpGaleb, vt::FramedFiscalDevice::GalebProfile>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_FiftyLineReceipt<vido::TGpGaleb, vt::FramedFiscalDevice::GpGalebProfile>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace

@@ -130,22 +130,7 @@ TEST_F(GalebReports, DeletingAllArticlesKeepsTheTestArticleAndTheMirrorInStep) {
     EXPECT_EQ(boxes.Messages().back().title, "Upozorenje");
 }
 
-class Screen : public vido::FpArticleScreen {
-public:
-    Screen()
-        : hs_(vido::THash::New(rt::Value::List(
-              {rt::Value::List({"SIFRA", "N", 5, 0, 0}), rt::Value::List({"NAZIV", "C", 30, 0, ""}),
-               rt::Value::List({"TARIFA", "N", 1, 0, 0}), rt::Value::List({"CENA", "N", 10, 2, 0}),
-               rt::Value::List({"STT", "L", 1, 0, false})}))) {
-        hs_->Create();
-    }
-    vido::THash& Hs() override { return *hs_; }
-    vido::TProgBar* ProgBar() override { return &bar_; }
-
-private:
-    std::shared_ptr<vido::THash> hs_;
-    vido::TProgBar bar_;
-};
+using Screen = vt::ArticleScreen;
 
 TEST_F(GalebReports, ReadingTheDevicesArticles) {
     sim.Device().AddArticle(4, "\x80", P(14990),
