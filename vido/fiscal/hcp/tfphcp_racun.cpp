@@ -35,6 +35,8 @@ constexpr const char* kAlreadyOpen =
     "otvoren.";
 constexpr const char* kNoLines =
     "Fiskalni uredjaj nije prihvatio nijednu stavku racuna.\r\nRacun je ostao otvoren.";
+constexpr const char* kLineRefused =
+    "Fiskalni uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.";
 constexpr const char* kNotClosed =
     "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
 
@@ -125,7 +127,8 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     long row = 0;
     for (const FpLine& line : lines.Lines()) {
         TFpProdaja::Advance(bar, ++row);
-        TrsLine(line.plu, line.kol);
+        // Paid past a refused line, the device's receipt would lack what the sale stores.
+        if (!TrsLine(line.plu, line.kol)) return kLineRefused;
     }
     return "";
 }

@@ -324,15 +324,26 @@ TEST_F(RacunTest, ADeadDeviceGetsNothingAndOneBox) {
     EXPECT_TRUE(Mirror().empty());
 }
 
-TEST_F(RacunTest, NoLineTakenIsNoReceipt) {
-    Line("001255000001", "000002", "3", "45");
-    sim.Device().On(0x30, [](std::string_view) { return vt::HcpAnswer{{}, 18}; });
-    Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
-    EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj nije prihvatio nijednu "
-                                 "stavku racuna."),
-              std::string::npos);
-    EXPECT_TRUE(Sent(0x33).empty());
-    EXPECT_EQ(printer.ReceiptsClosed(), 0);
+// Paid past a refused line, the device's receipt would lack a line the sale stores.
+TEST_F(RacunTest, ARefusedLineStopsTheReceiptBeforeAnyPayment) {
+    for (int refused : {1, 2}) {
+        SCOPED_TRACE(refused);
+        const std::string dok = "00125500000" + std::to_string(refused);
+        Line(dok, "000002", "3", "45");
+        Line(dok, "000002", "1", "45");
+        int seen = 0;
+        sim.Device().On(0x30, [&seen, refused](std::string_view) {
+            return ++seen == refused ? vt::HcpAnswer{{}, 18} : vt::HcpAnswer{};
+        });
+        Value result = fp.Racun(&owner, dok, *Pay(180, 180));
+        EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj nije prihvatio stavku "
+                                     "racuna."),
+                  std::string::npos)
+            << Pairs(result);
+        EXPECT_EQ(seen, refused);
+        EXPECT_TRUE(Sent(0x33).empty());
+        EXPECT_EQ(printer.ReceiptsClosed(), 0);
+    }
 }
 
 TEST_F(RacunTest, NothingToPayOrPrintSendsNothing) {

@@ -126,9 +126,9 @@ protected:
 TEST_F(HcpBestStart, ClockFromTheServiceThenTheSaleWindow) {
     sim.SetClock("2026-03-14 12:00:07");
     bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto* w = dynamic_cast<vido::TMain*>(vido::SaleWindowApp());
-        ASSERT_TRUE(w);
+    // Waits for the window: the start may still be talking to the service when the event
+    // loop first turns.
+    OnSaleWindow([&](vido::TMain* w) {
         opened = true;
         QTest::qWait(50);
         vt::SaveScreenshot(w, "hcpbest_sale_window");
