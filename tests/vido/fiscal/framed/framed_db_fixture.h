@@ -11,36 +11,13 @@
 #include "runtime/money.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
+#include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
 #include "vido/sale/tnaplata.h"
 #include "vido/shell/paymentdialog.h"
 
 namespace vt {
-
-// A payment record as the sale window hands it to Racun.
-inline std::shared_ptr<vido::TType> PayRecord(double izn, double got, double kre = 0,
-                                              double rac = 0) {
-    auto pay = vido::TType::New();
-    pay->SetNoIVar("Izn", rt::Value::Num(izn, 2));
-    pay->SetNoIVar("Got", rt::Value::Num(got, 2));
-    pay->SetNoIVar("Cek", 0);
-    pay->SetNoIVar("Kre", rt::Value::Num(kre, 2));
-    pay->SetNoIVar("Rac", rt::Value::Num(rac, 2));
-    pay->SetNoIVar("Upl", rt::Value::Num(got + kre + rac, 2));
-    return pay;
-}
-
-// Racun's returned pairs as "NAME=value;", amounts in para.
-inline std::string PayPairs(const rt::Value& pairs) {
-    std::string s;
-    for (std::size_t i = 1; i <= pairs.Size(); ++i) {
-        rt::Value v = pairs[i][2];
-        s += pairs[i][1].Text() + "=" +
-             (v.IsNumber() ? std::to_string(rt::Money::FromValue(v).Para()) : v.ToText()) + ";";
-    }
-    return s;
-}
 
 // The device-articles screen's table and progress bar, as the article reading fills them.
 class ArticleScreen : public vido::FpArticleScreen {

@@ -54,8 +54,8 @@ protected:
     void SellTwoReceipts(const std::string& first, const std::string& second) {
         Line("001255000001", "000001", "2", "120");
         Line("001255000001", "000002", "1", "45");
-        Value result = this->fp.Racun(&owner, "001255000001", *vt::PayRecord(285, 300));
-        EXPECT_EQ(vt::PayPairs(result),
+        Value result = this->fp.Racun(&owner, "001255000001", *vt::PaymentRecord(285, 300));
+        EXPECT_EQ(vt::ParaPairs(result),
                   "IZN=28500;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;POV=1500;ZAVRSEN=.T.;");
         EXPECT_EQ(MirrorPlus(), "Hleb=" + first + " Mleko=" + second);
         auto header = this->sim.Device().Header();
@@ -72,12 +72,12 @@ protected:
             << j;
         this->Sent();
         Line("001255000002", "000001", "1", "130");
-        result = this->fp.Racun(&owner, "001255000002", *vt::PayRecord(130, 130));
+        result = this->fp.Racun(&owner, "001255000002", *vt::PaymentRecord(130, 130));
         auto sent = this->Sent();
         EXPECT_EQ(this->Only(sent, "107"), "107:C" + second + ",130.00");
         EXPECT_EQ(this->Only(sent, "52"), "52:S" + second);
         EXPECT_EQ(this->Only(sent, "53"), "53:P130.00");
-        EXPECT_EQ(vt::PayPairs(result),
+        EXPECT_EQ(vt::ParaPairs(result),
                   "IZN=13000;GOT=13000;CEK=0;KRE=0;RAC=0;UPL=13000;POV=0;ZAVRSEN=.T.;");
         EXPECT_EQ(this->boxes.Messages().size(), 0u);
     }
@@ -98,7 +98,7 @@ TEST_F(Fp600Receipt, NumberedFromOneRepricedAndJournalled) { SellTwoReceipts("1"
 TEST_F(GpGalebReceipt, PaymentsFittedToTheDevicesAmount) {
     // Cash over the amount within the change allowed.
     Line("001255000001", "000003", "1", "310");
-    EXPECT_EQ(vt::PayPairs(fp.Racun(&owner, "001255000001", *vt::PayRecord(310, 400))),
+    EXPECT_EQ(vt::ParaPairs(fp.Racun(&owner, "001255000001", *vt::PaymentRecord(310, 400))),
               "IZN=31000;GOT=40000;CEK=0;KRE=0;RAC=0;UPL=40000;POV=9000;ZAVRSEN=.T.;");
 
     // A card over it is refused by the check (no change on cards): the correction asks.
@@ -113,17 +113,17 @@ TEST_F(GpGalebReceipt, PaymentsFittedToTheDevicesAmount) {
         platform::SendKey(d->EdtKre, platform::K_TAB);
         platform::SendKey(QApplication::focusWidget(), platform::K_END);
     });
-    Value result = fp.Racun(&owner, "001255000002", *vt::PayRecord(310, 0, 400));
+    Value result = fp.Racun(&owner, "001255000002", *vt::PaymentRecord(310, 0, 400));
     EXPECT_TRUE(script.Done());
-    EXPECT_EQ(vt::PayPairs(result),
+    EXPECT_EQ(vt::ParaPairs(result),
               "IZN=31000;GOT=0;CEK=0;KRE=31000;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
     EXPECT_EQ(Count("D 310.00"), 1);
     boxes.Clear();
 
     // A transfer of another amount: closed automatically as one cheque payment.
     Line("001255000003", "000003", "1", "310");
-    result = fp.Racun(&owner, "001255000003", *vt::PayRecord(300, 0, 0, 300));
-    EXPECT_EQ(vt::PayPairs(result),
+    result = fp.Racun(&owner, "001255000003", *vt::PaymentRecord(300, 0, 0, 300));
+    EXPECT_EQ(vt::ParaPairs(result),
               "IZN=31000;GOT=0;CEK=0;KRE=0;RAC=31000;UPL=31000;POV=-1000;ZAVRSEN=.T.;");
     EXPECT_EQ(boxes.Messages().back().text, "Korektura placanja sa automatskim zatvaranjem.");
     EXPECT_EQ(Count("C 310.00"), 1);
@@ -133,9 +133,9 @@ TEST_F(GpGalebReceipt, PaymentsFittedToTheDevicesAmount) {
     Line("001255000004", "000003", "1", "310");
     Sent();
     sim.Device().SetRefused(53, "D");
-    result = fp.Racun(&owner, "001255000004", *vt::PayRecord(310, 0, 310));
+    result = fp.Racun(&owner, "001255000004", *vt::PaymentRecord(310, 0, 310));
     EXPECT_EQ(SentOf("53"), "53:D310.00 53:P310.00");
-    EXPECT_EQ(vt::PayPairs(result),
+    EXPECT_EQ(vt::ParaPairs(result),
               "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
     EXPECT_EQ(sim.Device().Day().cash, P(31000 + 31000));
 }
@@ -144,8 +144,8 @@ TEST_F(Fp600Receipt, FaultsEndStoredOnceOrOpen) {
     // The close carried out but its answer lost: completed, printed once.
     Line("001255000001", "000002", "2", "45");
     sim.SetFaults({.dropCommand = 56});
-    Value result = fp.Racun(&owner, "001255000001", *vt::PayRecord(90, 100));
-    EXPECT_EQ(vt::PayPairs(result),
+    Value result = fp.Racun(&owner, "001255000001", *vt::PaymentRecord(90, 100));
+    EXPECT_EQ(vt::ParaPairs(result),
               "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
     EXPECT_EQ(Count("KRAJ FISKALNOG ISECKA"), 1);
     sim.SetFaults({});
@@ -155,19 +155,19 @@ TEST_F(Fp600Receipt, FaultsEndStoredOnceOrOpen) {
     Line("001255000002", "000002", "1", "45");
     Sent();
     sim.Device().SetRefused(48);
-    result = fp.Racun(&owner, "001255000002", *vt::PayRecord(45, 45));
+    result = fp.Racun(&owner, "001255000002", *vt::PaymentRecord(45, 45));
     sim.Device().SetRefused(0);
     auto sent = Sent();
     EXPECT_EQ(Only(sent, "52") + Only(sent, "53") + Only(sent, "56"), "");
-    EXPECT_NE(vt::PayPairs(result).find("ZAVRSEN=.F.;"), std::string::npos);
+    EXPECT_NE(vt::ParaPairs(result).find("ZAVRSEN=.F.;"), std::string::npos);
     boxes.Clear();
 
     // A device that falls silent during the lines: not completed, left open on the device.
     Line("001255000003", "000002", "1", "45");
     Line("001255000003", "000001", "1", "120");
     sim.SetFaults({.silent = true, .onlyCommand = 52, .after = 1});
-    result = fp.Racun(&owner, "001255000003", *vt::PayRecord(165, 165));
-    EXPECT_NE(vt::PayPairs(result).find("ZAVRSEN=.F.;"), std::string::npos);
+    result = fp.Racun(&owner, "001255000003", *vt::PaymentRecord(165, 165));
+    EXPECT_NE(vt::ParaPairs(result).find("ZAVRSEN=.F.;"), std::string::npos);
     sim.SetFaults({});
     EXPECT_EQ(Count("KRAJ FISKALNOG ISECKA"), 1);
 }

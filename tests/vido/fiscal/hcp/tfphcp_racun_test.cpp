@@ -24,10 +24,10 @@ using rt::Money;
 using rt::Value;
 
 std::shared_ptr<vido::TType> Pay(double izn, double got, double kre = 0, double rac = 0) {
-    return vt::PayRecord(izn, got, kre, rac);
+    return vt::PaymentRecord(izn, got, kre, rac);
 }
 
-std::string Pairs(const Value& pairs) { return vt::PairsText(pairs); }
+std::string Pairs(const Value& pairs) { return vt::ParaPairs(pairs); }
 
 template <class Driver>
 class HcpRacun : public HcpDbTest<Driver> {
