@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/vido/fiscal/articlescreen.h"
 #include "tests/vido/fiscal/dp25/dp25_fixture.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
@@ -218,22 +219,7 @@ TEST_F(Dp25Commands, PaperAndDisplayChecks) {
     EXPECT_FALSE(fp.ProvDisplej());
 }
 
-class Screen : public vido::FpArticleScreen {
-public:
-    Screen()
-        : hs_(vido::THash::New(rt::Value::List(
-              {rt::Value::List({"SIFRA", "N", 5, 0, 0}), rt::Value::List({"NAZIV", "C", 30, 0, ""}),
-               rt::Value::List({"TARIFA", "N", 1, 0, 0}), rt::Value::List({"CENA", "N", 10, 2, 0}),
-               rt::Value::List({"STT", "L", 1, 0, false})}))) {
-        hs_->Create();
-    }
-    vido::THash& Hs() override { return *hs_; }
-    vido::TProgBar* ProgBar() override { return &bar_; }
-
-private:
-    std::shared_ptr<vido::THash> hs_;
-    vido::TProgBar bar_;
-};
+using Screen = vt::ArticleScreen;
 
 TEST_F(Dp25Commands, ReadingTheDevicesArticles) {
     Screen screen;

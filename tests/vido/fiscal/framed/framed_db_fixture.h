@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/money.h"
+#include "tests/vido/fiscal/articlescreen.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
 #include "tests/vido/fiscal/receipt_helpers.h"
@@ -17,27 +18,7 @@
 #include "vido/sale/tnaplata.h"
 #include "vido/shell/paymentdialog.h"
 
-namespace vt {
-
-// The device-articles screen's table and progress bar, as the article reading fills them.
-class ArticleScreen : public vido::FpArticleScreen {
-public:
-    ArticleScreen()
-        : hs_(vido::THash::New(rt::Value::List(
-              {rt::Value::List({"SIFRA", "N", 5, 0, 0}), rt::Value::List({"NAZIV", "C", 30, 0, ""}),
-               rt::Value::List({"TARIFA", "N", 1, 0, 0}), rt::Value::List({"CENA", "N", 10, 2, 0}),
-               rt::Value::List({"STT", "L", 1, 0, false})}))) {
-        hs_->Create();
-    }
-    vido::THash& Hs() override { return *hs_; }
-    vido::TProgBar* ProgBar() override { return &bar_; }
-
-private:
-    std::shared_ptr<vido::THash> hs_;
-    vido::TProgBar bar_;
-};
-
-}  // namespace vt
+namespace vt {}  // namespace vt
 
 template <class Driver>
 class FramedDbTest : public FiscalDbTest {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vido/fiscal/articlescreen.h"
 #include "tests/vido/fiscal/posnet/posnet_db_fixture.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
@@ -18,33 +19,7 @@ const char* kDefragQuestion =
     "Preporucuje se brisanje artikala i defragmentacija memorije printera\nradi poboljsanja "
     "performansi fiskalnog uredjaja.\n \nIzvrsiti operaciju ?";
 
-class Screen : public vido::FpArticleScreen {
-public:
-    Screen()
-        : hs_(vido::THash::New(rt::Value::List(
-              {rt::Value::List({"SIFRA", "N", 5, 0, 0}), rt::Value::List({"NAZIV", "C", 30, 0, ""}),
-               rt::Value::List({"TARIFA", "N", 1, 0, 0}), rt::Value::List({"CENA", "N", 10, 2, 0}),
-               rt::Value::List({"STT", "L", 1, 0, false})}))) {
-        hs_->Create();
-        bar_.hide();
-    }
-    vido::THash& Hs() override { return *hs_; }
-    vido::TProgBar* ProgBar() override { return &bar_; }
-    // "1|Hleb...|2|1.50" per row.
-    std::vector<std::string> Rows() {
-        std::vector<std::string> out;
-        if (hs_->Empty()) return out;
-        for (hs_->GoTop(); !hs_->Eof(); hs_->Skip())
-            out.push_back(hs_->Get("SIFRA").ToText() + "|" + hs_->Get("NAZIV").Text() + "|" +
-                          hs_->Get("TARIFA").ToText() + "|" +
-                          rt::Money::FromValue(hs_->Get("CENA")).Text());
-        return out;
-    }
-    vido::TProgBar bar_;
-
-private:
-    std::shared_ptr<vido::THash> hs_;
-};
+using Screen = vt::ArticleScreen;
 
 class PosNetOperations : public PosNetDbTest {};
 
