@@ -13,6 +13,7 @@
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/tfpprodaja.h"
 
 namespace vido {
@@ -25,11 +26,8 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
 }
 
-constexpr const char* kNoAnswer =
-    "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
-    "otvoren.";
-constexpr const char* kNotClosed =
-    "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
+using fpstop::kNoAnswer;
+using fpstop::kNotClosed;
 
 }  // namespace
 
@@ -76,8 +74,7 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
     if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
     TFpProdaja::Stage(bar, long(lines.Lines().size()));
     AwaitPaper();
-    if (!TrsHdr() && !TrsInfo().first)
-        return "Fiskalni uredjaj nije otvorio racun.\r\nRacun je ostao otvoren.";
+    if (!TrsHdr() && !TrsInfo().first) return fpstop::kNotOpened;
     long row = 0;
     for (const FpLine& line : lines.Lines()) {
         AwaitPaper();

@@ -17,6 +17,7 @@
 #include "vido/fiscal/fpracunsql.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -32,18 +33,13 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
 }
 
 constexpr const char* kStaysOpen = ".\r\nRacun je ostao otvoren.";
-constexpr const char* kNoAnswer =
-    "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
-    "otvoren.";
+using fpstop::kNoAnswer;
 constexpr const char* kOtherOpen =
     "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
     "otvoren.";
-constexpr const char* kNotOpened =
-    "Fiskalni uredjaj nije otvorio racun.\r\nRacun je ostao otvoren.";
-constexpr const char* kLineRefused =
-    "Fiskalni uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.";
-constexpr const char* kNotClosed =
-    "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
+using fpstop::kLineRefused;
+using fpstop::kNotClosed;
+using fpstop::kNotOpened;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/hcp/tfphcp.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -26,19 +27,15 @@ constexpr long long kTestPlu = 65000;
 // State queries before a silent device is given up.
 constexpr int kStateAsks = 3;
 
-constexpr const char* kNoAnswer =
-    "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
-    "otvoren.";
+using fpstop::kNoAnswer;
 constexpr const char* kSilent = "Fiskalni uredjaj se ne odaziva.\r\nRacun je ostao otvoren.";
 constexpr const char* kAlreadyOpen =
     "Na fiskalnom uredjaju je vec otvoren racun; stavke nisu poslate.\r\nRacun je ostao "
     "otvoren.";
 constexpr const char* kNoLines =
     "Fiskalni uredjaj nije prihvatio nijednu stavku racuna.\r\nRacun je ostao otvoren.";
-constexpr const char* kLineRefused =
-    "Fiskalni uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.";
-constexpr const char* kNotClosed =
-    "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
+using fpstop::kLineRefused;
+using fpstop::kNotClosed;
 
 TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;

@@ -15,6 +15,7 @@
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/posnet/tfpposnet.h"
@@ -30,18 +31,13 @@ using rt::Money;
 // How often a silent device is asked for the receipt state before it counts as unknown.
 constexpr int kStateAsks = 3;
 
-constexpr const char* kNoAnswer =
-    "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
-    "otvoren.";
-constexpr const char* kNotOpened =
-    "Fiskalni uredjaj nije otvorio racun.\r\nRacun je ostao otvoren.";
+using fpstop::kNoAnswer;
+using fpstop::kNotOpened;
 constexpr const char* kForeignOpen =
     "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
     "otvoren.";
-constexpr const char* kLineRefused =
-    "Fiskalni uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.";
-constexpr const char* kNotClosed =
-    "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
+using fpstop::kLineRefused;
+using fpstop::kNotClosed;
 
 Money Hundredths(double field) { return Money::FromPara(std::llround(field)); }
 
