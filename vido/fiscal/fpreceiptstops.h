@@ -1,0 +1,17 @@
+#pragma once
+// Why a receipt stopped, as the sale window shows it: the same words whichever device it
+// was, each ending with the receipt left open on screen.
+
+namespace vido::fpstop {
+
+inline constexpr const char* kNoAnswer =
+    "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
+    "otvoren.";
+inline constexpr const char* kNotOpened =
+    "Fiskalni uredjaj nije otvorio racun.\r\nRacun je ostao otvoren.";
+inline constexpr const char* kLineRefused =
+    "Fiskalni uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.";
+inline constexpr const char* kNotClosed =
+    "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
+
+}  // namespace vido::fpstop
