@@ -50,6 +50,11 @@ std::pair<rt::Date, std::string> FiscalDeviceModel::Clock() const {
     return {rt::Date::FromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), time};
 }
 
+void FiscalDeviceModel::ShiftClock(std::chrono::seconds by) {
+    std::lock_guard lock(mu_);
+    clockOffset_ += by;
+}
+
 void FiscalDeviceModel::SetArticle(long long plu, Article article) {
     std::lock_guard lock(mu_);
     articles_[plu] = std::move(article);

@@ -56,6 +56,8 @@ public:
     // The clock runs with the computer's, moved by the difference SetClock asked for.
     void SetClock(const rt::Date& date, const std::string& hhmmss);
     std::pair<rt::Date, std::string> Clock() const;  // date, "HH:MM:SS"
+    // Moves the clock on (or back), as a summer- or winter-time change does.
+    void ShiftClock(std::chrono::seconds by);
 
     void SetArticle(long long plu, Article article);
     bool RemoveArticle(long long plu);

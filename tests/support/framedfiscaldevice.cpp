@@ -74,7 +74,7 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
     switch (command) {
         case 74: return "";  // status only
         case 62: {
-            auto [date, time] = DeviceClock();
+            auto [date, time] = model_.Clock();
             return DeviceDate(date) + " " + time;
         }
         case 43: {
@@ -86,7 +86,7 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
         }
         case 60:
             if (data != "1" && data != "0") return Fail(kBadCommand);
-            clockOffset_ += std::chrono::hours(data == "1" ? 1 : -1);
+            model_.ShiftClock(std::chrono::hours(data == "1" ? 1 : -1));
             return "";
         case 106: ++drawerOpened_; return "";
         case 47: display_[0] = std::string(data); return "";
@@ -127,7 +127,7 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
         }
         case 64:
             return Fields({std::to_string(model_.ZCount()), "0", "0", "0", "0", "0", "0", "0", "0",
-                           "0", DeviceDate(DeviceClock().first)});
+                           "0", DeviceDate(model_.Clock().first)});
         case 79: Print("PERIODICNI IZVESTAJ " + std::string(data)); return "";
         case 111:
             Print("IZVESTAJ ARTIKALA");
@@ -316,30 +316,10 @@ void FramedFiscalDevice::SetDisplayConnected(bool on) {
 }
 
 void FramedFiscalDevice::SetClock(const rt::Date& date, const std::string& hhmmss) {
-    std::tm tm{};
-    tm.tm_year = date.Year() - 1900;
-    tm.tm_mon = date.Month() - 1;
-    tm.tm_mday = date.Day();
-    tm.tm_isdst = -1;
-    int seconds = rt::TimeToSeconds(hhmmss);
-    std::time_t wanted = std::mktime(&tm) + (seconds < 0 ? 0 : seconds);
-    std::lock_guard lock(mu_);
-    clockOffset_ = std::chrono::seconds(wanted - std::time(nullptr));
+    model_.SetClock(date, hhmmss);
 }
 
-std::pair<rt::Date, std::string> FramedFiscalDevice::Clock() const {
-    std::lock_guard lock(mu_);
-    return DeviceClock();
-}
-
-std::pair<rt::Date, std::string> FramedFiscalDevice::DeviceClock() const {
-    std::time_t now = std::time(nullptr) + clockOffset_.count();
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return {rt::Date::FromYmd(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), time};
-}
+std::pair<rt::Date, std::string> FramedFiscalDevice::Clock() const { return model_.Clock(); }
 
 void FramedFiscalDevice::AddArticle(int plu, std::string tax, rt::Money price, std::string name) {
     model_.SetArticle(plu, {std::move(name), std::move(tax), price, "", 0});

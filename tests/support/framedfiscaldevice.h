@@ -112,7 +112,6 @@ private:
     std::string Report69(std::string_view data);
     std::string Deposit(std::string_view data);
     std::string StatusBytes() const;
-    std::pair<rt::Date, std::string> DeviceClock() const;
     void Print(const std::string& line) { model_.Print(line); }
     std::string Fail(Error e) {
         error_ = e;
@@ -128,7 +127,6 @@ private:
     std::string status_;
     bool endless_ = false;
     bool displayConnected_ = true;
-    std::chrono::seconds clockOffset_{0};
     FiscalDeviceModel model_;
     long long nextArticle_ = 0;   // PLU after the last one read with "F"/"N"
     rt::Money cashIn_, cashOut_;  // since the device was made, as its 70 reply gives them
