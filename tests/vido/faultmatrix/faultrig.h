@@ -1,0 +1,69 @@
+#pragma once
+// One fiscal device class on its simulator, for the fault matrix: the real driver, the
+// kit's simulator with its device model (the single record of what the device printed),
+// and how each fault is put on. Each family's rig registers itself from its own file.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "tests/support/fiscaldevicemodel.h"
+#include "vido/shell/tfpdriver.h"
+
+namespace vt {
+
+// The faults every class is tried with. The matrix's table says which a class cannot have.
+enum class Fault {
+    None,
+    Refusal,            // a line refused: NAK, resend request or the device's error code
+    Silence,            // the device stops answering mid-receipt
+    CorruptChecksum,    // a reply with a wrong checksum
+    DelayedReply,       // a reply late, but within the driver's limit
+    DropMidReceipt,     // the link goes away mid-receipt (line hung up, connection reset,
+                        // the device program gone)
+    CloseReplyDropped,  // the device closed the receipt, its reply is lost
+    DbRefusesHeader,    // the database refuses the header insert (put on by the runner)
+    CrashMidReceipt,    // the program ends mid-receipt and starts again (runner)
+};
+
+class FaultRig {
+public:
+    virtual ~FaultRig() = default;
+    // The class name the registry knows the driver by ("TFpHcp").
+    virtual std::string ClassName() const = 0;
+    // Starts the simulator (pty, 127.0.0.1 or folder) and maps what the driver opens to it;
+    // false when it cannot start here.
+    virtual bool Start() = 0;
+    // The settings row's device fields (SysPos: Pos_Driver, Pos_Port, Pos_Ip, Pos_File,
+    // Pos_Speed...) the start-up builds its own driver from.
+    virtual void Settings() = 0;
+    // The five arguments a driver of this class is initialised with on the simulator.
+    virtual vido::FpArgs Args() const = 0;
+    // A new driver of the class, not initialised, its time limits short or on a fake clock so
+    // no cell waits for a real device limit. The start-up's registry uses it too.
+    virtual std::unique_ptr<vido::TFpDriver> NewDriver() = 0;
+    virtual FiscalDeviceModel& Device() = 0;
+    // Puts the fault on for the next receipt; false when the class cannot have it.
+    virtual bool Arm(Fault fault) = 0;
+    // The device sound again (also clears paper or refusal states).
+    virtual void Disarm() = 0;
+};
+
+using RigFactory = std::function<std::unique_ptr<FaultRig>()>;
+
+// Class name -> its rig.
+inline std::map<std::string, RigFactory>& Rigs() {
+    static std::map<std::string, RigFactory> rigs;
+    return rigs;
+}
+
+// A rig's file registers it with a static RigRegistration.
+struct RigRegistration {
+    RigRegistration(const std::string& className, RigFactory factory) {
+        Rigs()[className] = std::move(factory);
+    }
+};
+
+}  // namespace vt
