@@ -61,6 +61,19 @@ const Lines kStavke = {
     "order by s.dokstav;",
 };
 
+// The device keeps one price per mirror row, and a row is kept by name: lines of one name
+// at two prices would all be sold at one of them. A return is a line like any other.
+const Lines kDveCene = {
+    "select coalesce(nullif(a.orgsifra,''), a.sifra) as sifra, a.naziv",
+    "from (select * from vido_stav where kid=$KLIJENT and dokid=$DOKID) s",
+    "join artikli a on a.sifra=s.sifra",
+    "where a.naziv in (select b.naziv",
+    "from vido_stav v join artikli b on b.sifra=v.sifra",
+    "where v.kid=$KLIJENT and v.dokid=$DOKID",
+    "group by b.naziv having count(distinct v.cena)>1)",
+    "order by s.dokstav limit 1;",
+};
+
 std::string Text(Lines lines) {
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\r\n";
@@ -83,6 +96,7 @@ std::string TextOf(FpRacunSql which) {
                    Text({"join fp_artikli f on f.naziv=s.naziv",
                          "where f.plu is not null and f.cena is distinct from s.cena #OID",
                          "order by s.dokstav;"});
+        case FpRacunSql::DveCene: return Text(kDveCene);
         case FpRacunSql::Stavke: break;
     }
     return Text(kStavke);

@@ -25,6 +25,8 @@ enum class FpRacunSql {
     Sve,          // the same for all the receipt's mirror rows, numbered or not
     Cene,         // numbered rows, once per line whose price differs from the mirror's
     Stavke,       // the lines with their device numbers, in entry order (read only)
+    DveCene,      // the first line of an article (a mirror row: by name) the receipt has at
+                  // more than one price (read only)
 };
 
 // A new template of that statement with Klijent = the firm code of the settings row and

@@ -36,4 +36,15 @@ std::string FpReceiptLines::Stopped() const {
     return "";
 }
 
+std::string FpTwoPrices(const std::string& dokId) {
+    auto t = FpRacunTable(FpRacunSql::DveCene, dokId, "");
+    std::string stopped;
+    t->GoTop();
+    if (!t->Eof())
+        stopped = "Artikal " + TextOf(t->Get("sifra")) + " " + TextOf(t->Get("naziv")) +
+                  " je na racunu po dve cene.";
+    t->Destroy();
+    return stopped;
+}
+
 }  // namespace vido

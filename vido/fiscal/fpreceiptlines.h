@@ -34,4 +34,9 @@ private:
     std::vector<FpLine> lines_;
 };
 
+// What keeps dokId of the settings' firm from the device: an article (by name, as the
+// mirror keeps it) on lines at two prices, which the device would all sell at one price,
+// printing another total than the lines'. Empty when every article has one price.
+std::string FpTwoPrices(const std::string& dokId);
+
 }  // namespace vido

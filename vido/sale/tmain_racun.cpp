@@ -17,6 +17,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/fpreceiptlines.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/fiscalpending.h"
 #include "vido/sale/racunstore.h"
@@ -69,6 +70,9 @@ constexpr Branch kCredit{
     "values "
     "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
     "$LNKDOKID,false,$PERS);\r\n"};
+
+constexpr const char* kTwoPricesOpen =
+    "\r\nRacun se ne moze fiskalizovati. Racun je ostao otvoren.";
 
 // The server refuses a document whose amount is not the sum of its lines.
 constexpr const char* kAmountCheckSql = "select vido_dok_iznos_check($KLIJENT,$DOKID,$IZNOS);\r\n";
@@ -254,6 +258,10 @@ void TMain::Racun(const std::string& mode) {
 
     // A receipt an earlier closing may have printed, whose document is not stored.
     if (SettledEarlier(*this, kid)) return;
+    if (const std::string twice = FpTwoPrices(DokId); !twice.empty()) {
+        rt::MsgBox(twice + kTwoPricesOpen, "Paznja");  // nothing reached the device
+        return;
+    }
     if (Fp) Fp->Poruka("Za uplatu:", AmountText(total));
     PendingReceipt note;
     note.kid = kid;

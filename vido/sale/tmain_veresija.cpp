@@ -22,6 +22,7 @@
 #include "vido/data/ttype.h"
 #include "vido/data/yearquery.h"
 #include "vido/documents/tnaplataveresije.h"
+#include "vido/fiscal/fpreceiptlines.h"
 #include "vido/sale/fiscalpending.h"
 #include "vido/sale/linecopy.h"
 #include "vido/sale/racunstore.h"
@@ -149,6 +150,10 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
     }
     if (!InTransaction([&] { return AppendMarked(w, lista, c); })) return Forget(w, c);
     w.SetIznos(w.LinesTotal());
+    if (const std::string twice = FpTwoPrices(w.DokId); !twice.empty()) {
+        rt::MsgBox(twice + "\r\nNaplata nije izvrsena.", "Paznja");  // nothing reached the device
+        return TakeBack(w, c);
+    }
     c.note.mark = w.Fp ? w.Fp->ReceiptMark() : -1;
     if (!SavePending(c.note)) return TakeBack(w, c);  // nothing printed without the note
     const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();

@@ -228,6 +228,46 @@ TEST_F(VeresijaBranchTest, StoresTheCollectionWithTheDeviceOrTheSlip) {
     }
 }
 
+// An article credited on two days at two prices: the device would sell both lines at one
+// price, so it never hears of them; without a fiscal receipt they are collected as before.
+TEST_F(VeresijaBranchTest, AnArticleCreditedAtTwoPricesIsNotCollectedOnTheDevice) {
+    Credit(year, "000102", "00042", {{"000001", 1, "110.00", "110.00"}});
+    const struct {
+        const char* name;
+        bool fiscal;
+        std::vector<std::string> header;  // empty: not collected
+    } cases[] = {
+        {"fiscal", true, {}},
+        {"slip", false, {"N", "510.00", "510.00", "0.00", "0.00", "0.00", "false", "00042", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        device.printed.clear();
+        window.reset();
+        auto& w = OpenSale();
+        const std::string dokId = w.DokId;
+        Choice choice;
+        choice.fiscal = c.fiscal;
+        choice.cash = "510";
+        Collect(choice);
+        EXPECT_EQ(Header(dokId), c.header);
+        EXPECT_TRUE(device.printed.empty());
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        if (c.header.empty()) {
+            EXPECT_TRUE(
+                Told("Artikal 000123 ČOKOLADA ĐAK je na racunu po dve cene.\r\nNaplata "
+                     "nije izvrsena."));
+            EXPECT_TRUE(Copies(dokId).empty()) << "the copies are taken back";
+            EXPECT_EQ(Unpaid(), "4");
+            EXPECT_EQ(w.DokId, dokId);
+        } else {
+            EXPECT_EQ(Copies(dokId).size(), 4u);
+            EXPECT_EQ(Unpaid(), "0");
+        }
+    }
+}
+
 TEST_F(VeresijaBranchTest, AFailedHeaderChangesNoFlag) {
     // Whole texts: two lines, broken as the message box breaks lines.
     static constexpr const char* kFiscalised =

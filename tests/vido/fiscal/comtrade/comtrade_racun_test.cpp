@@ -308,6 +308,35 @@ TEST_F(ComTradeSaleWindow, ASaleIsFiscalisedAndStoredOnce) {
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
 }
 
+// The device program reads no total back: an article at two prices would be printed at one
+// and stored at the other. It is refused before any file, and stored as printed once the
+// lines agree.
+TEST_F(ComTradeSaleWindow, AnArticleAtTwoPricesIsRefusedBeforeAnyFile) {
+    const std::string dokId = window->DokId;
+    Line(dokId, "000003", "1", "70");
+    Line(dokId, "000003", "2", "65");
+    window->Ds->ReFresh();
+    End();
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(Staged(), 0);
+    EXPECT_EQ(sim.Receipts(), 0);
+    EXPECT_TRUE(Stored(dokId).empty());
+    EXPECT_EQ(window->DokId, dokId) << "the sale stays open";
+    EXPECT_EQ(Boxes(),
+              "Paznja | Artikal 000003 SOK je na racunu po dve cene.\r\nRacun se ne moze "
+              "fiskalizovati. Racun je ostao otvoren.");
+    window->Ds->GoTo(2);  // the line at the old price goes and is rung up anew
+    window->Storno();
+    Line(dokId, "000003", "2", "70");
+    window->Ds->ReFresh();
+    End();
+    EXPECT_EQ(Sent(), "1 8 2");
+    EXPECT_EQ(Stored(dokId), (std::vector<Texts>{{"210.00", "true", "500.00"}}));
+    const auto journal = sim.Device().Journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "UKUPNO 210.00"), journal.end());
+    EXPECT_EQ(sim.Receipts(), 1);
+}
+
 TEST_F(ComTradeSaleWindow, ALateAnswerToAGivenUpReceiptStoresItOnce) {
     const std::string dokId = window->DokId;
     Line(dokId, "000003", "1", "70");
