@@ -15,14 +15,10 @@
 #include <vector>
 
 #include "platform/gui/keys.h"
-#include "platform/serial/comports.h"
 #include "relata/tpgtable.h"
 #include "tests/support/modalscript.h"
-#include "tests/support/ptyframeddevice.h"
-#include "tests/support/registryfile.h"
 #include "tests/vido/controls/controls_host.h"
-#include "tests/vido/fiscal/fiscal_fixture.h"
-#include "tests/vido/fiscal/framed/framed_fixture.h"
+#include "tests/vido/fiscal/framed/framed_db_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
@@ -38,35 +34,20 @@ struct Ln {
     const char* cena;
 };
 
-class TwoPrices : public FiscalDbTest {
+class TwoPrices : public FramedDbTest<vt::Galeb> {
 protected:
     void SetUp() override {
-        FiscalDbTest::SetUp();
+        FramedDbTest<vt::Galeb>::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(sim.IsValid());
-        qputenv("VIDO_SETTINGS", (registry.Folder() + "/vido.ini").toUtf8());
-        SysPos->SetNoIVar("Pos_Sifra", "002");
-        SysPos->SetNoIVar("Obj_Sifra", "010");
-        SysPos->SetNoIVar("Master_Persist", false);
-        SysUsr->SetNoIVar("Sifra", "000007");
-        SysUsr->SetNoIVar("Ime", "Petar");
-        SysUsr->SetNoIVar("Prezime", "Petrovic");
         SysApp->SetNoIVar("Popis", false);
         SysApp->SetNoIVar("MaxKusur", 5000);
-        ASSERT_TRUE(platform::serial::SetComPortPath(vt::kFramedPort, sim.Path()));
-        fp.Init({{}, {}, vt::kFramedPort, {}, {}});
-        fp.Create();
-        fp.SetReplyTime(50);
-        ASSERT_TRUE(fp.Open());
         Article("000001", "Kafa", 1, "45.25");
         Article("000002", "Kafa", 1, "40");  // another code, the same device article
         Article("000003", "Sok", 2, "70");
     }
     void TearDown() override {
         window.reset();
-        if (fp.lConnected) fp.Close();
-        qunsetenv("VIDO_SETTINGS");
-        FiscalDbTest::TearDown();
+        FramedDbTest<vt::Galeb>::TearDown();
     }
 
     vido::TMain& Open() {
@@ -122,9 +103,8 @@ protected:
 
     // What a refused closing must leave: the device not spoken to, no note, nothing stored,
     // the receipt on screen with its lines, and the cashier told which article.
-    void ExpectRefused(const std::string& dokId, std::size_t requests, long lines,
-                       const std::string& article) {
-        EXPECT_EQ(sim.Requests().size(), requests) << "the device heard of the receipt";
+    void ExpectRefused(const std::string& dokId, long lines, const std::string& article) {
+        EXPECT_EQ(Sent(), std::vector<std::string>{}) << "the device heard of the receipt";
         EXPECT_FALSE(sim.Device().ReceiptOpen());
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_EQ(Stored(dokId), std::vector<Texts>{});
@@ -154,9 +134,6 @@ protected:
                     dokId + "'");
     }
 
-    vt::RegistryFile registry;
-    vt::PtyFramedDevice sim;
-    vt::Galeb fp;
     std::unique_ptr<vido::TMain> window;
 };
 
@@ -200,13 +177,13 @@ TEST_F(TwoPrices, AReceiptIsRefusedExactlyWhenOneArticleHasTwoPrices) {
         const std::string dokId = w.DokId;
         for (const Ln& l : c.lines) Line(dokId, l.sifra, l.kol, l.cena);
         w.Ds->ReFresh();
-        const std::size_t requests = sim.Requests().size();
         const std::size_t journal = sim.Device().Journal().size();
+        Sent();
         boxes.Clear();
         const bool paid = End();
         if (c.refused) {
             EXPECT_FALSE(paid) << "the payment was asked for";
-            ExpectRefused(dokId, requests, long(c.lines.size()), c.refused);
+            ExpectRefused(dokId, long(c.lines.size()), c.refused);
             Exec("delete from " + Year() + ".vido_stav where dokid='" + dokId + "'");  // voided
         } else {
             EXPECT_TRUE(paid);
@@ -252,11 +229,11 @@ TEST_F(TwoPrices, TheCashierCorrectsTheLinesAndTheReceiptClosesOnce) {
         Ring("000001");
         c.second();
         ASSERT_EQ(w.Ds->RowCount(), 2);
-        const std::size_t requests = sim.Requests().size();
         const std::size_t journal = sim.Device().Journal().size();
+        Sent();
         boxes.Clear();
         EXPECT_FALSE(End());
-        ExpectRefused(dokId, requests, 2, "000001 Kafa");
+        ExpectRefused(dokId, 2, "000001 Kafa");
         c.fix();
         EXPECT_TRUE(End());
         ExpectStored(dokId, journal, c.total);
