@@ -18,6 +18,7 @@
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/reports/reportengine.h"
+#include "vido/shell/mainloop.h"
 #include "vido/shell/nfslip.h"
 
 namespace {
@@ -75,6 +76,7 @@ struct Choice {
     const char* cash = "400";
     QString virmanCoupon;  // not empty: "Virman" with this coupon
     int yearsDown = 0;     // presses of Down in the year list before the buyer is chosen
+    bool ctrlN = false;    // opened by Ctrl+N through the window's key handling
 };
 
 class VeresijaBranchTest : public vt::VeresijaTest {
@@ -118,7 +120,12 @@ protected:
             }
             QTest::mouseClick(d->BtnNaplata, Qt::LeftButton);
         });
-        window->Racun("N");
+        if (c.ctrlN) {
+            vido::TMainLoop keys(*window);
+            QTest::keyClick(window->edtPretraga, Qt::Key_N, Qt::ControlModifier);
+        } else {
+            window->Racun("N");
+        }
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(script.Unanswered(), 0);
     }
@@ -289,6 +296,7 @@ TEST_F(VeresijaBranchTest, ASlipCollectionPrintsOnTheConfiguredPrinter) {
         const std::string dokId = w.DokId;
         Choice choice;
         choice.fiscal = false;
+        choice.ctrlN = true;
         Collect(choice);
 
         EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00",
