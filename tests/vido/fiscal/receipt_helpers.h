@@ -10,6 +10,7 @@
 #include "runtime/money.h"
 #include "runtime/text.h"
 #include "runtime/value.h"
+#include "tests/support/screenshot.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -53,6 +54,14 @@ inline std::string Bars() {
         return BarText(p->PBarArt) + " " + BarText(p->PBarCene) + " " + BarText(p->PBarProd);
     }
     return "none";
+}
+
+// Saves the shown progress window as <build>/screenshots/<name>.png; "" while none is shown.
+inline QString ShootProgress(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<vido::TFpProdaja*>(w); p && p->isVisible())
+            return SaveScreenshot(p, name);
+    return {};
 }
 
 }  // namespace vt

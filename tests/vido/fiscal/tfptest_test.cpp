@@ -14,13 +14,11 @@
 #include "runtime/money.h"
 #include "runtime/text.h"
 #include "tests/support/modalscript.h"
-#include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fiscaldrivers.h"
-#include "vido/fiscal/tfpprodaja.h"
 #include "vido/fiscal/tfptest.h"
 
 namespace {
@@ -162,8 +160,7 @@ TEST_F(TFpTestDb, RepricesAndNumbersEveryLineOfANewArticle) {
         static bool shot = false;
         if (on && !shot && seen.size() == 8) {
             shot = true;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<vido::TFpProdaja*>(w)) vt::SaveScreenshot(w, "tfpprodaja_lines");
+            vt::ShootProgress("tfpprodaja_lines");
         }
     };
     fp.Racun(&owner, dok, *Payment(1000, 1000));

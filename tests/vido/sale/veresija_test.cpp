@@ -7,11 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/keys.h"
+#include "platform/serial/comports.h"
+#include "runtime/codepage.h"
+#include "runtime/date.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/ptyprintersink.h"
+#include "tests/support/registryfile.h"
 #include "tests/vido/sale/veresija_fixture.h"
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/reports/reportengine.h"
+#include "vido/shell/mainloop.h"
 #include "vido/shell/nfslip.h"
 
 namespace {
@@ -69,6 +76,7 @@ struct Choice {
     const char* cash = "400";
     QString virmanCoupon;  // not empty: "Virman" with this coupon
     int yearsDown = 0;     // presses of Down in the year list before the buyer is chosen
+    bool ctrlN = false;    // opened by Ctrl+N through the window's key handling
 };
 
 class VeresijaBranchTest : public vt::VeresijaTest {
@@ -112,7 +120,12 @@ protected:
             }
             QTest::mouseClick(d->BtnNaplata, Qt::LeftButton);
         });
-        window->Racun("N");
+        if (c.ctrlN) {
+            vido::TMainLoop keys(*window);
+            QTest::keyClick(window->edtPretraga, Qt::Key_N, Qt::ControlModifier);
+        } else {
+            window->Racun("N");
+        }
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(script.Unanswered(), 0);
     }
@@ -265,6 +278,90 @@ TEST_F(VeresijaBranchTest, AnArticleCreditedAtTwoPricesIsNotCollectedOnTheDevice
             EXPECT_EQ(Copies(dokId).size(), 4u);
             EXPECT_EQ(Unpaid(), "0");
         }
+    }
+}
+
+// The collection without a fiscal receipt through the program's own slip printout: the
+// pro-forma of the stored lines on a serial printer, in its code page; none without one.
+TEST_F(VeresijaBranchTest, ASlipCollectionPrintsOnTheConfiguredPrinter) {
+    constexpr int kCom = 3;
+    vt::RegistryFile registry;
+    vido::InstallNfisecak();
+    // The printout of the collected document, printed at `time`, as the printer gets it.
+    auto printout = [](const std::string& dokId, const std::string& time) {
+        const std::string dashes(30, '-');
+        const std::string rows[] = {
+            "      P R E D R A C U N       ",
+            "        " + dokId.substr(0, 3) + "-" + dokId.substr(3, 3) + "-" + dokId.substr(6) +
+                "        ",
+            dashes,
+            // date and time carry no line end of their own
+            "Datum: " + rt::Date::Today().ToString() + "             Vreme: " + time +
+                "               " + dashes,
+            " 1 ČOKOLADA ĐAK               ",
+            "    1.000x   100.00=    100.00",
+            "",
+            " 2 ČOKOLADA MLEČNA            ",
+            "    2.500x   100.20=    250.50",
+            "",
+            " 3 SIR BELI                   ",
+            "    0.099x   500.00=     49.50",
+            "",
+            dashes,
+            "SVEGA:                  400.00",
+            "",
+            "   * nefiskalni dokument *    ",
+        };
+        std::string text;
+        for (const std::string& row : rows) text += row + "\r\n";
+        return rt::Utf8ToCp852(text);
+    };
+    struct Case {
+        const char* driver;
+        bool prints;
+    } cases[] = {{"NFTMU200", true}, {"NfNoPrinter", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        Exec("update posl" + year + ".vido_stav set stt_ver=true where dokid='003255000101'");
+        boxes.Clear();
+        vt::PtyPrinterSink sink;
+        ASSERT_TRUE(sink.IsValid());
+        ASSERT_TRUE(platform::serial::SetComPortPath(kCom, sink.Path()));
+        SysPos->SetNoIVar("NFP_Driver", c.driver);
+        SysPos->SetNoIVar("NFP_Type", "com");
+        SysPos->SetNoIVar("NFP_Port", kCom);
+        SysPos->SetNoIVar("NFP_Speed", 9600);
+        window.reset();
+        auto& w = OpenSale();
+        const std::string dokId = w.DokId;
+        Choice choice;
+        choice.fiscal = false;
+        choice.ctrlN = true;
+        Collect(choice);
+
+        EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00",
+                                                           "0.00", "false", "00042", "0"}));
+        EXPECT_EQ(Copies(dokId), kCopies);
+        EXPECT_EQ(Unpaid(), "0");
+        EXPECT_NE(w.DokId, dokId) << "the next number";
+        EXPECT_TRUE(device.printed.empty()) << "no fiscal receipt";
+        EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages()[0].text;
+        if (!c.prints) {
+            EXPECT_EQ(sink.Settle(), "");
+            continue;
+        }
+        // Ten line ends and the paper cut after the printout.
+        const std::string sent = sink.WaitFor(printout(dokId, "00:00:00").size() + 20 + 3);
+        const std::size_t at = sent.find("Vreme: ");
+        ASSERT_NE(at, std::string::npos) << sent;
+        std::string expected = printout(dokId, sent.substr(at + 7, 8));
+        for (int i = 0; i < 10; ++i) expected += "\r\n";
+        EXPECT_EQ(sink.Settle(100), expected + "\x1D\x56\x30");
+        EXPECT_NE(sent.find(" 1 \xAC"
+                            "OKOLADA \xD1"
+                            "AK"),
+                  std::string::npos)
+            << "the names in code page 852";
     }
 }
 

@@ -58,7 +58,14 @@ TEST_F(RacunTest, NewArticlesAreNumberedProgrammedSoldAndPaid) {
     Line(dok, "000002", "1", "45");
     Line(dok, "000003", "0.5", "310");
     auto pay = Pay(440, 500);
+    // The progress window as the second of the three sale lines goes to the device.
+    QString shot;
+    fp.SetTx = [&](bool on) {
+        if (on && shot.isEmpty() && vt::Bars() == "3/3 0/100 2/3")
+            shot = vt::ShootProgress("framed_tfpprodaja_sale");
+    };
     Value result = fp.Racun(&owner, dok, *pay);
+    EXPECT_FALSE(shot.isEmpty()) << vt::Bars();
 
     EXPECT_EQ(Pairs(result),
               "IZN=44000;GOT=50000;CEK=0;KRE=0;RAC=0;UPL=50000;POV=6000;ZAVRSEN=.T.;");

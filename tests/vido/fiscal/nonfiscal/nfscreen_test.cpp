@@ -80,7 +80,9 @@ TEST_F(NfScreenTest, NfTestShowsThePrintoutAndClosesOnEscAndOk) {
                 EXPECT_EQ(d->Mle->horizontalScrollBar()->maximum(), 0);
                 EXPECT_TRUE(d->Mle->font().fixedPitch() || QFontInfo(d->Mle->font()).fixedPitch());
                 shown = d->Mle->toPlainText().toStdString();
-                if (std::string(c.name) == "esc") vt::SaveScreenshot(d, "nfdokument");
+                if (std::string(c.name) == "esc") {
+                    EXPECT_FALSE(vt::SaveScreenshot(d, "nfdokument").isEmpty());
+                }
                 c.close(d);
             },
             true);
