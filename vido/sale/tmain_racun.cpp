@@ -196,7 +196,7 @@ static bool SettledEarlier(TMain& w, const std::string& kid) {
 static void Fiscalise(TMain& w, PendingReceipt note, TType& pay) {
     PendingPayment(note, pay);
     // What the device shows before the receipt begins tells later whether it was printed.
-    note.mark = w.Fp ? w.Fp->ReceiptMark() : -1;
+    note.mark = w.Fp ? w.Fp->ReceiptMark(note.dokid) : -1;
     if (!SavePending(note)) return;  // nothing printed without the note
     rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
     if (!Completed(returned)) {

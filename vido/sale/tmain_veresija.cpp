@@ -154,7 +154,7 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
         rt::MsgBox(twice + "\r\nNaplata nije izvrsena.", "Paznja");  // nothing reached the device
         return TakeBack(w, c);
     }
-    c.note.mark = w.Fp ? w.Fp->ReceiptMark() : -1;
+    c.note.mark = w.Fp ? w.Fp->ReceiptMark(c.note.dokid) : -1;
     if (!SavePending(c.note)) return TakeBack(w, c);  // nothing printed without the note
     const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
     const bool completed = Completed(returned);

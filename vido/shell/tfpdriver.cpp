@@ -25,7 +25,7 @@ void TFpDriver::Unsupported(const std::string& operation) const {
 
 std::pair<bool, rt::Money> TFpDriver::RacunInfo() { return {false, rt::Money()}; }
 
-long long TFpDriver::ReceiptMark() { return -1; }
+long long TFpDriver::ReceiptMark(const std::string&) { return -1; }
 
 FpPrinted TFpDriver::Printed(long long, rt::Money) { return FpPrinted::Unknown; }
 

@@ -82,9 +82,11 @@ public:
     // Whether a fiscal receipt is open on the device and what is still unpaid on it.
     virtual std::pair<bool, rt::Money> RacunInfo();
     virtual bool RacunPlati(rt::Money amount);
-    // A figure of the device that grows by the amount of every receipt it closes (its
-    // day's takings in para), read before a receipt begins; -1 when the device cannot tell.
-    virtual long long ReceiptMark();
+    // What the device shows before the receipt of the document begins that tells later
+    // whether it was printed: a figure that grows by the amount of every receipt it closes
+    // (its day's takings in para), or what names the receipt's answer; -1 when the device
+    // cannot tell.
+    virtual long long ReceiptMark(const std::string& dokId);
     // Whether a receipt of that amount, begun at mark, has been printed since.
     virtual FpPrinted Printed(long long mark, rt::Money amount);
     // Takes on the receipt open on the device as the one an earlier run of the program began

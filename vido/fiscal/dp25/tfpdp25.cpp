@@ -18,7 +18,7 @@ bool TFpDp25::Status(const rt::Value& arg) {
     return TFpGaleb::Status(arg);
 }
 
-long long TFpDp25::ReceiptMark() { return TFpDriver::ReceiptMark(); }
+long long TFpDp25::ReceiptMark(const std::string& dokId) { return TFpDriver::ReceiptMark(dokId); }
 
 FpPrinted TFpDp25::Printed(long long mark, rt::Money amount) {
     return TFpDriver::Printed(mark, amount);

@@ -32,7 +32,7 @@ public:
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
     // The device keeps no figure that tells a printed receipt, nor a receipt to resume.
-    long long ReceiptMark() override;
+    long long ReceiptMark(const std::string& dokId) override;
     FpPrinted Printed(long long mark, rt::Money amount) override;
     bool ResumeReceipt(const std::string& dokId) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;

@@ -47,7 +47,7 @@ public:
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
     // The day's cash, cheque and card sums (110) added up.
-    long long ReceiptMark() override;
+    long long ReceiptMark(const std::string& dokId) override;
     FpPrinted Printed(long long mark, rt::Money amount) override;
     bool ResumeReceipt(const std::string& dokId) override;
 

@@ -18,6 +18,7 @@
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/fpreceiptstops.h"
+#include "vido/fiscal/fptakings.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -48,7 +49,7 @@ std::pair<bool, rt::Money> TFpGaleb::RacunInfo() { return TrsInfo(); }
 // A rest already overpaid is not paid back: only the close is sent.
 bool TFpGaleb::RacunPlati(rt::Money amount) { return TrsEnd(amount > Money() ? amount : Money()); }
 
-long long TFpGaleb::ReceiptMark() {
+long long TFpGaleb::ReceiptMark(const std::string&) {
     if (!Message("110")) return -1;
     rt::Array f = Extract("NNNNNN");
     const framed::DaySumFields& s = profile_.daySums;
@@ -61,14 +62,10 @@ long long TFpGaleb::ReceiptMark() {
 }
 
 FpPrinted TFpGaleb::Printed(long long mark, rt::Money amount) {
-    TrsState state = ReadTrs();
-    if (!state.answered) return FpPrinted::Unknown;
-    if (state.open) return FpPrinted::No;  // still open: not printed yet
-    const long long now = mark < 0 ? -1 : ReceiptMark();
-    if (now < 0) return FpPrinted::Unknown;
-    if (now == mark) return FpPrinted::No;
-    // Takings grown by another amount (a day report, another receipt): the device cannot tell.
-    return now - mark == amount.Para() ? FpPrinted::Yes : FpPrinted::Unknown;
+    const TrsState state = ReadTrs();
+    return FpPrintedByTakings(
+        state.answered ? std::optional<bool>(state.open) : std::nullopt, mark,
+        [this] { return ReceiptMark({}); }, amount);
 }
 
 rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) {

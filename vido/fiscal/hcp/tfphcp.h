@@ -50,6 +50,10 @@ public:
     std::pair<bool, rt::Money> RacunInfo() override;
     // Pays the open receipt in cash; nothing is sent (and true) for an amount not above 0.
     bool RacunPlati(rt::Money amount) override;
+    // The day's cash, card and cheque totals (0x56) added up.
+    long long ReceiptMark(const std::string& dokId) override;
+    // From the receipt state (0x38) and the day's totals against the mark.
+    FpPrinted Printed(long long mark, rt::Money amount) override;
     // Every line trimmed, the last one ending the document.
     void Tekst(const std::vector<std::string>& lines = {}) override;
 

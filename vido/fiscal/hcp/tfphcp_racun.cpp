@@ -12,6 +12,7 @@
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/fpreceiptstops.h"
+#include "vido/fiscal/fptakings.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/hcp/tfphcp.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -66,6 +67,13 @@ FpReceiptOutcome::Taken PartsTaken(Money cash, Money cheque, Money card, Money p
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
 
 bool TFpHcp::RacunPlati(rt::Money amount) { return TrsEnd(amount, Money(), Money()); }
+
+FpPrinted TFpHcp::Printed(long long mark, rt::Money amount) {
+    const TrsState state = ReadTrs();
+    return FpPrintedByTakings(
+        state.answered ? std::optional<bool>(state.open) : std::nullopt, mark,
+        [this] { return ReceiptMark({}); }, amount);
+}
 
 void TFpHcp::Tekst(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {

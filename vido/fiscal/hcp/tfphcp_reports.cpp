@@ -29,6 +29,8 @@ const std::vector<hcp::Field>& DayFields() {
 }
 constexpr std::size_t kTaxGroups = 9;
 constexpr std::size_t kCash = 10, kCard = 11, kCheque = 12;
+// Bytes of the whole 0x56 reply: a short one would read its missing totals as 0.
+constexpr std::size_t kDayBytes = 4 + 12 * 8;
 
 // The articles sold by this till's fiscalised sales in the period, one row per code, name
 // and price. The sale time is a timestamp: it is compared by its day, so that the last day
@@ -64,6 +66,13 @@ std::string AmountsLine(double kol, double cena) {
 }
 
 }  // namespace
+
+long long TFpHcp::ReceiptMark(const std::string&) {
+    if (!Message("56") || cBuffer.size() < kDayBytes) return -1;
+    const rt::Array totals = Extract(DayFields());
+    auto money = [&totals](std::size_t i) { return rt::Money::FromValue(totals[i]); };
+    return (money(kCash) + money(kCard) + money(kCheque)).Para();
+}
 
 bool TFpHcp::DayRep() {
     TType report;

@@ -12,6 +12,7 @@ namespace vido::link {
 namespace {
 
 constexpr long long kDayHundredths = 8'640'000;
+constexpr std::size_t kIdDigits = 6;
 
 int Digits(std::string_view text, std::size_t from, std::size_t count) {
     int n = 0;
@@ -73,6 +74,16 @@ std::string DocIdField(std::string_view dokId) {
 }
 
 std::string ReceiptId(std::string_view dokId) { return rt::Right(dokId, 6); }
+
+long long IdNumber(std::string_view id) {
+    return id.size() == kIdDigits ? Digits(id, 0, kIdDigits) : -1;
+}
+
+std::string NumberId(long long number) {
+    const std::string digits = std::to_string(number);
+    if (number < 0 || digits.size() > kIdDigits) return "";
+    return std::string(kIdDigits - digits.size(), '0') + digits;
+}
 
 std::string ReceiptText(const std::string& cashier, std::string_view dokId,
                         const std::vector<FpLine>& lines, const ReceiptPay& pay) {

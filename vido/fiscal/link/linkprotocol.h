@@ -61,6 +61,9 @@ double Leading(std::string_view text);
 std::string DocIdField(std::string_view dokId);
 // The last six characters of the document id: the receipt's message id.
 std::string ReceiptId(std::string_view dokId);
+// A receipt's message id of six digits as a number, and back; -1 and "" for anything else.
+long long IdNumber(std::string_view id);
+std::string NumberId(long long number);
 
 struct ReceiptPay {
     rt::Money cash, chequeAndTransfer, card;

@@ -47,6 +47,12 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
+    // The receipt's message id as a number: its answer file tells later.
+    long long ReceiptMark(const std::string& dokId) override;
+    // The answer standing for the receipt, read and removed as the receipt's own: done,
+    // printed; refused, not. Without one, what the answers to the last receipt of this run
+    // told (its own mark only): done, printed; refused at every sending, not; else unknown.
+    FpPrinted Printed(long long mark, rt::Money amount) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
     static constexpr int kLooks = 121;
@@ -80,6 +86,9 @@ private:
     std::string ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay);
     // Asks whether to send the refused receipt again; true for anything but "Ne".
     bool AskResend(QWidget* owner, const std::string& answer) const;
+    // The mark of this run's last receipt and what its answers told.
+    long long lastMark_ = -1;
+    FpPrinted lastPrinted_ = FpPrinted::Unknown;
 };
 
 }  // namespace vido

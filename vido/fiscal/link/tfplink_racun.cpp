@@ -3,18 +3,21 @@
 
 #include "platform/gui/app.h"
 #include "relata/pgquery.h"
+#include "runtime/codepage.h"
 #include "runtime/text.h"
 #include "vido/controls/talert.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/thash.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/link/linkprotocol.h"
 #include "vido/fiscal/link/tfplink.h"
 #include "vido/fiscal/tfpprodaja.h"
+#include "vido/shell/filehelpers.h"
 
 namespace vido {
 
@@ -76,6 +79,7 @@ rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     const std::string text = ReceiptRequest(owner, dokId, pay);
     bool completed = false;
     std::string stopped;
+    bool unanswered = false;
     for (;;) {
         // A resend keeps the name: an answer that comes late still belongs to this receipt.
         const std::string answer = Message(link::kReceipt, "", text, link::ReceiptId(dokId));
@@ -83,14 +87,36 @@ rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
             completed = true;
             break;
         }
+        unanswered |= answer.empty();
         const std::string why = Refusal(answer);
         if (!AskResend(guard, why)) {
             stopped = why;
             break;
         }
     }
+    lastMark_ = ReceiptMark(dokId);
+    // A sending left unanswered may still be printed when its answer comes.
+    lastPrinted_ = completed ? FpPrinted::Yes : unanswered ? FpPrinted::Unknown : FpPrinted::No;
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
+}
+
+long long TFpLink::ReceiptMark(const std::string& dokId) {
+    return link::IdNumber(link::ReceiptId(dokId));
+}
+
+FpPrinted TFpLink::Printed(long long mark, rt::Money) {
+    const std::string id = link::NumberId(mark);
+    if (id.empty()) return FpPrinted::Unknown;
+    const std::string path = ExchangeFile(link::AnswerName(link::RequestName(link::kReceipt, id)));
+    const std::optional<std::string> bytes =
+        path.empty() ? std::nullopt : SettledFile(path, nSettle);
+    if (!bytes) return mark == lastMark_ ? lastPrinted_ : FpPrinted::Unknown;
+    // Taken as the receipt's own: a sending again must not find it.
+    FILEDELETE(path);
+    const link::Answer answer(rt::Cp852ToUtf8(*bytes));
+    if (answer.Done()) return FpPrinted::Yes;
+    return answer.Field(2) == "F" ? FpPrinted::No : FpPrinted::Unknown;
 }
 
 void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {

@@ -48,6 +48,10 @@ public:
     // {false, 0} also when the device gives no state.
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
+    // The day's totals of the nine tax groups ("$t") added up.
+    long long ReceiptMark(const std::string& dokId) override;
+    // From the receipt state ("*i") and the day's totals against the mark.
+    FpPrinted Printed(long long mark, rt::Money amount) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
     bool Papir(int lines = 1) override;
     bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;

@@ -16,6 +16,7 @@
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/fpreceiptstops.h"
+#include "vido/fiscal/fptakings.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/posnet/tfpposnet.h"
@@ -28,6 +29,8 @@ namespace {
 using posnet::Reply;
 using rt::Money;
 
+// The day's totals ("$t") are kept per tax group.
+constexpr std::size_t kTaxGroups = 9;
 // How often a silent device is asked for the receipt state before it counts as unknown.
 constexpr int kStateAsks = 3;
 
@@ -78,6 +81,24 @@ std::pair<bool, Money> TFpPosNet::RacunInfo() {
 bool TFpPosNet::RacunPlati(Money amount) {
     // The end command without amounts pays whatever is open, in cash.
     return (amount.IsZero() ? TrsExit() : TrsEnd(Money(), Money(), Money())).Accepted();
+}
+
+long long TFpPosNet::ReceiptMark(const std::string&) {
+    const Reply totals = GetTot();
+    long long sum = 0;
+    for (std::size_t n = 1; n <= kTaxGroups; ++n) {
+        // A day's figures without all the groups tell nothing.
+        if (!totals.HasNumber(n)) return -1;
+        sum += std::llround(totals.Number(n));
+    }
+    return sum;
+}
+
+FpPrinted TFpPosNet::Printed(long long mark, rt::Money amount) {
+    const auto state = ReceiptState();
+    return FpPrintedByTakings(
+        state ? std::optional<bool>(state->first) : std::nullopt, mark,
+        [this] { return ReceiptMark({}); }, amount);
 }
 
 void TFpPosNet::Tekst(const std::vector<std::string>& lines) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/headerheldback.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/sale/tmain.h"
@@ -85,6 +89,45 @@ protected:
         EXPECT_TRUE(script.Done());
     }
 
+    static void Show(vido::TMain& w, vido::TFpDriver& fp) {
+        w.Fp = &fp;
+        w.Create();
+        w.show();
+        vt::Pump(5);
+    }
+    // A sale of two lines of Kafa (90.50) rung up on a new sale window, ended by End with the
+    // device or the database failing as the test arranged in before(); the window and the
+    // driver go with the start-up, as they would with the program killed.
+    std::string SaleLeftBehind(const std::function<void(const std::string&)>& before) {
+        std::string dokId;
+        vido::KASAINIT([&](vido::TFpDriver& fp) {
+            vido::TMain w;
+            Show(w, fp);
+            dokId = w.DokId;
+            Line(dokId, "000001", "2", "45.25");
+            w.Ds->ReFresh();
+            before(dokId);
+            End(w);
+            EXPECT_EQ(w.DokId, dokId) << "not stored";
+        });
+        return dokId;
+    }
+    // The next start: the sale window opened and closed again; the questions it showed.
+    std::size_t NextStart(vt::ModalScript& startUp) {
+        bool ran = false;
+        vido::KASAINIT([&](vido::TFpDriver& fp) {
+            ran = true;
+            vido::TMain w;
+            Show(w, fp);
+        });
+        EXPECT_TRUE(ran);
+        return startUp.Shown().size() + std::size_t(startUp.Unanswered());
+    }
+    std::vector<std::vector<std::string>> Stored(const std::string& dokId) {
+        return Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                    ".vido_dok where dokid='" + dokId + "'");
+    }
+
     vt::RegistryFile registry;
     vt::PtyHcpDevice sim;
     vt::HcpPrinter printer{sim.Device()};
@@ -98,10 +141,7 @@ TEST_P(HcpSale, ThroughTheStartUpAndTheSaleWindow) {
     vido::KASAINIT([&](vido::TFpDriver& fp) {
         ran = true;
         vido::TMain w;
-        w.Fp = &fp;
-        w.Create();
-        w.show();
-        vt::Pump(5);
+        Show(w, fp);
         dokId = w.DokId;
         Line(dokId, "000001", "2", "45.25");
         Line(dokId, "000002", "12.345", "7");
@@ -127,6 +167,49 @@ TEST_P(HcpSale, ThroughTheStartUpAndTheSaleWindow) {
         << journal;
     EXPECT_EQ(printer.ReceiptsClosed(), 1);
     EXPECT_EQ(Mirror().size(), 2u);
+    EXPECT_EQ(boxes.Take(), "");
+}
+
+// Killed after the device closed the receipt and before the document was stored: the next
+// start stores it from its note without a question, and the device prints no second receipt.
+TEST_P(HcpSale, KilledBeforeTheHeaderTheNextStartStoresTheReceiptOnce) {
+    Article("000001", "Kafa", 1, "45.25");
+    std::optional<vt::HeaderHeldBack> held;
+    const std::string dokId =
+        SaleLeftBehind([&](const std::string& dok) { held.emplace(Year(), dok); });
+    held.reset();
+    EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "false");
+    ASSERT_EQ(printer.ReceiptsClosed(), 1);
+    vt::ModalScript startUp;
+    EXPECT_EQ(NextStart(startUp), 0u) << "asked";
+    EXPECT_EQ(Stored(dokId), (std::vector<std::vector<std::string>>{{"90.50", "true", "500.00"}}));
+    EXPECT_EQ(printer.ReceiptsClosed(), 1);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+}
+
+// Killed while the device took the payment: the next start offers to close the receipt left
+// open, and the receipt the device then prints is the sale's, stored once without a question.
+TEST_P(HcpSale, KilledDuringThePaymentTheOfferedCloseIsStoredOnce) {
+    // The silent device is given up soon.
+    std::ofstream(registry.Folder().toStdString() + "/vido.ini")
+        << "[fiscal]\nhcp_read_wait_ms=20\n";
+    Article("000001", "Kafa", 1, "45.25");
+    const std::string dokId =
+        SaleLeftBehind([this](const std::string&) { sim.SetFaults({.silentFrom = 0x33}); });
+    sim.SetFaults({});
+    ASSERT_TRUE(printer.ReceiptOpen());
+    EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "false");
+    boxes.Clear();
+    vt::ModalScript startUp;
+    startUp.Press("Da");
+    EXPECT_EQ(NextStart(startUp), 1u) << "only the offer to close";
+    ASSERT_FALSE(startUp.Shown().empty());
+    EXPECT_NE(startUp.Shown()[0].text.indexOf("NEZATVOREN IZNOS 90.5"), -1)
+        << startUp.Shown()[0].text.toStdString();
+    EXPECT_EQ(Stored(dokId), (std::vector<std::vector<std::string>>{{"90.50", "true", "500.00"}}));
+    EXPECT_EQ(printer.ReceiptsClosed(), 1);
+    EXPECT_FALSE(printer.ReceiptOpen());
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
     EXPECT_EQ(boxes.Take(), "");
 }
 

@@ -9,7 +9,10 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
+#include "platform/gui/keys.h"
 #include "runtime/codepage.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/modalscript.h"
@@ -17,9 +20,11 @@
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/link/link_fixture.h"
 #include "tests/vido/sale/sale_fixture.h"
+#include "vido/controls/teditnumber.h"
 #include "vido/data/clock.h"
 #include "vido/fiscal/link/linkdrivers.h"
 #include "vido/sale/tmain.h"
+#include "vido/sale/tnaplata.h"
 #include "vido/shell/kasadisp.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/timeofday.h"
@@ -30,6 +35,13 @@ using rt::Value;
 
 const std::string kDok = "001255000123";
 const char* kQuestion = "Otkloniti gresku i ponoviti slanje racuna ?";
+
+// The program answers only after ms.
+vt::LinkFault Late(int ms) {
+    vt::LinkFault f;
+    f.delayMs = ms;
+    return f;
+}
 
 class LinkDb : public FiscalDbTest, public vt::LinkFixture {
 protected:
@@ -207,6 +219,68 @@ TEST_F(LinkDb, DeletingTheDevicesArticlesEmptiesTheMirrorFirst) {
     EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
 }
 
+// What the driver tells afterwards of a receipt begun at its mark: the answer standing for
+// the receipt's request, else what the receipt's own answers told in this run.
+TEST_F(LinkDb, TheReceiptsAnswerTellsWhetherItWasPrinted) {
+    EXPECT_EQ(fp.ReceiptMark("00125500012X"), -1);
+    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Unknown);
+    struct Case {
+        const char* name;
+        vt::LinkFault fault;
+        const char* refusal;     // the program refuses the receipt with this text
+        bool fakeClock;          // the driver gives up before the program answers
+        const char* leftAnswer;  // an answer written after the driver gave up
+        bool nextRun;            // asked by a new driver, as at the next start
+        vido::FpPrinted printed;
+    } cases[] = {
+        {"done", {}, nullptr, false, nullptr, false, vido::FpPrinted::Yes},
+        {"refused, given up", {}, "Nema papira", false, nullptr, false, vido::FpPrinted::No},
+        {"no answer", vt::LinkFault::Silent(), nullptr, true, nullptr, false,
+         vido::FpPrinted::Unknown},
+        {"done after the driver gave up", Late(3000), nullptr, true, nullptr, true,
+         vido::FpPrinted::Yes},
+        {"refused after the driver gave up", vt::LinkFault::Silent(), nullptr, true,
+         "x;F;Nema papira", true, vido::FpPrinted::No},
+        {"done, its answer read, asked by the next run",
+         {},
+         nullptr,
+         false,
+         nullptr,
+         true,
+         vido::FpPrinted::Unknown},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.Clear();
+        char dok[16];
+        std::snprintf(dok, sizeof dok, "001255000%03d", ++n);
+        Line(dok, "000001", "1", "120");
+        const long long mark = fp.ReceiptMark(dok);
+        EXPECT_EQ(mark, n);
+        sim.On("F", c.fault);
+        if (c.refusal) sim.Refuse("F", c.refusal);
+        {
+            std::optional<vt::FakeClock> clock;
+            if (c.fakeClock) clock.emplace();
+            vt::ModalScript script;
+            if (c.refusal || c.fakeClock) script.Press("Ne");
+            auto pay = Pay();
+            fp.Racun(&owner, dok, *pay);
+        }
+        const std::string answer = std::string("Odgovor/VF") + (dok + 6) + ".DAT";
+        if (c.leftAnswer) sim.LeaveAnswer(answer.substr(8), c.leftAnswer);
+        if (c.fault.delayMs)
+            for (int i = 0; i < 1000 && Answers() == 0; ++i) QTest::qWait(10);
+        vt::ExposedLink next;
+        if (c.nextRun) Start(next);
+        EXPECT_EQ((c.nextRun ? next : fp).Printed(mark, rt::Money()), c.printed);
+        EXPECT_EQ(Answers(), 0) << "the answer is taken";
+    }
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 3);
+    Boxes();
+}
+
 TEST_F(LinkDb, TheSettingsDialogOffersTheModel) {
     LoadDemoTwice("40_setup.sql");  // a second load adds nothing
     auto rows = Rows(
@@ -285,6 +359,57 @@ TEST_F(LinkStart, AnotherDeviceDateStopsTheStart) {
               0u)
         << box;
     EXPECT_NE(box.find("\r\nDatum u Vasem PC-u 14.03.2026 12:00:00\r\n"), std::string::npos) << box;
+}
+
+// Killed while the device program printed the receipt, before the driver read its answer:
+// the answer stands in the folder, and the next start stores the sale from its note without
+// a question and without sending the receipt again.
+TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) {
+    sim.Model().SetClock(kToday, "12:00:07");
+    std::string dokId;
+    vido::KASAINIT([&](vido::TFpDriver& driver) {
+        auto& w = Open(&driver);
+        dokId = w.DokId;
+        Search("123");
+        sim.On("F", Late(3000));
+        {
+            vt::FakeClock clock;  // the driver's wait is over before the program answers
+            vt::ModalScript script;
+            script.Do(
+                [](QWidget* d) {
+                    auto* pay = qobject_cast<vido::TNaplata*>(d);
+                    ASSERT_TRUE(pay);
+                    platform::SendKey(pay->EdtGot, platform::K_END);
+                },
+                true);
+            script.Press("Ne");  // no sending again
+            w.Racun("G");
+            EXPECT_TRUE(script.Done());
+        }
+        EXPECT_EQ(w.DokId, dokId) << "not stored";
+        window.reset();  // the program ended here
+    });
+    for (int i = 0; i < 1000 && Answers() == 0; ++i) QTest::qWait(10);
+    ASSERT_EQ(Answers(), 1);
+    EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "false");
+    sim.Clear();
+    vt::ModalScript startUp;
+    bool ran = false;
+    vido::KASAINIT([&](vido::TFpDriver& driver) {
+        ran = true;
+        EXPECT_NE(Open(&driver).DokId, dokId) << "stored at the start";
+        window.reset();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(startUp.Shown().size() + std::size_t(startUp.Unanswered()), 0u) << "asked";
+    EXPECT_EQ(Rows("select iznos::text, stt_fp::text from posl" + year + ".vido_dok where dokid='" +
+                   dokId + "'"),
+              (std::vector<std::vector<std::string>>{{"120.00", "true"}}));
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    const auto sent = sim.Commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "F"), 1) << "sent once";
+    EXPECT_EQ(Answers(), 0);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
 }
 
 }  // namespace

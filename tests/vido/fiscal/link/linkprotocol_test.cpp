@@ -78,6 +78,20 @@ TEST(LinkProtocol, DatesAndNumbers) {
     EXPECT_EQ(link::Leading("x1"), 0);
     EXPECT_EQ(link::DocIdField("001255000123"), "001.255.000123");
     EXPECT_EQ(link::ReceiptId("001255000123"), "000123");
+    // The receipt's id as a mark and back.
+    struct Id {
+        const char* id;
+        long long number;
+    } ids[] = {{"000123", 123}, {"000000", 0}, {"999999", 999999},
+               {"00012X", -1},  {"12345", -1}, {"1234567", -1}};
+    for (const Id& c : ids) {
+        EXPECT_EQ(link::IdNumber(c.id), c.number) << c.id;
+        if (c.number >= 0) {
+            EXPECT_EQ(link::NumberId(c.number), c.id);
+        }
+    }
+    EXPECT_EQ(link::NumberId(-1), "");
+    EXPECT_EQ(link::NumberId(1000000), "");
 }
 
 TEST(LinkProtocol, ReceiptText) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,15 @@
 #include "relata/tpgtable.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/controls/controls_host.h"
+#include "tests/vido/fiscal/headerheldback.h"
 #include "tests/vido/fiscal/posnet/posnet_db_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/posnet/posnetdrivers.h"
+#include "vido/sale/fiscalpending.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/docnumbers.h"
 #include "vido/shell/kasainit.h"
 
 namespace {
@@ -75,6 +79,28 @@ protected:
         EXPECT_TRUE(pay.Done());
     }
 
+    void Show(vido::TFpDriver& d) {
+        window = std::make_unique<vido::TMain>();
+        window->Fp = &d;
+        window->Create();
+        window->show();
+        vt::Pump(5);
+    }
+    // The next start: the sale window opened and closed again.
+    void NextStart() {
+        bool ran = false;
+        vido::KASAINIT([&](vido::TFpDriver& d) {
+            ran = true;
+            Show(d);
+            window.reset();
+        });
+        EXPECT_TRUE(ran);
+    }
+    std::vector<std::vector<std::string>> Stored(const std::string& dokId) {
+        return Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                    ".vido_dok where dokid='" + dokId + "'");
+    }
+
     std::unique_ptr<vido::TMain> window;
 };
 
@@ -85,11 +111,7 @@ TEST_F(PosNetSale, TheStartUpOpensTheSaleWindowAndTheReceiptIsStoredAtTheDevices
     vido::KASAINIT([&](vido::TFpDriver& d) {
         ran = true;
         EXPECT_EQ(d.ClassName(), "TFpPosNet");
-        window = std::make_unique<vido::TMain>();
-        window->Fp = &d;
-        window->Create();
-        window->show();
-        vt::Pump(5);
+        Show(d);
         dokId = window->DokId;
         // Mleko twice, at a price the mirror does not hold yet.
         Line(dokId, "000001", "1", "130");
@@ -141,6 +163,64 @@ TEST_F(PosNetSale, TheStartUpOpensTheSaleWindowAndTheReceiptIsStoredAtTheDevices
     EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
                    ".vido_dok where dokid='" + dokId + "'"),
               (std::vector<std::vector<std::string>>{{"635.00", "true", "1000.00"}}));
+}
+
+// Killed after the device closed the receipt and before the document was stored: the next
+// start stores it from its note without a question, and the device prints no second receipt.
+TEST_F(PosNetSale, KilledBeforeTheHeaderTheNextStartStoresTheReceiptOnce) {
+    std::string dokId;
+    vido::KASAINIT([&](vido::TFpDriver& d) {
+        Show(d);
+        dokId = window->DokId;
+        Line(dokId, "000002", "2", "45");
+        window->Ds->ReFresh();
+        vt::HeaderHeldBack held(Year(), dokId);
+        EndInCash(*window);
+        EXPECT_EQ(window->DokId, dokId) << "not stored";
+        window.reset();  // the program ended here
+    });
+    EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "false");
+    ASSERT_EQ(model.Fiscal().ReceiptsClosed(), 1);
+    const std::size_t shown = script.Shown().size();
+    NextStart();
+    EXPECT_EQ(script.Shown().size(), shown) << "asked";
+    EXPECT_EQ(Stored(dokId), (std::vector<std::vector<std::string>>{{"90.00", "true", "1000.00"}}));
+    EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+}
+
+// What a closing killed during the payment leaves: the note with the device's mark and the
+// receipt open on the device with the sale's line. The next start offers to close it, and
+// the receipt the device then prints is stored once, without a question whether it was.
+TEST_F(PosNetSale, AReceiptLeftOpenClosedAtTheStartIsStoredOnce) {
+    const std::string dokId = vido::NextDokId("001", "002", vido::kVdRacun).value_or("");
+    ASSERT_FALSE(dokId.empty());
+    Line(dokId, "000002", "2", "45");
+    ASSERT_TRUE(fp.Open());
+    vido::PendingReceipt note;
+    note.kid = "001";
+    note.dokid = dokId;
+    note.tip = "S";
+    note.iznos = note.got = rt::Money::FromPara(9000);
+    note.mark = fp.ReceiptMark(dokId);
+    ASSERT_EQ(note.mark, 0);
+    ASSERT_TRUE(vido::SavePending(note));
+    ASSERT_TRUE(fp.TrsHdr().Accepted());
+    ASSERT_TRUE(fp.TrsLine("Hleb", rt::Money::FromPara(4500), 2, 0, "kom").Accepted());
+    fp.Close();
+    ASSERT_TRUE(model.Fiscal().ReceiptOpen());
+
+    script.Press("Da");
+    const std::size_t shown = script.Shown().size();
+    NextStart();
+    ASSERT_EQ(script.Shown().size(), shown + 1) << "only the offer to close";
+    EXPECT_NE(script.Shown().back().text.indexOf("NEZATVOREN IZNOS 90"), -1)
+        << script.Shown().back().text.toStdString();
+    EXPECT_EQ(Stored(dokId), (std::vector<std::vector<std::string>>{{"90.00", "true", "90.00"}}));
+    EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
+    EXPECT_FALSE(model.Fiscal().ReceiptOpen());
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    EXPECT_EQ(boxes.Take(), "");
 }
 
 }  // namespace
