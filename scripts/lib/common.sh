@@ -33,8 +33,15 @@ install_deps() {
 # build <dir> <cmake args...>
 build() {
   local dir=$1; shift
+  build_targets "$dir" "" "$@"
+}
+
+# build_targets <dir> "<targets>" <cmake args...>: those targets only ("": all).
+build_targets() {
+  local dir=$1 targets=$2; shift 2
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  # shellcheck disable=SC2086 # the targets are words
+  cmake --build "$dir" -j "$(nproc)" ${targets:+--target $targets}
 }
 
 pg_bindir() {

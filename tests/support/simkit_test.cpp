@@ -1,6 +1,8 @@
 // The kit's own parts: the exchange folder round trip and the fast clock.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,17 +25,31 @@ std::string ReadWhenThere(const fs::path& path) {
 }
 
 TEST(FolderEndpoint, RequestFileIsTakenAndAnsweredWhole) {
-    vt::FolderEndpoint* self = nullptr;
-    vt::FolderEndpoint device([](const std::string& name) { return name == "Cmd.txt"; },
-                              [&self](const std::string&, const std::string& bytes) {
-                                  self->Write("Answer.txt", "OK " + bytes);
-                              });
-    self = &device;
-    ASSERT_TRUE(device.IsValid());
-    const fs::path folder(device.Folder());
-    { std::ofstream(folder / "Cmd.txt", std::ios::binary) << "1\r\n"; }
-    EXPECT_EQ(ReadWhenThere(folder / "Answer.txt"), "OK 1\r\n");
-    EXPECT_FALSE(fs::exists(folder / "Cmd.txt"));
+    QTemporaryDir parent;
+    // A temporary folder of its own, or the one given: made when missing, kept afterwards.
+    for (const std::string& given : {std::string(), parent.path().toStdString() + "/new/Fis"}) {
+        SCOPED_TRACE(given);
+        {
+            vt::FolderEndpoint* self = nullptr;
+            vt::FolderEndpoint device([](const std::string& name) { return name == "Cmd.txt"; },
+                                      [&self](const std::string&, const std::string& bytes) {
+                                          self->Write("Answer.txt", "OK " + bytes);
+                                      },
+                                      given);
+            self = &device;
+            ASSERT_TRUE(device.IsValid());
+            if (!given.empty()) {
+                EXPECT_EQ(device.Folder(), given);
+            }
+            const fs::path folder(device.Folder());
+            { std::ofstream(folder / "Cmd.txt", std::ios::binary) << "1\r\n"; }
+            EXPECT_EQ(ReadWhenThere(folder / "Answer.txt"), "OK 1\r\n");
+            EXPECT_FALSE(fs::exists(folder / "Cmd.txt"));
+        }
+        if (!given.empty()) {
+            EXPECT_TRUE(fs::exists(fs::path(given) / "Answer.txt"));
+        }
+    }
 }
 
 TEST(FakeClock, RunsTheDriversClockFastAndJumps) {
