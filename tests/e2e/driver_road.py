@@ -20,11 +20,13 @@ import main_road as mr  # noqa: E402
 # The class; code: its moduli row (db/demo/40_setup.sql); downs: its place in the settings dialog's
 # model list (rows by code); family: the simulator's; link: how the driver reaches it (com:
 # the row's serial port mapped to the simulator's terminal, folder: the row's CommFile,
-# tcp: the row's CommIp and CommPort); report: whether Ctrl+D stores the daily report.
-Driver = collections.namedtuple("Driver", "name code downs family link report")
+# tcp: the row's CommIp and CommPort); report: whether Ctrl+D stores the daily report;
+# calculator: the run that also opens the calculator over the sale window.
+Driver = collections.namedtuple("Driver", "name code downs family link report calculator",
+                                defaults=(False,))
 DRIVERS = {d.name: d for d in (
     Driver("TFpGaleb", "002", 2, "Galeb", "com", True),
-    Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True),
+    Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True),
     Driver("TGpGaleb350", "006", 6, "GpGaleb", "com", True),
     Driver("TFp600", "007", 7, "GpGaleb", "com", True),
     Driver("TFpDp25", "008", 8, "Dp25", "com", True),
@@ -184,7 +186,7 @@ def calculator(p, db, main_w, shots):
     p.type("30")
     p.key("Return")
     time.sleep(0.5)
-    p.screenshot(os.path.join(shots, "calculator over the sale window.png"))
+    p.screenshot(os.path.join(shots, "calculator_over_sale_window.png"))
     p.key("Escape")
     p.wait_gone("Kalkulator")
     assert w
@@ -261,6 +263,23 @@ def check_receipt(lines, articles, total):
     assert paid, ("no cash payment", text)
 
 
+def write_timing(shots_root, name, figure):
+    """The class's figure beside its screenshots, and the summary of every class's latest
+    figure rebuilt from them (scenarios run at once: written whole, then renamed)."""
+    with open(os.path.join(shots_root, name, "timing.txt"), "w", encoding="utf-8") as f:
+        f.write(figure + "\n")
+    figures = []
+    for d in sorted(os.listdir(shots_root)):
+        path = os.path.join(shots_root, d, "timing.txt")
+        if os.path.isfile(path):
+            with open(path, encoding="utf-8") as f:
+                figures.append(f.read())
+    summary = os.path.join(shots_root, "timings.txt")
+    with open(f"{summary}.{os.getpid()}", "w", encoding="utf-8") as f:
+        f.write("".join(figures))
+    os.replace(f"{summary}.{os.getpid()}", summary)
+
+
 def main():
     binary, source, shots_root, fpsim, name = sys.argv[1:6]
     driver = DRIVERS[name]
@@ -280,7 +299,7 @@ def main():
         p, first_total = kill_with_lines(p, db, binary, display, wd, shots)
         main_w = p.wait_window(mr.SALE_WINDOW)
         dokid, total = sale(p, db, shots)
-        if name == "TGpGaleb":
+        if driver.calculator:
             calculator(p, db, main_w, shots)
         daily_report(p, db, main_w, shots, driver)
         p, asked = kill_after_close(p, db, binary, display, wd, shots)
@@ -297,8 +316,7 @@ def main():
         check_receipt(got[1], (KNOWN, NEW, REPRICED), total)
         figure = f"timing: {name} End to next number, median of {ROUNDS}: {median:.0f} ms"
         print(figure)
-        with open(os.path.join(shots_root, "timings.txt"), "a", encoding="utf-8") as f:
-            f.write(figure + "\n")
+        write_timing(shots_root, name, figure)
         print(f"driver road {name}: passed; asked at the kill after the close: "
               f"{'yes' if asked else 'no'}; daily report stored: {'yes' if driver.report else 'no'}")
     finally:
