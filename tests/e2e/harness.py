@@ -228,29 +228,45 @@ def cleanup(path):
 
 
 class Simulator:
-    """The framed-protocol fiscal device behind a pseudo-terminal (tests/support), as a
-    program: its terminal is mapped to a serial port number in the program's registry."""
+    """A fiscal device simulator of tests/support as a program (vido_fpsim), of one family:
+    "Galeb" (the default), "GpGaleb", "Dp25", "Hcp", "PosNet" behind a pseudo-terminal,
+    "ComTrade", "Colibri", "Link" in an exchange folder, "HcpBest" on 127.0.0.1. `endpoint`
+    is what the driver is pointed at: the terminal (map_port gives it a serial port number
+    in the program's registry), the folder (`folder`, or one the simulator makes) or
+    "127.0.0.1:PORT" (`port`, or one the system picks). It reads the program's settings
+    file in workdir, as the device is set up the way they say."""
 
-    def __init__(self, binary, workdir):
-        self.path_journal = os.path.join(workdir, "journal.txt")
-        self.proc = subprocess.Popen([binary, self.path_journal], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True)
-        self.tty = self.proc.stdout.readline().strip()
-        if not self.tty:
-            raise Failure("the device simulator gave no terminal")
+    def __init__(self, binary, workdir, family="Galeb", folder=None, port=None):
+        self.path_journal = os.path.join(workdir, f"journal-{family}.txt")
+        args = [binary, "--family", family]
+        if folder:
+            args += ["--folder", folder]
+        if port:
+            args += ["--port", str(port)]
+        env = {k: v for k, v in os.environ.items()}
+        env["VIDO_SETTINGS"] = os.path.join(workdir, "vido.ini")
+        self.proc = subprocess.Popen(args + [self.path_journal], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True, env=env)
+        self.endpoint = self.proc.stdout.readline().strip()
+        if not self.endpoint:
+            self.proc.wait(20)
+            raise Failure(f"the {family} device simulator did not start")
+        self.tty = self.endpoint
         self.text = None
 
     def map_port(self, port, workdir):
-        data = (self.tty.encode() + b"\0").hex()
-        with open(os.path.join(workdir, "registry.ini"), "w", encoding="utf-8") as f:
-            f.write("[k1]\n")
-            f.write("path=@ByteArray(HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\vido\\\\Serial)\n")
-            f.write("values\\size=1\n")
-            f.write(f"values\\1\\name=@ByteArray(COM{port})\n")
-            f.write("values\\1\\type=1\n")
-            f.write(f"values\\1\\data={data}\n")
+        """Serial port `port` of the program's registry in workdir is this terminal; the
+        file's other ports and keys stay."""
+        import importlib.util
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                              "lib", "comports.py")
+        spec = importlib.util.spec_from_file_location("comports", source)
+        comports = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(comports)
+        comports.map_com_ports(os.path.join(workdir, "registry.ini"), {port: self.endpoint})
 
     def finish(self):
+        """Closes its input; the journal of what the device printed."""
         if self.text is None:
             self.proc.stdin.close()
             self.proc.wait(20)

@@ -23,9 +23,11 @@ rt::Money Hundredths(const QString& digits) { return rt::Money::FromPara(digits.
 
 }  // namespace
 
-ColibriRegister::ColibriRegister()
-    : endpoint_(IsRequest,
-                [this](const std::string& name, const std::string& bytes) { Take(name, bytes); }) {
+ColibriRegister::ColibriRegister(const std::string& folder)
+    : endpoint_(
+          IsRequest,
+          [this](const std::string& name, const std::string& bytes) { Take(name, bytes); },
+          folder) {
     RestoreFolder("Bon");
     RestoreFolder("UKasu");
 }

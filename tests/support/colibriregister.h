@@ -35,7 +35,8 @@ public:
         std::vector<Tender> tenders;
     };
 
-    ColibriRegister();
+    // folder: the one to watch ("": a temporary one).
+    explicit ColibriRegister(const std::string& folder = "");
 
     bool IsValid() const { return endpoint_.IsValid(); }
     std::string Folder() const { return endpoint_.Folder(); }

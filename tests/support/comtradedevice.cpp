@@ -35,9 +35,9 @@ const char* CodeOf(FiscalDeviceModel::Result r) {
 
 }  // namespace
 
-ComTradeDevice::ComTradeDevice()
+ComTradeDevice::ComTradeDevice(const std::string& folder)
     : endpoint_([](const std::string& name) { return name == kCommand; },
-                [this](const std::string&, const std::string& bytes) { Take(bytes); }) {}
+                [this](const std::string&, const std::string& bytes) { Take(bytes); }, folder) {}
 
 void ComTradeDevice::On(const std::string& command, const ComTradeFault& fault) {
     std::lock_guard lock(mutex_);

@@ -38,7 +38,8 @@ struct ComTradeFault {
 
 class ComTradeDevice {
 public:
-    ComTradeDevice();
+    // folder: the one to watch ("": a temporary one).
+    explicit ComTradeDevice(const std::string& folder = "");
 
     bool IsValid() const { return endpoint_.IsValid(); }
     std::string Folder() const { return endpoint_.Folder(); }

@@ -16,8 +16,16 @@ constexpr int kLookMs = 5;
 
 }  // namespace
 
-FolderEndpoint::FolderEndpoint(std::function<bool(const std::string&)> isRequest, Handler handler)
+FolderEndpoint::FolderEndpoint(std::function<bool(const std::string&)> isRequest, Handler handler,
+                               const std::string& folder)
     : isRequest_(std::move(isRequest)), handler_(std::move(handler)) {
+    std::error_code ec;
+    if (folder.empty()) {
+        temporary_ = std::make_unique<QTemporaryDir>();
+        if (temporary_->isValid()) folder_ = temporary_->path().toStdString();
+    } else if (fs::create_directories(folder, ec), fs::is_directory(folder, ec)) {
+        folder_ = fs::absolute(folder, ec).string();
+    }
     thread_ = std::thread([this] { Run(); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The device end of an exchange folder: a temporary folder that a thread of its own
-// watches, as a device maker's program watches its folder. A request file that appears
+// The device end of an exchange folder: a temporary folder (or one given) that a thread of
+// its own watches, as a device maker's program watches its folder. A request file that appears
 // there is taken (read and removed) and handed to the handler, on that thread; the
 // handler answers by writing files back, whole or in pieces.
 
@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,14 +20,16 @@ class FolderEndpoint {
 public:
     // Called with the request's file name (relative to the folder) and its bytes.
     using Handler = std::function<void(const std::string& name, const std::string& bytes)>;
-    // isRequest tells which file names (relative, "/"-separated) are requests.
-    FolderEndpoint(std::function<bool(const std::string&)> isRequest, Handler handler);
+    // isRequest tells which file names (relative, "/"-separated) are requests. folder: the
+    // one to watch, made when missing and left in place afterwards ("": a temporary one).
+    FolderEndpoint(std::function<bool(const std::string&)> isRequest, Handler handler,
+                   const std::string& folder = "");
     ~FolderEndpoint();
     FolderEndpoint(const FolderEndpoint&) = delete;
     FolderEndpoint& operator=(const FolderEndpoint&) = delete;
 
-    bool IsValid() const { return dir_.isValid(); }
-    std::string Folder() const { return dir_.path().toStdString(); }
+    bool IsValid() const { return !folder_.empty(); }
+    std::string Folder() const { return folder_; }
     std::string PathOf(const std::string& name) const { return Folder() + "/" + name; }
 
     // Writes the file: all at once, or the first `split` bytes, a pause of pauseMs, the
@@ -43,7 +46,8 @@ public:
 private:
     void Run();
 
-    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> temporary_;
+    std::string folder_;
     std::function<bool(const std::string&)> isRequest_;
     Handler handler_;
     std::mutex mutex_;

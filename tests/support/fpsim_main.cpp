@@ -1,28 +1,96 @@
-// The framed-protocol fiscal device simulator as a program of its own, for the end-to-end
-// tests: prints the terminal a driver opens, answers until its standard input closes, then
-// writes what it printed (its journal) to the file named by its argument.
-#include <fstream>
-#include <iostream>
-#include <string>
+// The fiscal device simulators as one program, for the end-to-end tests of the real
+// executable and the demo:
+//   vido_fpsim [--family F] [--folder DIR] [--port N] JOURNAL_FILE
+// prints one line, what the driver is pointed at (a terminal, an exchange folder or
+// 127.0.0.1:PORT), answers until its standard input closes, then writes what the device
+// printed (its journal) to JOURNAL_FILE.
+#include <poll.h>
+#include <unistd.h>
 
-#include "tests/support/ptyframeddevice.h"
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tests/support/fpsim.h"
+
+namespace {
+
+using vt::fpsim::Device;
+using vt::fpsim::Place;
+
+const std::map<std::string, std::function<std::unique_ptr<Device>(const Place&)>, std::less<>>
+    kFamilies = {
+        {"Galeb", vt::fpsim::StartGaleb},     {"GpGaleb", vt::fpsim::StartGpGaleb},
+        {"Dp25", vt::fpsim::StartDp25},       {"Hcp", vt::fpsim::StartHcp},
+        {"PosNet", vt::fpsim::StartPosNet},   {"ComTrade", vt::fpsim::StartComTrade},
+        {"Colibri", vt::fpsim::StartColibri}, {"Link", vt::fpsim::StartLink},
+        {"HcpBest", vt::fpsim::StartHcpBest},
+};
+
+constexpr int kClockEveryMs = 1000;
+
+struct Args {
+    std::string family = "Galeb";
+    Place place;
+    std::string journal;
+};
+
+bool Parse(int argc, char** argv, Args& args) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        const bool valued = a == "--family" || a == "--folder" || a == "--port";
+        if (valued && i + 1 >= argc) return false;
+        if (a == "--family") args.family = argv[++i];
+        else if (a == "--folder") args.place.folder = argv[++i];
+        else if (a == "--port") {
+            char* end = nullptr;
+            const long port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return false;
+            args.place.port = int(port);
+        } else if (a.starts_with("--") || !args.journal.empty()) return false;
+        else args.journal = a;
+    }
+    return !args.journal.empty();
+}
+
+// Reads standard input until it closes, keeping the device's clock meanwhile.
+void WaitForInputEnd(Device& device) {
+    char buffer[256];
+    for (;;) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&in, 1, kClockEveryMs);
+        if (ready > 0 && ::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return;
+        device.KeepClock();
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: vido_fpsim JOURNAL_FILE\n";
+    Args args;
+    const bool parsed = Parse(argc, argv, args);
+    const auto family = kFamilies.find(args.family);
+    if (!parsed || family == kFamilies.end()) {
+        std::cerr << "usage: vido_fpsim [--family F] [--folder DIR] [--port N] JOURNAL_FILE\n"
+                     "families:";
+        for (const auto& [name, start] : kFamilies) std::cerr << " " << name;
+        std::cerr << "\n";
         return 2;
     }
-    vt::PtyFramedDevice sim;
-    if (!sim.IsValid()) {
-        std::cerr << "no pseudo-terminal\n";
+    std::unique_ptr<Device> device = family->second(args.place);
+    const std::string endpoint = device->Endpoint();
+    if (endpoint.empty()) {
+        std::cerr << "vido_fpsim: the " << args.family << " simulator could not start\n";
         return 1;
     }
-    std::cout << sim.Path() << std::endl;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-    }
-    sim.Stop();
-    std::ofstream out(argv[1]);
-    for (const std::string& printed : sim.Device().Journal()) out << printed << "\n";
+    std::cout << endpoint << std::endl;
+    WaitForInputEnd(*device);
+    std::ofstream out(args.journal);
+    for (const std::string& printed : device->Stop()) out << printed << "\n";
     return out ? 0 : 1;
 }

@@ -83,7 +83,7 @@ int Listen(int* port) {
 
 }  // namespace
 
-HcpBestService::HcpBestService() {
+HcpBestService::HcpBestService(int port) : port_(port) {
     listener_ = Listen(&port_);
     if (listener_ >= 0 && pipe2(wake_, O_CLOEXEC) != 0) {
         close(listener_);

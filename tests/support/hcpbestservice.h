@@ -4,7 +4,7 @@
 // side, and gets one XML reply, after which the service closes the connection. Each
 // document is recorded, and one that is not well-formed XML fails the running test. The
 // device behind it is the kit's FiscalDeviceModel: articles by PLU, the receipt with its
-// subtotal, payments and the close, reports, the journal.
+// subtotal, payments and the close, reports, the journal. Given a port, it listens there.
 
 #include <atomic>
 #include <map>
@@ -38,7 +38,7 @@ class HcpBestService {
 public:
     static constexpr const char* kHost = "127.0.0.1";
 
-    HcpBestService();
+    explicit HcpBestService(int port = 0);
     ~HcpBestService();
     HcpBestService(const HcpBestService&) = delete;
     HcpBestService& operator=(const HcpBestService&) = delete;

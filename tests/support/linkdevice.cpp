@@ -31,9 +31,11 @@ std::string Refused(const char* text) { return std::string("0;F;") + text; }
 
 }  // namespace
 
-LinkDevice::LinkDevice()
-    : endpoint_(IsRequest,
-                [this](const std::string& name, const std::string& bytes) { Take(name, bytes); }) {
+LinkDevice::LinkDevice(const std::string& folder)
+    : endpoint_(
+          IsRequest,
+          [this](const std::string& name, const std::string& bytes) { Take(name, bytes); },
+          folder) {
     std::error_code ec;
     std::filesystem::create_directories(endpoint_.PathOf("Odgovor"), ec);
 }

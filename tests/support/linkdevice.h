@@ -41,7 +41,8 @@ public:
         std::string content;  // the bytes as taken (code page 852)
     };
 
-    LinkDevice();
+    // folder: the one to watch ("": a temporary one).
+    explicit LinkDevice(const std::string& folder = "");
 
     bool IsValid() const { return endpoint_.IsValid(); }
     std::string Folder() const { return endpoint_.Folder(); }

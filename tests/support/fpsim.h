@@ -1,0 +1,39 @@
+#pragma once
+// One simulated fiscal device of any family as the simulator program runs it: started on
+// its own terminal, folder or port, answering on threads of its own until it is stopped.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt::fpsim {
+
+// Where a device that is not on a terminal waits for the driver.
+struct Place {
+    std::string folder;  // the exchange folder ("": a temporary one)
+    int port = 0;        // the TCP port on 127.0.0.1 (0: one the system picks)
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    // What the driver is pointed at: a terminal, a folder or "host:port"; "" when the
+    // device could not start.
+    virtual std::string Endpoint() const = 0;
+    // A device whose clock stands still is set to the computer's time again.
+    virtual void KeepClock() {}
+    // Stops answering; what the device printed, one line each.
+    virtual std::vector<std::string> Stop() = 0;
+};
+
+std::unique_ptr<Device> StartGaleb(const Place& place);
+std::unique_ptr<Device> StartGpGaleb(const Place& place);
+std::unique_ptr<Device> StartDp25(const Place& place);
+std::unique_ptr<Device> StartHcp(const Place& place);
+std::unique_ptr<Device> StartPosNet(const Place& place);
+std::unique_ptr<Device> StartComTrade(const Place& place);
+std::unique_ptr<Device> StartColibri(const Place& place);
+std::unique_ptr<Device> StartLink(const Place& place);
+std::unique_ptr<Device> StartHcpBest(const Place& place);
+
+}  // namespace vt::fpsim

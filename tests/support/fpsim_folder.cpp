@@ -1,0 +1,41 @@
+// The families whose driver writes files into a folder the device's program watches.
+#include <string>
+#include <vector>
+
+#include "tests/support/colibriregister.h"
+#include "tests/support/comtradedevice.h"
+#include "tests/support/fpsim.h"
+#include "tests/support/linkdevice.h"
+
+namespace vt::fpsim {
+namespace {
+
+template <class Program>
+class InFolder : public Device {
+public:
+    explicit InFolder(const Place& place) : program_(place.folder) {}
+    std::string Endpoint() const override { return program_.IsValid() ? program_.Folder() : ""; }
+    // The watching thread ends with the program; the model may be read while it looks on.
+    std::vector<std::string> Stop() override { return ModelOf(program_).Journal(); }
+
+private:
+    static FiscalDeviceModel& ModelOf(ComTradeDevice& p) { return p.Device(); }
+    static FiscalDeviceModel& ModelOf(ColibriRegister& p) { return p.Device(); }
+    static FiscalDeviceModel& ModelOf(LinkDevice& p) { return p.Model(); }
+
+    Program program_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> StartComTrade(const Place& place) {
+    return std::make_unique<InFolder<ComTradeDevice>>(place);
+}
+std::unique_ptr<Device> StartColibri(const Place& place) {
+    return std::make_unique<InFolder<ColibriRegister>>(place);
+}
+std::unique_ptr<Device> StartLink(const Place& place) {
+    return std::make_unique<InFolder<LinkDevice>>(place);
+}
+
+}  // namespace vt::fpsim

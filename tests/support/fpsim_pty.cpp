@@ -1,0 +1,95 @@
+// The families whose driver opens a serial port: each simulator behind a pseudo-terminal.
+#include <string>
+#include <vector>
+
+#include "tests/support/fpsim.h"
+#include "tests/support/hcpprinter.h"
+#include "tests/support/posnetmodel.h"
+#include "tests/support/ptydp25device.h"
+#include "tests/support/ptyframeddevice.h"
+#include "tests/support/ptyhcpdevice.h"
+#include "tests/support/ptyposnetdevice.h"
+#include "vido/fiscal/framed/framedcommands.h"
+#include "vido/fiscal/framed/framedsettings.h"
+
+namespace vt::fpsim {
+namespace {
+
+template <class Pty>
+class OnTerminal : public Device {
+public:
+    std::string Endpoint() const override { return pty_.IsValid() ? pty_.Path() : ""; }
+
+protected:
+    Pty pty_;
+};
+
+class Framed : public OnTerminal<PtyFramedDevice> {
+public:
+    explicit Framed(const FramedFiscalDevice::Profile& profile) {
+        pty_.Device().SetProfile(profile);
+    }
+    std::vector<std::string> Stop() override {
+        pty_.Stop();
+        return pty_.Device().Journal();
+    }
+};
+
+class Dp25 : public OnTerminal<PtyDp25Device> {
+public:
+    std::vector<std::string> Stop() override {
+        pty_.Stop();
+        return pty_.Model().Journal();
+    }
+};
+
+class Hcp : public OnTerminal<PtyHcpDevice> {
+public:
+    std::vector<std::string> Stop() override {
+        pty_.Stop();
+        return printer_.Model().Journal();
+    }
+
+private:
+    HcpPrinter printer_{pty_.Device()};
+};
+
+class PosNet : public OnTerminal<PtyPosNetDevice> {
+public:
+    PosNet() { KeepClock(); }
+    // Its clock stands where it was set; the model's runs with the computer's.
+    void KeepClock() override {
+        const auto [date, time] = model_.Fiscal().Clock();
+        model_.SetClock({date.Year() % 100, date.Month(), date.Day(), std::stoi(time.substr(0, 2)),
+                         std::stoi(time.substr(3, 2))});
+    }
+    std::vector<std::string> Stop() override {
+        pty_.Stop();
+        return model_.Fiscal().Journal();
+    }
+
+private:
+    PosNetModel model_{pty_.Device()};
+};
+
+}  // namespace
+
+std::unique_ptr<Device> StartGaleb(const Place&) {
+    return std::make_unique<Framed>(FramedFiscalDevice::GalebProfile());
+}
+
+// The device opens a receipt only for the operator and password it was set up with: the
+// ones the program's settings give.
+std::unique_ptr<Device> StartGpGaleb(const Place&) {
+    FramedFiscalDevice::Profile profile = FramedFiscalDevice::GpGalebProfile();
+    profile.openData =
+        vido::framed::OpenReceiptData(vido::framed::FpOperator(), vido::framed::FpPassword());
+    return std::make_unique<Framed>(profile);
+}
+
+// It takes the password the program's settings give, as the driver sends it.
+std::unique_ptr<Device> StartDp25(const Place&) { return std::make_unique<Dp25>(); }
+std::unique_ptr<Device> StartHcp(const Place&) { return std::make_unique<Hcp>(); }
+std::unique_ptr<Device> StartPosNet(const Place&) { return std::make_unique<PosNet>(); }
+
+}  // namespace vt::fpsim
