@@ -61,15 +61,15 @@ def quoted(text):
 
 def start_simulator(driver, fpsim, wd, db):
     """The family's simulator, and the model's row (or the port map) pointed at it."""
-    sim = h.Simulator(fpsim, wd) if driver.family == "Galeb" else h.Simulator(fpsim, wd, driver.family)
+    sim = h.Simulator(fpsim, wd, driver.family)
     where = f"tip='FP' and sifra={quoted(driver.code)}"
     if driver.link == "com":
         sim.map_port(1, wd)
         db.sql(f'update moduli set "CommPort"=1 where {where}')
     elif driver.link == "folder":
-        db.sql(f'update moduli set "CommFile"={quoted(sim.tty)} where {where}')
+        db.sql(f'update moduli set "CommFile"={quoted(sim.endpoint)} where {where}')
     else:
-        host, port = sim.tty.rsplit(":", 1)
+        host, port = sim.endpoint.rsplit(":", 1)
         db.sql(f'update moduli set "CommIp"={quoted(host)}, "CommPort"={int(port)} where {where}')
     return sim
 
@@ -151,7 +151,9 @@ def sale(p, db, shots):
     dokid = ring(p, db, (KNOWN, NEW, REPRICED))
     p.screenshot(os.path.join(shots, "sale_lines.png"))
     got = mr.lines(db, dokid)
-    assert [(r[2], r[3]) for r in got] == [(a.price, a.price) for a in (KNOWN, NEW, REPRICED)], got
+    want = [[db.scalar(f"select rtrim(sifra) from artikli where orgsifra='000{a.code}'"), "1.000", a.price,
+             a.price] for a in (KNOWN, NEW, REPRICED)]
+    assert got == want, (got, want)
     total = total_of(db, dokid)
     assert close_cash(p, db, dokid) == [[total, CASH + ".00", "true"]]
     assert db.scalar(f"select count(*) from vido_dok where dokid={quoted(dokid)}") == "1"
@@ -220,7 +222,7 @@ def kill_after_close(p, db, binary, display, wd, shots):
     assert db.scalar("select count(*) from vido_fiskal") == "0"
     sale_window(p)
     p.screenshot(os.path.join(shots, "after_kill_at_close.png"))
-    return p, asked
+    return p, asked, total
 
 
 def closing_times(p, db):
@@ -302,7 +304,7 @@ def main():
         if driver.calculator:
             calculator(p, db, main_w, shots)
         daily_report(p, db, main_w, shots, driver)
-        p, asked = kill_after_close(p, db, binary, display, wd, shots)
+        p, asked, killed_total = kill_after_close(p, db, binary, display, wd, shots)
         median = closing_times(p, db)
         mr.log_out(p, shots)
         mr.stored_consistently(db)
@@ -314,6 +316,7 @@ def main():
         check_receipt(got[0], (KNOWN._replace(price=KNOWN.old), REPRICED._replace(price=REPRICED.old)),
                       first_total)
         check_receipt(got[1], (KNOWN, NEW, REPRICED), total)
+        check_receipt(got[2], (KNOWN,), killed_total)
         figure = f"timing: {name} End to next number, median of {ROUNDS}: {median:.0f} ms"
         print(figure)
         write_timing(shots_root, name, figure)

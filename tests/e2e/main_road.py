@@ -243,8 +243,10 @@ def kill_at_completion(p, db):
     p.key("End")
     p.wait_window("Naplata racuna")
     p.key("End")
+    # Other scenarios may hang their own at the same time: this database's only.
     h.wait_for(lambda: db.scalar("select count(*) from pg_stat_activity where wait_event='PgSleep' "
-                                 "and query like '%vido_fiskal%'") == "1", "the completion being written")
+                                 "and datname=current_database() and query like '%vido_fiskal%'") == "1",
+               "the completion being written")
     p.kill()
     db.sql("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
            "where datname=current_database() and pid<>pg_backend_pid();")
