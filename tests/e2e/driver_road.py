@@ -17,11 +17,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 import main_road as mr  # noqa: E402
 
-# The class; code: its moduli row (db/demo/40_setup.sql); downs: its place in the settings dialog's
-# model list (rows by code); family: the simulator's; link: how the driver reaches it (com:
-# the row's serial port mapped to the simulator's terminal, folder: the row's CommFile,
-# tcp: the row's CommIp and CommPort); report: whether Ctrl+D stores the daily report;
-# calculator: the run that also opens the calculator over the sale window.
+# The class; code: its moduli row (db/demo/40_setup.sql); downs: its place in the settings
+# dialog's model list (rows by code); family: the simulator's; link: how the driver reaches
+# it (com: the row's serial port mapped to the simulator's terminal, folder: the row's
+# CommFile, tcp: the row's CommIp and CommPort); report: whether Ctrl+D stores the daily
+# report; calculator: the run that also opens the calculator over the sale window.
 Driver = collections.namedtuple("Driver", "name code downs family link report calculator",
                                 defaults=(False,))
 DRIVERS = {d.name: d for d in (
@@ -230,13 +230,7 @@ def closing_times(p, db):
     took = []
     for _ in range(ROUNDS):
         ring(p, db, (NEW,))
-        p.key("End")
-        p.wait_window("Naplata racuna")
-        count = db.scalar("select count(*) from vido_dok")
-        start_at = time.monotonic()
-        p.key("End")
-        h.wait_for(lambda: db.scalar("select count(*) from vido_dok") != count, "the next number", 30)
-        took.append(time.monotonic() - start_at)
+        took.append(mr.timed_closing(p, db))
     return statistics.median(took) * 1000
 
 
@@ -323,12 +317,7 @@ def main():
         print(f"driver road {name}: passed; asked at the kill after the close: "
               f"{'yes' if asked else 'no'}; daily report stored: {'yes' if driver.report else 'no'}")
     finally:
-        p.kill()
-        sim.finish()
-        display.close()
-        print(open(os.path.join(wd, "vido.log"), encoding="utf-8", errors="replace").read()[-3000:])
-        db.drop()
-        h.cleanup(wd)
+        mr.tear_down(p, sim, display, db, wd)
 
 
 if __name__ == "__main__":

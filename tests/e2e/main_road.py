@@ -175,6 +175,18 @@ def serbian_name_part(p, db):
     assert name == "ČOKOLADA ĐAK", name
 
 
+def timed_closing(p, db):
+    """End, then End in the payment dialog: seconds from that End to the stored receipt,
+    stored just before the next number is shown."""
+    p.key("End")
+    p.wait_window("Naplata racuna")
+    count = db.scalar("select count(*) from vido_dok")
+    start = time.monotonic()
+    p.key("End")
+    h.wait_for(lambda: db.scalar("select count(*) from vido_dok") != count, "the next number", 30)
+    return time.monotonic() - start
+
+
 def timings(p, db):
     """Enter on a barcode to the stored line, and End in the payment dialog to the next
     number, medians of 20."""
@@ -189,13 +201,7 @@ def timings(p, db):
         scans.append(time.monotonic() - start)
     closes = []
     for _ in range(5):
-        p.key("End")
-        p.wait_window("Naplata racuna")
-        count = db.scalar("select count(*) from vido_dok")
-        start = time.monotonic()
-        p.key("End")
-        h.wait_for(lambda: db.scalar("select count(*) from vido_dok") != count, "the next number", 10)
-        closes.append(time.monotonic() - start)
+        closes.append(timed_closing(p, db))
         p.type("8600000000017")
         p.key("Return")
         time.sleep(0.3)
@@ -399,6 +405,17 @@ def log_out(p, shots):
     assert code == 0, code
 
 
+def tear_down(p, device, display, db, wd):
+    """Ends what a scenario started; the end of the program's log for the test's output."""
+    p.kill()
+    if device:
+        device.finish()
+    display.close()
+    print(open(os.path.join(wd, "vido.log"), encoding="utf-8", errors="replace").read()[-3000:])
+    db.drop()
+    h.cleanup(wd)
+
+
 def main():
     binary, source, shots = sys.argv[1:4]
     driver = sys.argv[4] if len(sys.argv) > 4 else "FpTest"
@@ -443,13 +460,7 @@ def main():
                          "DNEVNI IZVESTAJ"):
                 assert text in journal, (text, journal)
     finally:
-        p.kill()
-        if device:
-            device.finish()
-        display.close()
-        print(open(os.path.join(wd, "vido.log"), encoding="utf-8", errors="replace").read()[-3000:])
-        db.drop()
-        h.cleanup(wd)
+        tear_down(p, device, display, db, wd)
 
 
 if __name__ == "__main__":
