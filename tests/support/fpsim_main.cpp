@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << endpoint << std::endl;
+    // Whatever else a simulator reports goes with its other messages: the one line stays one.
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
     WaitForInputEnd(*device);
     std::ofstream out(args.journal);
     for (const std::string& printed : device->Stop()) out << printed << "\n";
