@@ -48,12 +48,21 @@ class Database:
 
 
 class Display:
-    """An Xvfb display of its own."""
+    """An Xvfb display of its own. Xvfb picks a free number itself and tells it through a
+    pipe (-displayfd), so many scenarios can run at once."""
 
-    def __init__(self, number=None, size="1280x1024x24"):
-        self.number = number or (90 + os.getpid() % 100)
-        self.proc = subprocess.Popen(["Xvfb", f":{self.number}", "-screen", "0", size, "-nolisten", "tcp"],
+    def __init__(self, size="1280x1024x24"):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", size,
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number.isdigit():
+            self.proc.kill()
+            raise Failure("Xvfb did not start")
+        self.number = int(number)
         self.name = f":{self.number}"
         for _ in range(100):
             if subprocess.run(["xdotool", "getmouselocation"], env=self.env(),
@@ -61,7 +70,7 @@ class Display:
                 break
             time.sleep(0.1)
         else:
-            raise Failure("Xvfb did not start")
+            raise Failure("Xvfb did not answer")
         # A window manager, so windows get focus, title bars and Alt+F4 as on a desktop.
         self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)

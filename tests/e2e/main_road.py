@@ -39,7 +39,8 @@ def seed(db, source):
 MODEL_DOWNS = {"FpTest": 1, "FpGaleb": 2}
 
 
-def settings(p, shots, driver):
+def settings(p, shots, downs):
+    """Fills the register's codes and picks the model `downs` rows down the model list."""
     w = p.wait_window("Postavka")
     p.focus(w)
     p.window_shot(w, os.path.join(shots, "e2e_settings_empty.png"))
@@ -50,7 +51,7 @@ def settings(p, shots, driver):
         p.type(text)
     p.click(w, 112, 171)  # the model list: the simulated device is its first entry
     p.key("Escape")
-    p.key(*["Down"] * MODEL_DOWNS[driver])
+    p.key(*["Down"] * downs)
     p.window_shot(w, os.path.join(shots, "e2e_settings_filled.png"))
     p.key("alt+F4")  # closing the dialog saves the row
     p.wait_gone("Postavka")
@@ -174,6 +175,18 @@ def serbian_name_part(p, db):
     assert name == "ČOKOLADA ĐAK", name
 
 
+def timed_closing(p, db):
+    """End, then End in the payment dialog: seconds from that End to the stored receipt,
+    stored just before the next number is shown."""
+    p.key("End")
+    p.wait_window("Naplata racuna")
+    count = db.scalar("select count(*) from vido_dok")
+    start = time.monotonic()
+    p.key("End")
+    h.wait_for(lambda: db.scalar("select count(*) from vido_dok") != count, "the next number", 30)
+    return time.monotonic() - start
+
+
 def timings(p, db):
     """Enter on a barcode to the stored line, and End in the payment dialog to the next
     number, medians of 20."""
@@ -188,13 +201,7 @@ def timings(p, db):
         scans.append(time.monotonic() - start)
     closes = []
     for _ in range(5):
-        p.key("End")
-        p.wait_window("Naplata racuna")
-        count = db.scalar("select count(*) from vido_dok")
-        start = time.monotonic()
-        p.key("End")
-        h.wait_for(lambda: db.scalar("select count(*) from vido_dok") != count, "the next number", 10)
-        closes.append(time.monotonic() - start)
+        closes.append(timed_closing(p, db))
         p.type("8600000000017")
         p.key("Return")
         time.sleep(0.3)
@@ -229,14 +236,10 @@ def restart_keeps_lines(p, db, binary, display, wd, shots):
     return p
 
 
-def crash_after_close(p, db, binary, display, wd, shots):
-    """Killed with kill -9 after the device closed the receipt, while its completion was being
-    written: at the next start the device's takings show the receipt printed, and it is
-    stored once, without a question and without printing it again."""
-    p.type("123")
-    p.key("Return")
-    dokid = h.wait_for(lambda: open_receipt(db), "the line of code 123")
-    total = db.scalar(f"select sum(iznos)::text from vido_stav where dokid='{dokid}'")
+def kill_at_completion(p, db):
+    """Closes the receipt on screen in cash (End, End) and kills the program with kill -9
+    while it writes the receipt's completion note, after the device closed the receipt: a
+    trigger holds that write."""
     db.sql("""
         create function public.e2e_hang() returns trigger language plpgsql as $$
         begin if new.zavrsen then perform pg_sleep(120); end if; return new; end $$;
@@ -246,12 +249,25 @@ def crash_after_close(p, db, binary, display, wd, shots):
     p.key("End")
     p.wait_window("Naplata racuna")
     p.key("End")
+    # Other scenarios may hang their own at the same time: this database's only.
     h.wait_for(lambda: db.scalar("select count(*) from pg_stat_activity where wait_event='PgSleep' "
-                                 "and query like '%vido_fiskal%'") == "1", "the completion being written")
+                                 "and datname=current_database() and query like '%vido_fiskal%'") == "1",
+               "the completion being written")
     p.kill()
     db.sql("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
            "where datname=current_database() and pid<>pg_backend_pid();")
     db.sql("drop trigger e2e_hang on vido_fiskal; drop function public.e2e_hang();")
+
+
+def crash_after_close(p, db, binary, display, wd, shots):
+    """Killed with kill -9 after the device closed the receipt, while its completion was being
+    written: at the next start the device's takings show the receipt printed, and it is
+    stored once, without a question and without printing it again."""
+    p.type("123")
+    p.key("Return")
+    dokid = h.wait_for(lambda: open_receipt(db), "the line of code 123")
+    total = db.scalar(f"select sum(iznos)::text from vido_stav where dokid='{dokid}'")
+    kill_at_completion(p, db)
     assert db.sql(f"select zavrsen::text from vido_fiskal where dokid='{dokid}'") == [["false"]]
     assert db.scalar(f"select count(*) from vido_dok where dokid='{dokid}'") == "0"
     p = h.Program(binary, display, p.db_env, db.name, wd)
@@ -389,6 +405,17 @@ def log_out(p, shots):
     assert code == 0, code
 
 
+def tear_down(p, device, display, db, wd):
+    """Ends what a scenario started; the end of the program's log for the test's output."""
+    p.kill()
+    if device:
+        device.finish()
+    display.close()
+    print(open(os.path.join(wd, "vido.log"), encoding="utf-8", errors="replace").read()[-3000:])
+    db.drop()
+    h.cleanup(wd)
+
+
 def main():
     binary, source, shots = sys.argv[1:4]
     driver = sys.argv[4] if len(sys.argv) > 4 else "FpTest"
@@ -402,7 +429,7 @@ def main():
         device.map_port(1, wd)
     p = h.Program(binary, display, os.environ, db.name, wd)
     try:
-        settings(p, shots, driver)
+        settings(p, shots, MODEL_DOWNS[driver])
         row = db.sql("select kli_sifra, pos_sifra, obj_sifra, rtrim(pos_driver) from postavka")
         assert row == [["001", "001", "001", driver]], row
         login(p, shots)
@@ -433,13 +460,7 @@ def main():
                          "DNEVNI IZVESTAJ"):
                 assert text in journal, (text, journal)
     finally:
-        p.kill()
-        if device:
-            device.finish()
-        display.close()
-        print(open(os.path.join(wd, "vido.log"), encoding="utf-8", errors="replace").read()[-3000:])
-        db.drop()
-        h.cleanup(wd)
+        tear_down(p, device, display, db, wd)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+"""One sale's road on one fiscal driver class, the real program against that family's
+device simulator: the model chosen in the settings dialog, a receipt of a known, a new and
+a repriced article paid in cash, the daily report, a kill with lines on screen and a kill
+after the device closed the receipt, then the closing time over 20 short receipts.
+
+usage: driver_road.py VIDO_BINARY SOURCE_DIR SCREENSHOT_DIR FPSIM_BINARY CLASS
+"""
+import collections
+import os
+import re
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as h  # noqa: E402
+import main_road as mr  # noqa: E402
+
+# The class; code: its moduli row (db/demo/40_setup.sql); downs: its place in the settings
+# dialog's model list (rows by code); family: the simulator's; link: how the driver reaches
+# it (com: the row's serial port mapped to the simulator's terminal, folder: the row's
+# CommFile, tcp: the row's CommIp and CommPort); report: whether Ctrl+D stores the daily
+# report; calculator: the run that also opens the calculator over the sale window.
+Driver = collections.namedtuple("Driver", "name code downs family link report calculator",
+                                defaults=(False,))
+DRIVERS = {d.name: d for d in (
+    Driver("TFpGaleb", "002", 2, "Galeb", "com", True),
+    Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True),
+    Driver("TGpGaleb350", "006", 6, "GpGaleb", "com", True),
+    Driver("TFp600", "007", 7, "GpGaleb", "com", True),
+    Driver("TFpDp25", "008", 8, "Dp25", "com", True),
+    Driver("TFpHcp", "009", 9, "Hcp", "com", True),
+    Driver("TFpHcpSecunda", "011", 11, "Hcp", "com", True),
+    Driver("TFpPosNet", "016", 13, "PosNet", "com", True),
+    Driver("TFpComTrade", "015", 12, "ComTrade", "folder", False),
+    Driver("TFpColibri", "026", 16, "Colibri", "folder", False),
+    Driver("TFpLink", "027", 17, "Link", "folder", False),
+    Driver("TFpHcpBest", "020", 14, "HcpBest", "tcp", False),
+)}
+
+# The articles of the receipt (main_road's seed): typed code, a part of the name every
+# device prints, the price the device knew and the price now. The first is known to the
+# device at its price, the second new to it, the third known at an older price.
+Article = collections.namedtuple("Article", "code name old price")
+KNOWN = Article("123", "OKOLADA", "120.00", "120.00")
+NEW = Article("124", "KEKS", None, "99.90")
+REPRICED = Article("125", "SOK OD JABUKE", "130.00", "150.00")
+
+CASH = "1000"
+QUESTION = "Paznja"  # the caption of the start's question about a receipt maybe printed
+ROUNDS = 20
+
+
+def quoted(text):
+    """A literal for the statement text: what the simulator printed cannot end it."""
+    if "\0" in text:
+        raise h.Failure("a NUL in a literal")
+    return "'" + text.replace("'", "''") + "'"
+
+
+def start_simulator(driver, fpsim, wd, db):
+    """The family's simulator, and the model's row (or the port map) pointed at it."""
+    sim = h.Simulator(fpsim, wd, driver.family)
+    where = f"tip='FP' and sifra={quoted(driver.code)}"
+    if driver.link == "com":
+        sim.map_port(1, wd)
+        db.sql(f'update moduli set "CommPort"=1 where {where}')
+    elif driver.link == "folder":
+        db.sql(f'update moduli set "CommFile"={quoted(sim.endpoint)} where {where}')
+    else:
+        host, port = sim.endpoint.rsplit(":", 1)
+        db.sql(f'update moduli set "CommIp"={quoted(host)}, "CommPort"={int(port)} where {where}')
+    return sim
+
+
+def ring(p, db, articles):
+    """Each article by its code; the open receipt's number once its lines are stored."""
+    dokid = mr.open_receipt(db) or ""
+    count = len(mr.lines(db, dokid)) if dokid else 0
+    for a in articles:
+        p.type(a.code)
+        p.key("Return")
+        count += 1
+        dokid = h.wait_for(lambda: (lambda d: d if d and len(mr.lines(db, d)) == count else None)(
+            mr.open_receipt(db)), f"the line of code {a.code}")
+    return dokid
+
+
+def close_cash(p, db, dokid, cash=CASH):
+    """End, the cash given, End; the stored receipt's row."""
+    p.key("End")
+    w = p.wait_window("Naplata racuna")
+    p.focus(w)
+    p.type(cash)
+    p.key("End")
+    return stored(db, dokid)
+
+
+def stored(db, dokid):
+    return h.wait_for(lambda: db.sql(f"select iznos::text, pl_got::text, stt_fp::text from vido_dok "
+                                     f"where dokid={quoted(dokid)}"), f"the stored receipt {dokid}")
+
+
+def total_of(db, dokid):
+    return db.scalar(f"select sum(iznos)::text from vido_stav where dokid={quoted(dokid)}")
+
+
+def start(binary, display, db, wd, shots):
+    p = h.Program(binary, display, os.environ, db.name, wd)
+    mr.login(p, shots)
+    return p
+
+
+def sale_window(p):
+    w = p.wait_window(mr.SALE_WINDOW)
+    p.focus(w)
+    time.sleep(1)
+    return w
+
+
+def kill_with_lines(p, db, binary, display, wd, shots):
+    """Killed with lines on screen, before the closing: the next start shows the same
+    lines, and closing them prints their receipt (the only one so far)."""
+    db.sql(f"update artikli set cena={REPRICED.old} where orgsifra='000{REPRICED.code}'")
+    dokid = ring(p, db, (KNOWN, REPRICED))
+    before = mr.lines(db, dokid)
+    p.kill()
+    p = start(binary, display, db, wd, shots)
+    sale_window(p)
+    p.screenshot(os.path.join(shots, "lines_after_kill.png"))
+    assert mr.open_receipt(db) == dokid and mr.lines(db, dokid) == before, (dokid, before)
+    assert db.scalar("select count(*) from vido_dok") == "0"
+    total = total_of(db, dokid)
+    assert close_cash(p, db, dokid) == [[total, CASH + ".00", "true"]]
+    db.sql(f"update artikli set cena={REPRICED.price} where orgsifra='000{REPRICED.code}'")
+    return p, total
+
+
+def mirror(db):
+    return db.sql("select rtrim(naziv), cena::text from fp_artikli")
+
+
+def sale(p, db, shots):
+    """The known, the new and the repriced article, paid in cash: the document, its lines
+    and the device-article mirror."""
+    names = {a: db.scalar(f"select rtrim(naziv) from artikli where orgsifra='000{a.code}'")
+             for a in (KNOWN, NEW, REPRICED)}
+    before = dict(mirror(db))
+    assert before == {names[KNOWN]: KNOWN.old, names[REPRICED]: REPRICED.old}, before
+    dokid = ring(p, db, (KNOWN, NEW, REPRICED))
+    p.screenshot(os.path.join(shots, "sale_lines.png"))
+    got = mr.lines(db, dokid)
+    want = [[db.scalar(f"select rtrim(sifra) from artikli where orgsifra='000{a.code}'"), "1.000", a.price,
+             a.price] for a in (KNOWN, NEW, REPRICED)]
+    assert got == want, (got, want)
+    total = total_of(db, dokid)
+    assert close_cash(p, db, dokid) == [[total, CASH + ".00", "true"]]
+    assert db.scalar(f"select count(*) from vido_dok where dokid={quoted(dokid)}") == "1"
+    after = dict(mirror(db))
+    assert {n: after.get(n) for n in names.values()} == {names[a]: a.price for a in names}, after
+    return dokid, total
+
+
+def daily_report(p, db, main_w, shots, driver):
+    """Ctrl+D answered "Da": a stored report where the driver stores one, none elsewhere."""
+    p.focus(main_w)
+    p.key("ctrl+d")
+    mr.answer_boxes(p, main_w, shots, "dnevni")
+    if driver.report:
+        row = h.wait_for(lambda: db.sql("select d.tip from vido_report r join vido_dok d "
+                                        "on d.kid=r.kid and d.dokid=r.dokid"), "the stored daily report")
+        assert row == [["D"]], row
+    else:
+        time.sleep(1)
+        assert db.scalar("select count(*) from vido_report") == "0"
+
+
+def calculator(p, db, main_w, shots):
+    """F12 over the sale window: a sum worked out, then Esc; nothing stored."""
+    counts = "select (select count(*) from vido_stav) || '/' || (select count(*) from vido_dok)"
+    before = db.scalar(counts)
+    p.focus(main_w)
+    p.key("F12")
+    w = p.wait_window("Kalkulator")
+    p.type("12")
+    p.key("KP_Add")
+    p.type("30")
+    p.key("Return")
+    time.sleep(0.5)
+    p.screenshot(os.path.join(shots, "calculator_over_sale_window.png"))
+    p.key("Escape")
+    p.wait_gone("Kalkulator")
+    assert w
+    assert db.scalar(counts) == before, (before, db.scalar(counts))
+
+
+def kill_after_close(p, db, binary, display, wd, shots):
+    """Killed after the device closed the receipt, before its document was stored: the next
+    start stores it once without printing again, asking the cashier where the device cannot
+    tell ("Da"). Whether it asked."""
+    dokid = ring(p, db, (KNOWN,))
+    total = total_of(db, dokid)
+    mr.kill_at_completion(p, db)
+    assert db.scalar(f"select count(*) from vido_dok where dokid={quoted(dokid)}") == "0"
+    p = h.Program(binary, display, os.environ, db.name, wd)
+    mr.login(p, shots)
+    asked = False
+    end = time.time() + 30
+    while not db.sql(f"select 1 from vido_dok where dokid={quoted(dokid)}"):
+        if time.time() > end:
+            raise h.Failure(f"{dokid} not stored at the start")
+        box = p.xdo("search", "--onlyvisible", "--name", QUESTION).stdout.split()
+        if box and not asked:
+            p.focus(box[-1])
+            p.window_shot(box[-1], os.path.join(shots, "asked_after_kill.png"))
+            p.key("Right", "Return")  # "Da": the device printed it
+            asked = True
+        time.sleep(0.2)
+    row = stored(db, dokid)
+    assert [[r[0], r[2]] for r in row] == [[total, "true"]], (row, total)
+    assert db.scalar("select count(*) from vido_fiskal") == "0"
+    sale_window(p)
+    p.screenshot(os.path.join(shots, "after_kill_at_close.png"))
+    return p, asked, total
+
+
+def closing_times(p, db):
+    """End in the payment dialog to the next number, over short receipts."""
+    took = []
+    for _ in range(ROUNDS):
+        ring(p, db, (NEW,))
+        took.append(mr.timed_closing(p, db))
+    return statistics.median(took) * 1000
+
+
+def receipts(journal):
+    """The journal's receipts, each its lines between the start and the end marks."""
+    out, current = [], None
+    for line in journal.splitlines():
+        if line == "FISKALNI ISECAK":
+            current = []
+        elif line == "KRAJ FISKALNOG ISECKA" and current is not None:
+            out.append(current)
+            current = None
+        elif current is not None:
+            current.append(line)
+    return out
+
+
+def check_receipt(lines, articles, total):
+    """The receipt's lines with their prices, its total and the cash payment."""
+    text = "\n".join(lines)
+    for a in articles:
+        assert any(a.name in l and re.search(rf"\b{re.escape(a.price)}\b", l) for l in lines), (a, text)
+    assert f"UKUPNO {total}" in lines, (total, text)
+    paid = [l for l in lines if re.fullmatch(rf"\S+ ({re.escape(CASH)}\.00|{re.escape(total)})", l)
+            and not l.startswith(("UKUPNO", "CEK", "KARTICA", "VIRMAN"))]
+    assert paid, ("no cash payment", text)
+
+
+def write_timing(shots_root, name, figure):
+    """The class's figure beside its screenshots, and the summary of every class's latest
+    figure rebuilt from them (scenarios run at once: written whole, then renamed)."""
+    with open(os.path.join(shots_root, name, "timing.txt"), "w", encoding="utf-8") as f:
+        f.write(figure + "\n")
+    figures = []
+    for d in sorted(os.listdir(shots_root)):
+        path = os.path.join(shots_root, d, "timing.txt")
+        if os.path.isfile(path):
+            with open(path, encoding="utf-8") as f:
+                figures.append(f.read())
+    summary = os.path.join(shots_root, "timings.txt")
+    with open(f"{summary}.{os.getpid()}", "w", encoding="utf-8") as f:
+        f.write("".join(figures))
+    os.replace(f"{summary}.{os.getpid()}", summary)
+
+
+def main():
+    binary, source, shots_root, fpsim, name = sys.argv[1:6]
+    driver = DRIVERS[name]
+    shots = os.path.join(shots_root, name)
+    db = h.Database(f"e2e_drv_{os.getpid()}")
+    mr.seed(db, source)
+    display = h.Display()
+    wd = h.workdir()
+    sim = start_simulator(driver, fpsim, wd, db)
+    p = h.Program(binary, display, os.environ, db.name, wd)
+    try:
+        mr.settings(p, shots, driver.downs)
+        row = db.sql("select rtrim(pos_driver) from postavka")
+        assert row == [[name[1:]]], (row, "the model list's order changed?")
+        mr.login(p, shots)
+        main_w = sale_window(p)
+        p, first_total = kill_with_lines(p, db, binary, display, wd, shots)
+        main_w = p.wait_window(mr.SALE_WINDOW)
+        dokid, total = sale(p, db, shots)
+        if driver.calculator:
+            calculator(p, db, main_w, shots)
+        daily_report(p, db, main_w, shots, driver)
+        p, asked, killed_total = kill_after_close(p, db, binary, display, wd, shots)
+        median = closing_times(p, db)
+        mr.log_out(p, shots)
+        mr.stored_consistently(db)
+        journal = sim.finish()
+        got = receipts(journal)
+        # The receipt closed after the first kill, the sale, the one closed before the
+        # second kill (printed once) and the timed ones.
+        assert len(got) == 1 + 1 + 1 + ROUNDS, journal
+        check_receipt(got[0], (KNOWN._replace(price=KNOWN.old), REPRICED._replace(price=REPRICED.old)),
+                      first_total)
+        check_receipt(got[1], (KNOWN, NEW, REPRICED), total)
+        check_receipt(got[2], (KNOWN,), killed_total)
+        figure = f"timing: {name} End to next number, median of {ROUNDS}: {median:.0f} ms"
+        print(figure)
+        write_timing(shots_root, name, figure)
+        print(f"driver road {name}: passed; asked at the kill after the close: "
+              f"{'yes' if asked else 'no'}; daily report stored: {'yes' if driver.report else 'no'}")
+    finally:
+        mr.tear_down(p, sim, display, db, wd)
+
+
+if __name__ == "__main__":
+    main()
