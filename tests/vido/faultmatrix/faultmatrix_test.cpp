@@ -29,10 +29,10 @@
 #include "tests/vido/faultmatrix/faultrig.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
-#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/paymentdialog.h"
 
@@ -48,14 +48,14 @@ struct Row {
 };
 
 const MatrixFault kFaults[] = {MatrixFault::None,
-                         MatrixFault::Refusal,
-                         MatrixFault::Silence,
-                         MatrixFault::CorruptChecksum,
-                         MatrixFault::DelayedReply,
-                         MatrixFault::DropMidReceipt,
-                         MatrixFault::CloseReplyDropped,
-                         MatrixFault::DbRefusesHeader,
-                         MatrixFault::CrashMidReceipt};
+                               MatrixFault::Refusal,
+                               MatrixFault::Silence,
+                               MatrixFault::CorruptChecksum,
+                               MatrixFault::DelayedReply,
+                               MatrixFault::DropMidReceipt,
+                               MatrixFault::CloseReplyDropped,
+                               MatrixFault::DbRefusesHeader,
+                               MatrixFault::CrashMidReceipt};
 
 std::string FaultName(MatrixFault f) {
     switch (f) {
@@ -73,7 +73,8 @@ std::string FaultName(MatrixFault f) {
 }
 
 // Every fault for a class; those it cannot have carry the reason.
-std::vector<Row> Every(const std::string& cls, const std::map<MatrixFault, std::string>& cannot = {}) {
+std::vector<Row> Every(const std::string& cls,
+                       const std::map<MatrixFault, std::string>& cannot = {}) {
     std::vector<Row> rows;
     for (MatrixFault f : kFaults) {
         auto it = cannot.find(f);
@@ -85,9 +86,14 @@ std::vector<Row> Every(const std::string& cls, const std::map<MatrixFault, std::
 const std::vector<Row>& Table() {
     static const std::vector<Row> table = [] {
         std::vector<Row> t;
-        auto add = [&t](const std::vector<Row>& rows) { t.insert(t.end(), rows.begin(), rows.end()); };
-        // The framed serial drivers.
-        for (const char* cls : {"TGpGaleb", "TGpGaleb350", "TFp600"}) add(Every(cls));
+        auto add = [&t](const std::vector<Row>& rows) {
+            t.insert(t.end(), rows.begin(), rows.end());
+        };
+        // The framed serial drivers and the DP 25.
+        for (const char* cls : {"TGpGaleb", "TGpGaleb350", "TFp600", "TFpDp25"}) add(Every(cls));
+        // The local XML service: documents over TCP, no checksum of their own.
+        add(Every("TFpHcpBest",
+                  {{MatrixFault::CorruptChecksum, "no checksum: XML documents over TCP"}}));
         return t;
     }();
     return table;
@@ -105,7 +111,7 @@ struct Outcome {
     std::string outcome;  // stored / open / skipped: reason
     std::string message;  // the sale's own box: why it stayed open
     std::string others;   // the device's and the server's own boxes: how many, the first
-    bool asked = false;   // "Da li je FP odstampao racun ?"
+    std::string asked;    // the answers to "Da li je FP odstampao racun ?"
     std::string completion;
 };
 
@@ -126,14 +132,16 @@ class SummaryWriter : public testing::Environment {
 public:
     void TearDown() override {
         std::string md =
-            "# Fault matrix\n\n| driver | fault | outcome | message | other boxes | asked | completion |\n"
+            "# Fault matrix\n\n| driver | fault | outcome | message | other boxes | asked | "
+            "completion |\n"
             "|---|---|---|---|---|---|---|\n";
         for (const Row& r : Table()) {
             auto it = Outcomes().find({r.cls, r.fault});
-            const Outcome o = it != Outcomes().end() ? it->second : Outcome{"not run", "", "", false, ""};
+            const Outcome o =
+                it != Outcomes().end() ? it->second : Outcome{"not run", "", "", "", ""};
             md += "| " + r.cls + " | " + FaultName(r.fault) + " | " + o.outcome + " | " +
-                  OneLine(o.message) + " | " + OneLine(o.others) + " | " + (o.asked ? "yes" : "no") + " | " + o.completion +
-                  " |\n";
+                  OneLine(o.message) + " | " + OneLine(o.others) + " | " +
+                  (o.asked.empty() ? "no" : o.asked) + " | " + o.completion + " |\n";
         }
         const QString folder = vt::BuildDir() + "/artefacts";
         QDir().mkpath(folder);
@@ -233,13 +241,13 @@ protected:
         SysApp->SetNoIVar("MaxKusurCek", 500);
         vido::SetPaymentDialog(vido::TNaplata::Run);
         // The header insert refused once when the sequence is set to 1.
-        Exec("create sequence public.fm_refuse_seq start 1000;"
-             "create function public.fm_refuse_header() returns trigger language plpgsql as $$ "
-             "begin if nextval('public.fm_refuse_seq') = 1 then "
-             "raise exception 'Server odbija upis zaglavlja.'; end if; return new; end $$;"
-             "create trigger fm_refuse before insert on " +
-             Year() +
-             ".vido_dok for each row execute function public.fm_refuse_header();");
+        Exec(
+            "create sequence public.fm_refuse_seq start 1000;"
+            "create function public.fm_refuse_header() returns trigger language plpgsql as $$ "
+            "begin if nextval('public.fm_refuse_seq') = 1 then "
+            "raise exception 'Server odbija upis zaglavlja.'; end if; return new; end $$;"
+            "create trigger fm_refuse before insert on " +
+            Year() + ".vido_dok for each row execute function public.fm_refuse_header();");
     }
     void TearDown() override {
         window.reset();
@@ -296,8 +304,8 @@ protected:
         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
         QString answer;
         if (shown.text.contains(kPrintedQuestion)) {
-            asked = true;
             answer = Closed() > 0 ? "Da" : "Ne";
+            asked += (asked.empty() ? "" : ", ") + answer.toStdString();
         } else if (shown.text.contains("ZATVARANJE")) {
             answer = "Da";
         } else {
@@ -328,8 +336,8 @@ protected:
     // Closed receipts in the journal since the cell began.
     std::size_t Closed() {
         auto j = Journal();
-        return std::size_t(std::count(j.begin(), j.end(),
-                                      std::string(vt::FiscalDeviceModel::kReceiptEnd)));
+        return std::size_t(
+            std::count(j.begin(), j.end(), std::string(vt::FiscalDeviceModel::kReceiptEnd)));
     }
     // Sale lines of the closed receipt, and its total line.
     std::pair<int, std::string> ClosedReceipt() {
@@ -392,14 +400,14 @@ protected:
         const std::string dokId = w.DokId;
         RingUp(w, n);
         from = rig->Device().Journal().size();
-        asked = false;
+        asked.clear();
         completions.clear();
         unexpected.clear();
         if (row.fault == MatrixFault::DbRefusesHeader) {
             Exec("select setval('public.fm_refuse_seq', 1, false)");
         } else if (!rig->Arm(row.fault)) {
             ADD_FAILURE() << "the rig cannot put the fault on; the table says it runs";
-            return {"rig cannot arm", "", "", false, ""};
+            return {"rig cannot arm", "", "", "", ""};
         }
         boxes.Clear();
         End(w);
@@ -418,8 +426,8 @@ protected:
 
         const auto stored = Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
                                  ".vido_dok where dokid='" + dokId + "'");
-        const auto lines = Scalar("select count(*) from " + Year() +
-                                  ".vido_stav where dokid='" + dokId + "'");
+        const auto lines =
+            Scalar("select count(*) from " + Year() + ".vido_stav where dokid='" + dokId + "'");
         const bool open = window && window->DokId == dokId;
         const std::size_t closed = Closed();
         o.outcome = stored.size() == 1 ? "stored" : open ? "open" : "lost";
@@ -469,7 +477,7 @@ protected:
     std::unique_ptr<Watched> driver;
     std::unique_ptr<vido::TMain> window;
     std::size_t from = 0;
-    bool asked = false;
+    std::string asked;
     std::string completions;
     std::vector<std::string> unexpected;
 };
@@ -486,7 +494,7 @@ TEST_P(FaultMatrix, EachFaultEndsStoredOnceOrOpen) {
         if (row.cls != cls) continue;
         ++n;
         if (!row.skip.empty()) {
-            Outcomes()[{cls, row.fault}] = {"skipped: " + row.skip, "", "", false, ""};
+            Outcomes()[{cls, row.fault}] = {"skipped: " + row.skip, "", "", "", ""};
             continue;
         }
         SCOPED_TRACE(cls + ", " + FaultName(row.fault));
