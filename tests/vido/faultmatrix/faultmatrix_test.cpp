@@ -28,6 +28,7 @@
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/faultmatrix/faultrig.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/sale/paycash.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/racunstore.h"
@@ -94,6 +95,7 @@ const std::vector<Row>& Table() {
         // The local XML service: documents over TCP, no checksum of their own.
         add(Every("TFpHcpBest",
                   {{MatrixFault::CorruptChecksum, "no checksum: XML documents over TCP"}}));
+        // The HCP, PosNet and exchange-folder drivers: their own block below.
         return t;
     }();
     return table;
@@ -295,10 +297,7 @@ protected:
     // open, and says whether the device printed from its paper (the journal).
     void Answer(QWidget* d) {
         if (auto* pay = qobject_cast<vido::TNaplata*>(d)) {
-            pay->EdtGot->setFocus();
-            pay->EdtGot->selectAll();
-            for (char c : std::string("500")) platform::SendKey(pay->EdtGot, c, true);
-            platform::SendKey(QApplication::focusWidget(), platform::K_END);
+            vt::PayCash(pay, "500");
             return;
         }
         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
