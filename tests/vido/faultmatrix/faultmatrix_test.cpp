@@ -176,7 +176,7 @@ public:
     }
     std::pair<bool, rt::Money> RacunInfo() override { return inner_->RacunInfo(); }
     bool RacunPlati(rt::Money amount) override { return inner_->RacunPlati(amount); }
-    long long ReceiptMark() override { return inner_->ReceiptMark(); }
+    long long ReceiptMark(const std::string& dokId) override { return inner_->ReceiptMark(dokId); }
     vido::FpPrinted Printed(long long mark, rt::Money amount) override {
         return inner_->Printed(mark, amount);
     }
