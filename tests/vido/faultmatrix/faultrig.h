@@ -15,7 +15,7 @@
 namespace vt {
 
 // The faults every class is tried with. The matrix's table says which a class cannot have.
-enum class Fault {
+enum class MatrixFault {
     None,
     Refusal,            // a line refused: NAK, resend request or the device's error code
     Silence,            // the device stops answering mid-receipt
@@ -46,7 +46,10 @@ public:
     virtual std::unique_ptr<vido::TFpDriver> NewDriver() = 0;
     virtual FiscalDeviceModel& Device() = 0;
     // Puts the fault on for the next receipt; false when the class cannot have it.
-    virtual bool Arm(Fault fault) = 0;
+    // DbRefusesHeader is the runner's alone (Arm is not called for it). For
+    // CrashMidReceipt, Arm makes the device stop hearing where the program ends; the runner
+    // then throws the window and the driver away and starts again.
+    virtual bool Arm(MatrixFault fault) = 0;
     // The device sound again (also clears paper or refusal states).
     virtual void Disarm() = 0;
 };

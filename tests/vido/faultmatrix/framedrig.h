@@ -1,0 +1,84 @@
+#pragma once
+// A serial driver of the framed line (Galeb frame, BCC checksum, NAK, SYN) on its pty
+// simulator: the faults put on through the line side's first faults and the device's
+// refusal of a command. Sale lines are 52, the payment 53, the close 56 on every model.
+
+#include <memory>
+#include <string>
+
+#include "platform/serial/comports.h"
+#include "tests/support/framedlink.h"
+#include "tests/vido/faultmatrix/faultrig.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+
+namespace vt {
+
+// The line's faults for one of the matrix's; false when the line has none for it.
+inline bool FramedLineFaults(MatrixFault fault, FramedFaults* out) {
+    switch (fault) {
+        case MatrixFault::None: *out = {}; return true;
+        case MatrixFault::Silence: *out = {.silent = true, .onlyCommand = 53, .times = 1}; return true;
+        case MatrixFault::CorruptChecksum:
+            *out = {.corruptChecksum = true, .onlyCommand = 53, .times = 1};
+            return true;
+        // Within the half second the rigs give the driver.
+        case MatrixFault::DelayedReply:
+            *out = {.delayMs = 200, .onlyCommand = 56, .times = 1};
+            return true;
+        // Line 2 carried out, its reply lost.
+        case MatrixFault::DropMidReceipt:
+            *out = {.dropReply = true, .onlyCommand = 52, .times = 1, .after = 1};
+            return true;
+        case MatrixFault::CloseReplyDropped:
+            *out = {.dropReply = true, .onlyCommand = 56, .times = 1};
+            return true;
+        // The program ends while sending line 2: the device never hears it.
+        case MatrixFault::CrashMidReceipt:
+            *out = {.silent = true, .onlyCommand = 52, .times = 1, .after = 1};
+            return true;
+        default: return false;
+    }
+}
+
+// Sim: the pty simulator (Path, SetFaults, Device().SetRefused); Driver: the class.
+template <class Sim, class Driver>
+class FramedPtyRig : public FaultRig {
+public:
+    explicit FramedPtyRig(int port) : port_(port) {}
+
+    std::string ClassName() const override { return Driver::kClassName; }
+    bool Start() override {
+        return sim_.IsValid() && platform::serial::SetComPortPath(port_, sim_.Path());
+    }
+    void Settings() override {
+        SysPos->SetNoIVar("Pos_Ip", rt::Value());
+        SysPos->SetNoIVar("Pos_Port", port_);
+    }
+    vido::FpArgs Args() const override { return {{}, {}, port_, {}, {}}; }
+    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+        auto fp = std::make_unique<Driver>();
+        fp->SetReplyTime(50);  // half a second
+        return fp;
+    }
+    bool Arm(MatrixFault fault) override {
+        if (fault == MatrixFault::Refusal) {  // the device refuses sale lines (not allowed)
+            sim_.Device().SetRefused(52, "");
+            return true;
+        }
+        FramedFaults faults;
+        if (!FramedLineFaults(fault, &faults)) return false;
+        sim_.SetFaults(faults);
+        return true;
+    }
+    void Disarm() override {
+        sim_.SetFaults({});
+        sim_.Device().SetRefused(0);
+    }
+
+protected:
+    Sim sim_;
+    int port_;
+};
+
+}  // namespace vt

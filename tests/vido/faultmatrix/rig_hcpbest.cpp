@@ -1,0 +1,73 @@
+// The local XML service driver on the simulated service on 127.0.0.1: one document per
+// connection, no checksum of its own. Its waits are short settings so a silent service
+// costs half a second.
+
+#include <QDateTime>
+#include <QSettings>
+
+#include "tests/support/hcpbestservice.h"
+#include "tests/vido/faultmatrix/faultrig.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/hcpbest/hcpbestsettings.h"
+#include "vido/fiscal/hcpbest/tfphcpbest.h"
+
+namespace {
+
+class HcpBestRig : public vt::FaultRig {
+public:
+    std::string ClassName() const override { return vido::TFpHcpBest::kClassName; }
+    bool Start() override {
+        if (!sim_.IsValid() || qEnvironmentVariableIsEmpty("VIDO_SETTINGS")) return false;
+        QSettings ini(qEnvironmentVariable("VIDO_SETTINGS"), QSettings::IniFormat);
+        ini.setValue(vido::hcpbest::kConnectWaitKey, 1000);
+        ini.setValue(vido::hcpbest::kReadWaitKey, 500);
+        // The start-up compares the device's clock with the computer's.
+        sim_.SetClock(
+            QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString());
+        return true;
+    }
+    void Settings() override {
+        SysPos->SetNoIVar("Pos_Ip", vt::HcpBestService::kHost);
+        SysPos->SetNoIVar("Pos_Port", sim_.Port());
+    }
+    vido::FpArgs Args() const override {
+        return {{}, vt::HcpBestService::kHost, sim_.Port(), {}, {}};
+    }
+    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+        return std::make_unique<vido::TFpHcpBest>();
+    }
+    vt::FiscalDeviceModel& Device() override { return sim_.Device(); }
+    bool Arm(vt::MatrixFault fault) override {
+        vt::HcpBestFaults f;
+        switch (fault) {
+            case vt::MatrixFault::None: break;
+            case vt::MatrixFault::Refusal:  // the receipt document refused with a device error
+                f.failCommand = "RACUN";
+                f.failNumber = "39";
+                f.failTimes = 1;
+                break;
+            case vt::MatrixFault::Silence: f.silentFrom = "PAY"; break;
+            case vt::MatrixFault::DelayedReply:  // the reply in two writes, within the wait
+                f.pieces = 2;
+                f.pieceGapMs = 150;
+                break;
+            case vt::MatrixFault::DropMidReceipt: f.dropReplyOf = "RACUN"; break;
+            case vt::MatrixFault::CloseReplyDropped: f.dropReplyOf = "PAY"; break;
+            // The program ends after the receipt's lines went over, before its payment.
+            case vt::MatrixFault::CrashMidReceipt: f.silentFrom = "PAY"; break;
+            default: return false;
+        }
+        sim_.SetFaults(f);
+        return true;
+    }
+    void Disarm() override { sim_.SetFaults({}); }
+
+private:
+    vt::HcpBestService sim_;
+};
+
+const vt::RigRegistration kHcpBest(vido::TFpHcpBest::kClassName,
+                                   [] { return std::make_unique<HcpBestRig>(); });
+
+}  // namespace
