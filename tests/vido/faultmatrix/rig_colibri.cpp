@@ -38,11 +38,11 @@ public:
         register_.Drain();
         return register_.Device();
     }
-    bool Arm(vt::Fault fault) override {
+    bool Arm(vt::MatrixFault fault) override {
         switch (fault) {
-            case vt::Fault::Refusal: register_.ReadOnlyFolder("Bon"); return true;
-            case vt::Fault::DropMidReceipt: register_.RemoveFolder("Bon"); return true;
-            default: return false;  // no answer to lose, delay or corrupt
+            case vt::MatrixFault::None: return true;
+            case vt::MatrixFault::DropMidReceipt: register_.RemoveFolder("Bon"); return true;
+            default: return false;  // no answer to refuse, lose, delay or corrupt
         }
     }
     void Disarm() override { register_.RestoreFolder("Bon"); }

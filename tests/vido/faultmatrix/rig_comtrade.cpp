@@ -47,11 +47,12 @@ public:
         sim_.Endpoint().Drain();
         return sim_.Device();
     }
-    bool Arm(vt::Fault fault) override {
-        using F = vt::Fault;
+    bool Arm(vt::MatrixFault fault) override {
+        using F = vt::MatrixFault;
         vt::ComTradeFault f;
         std::string command = "2";
         switch (fault) {
+            case F::None: break;
             case F::Refusal: f.answer = "112"; break;  // the printer's head up or no paper
             case F::Silence:
                 command = "8";
@@ -63,6 +64,7 @@ public:
                 f.gone = true;
                 break;
             case F::CloseReplyDropped: f.silent = true; break;
+            case F::CrashMidReceipt: f.gone = true; break;  // the receipt's request never read
             default: return false;  // no checksum: the files arrive whole
         }
         sim_.On(command, f);

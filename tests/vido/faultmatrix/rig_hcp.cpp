@@ -50,14 +50,18 @@ public:
         return std::make_unique<QuickHcp<Driver>>();
     }
     vt::FiscalDeviceModel& Device() override { return printer_.Model(); }
-    bool Arm(vt::Fault fault) override {
-        using F = vt::Fault;
+    bool Arm(vt::MatrixFault fault) override {
+        using F = vt::MatrixFault;
         vt::HcpFaults f;
         switch (fault) {
+            case F::None: break;
             case F::Refusal:  // the first line: the device's unknown-article code
                 f = {.errorOf = kSell, .errorCode = vt::HcpPrinter::kUnknownArticle};
                 break;
-            case F::Silence: f = {.silentFrom = kSell, .after = 1}; break;
+            case F::Silence:
+            case F::CrashMidReceipt:  // the program ends while sending line 2
+                f = {.silentFrom = kSell, .after = 1};
+                break;
             case F::CorruptChecksum: f = {.corruptReply = 1}; break;
             case F::DelayedReply: f = {.lateMs = 150}; break;  // the limit is 20 reads of 20 ms
             case F::DropMidReceipt: f = {.cutReplyOf = kSell, .after = 1}; break;

@@ -40,19 +40,21 @@ public:
         sim_.Endpoint().Drain();
         return sim_.Model();
     }
-    bool Arm(vt::Fault fault) override {
+    bool Arm(vt::MatrixFault fault) override {
         vt::LinkFault f;
         switch (fault) {
-            case vt::Fault::Refusal:
+            case vt::MatrixFault::None: break;
+            case vt::MatrixFault::Refusal:
                 sim_.Refuse("F", "Nema papira");
                 return true;
-            case vt::Fault::Silence: f.silent = true; break;
-            case vt::Fault::DelayedReply: f.delayMs = 150; break;
-            case vt::Fault::DropMidReceipt:  // the program stopped while writing the answer
+            case vt::MatrixFault::Silence:
+            case vt::MatrixFault::CrashMidReceipt: f.silent = true; break;
+            case vt::MatrixFault::DelayedReply: f.delayMs = 150; break;
+            case vt::MatrixFault::DropMidReceipt:  // the program stopped while writing the answer
                 f.cut = true;
                 f.split = 2;
                 break;
-            case vt::Fault::CloseReplyDropped: f.dropAnswer = true; break;
+            case vt::MatrixFault::CloseReplyDropped: f.dropAnswer = true; break;
             default: return false;  // no checksum: the files arrive whole
         }
         sim_.On("F", f);

@@ -1,8 +1,9 @@
 // The escape-framed printer (TFpPosNet) on its simulator behind a pseudo-terminal. The
-// driver's waits count on a clock of its own: here every look at it moves it on by seconds,
-// so its 30-second question comes after a few reads.
+// driver's waits count on a clock of its own, run here twenty times as fast: its 30-second
+// question comes after a second and a half.
 #include <QDateTime>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,17 +18,16 @@
 namespace {
 
 constexpr int kPort = 42;
-// Seconds the driver's clock moves on each time it is read (reads are 100 ms apart).
-constexpr double kStep = 5;
+constexpr double kFaster = 20;
 
 class QuickPosNet : public vido::TFpPosNet {
 public:
     QuickPosNet() {
-        SetClock([this] { return now_ += kStep; });
+        SetClock([] {
+            using namespace std::chrono;
+            return kFaster * duration<double>(steady_clock::now().time_since_epoch()).count();
+        });
     }
-
-private:
-    double now_ = 0;
 };
 
 class PosNetRig : public vt::FaultRig {
@@ -52,14 +52,16 @@ public:
         return std::make_unique<QuickPosNet>();
     }
     vt::FiscalDeviceModel& Device() override { return model_.Fiscal(); }
-    bool Arm(vt::Fault fault) override {
-        using F = vt::Fault;
+    bool Arm(vt::MatrixFault fault) override {
+        using F = vt::MatrixFault;
         vt::PosNetFaults f;
         switch (fault) {
+            case F::None: break;
             case F::Refusal: model_.Refuse("*l", kUnknownArticle); return true;
-            case F::Silence: f.silentFrom = "*l"; break;
+            case F::Silence:
+            case F::CrashMidReceipt: f.silentFrom = "*l"; break;
             case F::CorruptChecksum: f.corruptOf = "*l"; break;
-            case F::DelayedReply: f.delayMs = 200; break;  // the question comes after 30 s
+            case F::DelayedReply: f.delayMs = 200; break;  // 4 s on the driver's clock
             case F::DropMidReceipt: f.cutReplyOf = "*l"; break;
             case F::CloseReplyDropped: f.dropReplyOf = "*e"; break;
             default: return false;
