@@ -31,10 +31,10 @@ struct ComTradeArticle {
 struct ComTradeFault {
     int delayMs = 0;
     bool silent = false;                    // carries it out, never answers
-    bool gone = false;                      // the program stopped: nothing done, no answer
     std::optional<std::string> answer;      // in place of the model's
     std::size_t split = std::string::npos;  // answer written in two pieces...
     int pauseMs = 0;                        // ...this far apart
+    bool gone = false;                      // the program stopped: nothing done, no answer
 };
 
 class ComTradeDevice {

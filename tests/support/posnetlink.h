@@ -62,8 +62,8 @@ private:
     PosNetFaults faults_;
     bool holding_ = false;
     bool stopping_ = false;
-    bool deaf_ = false;     // silentFrom came
-    bool dropped_ = false;  // dropReplyOf's reply was lost
+    bool deaf_ = false;       // silentFrom came
+    bool dropped_ = false;    // dropReplyOf's reply was lost
     bool corrupted_ = false;  // corruptOf's reply went out wrong
     std::string pending_;
     std::vector<std::string> requests_;

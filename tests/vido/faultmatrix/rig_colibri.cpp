@@ -58,6 +58,6 @@ private:
 };
 
 const vt::RigRegistration colibriRig(vido::TFpColibri::kClassName,
-                                  [] { return std::make_unique<ColibriRig>(); });
+                                     [] { return std::make_unique<ColibriRig>(); });
 
 }  // namespace

@@ -65,7 +65,7 @@ public:
                 break;
             case F::CloseReplyDropped: f.silent = true; break;
             case F::CrashMidReceipt: f.gone = true; break;  // the receipt's request never read
-            default: return false;  // no checksum: the files arrive whole
+            default: return false;                          // no checksum: the files arrive whole
         }
         sim_.On(command, f);
         return true;
@@ -85,6 +85,6 @@ private:
 };
 
 const vt::RigRegistration comTradeRig(vido::TFpComTrade::kClassName,
-                                   [] { return std::make_unique<ComTradeRig>(); });
+                                      [] { return std::make_unique<ComTradeRig>(); });
 
 }  // namespace

@@ -79,7 +79,7 @@ private:
 };
 
 const vt::RigRegistration hcpRig(vido::TFpHcp::kClassName,
-                              [] { return std::make_unique<HcpRig<vido::TFpHcp>>(); });
+                                 [] { return std::make_unique<HcpRig<vido::TFpHcp>>(); });
 const vt::RigRegistration secundaRig(vido::TFpHcpSecunda::kClassName, [] {
     return std::make_unique<HcpRig<vido::TFpHcpSecunda>>();
 });

@@ -44,9 +44,7 @@ public:
         vt::LinkFault f;
         switch (fault) {
             case vt::MatrixFault::None: break;
-            case vt::MatrixFault::Refusal:
-                sim_.Refuse("F", "Nema papira");
-                return true;
+            case vt::MatrixFault::Refusal: sim_.Refuse("F", "Nema papira"); return true;
             case vt::MatrixFault::Silence:
             case vt::MatrixFault::CrashMidReceipt: f.silent = true; break;
             case vt::MatrixFault::DelayedReply: f.delayMs = 150; break;
@@ -74,6 +72,6 @@ private:
 };
 
 const vt::RigRegistration linkRig(vido::TFpLink::kClassName,
-                               [] { return std::make_unique<LinkRig>(); });
+                                  [] { return std::make_unique<LinkRig>(); });
 
 }  // namespace

@@ -81,6 +81,6 @@ private:
 };
 
 const vt::RigRegistration posNetRig(vido::TFpPosNet::kClassName,
-                                 [] { return std::make_unique<PosNetRig>(); });
+                                    [] { return std::make_unique<PosNetRig>(); });
 
 }  // namespace
