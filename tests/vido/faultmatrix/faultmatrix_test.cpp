@@ -28,6 +28,7 @@
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/faultmatrix/faultrig.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/sale/paycash.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/racunstore.h"
@@ -89,8 +90,11 @@ const std::vector<Row>& Table() {
         auto add = [&t](const std::vector<Row>& rows) {
             t.insert(t.end(), rows.begin(), rows.end());
         };
-        // The framed serial drivers.
-        for (const char* cls : {"TGpGaleb", "TGpGaleb350", "TFp600"}) add(Every(cls));
+        // The framed serial drivers and the DP 25.
+        for (const char* cls : {"TGpGaleb", "TGpGaleb350", "TFp600", "TFpDp25"}) add(Every(cls));
+        // The local XML service: documents over TCP, no checksum of their own.
+        add(Every("TFpHcpBest",
+                  {{MatrixFault::CorruptChecksum, "no checksum: XML documents over TCP"}}));
         // The HCP printers and the escape-framed printer, on their serial lines.
         const std::string leftOpen =
             "known fault: a receipt stopped after some lines stays open on the device, which "
@@ -141,7 +145,7 @@ struct Outcome {
     std::string outcome;  // stored / open / skipped: reason
     std::string message;  // the sale's own box: why it stayed open
     std::string others;   // the device's and the server's own boxes: how many, the first
-    bool asked = false;   // "Da li je FP odstampao racun ?"
+    std::string asked;    // the answers to "Da li je FP odstampao racun ?"
     std::string completion;
 };
 
@@ -168,10 +172,10 @@ public:
         for (const Row& r : Table()) {
             auto it = Outcomes().find({r.cls, r.fault});
             const Outcome o =
-                it != Outcomes().end() ? it->second : Outcome{"not run", "", "", false, ""};
+                it != Outcomes().end() ? it->second : Outcome{"not run", "", "", "", ""};
             md += "| " + r.cls + " | " + FaultName(r.fault) + " | " + o.outcome + " | " +
                   OneLine(o.message) + " | " + OneLine(o.others) + " | " +
-                  (o.asked ? "yes" : "no") + " | " + o.completion + " |\n";
+                  (o.asked.empty() ? "no" : o.asked) + " | " + o.completion + " |\n";
         }
         const QString folder = vt::BuildDir() + "/artefacts";
         QDir().mkpath(folder);
@@ -329,17 +333,14 @@ protected:
     // open, and says whether the device printed from its paper (the journal).
     void Answer(QWidget* d) {
         if (auto* pay = qobject_cast<vido::TNaplata*>(d)) {
-            pay->EdtGot->setFocus();
-            pay->EdtGot->selectAll();
-            for (char c : std::string("500")) platform::SendKey(pay->EdtGot, c, true);
-            platform::SendKey(QApplication::focusWidget(), platform::K_END);
+            vt::PayCash(pay, "500");
             return;
         }
         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
         QString answer;
         if (shown.text.contains(kPrintedQuestion)) {
-            asked = true;
             answer = Closed() > 0 ? "Da" : "Ne";
+            asked += (asked.empty() ? "" : ", ") + answer.toStdString();
         } else if (shown.text.contains("ZATVARANJE")) {
             answer = "Da";
         } else if (shown.text.contains("Sacekati jos")) {
@@ -440,7 +441,7 @@ protected:
         const std::string dokId = w.DokId;
         RingUp(w, n);
         from = rig->Device().Journal().size();
-        asked = false;
+        asked.clear();
         completions.clear();
         stops.clear();
         unexpected.clear();
@@ -448,7 +449,7 @@ protected:
             Exec("select setval('public.fm_refuse_seq', 1, false)");
         } else if (!rig->Arm(row.fault)) {
             ADD_FAILURE() << "the rig cannot put the fault on; the table says it runs";
-            return {"rig cannot arm", "", "", false, ""};
+            return {"rig cannot arm", "", "", "", ""};
         }
         boxes.Clear();
         End(w);
@@ -518,7 +519,7 @@ protected:
     std::unique_ptr<Watched> driver;
     std::unique_ptr<vido::TMain> window;
     std::size_t from = 0;
-    bool asked = false;
+    std::string asked;
     std::string completions;
     std::vector<std::string> stops;  // what each Racun not completed said stopped it
     std::vector<std::string> unexpected;
@@ -536,7 +537,7 @@ TEST_P(FaultMatrix, EachFaultEndsStoredOnceOrOpen) {
         if (row.cls != cls) continue;
         ++n;
         if (!row.skip.empty()) {
-            Outcomes()[{cls, row.fault}] = {"skipped: " + row.skip, "", "", false, ""};
+            Outcomes()[{cls, row.fault}] = {"skipped: " + row.skip, "", "", "", ""};
             continue;
         }
         SCOPED_TRACE(cls + ", " + FaultName(row.fault));

@@ -14,11 +14,14 @@
 
 namespace vt {
 
-// The line's faults for one of the matrix's; false when the line has none for it.
-inline bool FramedLineFaults(MatrixFault fault, FramedFaults* out) {
+// The line's faults for one of the matrix's; false when the line has none for it. The
+// program ends (CrashMidReceipt) where the device stops hearing the request crashAt.
+inline bool FramedLineFaults(MatrixFault fault, const FaultStep& crashAt, FramedFaults* out) {
     switch (fault) {
         case MatrixFault::None: *out = {}; return true;
-        case MatrixFault::Silence: *out = {.silent = true, .onlyCommand = 53, .times = 1}; return true;
+        case MatrixFault::Silence:
+            *out = {.silent = true, .onlyCommand = 53, .times = 1};
+            return true;
         case MatrixFault::CorruptChecksum:
             *out = {.corruptChecksum = true, .onlyCommand = 53, .times = 1};
             return true;
@@ -33,9 +36,9 @@ inline bool FramedLineFaults(MatrixFault fault, FramedFaults* out) {
         case MatrixFault::CloseReplyDropped:
             *out = {.dropReply = true, .onlyCommand = 56, .times = 1};
             return true;
-        // The program ends while sending line 2: the device never hears it.
         case MatrixFault::CrashMidReceipt:
-            *out = {.silent = true, .onlyCommand = 52, .times = 1, .after = 1};
+            *out = {
+                .silent = true, .onlyCommand = crashAt.command, .times = 1, .after = crashAt.after};
             return true;
         default: return false;
     }
@@ -45,7 +48,8 @@ inline bool FramedLineFaults(MatrixFault fault, FramedFaults* out) {
 template <class Sim, class Driver>
 class FramedPtyRig : public FaultRig {
 public:
-    explicit FramedPtyRig(int port) : port_(port) {}
+    // crashAt: the request the device no longer hears when the program ends mid-receipt.
+    FramedPtyRig(int port, FaultStep crashAt) : port_(port), crashAt_(crashAt) {}
 
     std::string ClassName() const override { return Driver::kClassName; }
     bool Start() override {
@@ -67,7 +71,7 @@ public:
             return true;
         }
         FramedFaults faults;
-        if (!FramedLineFaults(fault, &faults)) return false;
+        if (!FramedLineFaults(fault, crashAt_, &faults)) return false;
         sim_.SetFaults(faults);
         return true;
     }
@@ -79,6 +83,7 @@ public:
 protected:
     Sim sim_;
     int port_;
+    FaultStep crashAt_;
 };
 
 }  // namespace vt

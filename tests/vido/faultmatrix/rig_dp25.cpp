@@ -8,7 +8,10 @@ namespace {
 
 class Dp25Rig : public vt::FramedPtyRig<vt::PtyDp25Device, vido::TFpDp25> {
 public:
-    Dp25Rig() : FramedPtyRig(24) {}
+    // The program ends at the payment, every line on the device: the printer can neither
+    // take on a receipt of an earlier run nor cancel one, so the start-up closes it as it
+    // stands.
+    Dp25Rig() : FramedPtyRig(24, {.command = 53}) {}
     vt::FiscalDeviceModel& Device() override { return sim_.Model(); }
 };
 

@@ -11,7 +11,10 @@ namespace {
 template <class Driver, vt::FramedFiscalDevice::Profile (*profile)()>
 class GpGalebRig : public vt::FramedPtyRig<vt::PtyFramedDevice, Driver> {
 public:
-    explicit GpGalebRig(int port) : vt::FramedPtyRig<vt::PtyFramedDevice, Driver>(port) {
+    // The program ends while sending line 2: the device never hears it, and the next
+    // start takes on the receipt holding line 1.
+    explicit GpGalebRig(int port)
+        : vt::FramedPtyRig<vt::PtyFramedDevice, Driver>(port, {.command = 52, .after = 1}) {
         this->sim_.Device().SetProfile(profile());
     }
     vt::FiscalDeviceModel& Device() override { return this->sim_.Device().Model(); }
@@ -19,7 +22,8 @@ public:
 
 template <class Driver, vt::FramedFiscalDevice::Profile (*profile)()>
 vt::RigRegistration Register(int port) {
-    return {Driver::kClassName, [port] { return std::make_unique<GpGalebRig<Driver, profile>>(port); }};
+    return {Driver::kClassName,
+            [port] { return std::make_unique<GpGalebRig<Driver, profile>>(port); }};
 }
 
 const vt::RigRegistration kGpGaleb =

@@ -23,8 +23,7 @@ public:
         ini.setValue(vido::hcpbest::kConnectWaitKey, 1000);
         ini.setValue(vido::hcpbest::kReadWaitKey, 500);
         // The start-up compares the device's clock with the computer's.
-        sim_.SetClock(
-            QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString());
+        sim_.SetClock(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString());
         return true;
     }
     void Settings() override {

@@ -24,6 +24,7 @@
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
 #include "tests/vido/fiscal/gpgaleb/gpgaleb_fixture.h"
+#include "tests/vido/sale/paycash.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/framed/tfpgen200n.h"
 #include "vido/sale/racunstore.h"
@@ -166,10 +167,7 @@ protected:
             script.Do(
                 [this, printedBefore](QWidget* d) {
                     if (auto* pay = qobject_cast<vido::TNaplata*>(d)) {
-                        pay->EdtGot->setFocus();
-                        pay->EdtGot->selectAll();
-                        for (char c : std::string("500")) platform::SendKey(pay->EdtGot, c, true);
-                        platform::SendKey(QApplication::focusWidget(), platform::K_END);
+                        vt::PayCash(pay, "500");
                         return;
                     }
                     ++asked;

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 #include "platform/gui/app.h"
 #include "vido/data/ttype.h"
@@ -74,12 +75,28 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
     if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
     TFpProdaja::Stage(bar, long(lines.Lines().size()));
     AwaitPaper();
-    if (!TrsHdr() && !TrsInfo().first) return fpstop::kNotOpened;
-    long row = 0;
-    for (const FpLine& line : lines.Lines()) {
+    const std::vector<FpLine>& sale = lines.Lines();
+    std::size_t held = 0;
+    if (!TrsHdr()) {
+        // A receipt an earlier attempt of this sale left open goes on after the lines it
+        // holds when they are the sale's first ones (their count and total); selling onto
+        // any other would print lines twice.
+        const TrsState open = ReadTrs();
+        if (!open.open || open.lines < 0 || std::size_t(open.lines) > sale.size())
+            return fpstop::kNotOpened;
+        held = std::size_t(open.lines);
+        Money first;
+        for (std::size_t i = 0; i < held; ++i) first += Money::Times(sale[i].kol, sale[i].cena);
+        if (open.total != first) return fpstop::kNotOpened;
+    }
+    for (std::size_t row = held; row < sale.size(); ++row) {
         AwaitPaper();
-        TFpProdaja::Advance(bar, ++row);
-        TrsLine(line.plu, line.kol);
+        TFpProdaja::Advance(bar, long(row + 1));
+        if (TrsLine(sale[row].plu, sale[row].kol)) continue;
+        // A line whose reply was lost may have been taken: the device's count tells. A
+        // refused one stops the receipt, which is never closed short of a line.
+        const TrsState after = ReadTrs();
+        if (!after.answered || after.lines != int(row + 1)) return fpstop::kLineRefused;
     }
     return "";
 }
@@ -88,7 +105,7 @@ bool TFpDp25::Finish(TType& pay, bool* lost) {
     const TrsPaid paid =
         PayInParts(FpPayPart(pay, "Got"), FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
                    FpPayPart(pay, "Kre"));
-    const FpReceiptOutcome::Taken taken{paid.cash, paid.cheque, paid.card, paid.all};
+    FpReceiptOutcome::Taken taken{paid.cash, paid.cheque, paid.card, paid.all};
     auto askOpen = [this]() -> std::optional<bool> {
         const TrsState after = ReadTrs();
         if (!after.answered) return std::nullopt;
@@ -102,8 +119,20 @@ bool TFpDp25::Finish(TType& pay, bool* lost) {
             // A close whose answer was lost is settled by asking, never by closing again.
             closed = FpReceiptOutcome::ClosedAfterAll(askOpen, kCloseAsks, lost);
         } else if (!state.open) {
+            // Closed though a part's reply was garbled: the device took every part given.
             closed = true;
+            taken.all = true;
         } else {
+            // A part whose reply was garbled may have been taken all the same: the device's
+            // paid sum tells. Parts go card, cheque, cash; the first not recorded was it.
+            const Money unrecorded = state.paid - (paid.cash + paid.cheque + paid.card);
+            if (unrecorded > Money()) {
+                if (FpPayPart(pay, "Kre") > Money() && paid.card.IsZero()) taken.card += unrecorded;
+                else if (FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac") > Money() &&
+                         paid.cheque.IsZero())
+                    taken.cheque += unrecorded;
+                else taken.cash += unrecorded;
+            }
             // Still open: what is left is paid in cash and the receipt closed.
             const Money due = state.due > Money() ? state.due : Money();
             const TrsPaid restPaid = PayInParts(due, Money(), Money());

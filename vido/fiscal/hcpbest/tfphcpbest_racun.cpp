@@ -22,6 +22,8 @@ namespace {
 using rt::Money;
 
 constexpr long long kTestPlu = 32000;
+// The device's error: a fiscal receipt is already started.
+constexpr int kReceiptStarted = 31;
 
 TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
@@ -51,6 +53,7 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
     printed_ = FpPrinted::No;
     std::string stopped;
     std::string document;
+    Money total;
     {
         FpProgress progress(owner);
         stopped = FpArtikliUpkeep(UpkeepOptions())
@@ -65,14 +68,23 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
             for (const FpLine& line : lines.Lines()) {
                 TFpProdaja::Advance(bar, long(sold.size() + 1));
                 sold.push_back({line.plu, line.cena, line.kol});
+                total += Money::Times(line.kol, line.cena);
             }
             document = hcpbest::ReceiptDocument(sold);
         }
     }
     bool completed = false;
     // The window is gone before the receipt goes out.
+    // The receipt goes as one document: one an earlier attempt left open on the device (its
+    // reply lost, or the device says one is started) with this sale's total is this sale,
+    // paid rather than refused again.
+    auto heldOpen = [this, &total] {
+        if (last_ != Sent::Lost && nErrFp != kReceiptStarted) return false;
+        const BillState state = ReadBill();
+        return state.answered && state.open && state.subtotal && *state.subtotal == total;
+    };
     if (stopped.empty()) {
-        if (!Message(document)) {
+        if (!Message(document) && !heldOpen()) {
             // A receipt whose reply was lost may stand open on the device.
             if (last_ == Sent::Lost) printed_.reset();
             rt::MsgBox("Neuspesno slanje racuna", "Greska");
