@@ -50,6 +50,8 @@ public:
     std::vector<std::string> Errors() const;
     int DrawerOpened() const;
     FiscalDeviceModel& Device() { return model_; }
+    // Returns once every file in the folders when called has been taken.
+    void Drain() { endpoint_.Drain(); }
 
     // Faults of a subfolder ("Bon", "UKasu"): gone, read-only, or as it should be.
     void RemoveFolder(const std::string& sub);

@@ -111,6 +111,7 @@ void ComTradeDevice::Take(const std::string& command) {
             script_.pop_front();
         }
     }
+    if (fault.gone) return;
     std::optional<std::string> given = fault.answer ? fault.answer : scripted;
     // A command refused is not carried out.
     std::string answer = given && *given != "0" ? *given : Model(command);

@@ -30,10 +30,11 @@ struct ComTradeArticle {
 // How the device program answers one command.
 struct ComTradeFault {
     int delayMs = 0;
-    bool silent = false;                    // never answers
+    bool silent = false;                    // carries it out, never answers
     std::optional<std::string> answer;      // in place of the model's
     std::size_t split = std::string::npos;  // answer written in two pieces...
     int pauseMs = 0;                        // ...this far apart
+    bool gone = false;                      // the program stopped: nothing done, no answer
 };
 
 class ComTradeDevice {

@@ -44,6 +44,7 @@ void FolderEndpoint::Run() {
     while (Pause(kLookMs)) {
         std::error_code ec;
         const fs::path root(Folder());
+        bool took = false;
         for (auto it = fs::recursive_directory_iterator(root, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
@@ -52,9 +53,18 @@ void FolderEndpoint::Run() {
             const std::string bytes = Read(name);
             Remove(name);
             handler_(name, bytes);
+            took = true;
             break;  // the folder changed: look again from the start
         }
+        if (!took) ++idleLooks_;
     }
+}
+
+void FolderEndpoint::Drain() {
+    // The look under way when called may have begun before the request came: two more.
+    const long long from = idleLooks_;
+    for (int i = 0; i < 2000 && idleLooks_ < from + 2 && !stop_; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool FolderEndpoint::Write(const std::string& name, const std::string& bytes, std::size_t split,

@@ -42,6 +42,9 @@ public:
     void Remove(const std::string& name) const;
     // Waits ms unless the endpoint is stopping; false when it is.
     bool Pause(int ms);
+    // Returns once every request that was in the folder when called has been handled: a
+    // look begun after the call found none. Bounded, so a handler that hangs cannot.
+    void Drain();
 
 private:
     void Run();
@@ -53,6 +56,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::atomic<bool> stop_{false};
+    std::atomic<long long> idleLooks_{0};  // looks that found no request
     std::thread thread_;
 };
 

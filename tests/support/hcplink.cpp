@@ -90,9 +90,12 @@ bool HcpDeviceLink::TakeRequest(std::vector<LineOutput>& out) {
 
 bool HcpDeviceLink::Aimed(const std::string& frame, int width, std::vector<LineOutput>& out) {
     const int command = static_cast<unsigned char>(hcp::FrameData(frame, width)[0]);
-    const bool silence = faults_.silentFrom > 0 && command == faults_.silentFrom;
-    const bool drop = faults_.dropReplyOf > 0 && command == faults_.dropReplyOf;
-    if (!silence && !drop) return false;
+    auto aimed = [command](int at) { return at > 0 && command == at; };
+    const bool silence = aimed(faults_.silentFrom);
+    const bool drop = aimed(faults_.dropReplyOf);
+    const bool error = aimed(faults_.errorOf);
+    const bool cut = aimed(faults_.cutReplyOf);
+    if (!silence && !drop && !error && !cut) return false;
     if (faults_.after > 0) {
         --faults_.after;
         return false;
@@ -102,10 +105,26 @@ bool HcpDeviceLink::Aimed(const std::string& frame, int width, std::vector<LineO
         pending_.clear();
         return true;
     }
-    faults_.dropReplyOf = 0;
+    const std::string ack(1, hcp::kAck);
+    if (error) {
+        faults_.errorOf = 0;
+        Emit(out, 0, ack);
+        const std::string refusal{hcp::kErrorMark, char(faults_.errorCode)};
+        reply_ = hcp::PackFrame(refusal, width);
+        Emit(out, 0, reply_);
+        return true;
+    }
     requests_.push_back(frame);
-    device_.Handle(command, hcp::FrameData(frame, width).substr(1));
-    Emit(out, 0, std::string(1, hcp::kAck));
+    const std::string reply = device_.Handle(command, hcp::FrameData(frame, width).substr(1));
+    Emit(out, 0, ack);
+    if (drop) {
+        faults_.dropReplyOf = 0;
+        return true;
+    }
+    const std::string packed = hcp::PackFrame(reply, width);
+    Emit(out, 0, packed.substr(0, packed.size() / 2));
+    faults_.silent = true;
+    pending_.clear();
     return true;
 }
 

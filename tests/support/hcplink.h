@@ -32,9 +32,14 @@ struct HcpFaults {
     int lateMs = 0;         // wait between the acceptance and the answer
     // Aimed at one command byte, after that many of its requests went through as usual:
     // from that request on hear nothing (silentFrom), or carry it out and send the 06
-    // without the reply (dropReplyOf, once).
+    // without the reply (dropReplyOf, once), or refuse it with the error reply errorCode
+    // without carrying it out (errorOf, once), or carry it out, send the 06 and the first
+    // half of the reply and then hear nothing, as a line cut mid-reply (cutReplyOf).
     int silentFrom = 0;
     int dropReplyOf = 0;
+    int errorOf = 0;
+    int errorCode = 0;
+    int cutReplyOf = 0;
     int after = 0;
     // 07 00 lateMs after the acceptance of this command's next request, then its reply.
     int paperNoticeOf = 0;

@@ -1,5 +1,6 @@
 #include "tests/support/linkdevice.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "runtime/codepage.h"
@@ -107,9 +108,11 @@ void LinkDevice::Take(const std::string& name, const std::string& bytes) {
     // A silent program is not running: it takes the file and does nothing with it.
     if (fault.silent) return;
     std::string answer = scripted ? *scripted : fault.answer ? *fault.answer : Model(type, text);
-    if (!endpoint_.Pause(fault.delayMs)) return;
-    endpoint_.Write("Odgovor/V" + name.substr(1), rt::Utf8ToCp852(answer), fault.split,
-                    fault.pauseMs);
+    if (fault.dropAnswer || !endpoint_.Pause(fault.delayMs)) return;
+    // A program that stops while writing leaves the first piece behind.
+    if (fault.cut) answer = answer.substr(0, std::min(fault.split, answer.size()));
+    endpoint_.Write("Odgovor/V" + name.substr(1), rt::Utf8ToCp852(answer),
+                    fault.cut ? std::string::npos : fault.split, fault.pauseMs);
     std::lock_guard lock(mutex_);
     answeredAt_ = std::chrono::steady_clock::now();
 }

@@ -26,6 +26,8 @@ struct LinkFault {
     std::optional<std::string> answer;      // in place of the model's (UTF-8)
     std::size_t split = std::string::npos;  // answer written in two pieces...
     int pauseMs = 0;                        // ...this far apart
+    bool dropAnswer = false;                // carried out, the answer never written
+    bool cut = false;                       // carried out, only the first piece written
 
     static LinkFault Silent() {
         LinkFault f;

@@ -10,7 +10,7 @@ namespace posnet = vido::posnet;
 void PosNetDeviceLink::SetFaults(const PosNetFaults& faults) {
     std::lock_guard lock(mu_);
     faults_ = faults;
-    deaf_ = dropped_ = false;
+    deaf_ = dropped_ = corrupted_ = false;
 }
 
 void PosNetDeviceLink::Release(bool stopping) {
@@ -44,7 +44,7 @@ void PosNetDeviceLink::Hold() {
     holding_ = false;
 }
 
-std::vector<LineOutput> PosNetDeviceLink::Outgoing(std::string reply, bool ack) {
+std::vector<LineOutput> PosNetDeviceLink::Outgoing(std::string reply, bool ack, bool corrupt) {
     PosNetFaults f;
     {
         std::lock_guard lock(mu_);
@@ -57,7 +57,7 @@ std::vector<LineOutput> PosNetDeviceLink::Outgoing(std::string reply, bool ack) 
         reply = posnet::MsgPack(posnet::kAckCommand, {parsed.params.front()});
     }
     const std::size_t digits = reply.size() - 4;
-    if (f.badChecksum) reply[digits] = reply[digits] == '0' ? '1' : '0';
+    if (f.badChecksum || corrupt) reply[digits] = reply[digits] == '0' ? '1' : '0';
     // The test picks a reply whose digits hold a letter, so the lower case shows.
     if (f.lowerCase)
         for (std::size_t i = digits; i < digits + 2; ++i)
@@ -103,6 +103,8 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
         bool ok = false;
         if (!ParsePosNetFrame(frame, request, ok)) continue;
         bool drop = false;
+        bool corrupt = false;
+        bool cut = false;
         {
             std::lock_guard lock(mu_);
             requests_.push_back(ok ? request.Text() : "<bad>");
@@ -111,13 +113,22 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
             silent = silent || deaf_;
             drop = ok && !dropped_ && request.command == faults_.dropReplyOf;
             dropped_ = dropped_ || drop;
+            corrupt = ok && !corrupted_ && request.command == faults_.corruptOf;
+            corrupted_ = corrupted_ || corrupt;
+            cut = ok && !silent && request.command == faults_.cutReplyOf;
+            deaf_ = deaf_ || cut;
         }
         if (silent) continue;
         std::string reply = ok ? device_.Handle(request)
                                : device_.Refuse(request.command, PosNetDevice::kBadChecksum);
         if (reply.empty() || drop) continue;
+        if (cut) {
+            out.push_back({0, reply.substr(0, reply.size() / 2)});
+            break;
+        }
         const bool ack = posnet::FrameCommand(reply) == posnet::kAckCommand;
-        for (auto& piece : Outgoing(std::move(reply), ack)) out.push_back(std::move(piece));
+        for (auto& piece : Outgoing(std::move(reply), ack, corrupt))
+            out.push_back(std::move(piece));
     }
     return out;
 }

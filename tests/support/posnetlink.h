@@ -27,6 +27,10 @@ struct PosNetFaults {
     bool ackOneField = false;   // acknowledgements carry only the command field
     std::string silentFrom{};   // from this command on (itself included) nothing is heard
     std::string dropReplyOf{};  // this command is carried out, its first reply lost
+    std::string corruptOf{};    // this command's first reply with wrong digits
+    // This command is carried out, the first half of its first reply sent, and from then on
+    // nothing is heard: the line cut mid-reply.
+    std::string cutReplyOf{};
 };
 
 class PosNetDeviceLink {
@@ -49,7 +53,7 @@ public:
 
 private:
     // The reply as the faults send it.
-    std::vector<LineOutput> Outgoing(std::string reply, bool ack);
+    std::vector<LineOutput> Outgoing(std::string reply, bool ack, bool corrupt);
     void Hold();
 
     PosNetDevice& device_;
@@ -58,8 +62,9 @@ private:
     PosNetFaults faults_;
     bool holding_ = false;
     bool stopping_ = false;
-    bool deaf_ = false;     // silentFrom came
-    bool dropped_ = false;  // dropReplyOf's reply was lost
+    bool deaf_ = false;       // silentFrom came
+    bool dropped_ = false;    // dropReplyOf's reply was lost
+    bool corrupted_ = false;  // corruptOf's reply went out wrong
     std::string pending_;
     std::vector<std::string> requests_;
     std::vector<PosNetRequest> parsed_;

@@ -95,7 +95,39 @@ const std::vector<Row>& Table() {
         // The local XML service: documents over TCP, no checksum of their own.
         add(Every("TFpHcpBest",
                   {{MatrixFault::CorruptChecksum, "no checksum: XML documents over TCP"}}));
-        // The HCP, PosNet and exchange-folder drivers: their own block below.
+        // The HCP printers and the escape-framed printer, on their serial lines.
+        const std::string leftOpen =
+            "known fault: a receipt stopped after some lines stays open on the device, which "
+            "the driver can neither go on with nor cancel; the sale stays open until a new start";
+        for (const char* cls : {"TFpHcp", "TFpHcpSecunda"})
+            add(Every(cls, {{MatrixFault::Silence, leftOpen},
+                            {MatrixFault::DropMidReceipt, leftOpen},
+                            {MatrixFault::CrashMidReceipt,
+                             "known fault: the new start closes the device's open receipt short "
+                             "of the lines it never got, and the sale is stored as fiscalised "
+                             "for its whole amount"}}));
+        add(Every("TFpPosNet"));
+        // The drivers of a device program's folder: whole files, no checksum.
+        const std::string whole = "no checksum: the files arrive whole";
+        const std::string unknown =
+            "known fault: without the answer file the driver cannot tell the receipt was "
+            "printed; stored once from the cashier's answer, the completion member false";
+        add(Every("TFpComTrade", {{MatrixFault::CorruptChecksum, whole},
+                                  {MatrixFault::CloseReplyDropped, unknown}}));
+        add(Every("TFpLink", {{MatrixFault::CorruptChecksum, whole},
+                              {MatrixFault::DropMidReceipt, unknown},
+                              {MatrixFault::CloseReplyDropped, unknown}}));
+        // The register takes receipt files and answers nothing.
+        const std::string none = "no answer: the receipt is done once its file is in the folder";
+        add(Every("TFpColibri",
+                  {{MatrixFault::Refusal, none},
+                   {MatrixFault::Silence, none},
+                   {MatrixFault::CorruptChecksum, whole},
+                   {MatrixFault::DelayedReply, none},
+                   {MatrixFault::CloseReplyDropped, none},
+                   {MatrixFault::CrashMidReceipt,
+                    "the driver knows at once whether the file arrived: the note never outlives "
+                    "Racun"}}));
         return t;
     }();
     return table;
@@ -158,7 +190,7 @@ testing::Environment* const kSummary = testing::AddGlobalTestEnvironment(new Sum
 // The class's driver as the program holds it, with each Racun's completion seen.
 class Watched : public vido::TFpDriver {
 public:
-    Watched(std::unique_ptr<vido::TFpDriver> inner, std::function<void(bool)> onRacun)
+    Watched(std::unique_ptr<vido::TFpDriver> inner, std::function<void(const rt::Value&)> onRacun)
         : inner_(std::move(inner)), onRacun_(std::move(onRacun)) {}
 
     std::string ClassName() const override { return inner_->ClassName(); }
@@ -186,7 +218,7 @@ public:
     }
     rt::Value Racun(QWidget* owner, const std::string& dokId, vido::TType& pay) override {
         rt::Value returned = inner_->Racun(owner, dokId, pay);
-        onRacun_(vido::Completed(returned));
+        onRacun_(returned);
         return returned;
     }
     void Tekst(const std::vector<std::string>& lines = {}) override { inner_->Tekst(lines); }
@@ -209,13 +241,15 @@ public:
 
 private:
     std::unique_ptr<vido::TFpDriver> inner_;
-    std::function<void(bool)> onRacun_;
+    std::function<void(const rt::Value&)> onRacun_;
 };
 
 constexpr const char* kPrintedQuestion = "Da li je FP odstampao racun ?";
 
-// The sale window's own words for a sale that stayed open.
-bool SaleMessage(const std::string& text) {
+// The sale window's own words for a sale that stayed open: the shared ones, or what the
+// driver's Racun said stopped it (a family's own words).
+bool SaleMessage(const std::string& text, const std::vector<std::string>& stops) {
+    if (std::find(stops.begin(), stops.end(), text) != stops.end()) return true;
     namespace stop = vido::fpstop;
     for (const char* m : {stop::kNoAnswer, stop::kNotOpened, stop::kLineRefused, stop::kNotClosed,
                           vido::kNotCompleted, vido::kStoreFailed})
@@ -262,7 +296,9 @@ protected:
 
     // A new driver of the class, seen through Watched.
     std::unique_ptr<Watched> NewDriver() {
-        return std::make_unique<Watched>(rig->NewDriver(), [this](bool completed) {
+        return std::make_unique<Watched>(rig->NewDriver(), [this](const rt::Value& returned) {
+            const bool completed = vido::Completed(returned);
+            if (!completed) stops.push_back(vido::FpStoppedText(returned));
             const std::size_t closed = Closed();
             completions += completed ? "T" : "F";
             EXPECT_EQ(completed, closed > 0) << "completion against the journal";
@@ -307,6 +343,12 @@ protected:
             asked += (asked.empty() ? "" : ", ") + answer.toStdString();
         } else if (shown.text.contains("ZATVARANJE")) {
             answer = "Da";
+        } else if (shown.text.contains("Sacekati jos")) {
+            answer = "Ne";  // the device stays faulted until the cell is over
+        } else if (shown.text.contains("Poslati ga ponovo")) {
+            answer = Closed() > 0 ? "Ne" : "Da";  // a receipt given up: on the paper or not
+        } else if (shown.text.contains("ponoviti slanje racuna")) {
+            answer = "Ne";  // the refusal or the silence lasts while the cell runs
         } else {
             unexpected.push_back(shown.text.toStdString());
         }
@@ -401,6 +443,7 @@ protected:
         from = rig->Device().Journal().size();
         asked.clear();
         completions.clear();
+        stops.clear();
         unexpected.clear();
         if (row.fault == MatrixFault::DbRefusesHeader) {
             Exec("select setval('public.fm_refuse_seq', 1, false)");
@@ -415,7 +458,7 @@ protected:
         // The sale's own message, and the boxes the device's driver or the server showed.
         std::vector<std::string> told, others;
         for (const auto& m : boxes.Messages())
-            (SaleMessage(m.text) ? told : others).push_back(m.text);
+            (SaleMessage(m.text, stops) ? told : others).push_back(m.text);
         if (row.fault == MatrixFault::CrashMidReceipt) {
             if (firstStored) ADD_FAILURE() << "the sale closed in spite of the crash";
             else StartAgain(dokId);
@@ -478,6 +521,7 @@ protected:
     std::size_t from = 0;
     std::string asked;
     std::string completions;
+    std::vector<std::string> stops;  // what each Racun not completed said stopped it
     std::vector<std::string> unexpected;
 };
 

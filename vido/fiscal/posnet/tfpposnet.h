@@ -186,6 +186,8 @@ private:
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
     std::function<double()> clock_;
+    // The document whose receipt this driver opened and has not seen closed.
+    std::string openDokId_;
 };
 
 }  // namespace vido

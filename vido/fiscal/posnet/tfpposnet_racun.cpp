@@ -137,13 +137,22 @@ std::string TFpPosNet::OpenReceipt(const std::string& dokId) {
         {CashierName(), "normal"}, {framed::DocNumberLine(dokId), "normal"}};
     SetAdv(header);
     const Reply opened = TrsHdr();
-    if (opened.Accepted()) return "";
+    if (opened.Accepted()) {
+        openDokId_ = dokId;
+        return "";
+    }
     // An opening whose answer was lost may still have opened the receipt; after a refusal
-    // an open receipt is not this sale's.
+    // an open receipt is not this sale's, unless this driver left it open for this sale
+    // when it stopped: nothing of it is printed yet, so it is cancelled and begun again.
     const auto state = AskedState();
     if (!state) return kNoAnswer;
     if (!state->first) return kNotOpened;
-    return opened.kind == Reply::Kind::Refused ? kForeignOpen : "";
+    if (opened.kind != Reply::Kind::Refused) {
+        openDokId_ = dokId;
+        return "";
+    }
+    if (openDokId_ == dokId && TrsExit().Accepted() && TrsHdr().Accepted()) return "";
+    return kForeignOpen;
 }
 
 std::string TFpPosNet::SellLines(const std::vector<FpLine>& lines, TProgBar* bar) {
@@ -191,6 +200,7 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bo
         if (state->first) return kNotClosed;
     }
     *completed = true;
+    openDokId_.clear();
     FpReceiptOutcome::Record(pay, taken, rest);
     return "";
 }

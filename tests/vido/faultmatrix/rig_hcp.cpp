@@ -1,0 +1,87 @@
+// The HCP printers (TFpHcp, TFpHcpSecunda) on their simulator behind a pseudo-terminal.
+// The device has no closing command: the payment that covers the receipt closes it.
+#include <memory>
+#include <string>
+
+#include "platform/serial/comports.h"
+#include "tests/support/hcpprinter.h"
+#include "tests/support/ptyhcpdevice.h"
+#include "tests/vido/faultmatrix/faultrig.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/hcp/tfphcp.h"
+#include "vido/fiscal/hcp/tfphcpsecunda.h"
+
+namespace {
+
+constexpr int kPort = 41;
+// One read waits this long, so a silent device is given up after 20 of them.
+constexpr int kReadWait = 20;
+constexpr int kSell = 0x30;
+constexpr int kPay = 0x33;
+
+// The driver class with its read wait short whatever the settings say.
+template <class Driver>
+class QuickHcp : public Driver {
+public:
+    void Init(const vido::FpArgs& args) override {
+        Driver::Init(args);
+        this->SetReadWait(kReadWait);
+    }
+};
+
+template <class Driver>
+class HcpRig : public vt::FaultRig {
+public:
+    ~HcpRig() override { sim_.Stop(); }  // no answer may reach the printer once it is gone
+    std::string ClassName() const override { return Driver::kClassName; }
+    bool Start() override {
+        return sim_.IsValid() && platform::serial::SetComPortPath(kPort, sim_.Path());
+    }
+    void Settings() override {
+        SysPos->SetNoIVar("Pos_Driver", ClassName().substr(1));
+        SysPos->SetNoIVar("Pos_File", rt::Value());
+        SysPos->SetNoIVar("Pos_Ip", rt::Value());
+        SysPos->SetNoIVar("Pos_Port", kPort);
+        SysPos->SetNoIVar("Pos_Speed", rt::Value());
+    }
+    vido::FpArgs Args() const override { return {{}, {}, kPort, {}, {}}; }
+    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+        return std::make_unique<QuickHcp<Driver>>();
+    }
+    vt::FiscalDeviceModel& Device() override { return printer_.Model(); }
+    bool Arm(vt::MatrixFault fault) override {
+        using F = vt::MatrixFault;
+        vt::HcpFaults f;
+        switch (fault) {
+            case F::None: break;
+            case F::Refusal:  // the first line: the device's unknown-article code
+                f = {.errorOf = kSell, .errorCode = vt::HcpPrinter::kUnknownArticle};
+                break;
+            case F::Silence:
+            case F::CrashMidReceipt:  // the program ends while sending line 2
+                f = {.silentFrom = kSell, .after = 1};
+                break;
+            case F::CorruptChecksum: f = {.corruptReply = 1}; break;
+            case F::DelayedReply: f = {.lateMs = 150}; break;  // the limit is 20 reads of 20 ms
+            case F::DropMidReceipt: f = {.cutReplyOf = kSell, .after = 1}; break;
+            case F::CloseReplyDropped: f = {.dropReplyOf = kPay}; break;
+            default: return false;
+        }
+        sim_.SetFaults(f);
+        return true;
+    }
+    void Disarm() override { sim_.SetFaults({}); }
+
+private:
+    vt::PtyHcpDevice sim_;
+    vt::HcpPrinter printer_{sim_.Device()};
+};
+
+const vt::RigRegistration hcpRig(vido::TFpHcp::kClassName,
+                                 [] { return std::make_unique<HcpRig<vido::TFpHcp>>(); });
+const vt::RigRegistration secundaRig(vido::TFpHcpSecunda::kClassName, [] {
+    return std::make_unique<HcpRig<vido::TFpHcpSecunda>>();
+});
+
+}  // namespace

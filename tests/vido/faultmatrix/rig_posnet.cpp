@@ -1,0 +1,86 @@
+// The escape-framed printer (TFpPosNet) on its simulator behind a pseudo-terminal. The
+// driver's waits count on a clock of its own, run here twenty times as fast: its 30-second
+// question comes after a second and a half.
+#include <QDateTime>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/serial/comports.h"
+#include "tests/support/posnetmodel.h"
+#include "tests/support/ptyposnetdevice.h"
+#include "tests/vido/faultmatrix/faultrig.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/posnet/tfpposnet.h"
+
+namespace {
+
+constexpr int kPort = 42;
+constexpr double kFaster = 20;
+
+class QuickPosNet : public vido::TFpPosNet {
+public:
+    QuickPosNet() {
+        SetClock([] {
+            using namespace std::chrono;
+            return kFaster * duration<double>(steady_clock::now().time_since_epoch()).count();
+        });
+    }
+};
+
+class PosNetRig : public vt::FaultRig {
+public:
+    ~PosNetRig() override { sim_.Stop(); }
+    std::string ClassName() const override { return vido::TFpPosNet::kClassName; }
+    bool Start() override {
+        const QDateTime now = QDateTime::currentDateTime();
+        model_.SetClock({now.date().year() % 100, now.date().month(), now.date().day(),
+                         now.time().hour(), now.time().minute()});
+        return sim_.IsValid() && platform::serial::SetComPortPath(kPort, sim_.Path());
+    }
+    void Settings() override {
+        SysPos->SetNoIVar("Pos_Driver", ClassName().substr(1));
+        SysPos->SetNoIVar("Pos_File", rt::Value());
+        SysPos->SetNoIVar("Pos_Ip", rt::Value());
+        SysPos->SetNoIVar("Pos_Port", kPort);
+        SysPos->SetNoIVar("Pos_Speed", 19200);
+    }
+    vido::FpArgs Args() const override { return {{}, {}, kPort, 19200, {}}; }
+    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+        return std::make_unique<QuickPosNet>();
+    }
+    vt::FiscalDeviceModel& Device() override { return model_.Fiscal(); }
+    bool Arm(vt::MatrixFault fault) override {
+        using F = vt::MatrixFault;
+        vt::PosNetFaults f;
+        switch (fault) {
+            case F::None: break;
+            case F::Refusal: model_.Refuse("*l", kUnknownArticle); return true;
+            case F::Silence:
+            case F::CrashMidReceipt: f.silentFrom = "*l"; break;
+            case F::CorruptChecksum: f.corruptOf = "*l"; break;
+            case F::DelayedReply: f.delayMs = 200; break;  // 4 s on the driver's clock
+            case F::DropMidReceipt: f.cutReplyOf = "*l"; break;
+            case F::CloseReplyDropped: f.dropReplyOf = "*e"; break;
+            default: return false;
+        }
+        sim_.SetFaults(f);
+        return true;
+    }
+    void Disarm() override {
+        sim_.SetFaults({});
+        model_.Refuse("*l", 0);
+    }
+
+private:
+    static constexpr int kUnknownArticle = 20;
+    vt::PtyPosNetDevice sim_;
+    vt::PosNetModel model_{sim_.Device()};
+};
+
+const vt::RigRegistration posNetRig(vido::TFpPosNet::kClassName,
+                                    [] { return std::make_unique<PosNetRig>(); });
+
+}  // namespace
