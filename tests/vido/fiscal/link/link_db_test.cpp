@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTime>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -389,8 +390,11 @@ TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) 
         EXPECT_EQ(w.DokId, dokId) << "not stored";
         window.reset();  // the program ended here
     });
-    for (int i = 0; i < 1000 && Answers() == 0; ++i) QTest::qWait(10);
-    ASSERT_EQ(Answers(), 1);
+    // The receipt's own answer; another late one (the display's) may come beside it.
+    const QString answer = QString::fromStdString(sim.Folder() + "/Odgovor/VF" +
+                                                  dokId.substr(dokId.size() - 6) + ".DAT");
+    for (int i = 0; i < 1000 && !QFileInfo::exists(answer); ++i) QTest::qWait(10);
+    ASSERT_TRUE(QFileInfo::exists(answer));
     EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "false");
     sim.Clear();
     vt::ModalScript startUp;
