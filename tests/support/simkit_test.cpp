@@ -42,7 +42,9 @@ TEST(FolderEndpoint, RequestFileIsTakenAndAnsweredWhole) {
                 EXPECT_EQ(device.Folder(), given);
             }
             const fs::path folder(device.Folder());
-            { std::ofstream(folder / "Cmd.txt", std::ios::binary) << "1\r\n"; }
+            // Placed whole, as the drivers place their requests.
+            { std::ofstream(folder / "Cmd.tmp", std::ios::binary) << "1\r\n"; }
+            fs::rename(folder / "Cmd.tmp", folder / "Cmd.txt");
             EXPECT_EQ(ReadWhenThere(folder / "Answer.txt"), "OK 1\r\n");
             EXPECT_FALSE(fs::exists(folder / "Cmd.txt"));
         }

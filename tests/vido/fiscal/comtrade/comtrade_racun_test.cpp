@@ -196,7 +196,7 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     Line(kDok, "000003", "1", "70");
     fp.nAnswerLimit = 100;
     vt::ComTradeFault late;
-    late.delayMs = 1500;
+    late.delayMs = 4000;  // long enough that a loaded machine still asks before it comes
     sim.On("2", late);
     auto racun = [this](const char* press) {
         vt::ModalScript script;
@@ -219,7 +219,7 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     EXPECT_EQ(asked[0].buttons, (QStringList{"Ne", "Da"}));
     EXPECT_EQ(Sent(), "");
     // The late answer: completed without sending it again.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 15000));
     const auto [done, none] = racun("Ne");
     EXPECT_EQ(done, "ZAVRSEN=.T.;");
     EXPECT_TRUE(none.empty());
@@ -342,13 +342,13 @@ TEST_F(ComTradeSaleWindow, ALateAnswerToAGivenUpReceiptStoresItOnce) {
     Line(dokId, "000003", "1", "70");
     window->Ds->ReFresh();
     vt::ComTradeFault late;
-    late.delayMs = 1500;
+    late.delayMs = 4000;  // long enough that a loaded machine still asks before it comes
     sim.On("2", late);
     End();  // the cashier stops waiting
     EXPECT_EQ(Sent(), "1 8 2");
     EXPECT_EQ(window->DokId, dokId) << "the sale stays open";
     EXPECT_TRUE(Stored(dokId).empty());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 15000));
     End();  // the late answer says it was issued: stored, not sent again
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(Stored(dokId), (std::vector<Texts>{{"70.00", "true", "500.00"}}));
