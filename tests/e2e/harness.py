@@ -4,8 +4,15 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+# The port-map writer the demo uses too; no bytecode left beside it in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                                "lib"))
+import comports  # noqa: E402
 
 
 class Failure(Exception):
@@ -257,12 +264,6 @@ class Simulator:
     def map_port(self, port, workdir):
         """Serial port `port` of the program's registry in workdir is this terminal; the
         file's other ports and keys stay."""
-        import importlib.util
-        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                              "lib", "comports.py")
-        spec = importlib.util.spec_from_file_location("comports", source)
-        comports = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(comports)
         comports.map_com_ports(os.path.join(workdir, "registry.ini"), {port: self.endpoint})
 
     def finish(self):

@@ -1,15 +1,14 @@
 """scripts/lib/comports.py sets serial ports of the registry stand-in's file and keeps every
 other line of it."""
-import importlib.util
 import os
+import sys
 import tempfile
 import unittest
 
-SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib",
-                      "comports.py")
-spec = importlib.util.spec_from_file_location("comports", SOURCE)
-comports = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(comports)
+sys.dont_write_bytecode = True  # nothing left beside the script in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                                "lib"))
+import comports  # noqa: E402
 
 OTHER = """[General]
 readonly=
