@@ -96,16 +96,7 @@ const std::vector<Row>& Table() {
         add(Every("TFpHcpBest",
                   {{MatrixFault::CorruptChecksum, "no checksum: XML documents over TCP"}}));
         // The HCP printers and the escape-framed printer, on their serial lines.
-        const std::string leftOpen =
-            "known fault: a receipt stopped after some lines stays open on the device, which "
-            "the driver can neither go on with nor cancel; the sale stays open until a new start";
-        for (const char* cls : {"TFpHcp", "TFpHcpSecunda"})
-            add(Every(cls, {{MatrixFault::Silence, leftOpen},
-                            {MatrixFault::DropMidReceipt, leftOpen},
-                            {MatrixFault::CrashMidReceipt,
-                             "known fault: the new start closes the device's open receipt short "
-                             "of the lines it never got, and the sale is stored as fiscalised "
-                             "for its whole amount"}}));
+        for (const char* cls : {"TFpHcp", "TFpHcpSecunda"}) add(Every(cls));
         add(Every("TFpPosNet"));
         // The drivers of a device program's folder: whole files, no checksum.
         const std::string whole = "no checksum: the files arrive whole";

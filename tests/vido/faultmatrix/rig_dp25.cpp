@@ -8,10 +8,9 @@ namespace {
 
 class Dp25Rig : public vt::FramedPtyRig<vt::PtyDp25Device, vido::TFpDp25> {
 public:
-    // The program ends at the payment, every line on the device: the printer can neither
-    // take on a receipt of an earlier run nor cancel one, so the start-up closes it as it
-    // stands.
-    Dp25Rig() : FramedPtyRig(24, {.command = 53}) {}
+    // The program ends while sending line 2: the device never hears it, and the next start
+    // takes on the receipt holding line 1.
+    Dp25Rig() : FramedPtyRig(24, {.command = 52, .after = 1}) {}
     vt::FiscalDeviceModel& Device() override { return sim_.Model(); }
 };
 

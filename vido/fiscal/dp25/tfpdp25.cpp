@@ -24,8 +24,6 @@ FpPrinted TFpDp25::Printed(long long mark, rt::Money amount) {
     return TFpDriver::Printed(mark, amount);
 }
 
-bool TFpDp25::ResumeReceipt(const std::string& dokId) { return TFpDriver::ResumeReceipt(dokId); }
-
 std::string TFpDp25::FormatTxt(const std::string& text, const std::string& from,
                                const std::string& to, const std::string& caseMode) {
     std::string out = TFpGaleb::FormatTxt(text, from, to, caseMode);

@@ -6,10 +6,13 @@
 // payment parts without a sign. Commands in tfpdp25_commands.cpp, the operator operations
 // in tfpdp25_operator.cpp, the fiscal receipt in tfpdp25_racun.cpp.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 
 namespace vido {
@@ -31,9 +34,11 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
-    // The device keeps no figure that tells a printed receipt, nor a receipt to resume.
+    // The device keeps no figure that tells a printed receipt.
     long long ReceiptMark(const std::string& dokId) override;
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // True when the receipt open on the device holds this document's first lines, by count
+    // and total; Racun then sells the rest onto it.
     bool ResumeReceipt(const std::string& dokId) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
@@ -87,6 +92,9 @@ protected:
     TrsPaid PayInParts(rt::Money cash, rt::Money cheque, rt::Money card);
     // Waits while the printer reports no paper.
     void AwaitPaper();
+    // How many of the sale's first lines the receipt open on the device holds; nothing when
+    // none is open or it is not this sale's beginning.
+    std::optional<std::size_t> HeldLines(const std::vector<FpLine>& sale);
     // The receipt opened and its lines sold while paper is there; what stopped it.
     std::string SellReceipt(const std::string& dokId, TProgBar* bar);
     // Pays and closes after the amount due is known; a rest left open is paid in cash.

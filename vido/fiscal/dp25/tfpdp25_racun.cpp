@@ -11,6 +11,7 @@
 #include "vido/fiscal/dp25/dp25profile.h"
 #include "vido/fiscal/dp25/tfpdp25.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -31,6 +32,16 @@ using fpstop::kNoAnswer;
 using fpstop::kNotClosed;
 
 }  // namespace
+
+bool TFpDp25::ResumeReceipt(const std::string& dokId) {
+    return HeldLines(FpReceiptLines(dokId).Lines()).has_value();
+}
+
+std::optional<std::size_t> TFpDp25::HeldLines(const std::vector<FpLine>& sale) {
+    const TrsState open = ReadTrs();
+    if (!open.answered || !open.open || open.lines < 0) return std::nullopt;
+    return FpHeldLines(FpLineAmounts(sale), open.total, open.lines);
+}
 
 std::pair<bool, rt::Money> TFpDp25::RacunInfo() { return TrsInfo(); }
 
@@ -81,13 +92,9 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
         // A receipt an earlier attempt of this sale left open goes on after the lines it
         // holds when they are the sale's first ones (their count and total); selling onto
         // any other would print lines twice.
-        const TrsState open = ReadTrs();
-        if (!open.open || open.lines < 0 || std::size_t(open.lines) > sale.size())
-            return fpstop::kNotOpened;
-        held = std::size_t(open.lines);
-        Money first;
-        for (std::size_t i = 0; i < held; ++i) first += Money::Times(sale[i].kol, sale[i].cena);
-        if (open.total != first) return fpstop::kNotOpened;
+        const std::optional<std::size_t> taken = HeldLines(sale);
+        if (!taken) return fpstop::kNotOpened;
+        held = *taken;
     }
     for (std::size_t row = held; row < sale.size(); ++row) {
         AwaitPaper();

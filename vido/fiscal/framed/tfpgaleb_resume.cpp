@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "relata/tpgtable.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fpracunsql.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
@@ -28,20 +29,20 @@ bool TFpGaleb::ResumeReceipt(const std::string& dokId) {
     if (!state.answered || !state.open || state.lines < 0) return false;
     auto t = FpRacunTable(FpRacunSql::Stavke, dokId, "");
     std::vector<std::string> commands;
-    rt::Money held;  // what the commands the device took come to
+    std::vector<rt::Money> amounts;  // what each command comes to
     for (t->GoTop(); !t->Eof() && int(commands.size()) < state.lines; t->Skip()) {
         const long long plu = t->Get("plu").Int();
         if (plu <= 0) break;
         const rt::Money price = rt::Money::FromValue(t->Get("cena"));
         for (std::string& data : profile_.saleLines(plu, t->Get("kol").Double())) {
             if (int(commands.size()) == state.lines) break;
-            held += rt::Money::Times(CommandQuantity(data), price);
+            amounts.push_back(rt::Money::Times(CommandQuantity(data), price));
             commands.push_back(std::move(data));
         }
     }
     t->Destroy();
     // Another sale's receipt, or lines changed since: not this document's beginning.
-    if (int(commands.size()) != state.lines || held != state.total) return false;
+    if (!FpHeldLines(amounts, state.total, state.lines)) return false;
     openDokId_ = dokId;
     sold_ = std::move(commands);
     return true;

@@ -54,6 +54,9 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // From the receipt state (0x38) and the day's totals against the mark.
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // True when the receipt open on the device holds this document's first lines (by its
+    // total); Racun then sells the rest onto it.
+    bool ResumeReceipt(const std::string& dokId) override;
     // Every line trimmed, the last one ending the document.
     void Tekst(const std::vector<std::string>& lines = {}) override;
 

@@ -3,11 +3,17 @@
 // no closing command: the receipt is done when the device no longer reports it open.
 #include <QPointer>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/gui/app.h"
 #include "runtime/text.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -62,7 +68,21 @@ FpReceiptOutcome::Taken PartsTaken(Money cash, Money cheque, Money card, Money p
     return taken;
 }
 
+// How many of the document's first lines a receipt open on the device holds, from its total
+// (the device tells no line count); nothing when it is not this document's beginning. A
+// receipt being paid takes no more lines.
+std::optional<std::size_t> HeldLines(Money due, Money paid, const FpReceiptLines& lines) {
+    if (paid != Money()) return std::nullopt;
+    return FpHeldLines(FpLineAmounts(lines.Lines()), due);
+}
+
 }  // namespace
+
+bool TFpHcp::ResumeReceipt(const std::string& dokId) {
+    const TrsState state = ReadTrs();
+    return state.answered && state.open &&
+           HeldLines(state.due, state.paid, FpReceiptLines(dokId)).has_value();
+}
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
 
@@ -111,10 +131,11 @@ TFpHcp::TrsState TFpHcp::AskTrs() {
 }
 
 std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
-    // Lines sent now would join the receipt already open and print on it.
     const TrsState start = ReadTrs();
     if (!start.answered) return kSilent;
-    if (start.open) return kAlreadyOpen;
+    // A receipt left open goes on only after this document's first lines: lines sent onto
+    // any other would print on it.
+    if (start.open && !HeldLines(start.due, start.paid, FpReceiptLines(dokId))) return kAlreadyOpen;
     FpProgress progress(owner);
     std::string stopped = ArticleUpkeep().Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
                                               BarOf(progress, &TFpProdaja::PBarCene));
@@ -122,18 +143,27 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     const FpReceiptLines lines(dokId);
     if (stopped = lines.Stopped(); !stopped.empty()) return stopped;
 
-    std::vector<hcp::HeaderLine> header = {
-        {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
-        {framed::DocNumberLine(dokId), "normal"}};
-    SetAdv(header);
-    TrsHdr();
+    std::size_t held = 0;
+    if (start.open) {
+        // Asked again with the prices the upkeep left in the mirror.
+        const std::optional<std::size_t> taken = HeldLines(start.due, start.paid, lines);
+        if (!taken) return kAlreadyOpen;
+        held = *taken;
+    } else {
+        // The header prints as the receipt begins; an open receipt has had it.
+        std::vector<hcp::HeaderLine> header = {
+            {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
+            {framed::DocNumberLine(dokId), "normal"}};
+        SetAdv(header);
+        TrsHdr();
+    }
     TProgBar* bar = BarOf(progress, &TFpProdaja::PBarProd);
-    TFpProdaja::Stage(bar, long(lines.Lines().size()));
-    long row = 0;
-    for (const FpLine& line : lines.Lines()) {
-        TFpProdaja::Advance(bar, ++row);
+    const std::vector<FpLine>& sale = lines.Lines();
+    TFpProdaja::Stage(bar, long(sale.size()));
+    for (std::size_t row = held; row < sale.size(); ++row) {
+        TFpProdaja::Advance(bar, long(row + 1));
         // Paid past a refused line, the device's receipt would lack what the sale stores.
-        if (!TrsLine(line.plu, line.kol)) return kLineRefused;
+        if (!TrsLine(sale[row].plu, sale[row].kol)) return kLineRefused;
     }
     return "";
 }

@@ -268,6 +268,33 @@ TEST_F(Dp25Racun, FaultsOfTheLine) {
     EXPECT_EQ(boxes.Messages()[0].text, "Fiskalni printer:\r\n(30) Nema papira");
 }
 
+// The program stopped while line 2 went out: the next start takes on the receipt the device
+// holds when it is this sale's beginning by count and total, and the closing sells the rest.
+TEST_F(Dp25Racun, AReceiptLeftOpenMidLinesIsTakenOnByItsSale) {
+    Line("001255000001", "000001", "1", "120");
+    Line("001255000001", "000002", "2", "45");
+    Line("001255000001", "000003", "1", "310");
+    Line("001255000002", "000003", "1", "310");
+    sim.SetFaults({.silent = true, .onlyCommand = 52, .times = 1, .after = 1});
+    Value result = fp.Racun(&owner, "001255000001", *Pay(520, 600));
+    sim.SetFaults({});
+    EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".F.");
+    ASSERT_TRUE(sim.Model().ReceiptOpen());
+    EXPECT_FALSE(fp.ResumeReceipt("001255000002"));
+    EXPECT_TRUE(fp.ResumeReceipt("001255000001"));
+    Sent();
+
+    result = fp.Racun(&owner, "001255000001", *Pay(520, 600));
+    const auto sent = Sent();
+    EXPECT_EQ(Pairs(result),
+              "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;");
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& r) { return r.rfind("52:", 0) == 0; }),
+              2);
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_FALSE(fp.ResumeReceipt("001255000001"));  // nothing open
+}
+
 TEST_F(Dp25Racun, SilentDeviceCompletesNothingWithFewBoxes) {
     Line("001255000001", "000002", "1", "45");
     fp.Racun(&owner, "001255000001", *Pay(45, 45));  // the article is programmed

@@ -313,6 +313,55 @@ TEST_F(RacunTest, AReceiptAlreadyOpenGetsNoLines) {
     EXPECT_EQ(Count("GOTOVINA 25.00"), 1);
 }
 
+// A receipt stopped while its lines went out stays open on the device with the first of
+// them (the protocol has no cancel): the retry sells only the rest onto it, without a second
+// header, and the receipt holds every line once.
+TEST_F(RacunTest, AReceiptStoppedMidLinesGoesOnWithTheRestAtTheRetry) {
+    struct Case {
+        const char* name;
+        vt::HcpFaults faults;
+        long long due;  // what the device holds of the receipt when it stopped
+    } cases[] = {
+        {"silent from line 2", {.silentFrom = 0x30, .after = 1}, 12000},
+        {"line 2 taken, the line cut in its reply", {.cutReplyOf = 0x30, .after = 1}, 21000},
+    };
+    Line("001255000099", "000003", "1", "310");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "00125500000" + std::to_string(++n);
+        Line(dok, "000001", "1", "120");
+        Line(dok, "000002", "2", "45");
+        Line(dok, "000003", "1", "310");
+        const std::size_t lines = printer.Lines().size();
+        const std::size_t headers = Sent(0x16).size();
+        const int closed = printer.ReceiptsClosed();
+        sim.SetFaults(c.faults);
+        Value first = fp.Racun(&owner, dok, *Pay(520, 600));
+        sim.SetFaults({});
+        EXPECT_NE(Pairs(first).find("ZAVRSEN=.F.;"), std::string::npos);
+        ASSERT_TRUE(printer.ReceiptOpen());
+        EXPECT_EQ(printer.Due(), c.due);
+        // As the next start asks it: this document's beginning, not another's.
+        EXPECT_FALSE(fp.ResumeReceipt("001255000099"));
+        EXPECT_TRUE(fp.ResumeReceipt(dok));
+
+        Value second = fp.Racun(&owner, dok, *Pay(520, 600));
+        EXPECT_EQ(Pairs(second),
+                  "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;");
+        EXPECT_FALSE(printer.ReceiptOpen());
+        EXPECT_EQ(printer.ReceiptsClosed() - closed, 1);
+        const auto sold = printer.Lines();
+        std::vector<std::string> got;
+        for (std::size_t i = lines; i < sold.size(); ++i)
+            got.push_back(std::to_string(sold[i].first) + "*" + std::to_string(sold[i].second));
+        EXPECT_EQ(got, (std::vector<std::string>{PluOf("Mleko") + "*1000", PluOf("Hleb") + "*2000",
+                                                 PluOf("Jaja") + "*1000"}))
+            << "each line once";
+        EXPECT_EQ(Sent(0x16).size() - headers, 1u) << "one header";
+    }
+}
+
 TEST_F(RacunTest, ADeadDeviceGetsNothingAndOneBox) {
     Line("001255000001", "000002", "3", "45");
     sim.SetFaults({.silent = true});
