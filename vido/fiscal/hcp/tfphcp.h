@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 
 namespace vido {
 
+struct FpLine;
 struct FpMirrorRow;
 class FpArtikliUpkeep;
 class TProgBar;
@@ -122,6 +124,8 @@ protected:
     void TrsHdr();
     // A sale line; a negative quantity is refused with a box, nothing sent.
     virtual bool TrsLine(long long plu, double quantity);
+    // The quantities in thousandths of the sale commands a line of that quantity goes out as.
+    virtual std::vector<long long> SaleParts(double quantity) const;
     bool TrsLineVoid(long long plu, double quantity);
     // The device's receipt state; answered false when the query failed.
     struct TrsState {
@@ -205,6 +209,22 @@ protected:
     int nReadWait = 500;
 
 private:
+    // One sale command of a receipt's line: the line, its quantity in thousandths and what
+    // the device charges for it.
+    struct SaleCommand {
+        std::size_t line = 0;
+        long long thousandths = 0;
+        rt::Money amount;
+    };
+    std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& sale) const;
+    // How many of the first commands a receipt open on the device holds, from its total (the
+    // device tells no line count); nothing when it is not the document's beginning. A receipt
+    // being paid takes no more lines.
+    static std::optional<std::size_t> HeldCommands(const TrsState& state,
+                                                   const std::vector<SaleCommand>& commands);
+    // Sends the lines from the first command the device does not hold; what stopped them.
+    std::string SellFrom(std::size_t next, const std::vector<FpLine>& sale,
+                         const std::vector<SaleCommand>& commands, TProgBar* bar);
     // The receipt's steps: articles, header and lines; then the payment and the close.
     std::string SellReceipt(QWidget* owner, const std::string& dokId);
     std::string SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
@@ -228,6 +248,9 @@ private:
     bool TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& wait);
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
+    // The document whose receipt this object began on the device or took on at the start;
+    // only its own receipt goes on after a stop.
+    std::string openDokId_;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

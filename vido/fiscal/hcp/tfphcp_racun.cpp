@@ -68,20 +68,31 @@ FpReceiptOutcome::Taken PartsTaken(Money cash, Money cheque, Money card, Money p
     return taken;
 }
 
-// How many of the document's first lines a receipt open on the device holds, from its total
-// (the device tells no line count); nothing when it is not this document's beginning. A
-// receipt being paid takes no more lines.
-std::optional<std::size_t> HeldLines(Money due, Money paid, const FpReceiptLines& lines) {
-    if (paid != Money()) return std::nullopt;
-    return FpHeldLines(FpLineAmounts(lines.Lines()), due);
-}
-
 }  // namespace
 
 bool TFpHcp::ResumeReceipt(const std::string& dokId) {
     const TrsState state = ReadTrs();
-    return state.answered && state.open &&
-           HeldLines(state.due, state.paid, FpReceiptLines(dokId)).has_value();
+    if (!state.answered || !state.open ||
+        !HeldCommands(state, SaleCommands(FpReceiptLines(dokId).Lines())))
+        return false;
+    openDokId_ = dokId;
+    return true;
+}
+
+std::vector<TFpHcp::SaleCommand> TFpHcp::SaleCommands(const std::vector<FpLine>& sale) const {
+    std::vector<SaleCommand> commands;
+    for (std::size_t row = 0; row < sale.size(); ++row)
+        for (long long part : SaleParts(sale[row].kol))
+            commands.push_back({row, part, Money::Times(double(part) / 1000, sale[row].cena)});
+    return commands;
+}
+
+std::optional<std::size_t> TFpHcp::HeldCommands(const TrsState& state,
+                                                const std::vector<SaleCommand>& commands) {
+    if (state.paid != Money()) return std::nullopt;
+    std::vector<Money> amounts;
+    for (const SaleCommand& c : commands) amounts.push_back(c.amount);
+    return FpHeldLines(amounts, state.due);
 }
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
@@ -133,9 +144,11 @@ TFpHcp::TrsState TFpHcp::AskTrs() {
 std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     const TrsState start = ReadTrs();
     if (!start.answered) return kSilent;
-    // A receipt left open goes on only after this document's first lines: lines sent onto
-    // any other would print on it.
-    if (start.open && !HeldLines(start.due, start.paid, FpReceiptLines(dokId))) return kAlreadyOpen;
+    // A receipt left open goes on only when it is this document's, begun here or taken on at
+    // the start, and holds its first lines: lines sent onto any other would print on it.
+    if (start.open &&
+        (openDokId_ != dokId || !HeldCommands(start, SaleCommands(FpReceiptLines(dokId).Lines()))))
+        return kAlreadyOpen;
     FpProgress progress(owner);
     std::string stopped = ArticleUpkeep().Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
                                               BarOf(progress, &TFpProdaja::PBarCene));
@@ -143,13 +156,15 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     const FpReceiptLines lines(dokId);
     if (stopped = lines.Stopped(); !stopped.empty()) return stopped;
 
+    const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
     std::size_t held = 0;
     if (start.open) {
         // Asked again with the prices the upkeep left in the mirror.
-        const std::optional<std::size_t> taken = HeldLines(start.due, start.paid, lines);
+        const std::optional<std::size_t> taken = HeldCommands(start, commands);
         if (!taken) return kAlreadyOpen;
         held = *taken;
     } else {
+        openDokId_ = dokId;
         // The header prints as the receipt begins; an open receipt has had it.
         std::vector<hcp::HeaderLine> header = {
             {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
@@ -157,10 +172,21 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
         SetAdv(header);
         TrsHdr();
     }
-    TProgBar* bar = BarOf(progress, &TFpProdaja::PBarProd);
-    const std::vector<FpLine>& sale = lines.Lines();
+    return SellFrom(held, lines.Lines(), commands, BarOf(progress, &TFpProdaja::PBarProd));
+}
+
+std::string TFpHcp::SellFrom(std::size_t next, const std::vector<FpLine>& sale,
+                             const std::vector<SaleCommand>& commands, TProgBar* bar) {
     TFpProdaja::Stage(bar, long(sale.size()));
-    for (std::size_t row = held; row < sale.size(); ++row) {
+    std::size_t row = next < commands.size() ? commands[next].line : sale.size();
+    // A line the device holds in part goes on with its remaining commands.
+    if (next > 0 && next < commands.size() && commands[next - 1].line == row) {
+        TFpProdaja::Advance(bar, long(row + 1));
+        for (; next < commands.size() && commands[next].line == row; ++next)
+            if (!SendSaleLine("30", sale[row].plu, commands[next].thousandths)) return kLineRefused;
+        ++row;
+    }
+    for (; row < sale.size(); ++row) {
         TFpProdaja::Advance(bar, long(row + 1));
         // Paid past a refused line, the device's receipt would lack what the sale stores.
         if (!TrsLine(sale[row].plu, sale[row].kol)) return kLineRefused;

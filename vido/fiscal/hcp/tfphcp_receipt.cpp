@@ -66,6 +66,10 @@ bool TFpHcp::TrsLine(long long plu, double quantity) {
     return SendSaleLine("30", plu, NumToInt(quantity * 1000));
 }
 
+std::vector<long long> TFpHcp::SaleParts(double quantity) const {
+    return {NumToInt(quantity * 1000)};
+}
+
 bool TFpHcp::TrsLineVoid(long long plu, double quantity) {
     if (NegativeRefused("32", plu, quantity)) return false;
     return SendSaleLine("32", plu, NumToInt(quantity * 1000));

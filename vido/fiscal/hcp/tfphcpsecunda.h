@@ -21,6 +21,7 @@ protected:
     // From 10 on the model takes a quantity as a line of its whole units and one of its
     // thousandths; the second goes only when the first was taken.
     bool TrsLine(long long plu, double quantity) override;
+    std::vector<long long> SaleParts(double quantity) const override;
 };
 
 }  // namespace vido

@@ -48,6 +48,14 @@ protected:
         auto j = this->printer.Model().Journal();
         return int(std::count(j.begin(), j.end(), line));
     }
+    // The sale commands the device carried out from the from-th on, as "plu*thousandths".
+    std::vector<std::string> SoldFrom(std::size_t from) {
+        const auto sold = this->printer.Lines();
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < sold.size(); ++i)
+            out.push_back(std::to_string(sold[i].first) + "*" + std::to_string(sold[i].second));
+        return out;
+    }
     std::string PluOf(const std::string& naziv) {
         return this->Scalar("select plu from fp_artikli where naziv='" + naziv + "'");
     }
@@ -326,6 +334,8 @@ TEST_F(RacunTest, AReceiptStoppedMidLinesGoesOnWithTheRestAtTheRetry) {
         {"line 2 taken, the line cut in its reply", {.cutReplyOf = 0x30, .after = 1}, 21000},
     };
     Line("001255000099", "000003", "1", "310");
+    Line("001255000098", "000001", "1", "120");
+    Line("001255000098", "000002", "2", "45");
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +352,12 @@ TEST_F(RacunTest, AReceiptStoppedMidLinesGoesOnWithTheRestAtTheRetry) {
         EXPECT_NE(Pairs(first).find("ZAVRSEN=.F.;"), std::string::npos);
         ASSERT_TRUE(printer.ReceiptOpen());
         EXPECT_EQ(printer.Due(), c.due);
+        // Another sale that begins alike gets nothing onto it.
+        const std::size_t before = printer.Lines().size();
+        Value other = fp.Racun(&owner, "001255000098", *Pay(210, 210));
+        EXPECT_NE(Pairs(other).find("PREKID=Na fiskalnom uredjaju je vec otvoren racun"),
+                  std::string::npos);
+        EXPECT_EQ(printer.Lines().size(), before);
         // As the next start asks it: this document's beginning, not another's.
         EXPECT_FALSE(fp.ResumeReceipt("001255000099"));
         EXPECT_TRUE(fp.ResumeReceipt(dok));
@@ -351,15 +367,35 @@ TEST_F(RacunTest, AReceiptStoppedMidLinesGoesOnWithTheRestAtTheRetry) {
                   "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;");
         EXPECT_FALSE(printer.ReceiptOpen());
         EXPECT_EQ(printer.ReceiptsClosed() - closed, 1);
-        const auto sold = printer.Lines();
-        std::vector<std::string> got;
-        for (std::size_t i = lines; i < sold.size(); ++i)
-            got.push_back(std::to_string(sold[i].first) + "*" + std::to_string(sold[i].second));
-        EXPECT_EQ(got, (std::vector<std::string>{PluOf("Mleko") + "*1000", PluOf("Hleb") + "*2000",
-                                                 PluOf("Jaja") + "*1000"}))
+        EXPECT_EQ(SoldFrom(lines),
+                  (std::vector<std::string>{PluOf("Mleko") + "*1000", PluOf("Hleb") + "*2000",
+                                            PluOf("Jaja") + "*1000"}))
             << "each line once";
         EXPECT_EQ(Sent(0x16).size() - headers, 1u) << "one header";
     }
+}
+
+// The narrow model sells 12.5 as 12 and 0.5: stopped between the two, the retry sends only
+// the half.
+TEST_F(SecundaRacunTest, ALineHeldInPartGoesOnWithItsRestAtTheRetry) {
+    const std::string dok = "001255000001";
+    Line(dok, "000002", "12.5", "45");
+    Line(dok, "000001", "1", "120");
+    sim.SetFaults({.silentFrom = 0x30, .after = 1});
+    Value first = fp.Racun(&owner, dok, *Pay(682.5, 700));
+    sim.SetFaults({});
+    EXPECT_NE(Pairs(first).find("ZAVRSEN=.F.;"), std::string::npos);
+    ASSERT_TRUE(printer.ReceiptOpen());
+    EXPECT_EQ(printer.Due(), 54000);
+    EXPECT_TRUE(fp.ResumeReceipt(dok));
+
+    Value second = fp.Racun(&owner, dok, *Pay(682.5, 700));
+    EXPECT_NE(Pairs(second).find("ZAVRSEN=.T.;"), std::string::npos);
+    EXPECT_EQ(SoldFrom(0),
+              (std::vector<std::string>{PluOf("Hleb") + "*12000", PluOf("Hleb") + "*500",
+                                        PluOf("Mleko") + "*1000"}));
+    EXPECT_EQ(printer.ReceiptsClosed(), 1);
+    EXPECT_FALSE(printer.ReceiptOpen());
 }
 
 TEST_F(RacunTest, ADeadDeviceGetsNothingAndOneBox) {
