@@ -180,6 +180,59 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
     EXPECT_EQ(Boxes(), "");
 }
 
+// A program stopped while writing its answer leaves the first piece: that is no answer
+// (nor a refusal), so the receipt is not given up as unprinted; the whole answer tells.
+TEST_F(LinkDb, AHalfWrittenReceiptAnswerIsNoAnswer) {
+    ThreeLines();
+    const long long mark = fp.ReceiptMark(kDok);
+    vt::LinkFault cut;
+    cut.cut = true;
+    cut.split = 2;  // "0;" of "0;T;"
+    sim.On("F", cut);
+    {
+        vt::FakeClock clock;
+        vt::ModalScript script;
+        script.Press("Ne");
+        auto pay = Pay();
+        const Value result = fp.Racun(&owner, kDok, *pay);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Shown()[0].text.toStdString(),
+                  std::string("Nema odgovora od programa uredjaja.\r\n\n") + kQuestion);
+        EXPECT_EQ(vido::FpStoppedText(result), "Nema odgovora od programa uredjaja.");
+    }
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown);
+    EXPECT_EQ(Answers(), 1) << "the piece is left to its writer";
+    sim.LeaveAnswer("VF000123.DAT", "0;T;");
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+    EXPECT_EQ(Answers(), 0);
+    EXPECT_EQ(Boxes(), "");
+}
+
+// The answer that comes while the cashier is asked about the silence is the receipt's own:
+// "Da" takes it rather than sending the receipt to be printed again.
+TEST_F(LinkDb, AnAnswerThatCameWhileAskedIsTakenWithoutSendingAgain) {
+    ThreeLines();
+    const long long mark = fp.ReceiptMark(kDok);
+    sim.On("F", Late(1500));
+    vt::FakeClock clock;
+    vt::ModalScript script;
+    script.Do([this](QWidget*) {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 10000)) << "the answer came";
+    });
+    script.Press("Da");
+    auto pay = Pay();
+    const Value result = fp.Racun(&owner, kDok, *pay);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_NE(Pairs(result).find("ZAVRSEN=.T."), std::string::npos);
+    sim.Endpoint().Drain();
+    EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_EQ(Answers(), 0);
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+    EXPECT_EQ(Boxes(), "");
+}
+
 TEST_F(LinkDb, ANameCannotShiftTheFieldsOrAddAPayment) {
     Exec(
         "insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values "
