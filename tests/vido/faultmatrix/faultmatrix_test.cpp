@@ -46,6 +46,8 @@ struct Row {
     std::string cls;
     MatrixFault fault;
     std::string skip;
+    // Why the device cannot tell that it printed (empty: it can): the cashier is asked.
+    std::string untold;
 };
 
 const MatrixFault kFaults[] = {MatrixFault::None,
@@ -73,14 +75,17 @@ std::string FaultName(MatrixFault f) {
     return "?";
 }
 
-// Every fault for a class; those it cannot have carry the reason.
+// Every fault for a class; those it cannot have carry the reason, and so do those whose
+// printing its protocol cannot tell.
 std::vector<Row> Every(const std::string& cls,
-                       const std::map<MatrixFault, std::string>& cannot = {}) {
+                       const std::map<MatrixFault, std::string>& cannot = {},
+                       const std::map<MatrixFault, std::string>& untold = {}) {
+    auto reason = [](const std::map<MatrixFault, std::string>& m, MatrixFault f) {
+        auto it = m.find(f);
+        return it == m.end() ? std::string() : it->second;
+    };
     std::vector<Row> rows;
-    for (MatrixFault f : kFaults) {
-        auto it = cannot.find(f);
-        rows.push_back({cls, f, it == cannot.end() ? std::string() : it->second});
-    }
+    for (MatrixFault f : kFaults) rows.push_back({cls, f, reason(cannot, f), reason(untold, f)});
     return rows;
 }
 
@@ -100,14 +105,15 @@ const std::vector<Row>& Table() {
         add(Every("TFpPosNet"));
         // The drivers of a device program's folder: whole files, no checksum.
         const std::string whole = "no checksum: the files arrive whole";
-        const std::string unknown =
-            "known fault: without the answer file the driver cannot tell the receipt was "
-            "printed; stored once from the cashier's answer, the completion member false";
-        add(Every("TFpComTrade", {{MatrixFault::CorruptChecksum, whole},
-                                  {MatrixFault::CloseReplyDropped, unknown}}));
-        add(Every("TFpLink", {{MatrixFault::CorruptChecksum, whole},
-                              {MatrixFault::DropMidReceipt, unknown},
-                              {MatrixFault::CloseReplyDropped, unknown}}));
+        // Their protocols have no receipt, takings or journal query: without the answer
+        // file nothing tells that the receipt was printed.
+        const std::string untold =
+            "only the lost answer tells that it printed: the cashier is asked";
+        add(Every("TFpComTrade", {{MatrixFault::CorruptChecksum, whole}},
+                  {{MatrixFault::CloseReplyDropped, untold}}));
+        add(Every(
+            "TFpLink", {{MatrixFault::CorruptChecksum, whole}},
+            {{MatrixFault::DropMidReceipt, untold}, {MatrixFault::CloseReplyDropped, untold}}));
         // The register takes receipt files and answers nothing.
         const std::string none = "no answer: the receipt is done once its file is in the folder";
         add(Every("TFpColibri",
@@ -292,7 +298,8 @@ protected:
             if (!completed) stops.push_back(vido::FpStoppedText(returned));
             const std::size_t closed = Closed();
             completions += completed ? "T" : "F";
-            EXPECT_EQ(completed, closed > 0) << "completion against the journal";
+            // Where only the lost answer could tell, the driver must not claim it.
+            EXPECT_EQ(completed, closed > 0 && !untold) << "completion against the journal";
         });
     }
 
@@ -431,6 +438,7 @@ protected:
         auto& w = Open();
         const std::string dokId = w.DokId;
         RingUp(w, n);
+        untold = !row.untold.empty();
         from = rig->Device().Journal().size();
         asked.clear();
         completions.clear();
@@ -464,6 +472,11 @@ protected:
         const bool open = window && window->DokId == dokId;
         const std::size_t closed = Closed();
         o.outcome = stored.size() == 1 ? "stored" : open ? "open" : "lost";
+        if (untold) {
+            o.outcome += " (the device cannot tell: " + row.untold + ")";
+            EXPECT_EQ(asked, "Da") << "the cashier says it printed; it is not printed again";
+            EXPECT_EQ(closed, 1u);
+        }
         for (const std::string& t : told) o.message += (o.message.empty() ? "" : " // ") + t;
         if (!others.empty())
             o.others = std::to_string(others.size()) + ": " + others.front().substr(0, 60);
@@ -510,6 +523,7 @@ protected:
     std::unique_ptr<Watched> driver;
     std::unique_ptr<vido::TMain> window;
     std::size_t from = 0;
+    bool untold = false;  // the cell's device cannot tell that it printed
     std::string asked;
     std::string completions;
     std::vector<std::string> stops;  // what each Racun not completed said stopped it

@@ -148,7 +148,7 @@ bool TFpComTrade::ReqAnswer() {
     LedReceive(true);
     const std::optional<std::string> answer = AwaitAnswer();
     LedReceive(false);
-    answerLost = !answer;
+    answerLost = !answer || answer->empty();
     if (!answer) {
         rt::MsgBox("Nema odgovora od programa uredjaja.", "Greska");
         return false;

@@ -83,7 +83,8 @@ protected:
     int nAnswerLimit = 60000;
     // Milliseconds an answer file's size must stay the same before it is read.
     int nSettle = 100;
-    // The last ReqAnswer ended because the cashier stopped waiting.
+    // The last ReqAnswer ended because the cashier stopped waiting, or its file was empty
+    // (the program stopped before it wrote the code): nothing tells what became of it.
     bool answerLost = false;
 
 private:

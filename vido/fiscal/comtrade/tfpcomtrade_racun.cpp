@@ -62,7 +62,10 @@ rt::Value TFpComTrade::Racun(QWidget* owner, const std::string& dokId, TType& pa
 }
 
 std::optional<std::string> TFpComTrade::LateAnswer() const {
-    return SettledFile(ExchangeFile(comtrade::kAnswerFile), nSettle);
+    // An empty file is one whose writer has not put the code in yet.
+    std::optional<std::string> answer = SettledFile(ExchangeFile(comtrade::kAnswerFile), nSettle);
+    if (answer && answer->empty()) return std::nullopt;
+    return answer;
 }
 
 bool TFpComTrade::IssuedEarlier(const std::string& dokId, std::string* stopped) {

@@ -46,6 +46,9 @@ public:
     std::size_t Count() const { return fields_.size(); }
     // The device program did the request: field 2 is exactly "T".
     bool Done() const { return Field(2) == "T"; }
+    // The answer reaches its status field. One that does not is the first piece of an
+    // answer whose writer stopped: it tells nothing, not even a refusal.
+    bool HasStatus() const { return fields_.size() >= 2; }
 
 private:
     std::vector<std::string> fields_;

@@ -2,6 +2,10 @@
 
 #include <QDir>
 
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
 #include "runtime/codepage.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
@@ -21,6 +25,16 @@ constexpr int kPauseStepMs = 5;
 void LookPause(int ms) {
     const long long start = FpClock::NowMs();
     while (FpClock::NowMs() - start < ms) PauseRepainting(kPauseStepMs);
+}
+
+// A file's size and last write; none when it is not there.
+using FileStamp = std::pair<std::uintmax_t, std::filesystem::file_time_type>;
+std::optional<FileStamp> StampOf(const std::string& path) {
+    std::error_code ec, ec2;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const auto time = std::filesystem::last_write_time(path, ec2);
+    if (ec || ec2) return std::nullopt;
+    return FileStamp{size, time};
 }
 
 std::string ClockIdNow() { return link::ClockId(TimeOfDay().msecsSinceStartOfDay() / 10); }
@@ -69,7 +83,7 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
     // Clock ids come round again every day: an answer left over is not this one's.
     if (byClock) FILEDELETE(answer);
     Send(name, link::RequestContent(type, command, data));
-    return Receive(answer);
+    return Receive(answer, type == link::kReceipt);
 }
 
 void TFpLink::Send(const std::string& name, const std::string& bytes) {
@@ -78,15 +92,24 @@ void TFpLink::Send(const std::string& name, const std::string& bytes) {
     LedSend(false);
 }
 
-std::string TFpLink::Receive(const std::string& answerPath) {
+std::string TFpLink::Receive(const std::string& answerPath, bool needStatus) {
     LedReceive(true);
     std::string answer;
+    // A piece found not whole, by its size and time: unchanged, it is not read again.
+    std::optional<FileStamp> piece;
     for (int look = 1; look <= kLooks; ++look) {
+        const std::optional<FileStamp> stamp = StampOf(answerPath);
         // Read once the program has finished writing it, not half-way.
-        if (std::optional<std::string> bytes = SettledFile(answerPath, nSettle)) {
-            FILEDELETE(answerPath);
-            answer = rt::Cp852ToUtf8(*bytes);
-            break;
+        std::optional<std::string> bytes;
+        if (stamp && stamp != piece) bytes = SettledFile(answerPath, nSettle);
+        if (bytes) {
+            std::string text = rt::Cp852ToUtf8(*bytes);
+            if (!needStatus || link::Answer(text).HasStatus()) {
+                FILEDELETE(answerPath);
+                answer = std::move(text);
+                break;
+            }
+            piece = StampOf(answerPath);
         }
         if (look < kLooks) LookPause(kLookMs);
     }

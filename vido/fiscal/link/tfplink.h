@@ -5,6 +5,7 @@
 // folder's "Odgovor", looked for 121 times a quarter of a second apart. The answer's
 // second field says whether the program did the request ("T").
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,8 +66,9 @@ protected:
                         const std::string& data = "", const std::string& id = "");
     // Moves the staged request name into the exchange folder.
     void Send(const std::string& name, const std::string& bytes);
-    // Looks for the answer file, reads and deletes it; "" when none came in time.
-    std::string Receive(const std::string& answerPath);
+    // Looks for the answer file, reads and deletes it; "" when none came in time. With
+    // needStatus, a file without its status field is left and looked at again.
+    std::string Receive(const std::string& answerPath, bool needStatus = false);
     void LedSend(bool on);
     void LedReceive(bool on);
 
@@ -86,6 +88,9 @@ private:
     std::string ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay);
     // Asks whether to send the refused receipt again; true for anything but "Ne".
     bool AskResend(QWidget* owner, const std::string& answer) const;
+    // The answer standing for the receipt of that message id, read and removed; none while
+    // there is none or it is not whole.
+    std::optional<std::string> TakeReceiptAnswer(const std::string& id);
     // The mark of this run's last receipt and what its answers told.
     long long lastMark_ = -1;
     FpPrinted lastPrinted_ = FpPrinted::Unknown;

@@ -80,9 +80,12 @@ rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     bool completed = false;
     std::string stopped;
     bool unanswered = false;
-    for (;;) {
-        // A resend keeps the name: an answer that comes late still belongs to this receipt.
-        const std::string answer = Message(link::kReceipt, "", text, link::ReceiptId(dokId));
+    const std::string id = link::ReceiptId(dokId);
+    for (bool first = true;; first = false) {
+        // An answer that came while the cashier was asked is this receipt's own: sending
+        // again would print it twice. A resend keeps the name, so a later one belongs too.
+        std::optional<std::string> late = first ? std::nullopt : TakeReceiptAnswer(id);
+        const std::string answer = late ? *late : Message(link::kReceipt, "", text, id);
         if (link::Answer(answer).Done()) {
             completed = true;
             break;
@@ -105,16 +108,24 @@ long long TFpLink::ReceiptMark(const std::string& dokId) {
     return link::IdNumber(link::ReceiptId(dokId));
 }
 
-FpPrinted TFpLink::Printed(long long mark, rt::Money) {
-    const std::string id = link::NumberId(mark);
-    if (id.empty()) return FpPrinted::Unknown;
+std::optional<std::string> TFpLink::TakeReceiptAnswer(const std::string& id) {
     const std::string path = ExchangeFile(link::AnswerName(link::RequestName(link::kReceipt, id)));
     const std::optional<std::string> bytes =
         path.empty() ? std::nullopt : SettledFile(path, nSettle);
-    if (!bytes) return mark == lastMark_ ? lastPrinted_ : FpPrinted::Unknown;
-    // Taken as the receipt's own: a sending again must not find it.
+    if (!bytes) return std::nullopt;
+    std::string text = rt::Cp852ToUtf8(*bytes);
+    if (!link::Answer(text).HasStatus()) return std::nullopt;
     FILEDELETE(path);
-    const link::Answer answer(rt::Cp852ToUtf8(*bytes));
+    return text;
+}
+
+FpPrinted TFpLink::Printed(long long mark, rt::Money) {
+    const std::string id = link::NumberId(mark);
+    if (id.empty()) return FpPrinted::Unknown;
+    // Taken as the receipt's own: a sending again must not find it.
+    const std::optional<std::string> text = TakeReceiptAnswer(id);
+    if (!text) return mark == lastMark_ ? lastPrinted_ : FpPrinted::Unknown;
+    const link::Answer answer(*text);
     if (answer.Done()) return FpPrinted::Yes;
     return answer.Field(2) == "F" ? FpPrinted::No : FpPrinted::Unknown;
 }

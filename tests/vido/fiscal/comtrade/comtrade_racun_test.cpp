@@ -241,6 +241,22 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     Boxes();
 }
 
+// The program stopped before it wrote the receipt's code: the empty answer says nothing of
+// the receipt, so it is not taken as unprinted; the code written after it tells.
+TEST_F(ComTradeRacun, AnEmptyAnswerToTheReceiptLeavesItUnknown) {
+    Line(kDok, "000003", "1", "70");
+    vt::ComTradeFault empty;
+    empty.answer = "";
+    sim.On("2", empty);
+    EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)),
+              "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je "
+              "racun izdat.\r\nRacun je ostao otvoren.;");
+    EXPECT_EQ(Boxes(), "Greska | Nepoznata greska ()");
+    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Unknown);
+    sim.LeaveAnswer("0");
+    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Yes);
+}
+
 // The whole sale on the real sale window: the cashier pays 500.00 in cash.
 class ComTradeSaleWindow : public ComTradeRacun {
 protected:

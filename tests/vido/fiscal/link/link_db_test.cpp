@@ -164,19 +164,68 @@ TEST_F(LinkDb, ARefusedReceiptIsAskedAboutAndSentAgainUnderItsName) {
     EXPECT_EQ(Boxes(), "");
 }
 
+// No answer, or only the first piece of one (the program stopped while writing it: no
+// answer, nor a refusal): asked with the time-out text, and the receipt is not given up as
+// unprinted; a whole answer written later tells.
 TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
+    vt::LinkFault cut;
+    cut.cut = true;
+    cut.split = 2;  // "0;" of "0;T;"
+    struct Case {
+        const char* name;
+        vt::LinkFault fault;
+        int printed;  // receipts the device closed
+    } cases[] = {{"silent", vt::LinkFault::Silent(), 0}, {"half written", cut, 1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char dok[16];
+        std::snprintf(dok, sizeof dok, "001255000%03d", ++n);
+        Line(dok, "000001", "1", "120");
+        const long long mark = fp.ReceiptMark(dok);
+        sim.On("F", c.fault);
+        {
+            vt::FakeClock clock;
+            vt::ModalScript script;
+            script.Press("Ne");
+            auto pay = Pay();
+            const Value result = fp.Racun(&owner, dok, *pay);
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_EQ(script.Shown()[0].text.toStdString(),
+                      std::string("Nema odgovora od programa uredjaja.\r\n\n") + kQuestion);
+            EXPECT_EQ(vido::FpStoppedText(result), "Nema odgovora od programa uredjaja.");
+        }
+        EXPECT_EQ(sim.Model().ReceiptsClosed(), c.printed);
+        EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown);
+        EXPECT_EQ(Answers(), c.printed) << "a piece is left to its writer";
+        sim.LeaveAnswer(std::string("VF") + (dok + 6) + ".DAT", "0;T;");
+        EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+        EXPECT_EQ(Answers(), 0);
+        EXPECT_EQ(Boxes(), "");
+    }
+}
+
+// The answer that comes while the cashier is asked about the silence is the receipt's own:
+// "Da" takes it rather than sending the receipt to be printed again.
+TEST_F(LinkDb, AnAnswerThatCameWhileAskedIsTakenWithoutSendingAgain) {
     ThreeLines();
+    const long long mark = fp.ReceiptMark(kDok);
+    sim.On("F", Late(1500));
     vt::FakeClock clock;
-    sim.On("F", vt::LinkFault::Silent());
     vt::ModalScript script;
-    script.Press("Ne");
+    script.Do([this](QWidget*) {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 10000)) << "the answer came";
+    });
+    script.Press("Da");
     auto pay = Pay();
     const Value result = fp.Racun(&owner, kDok, *pay);
     ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_EQ(script.Shown()[0].text.toStdString(),
-              std::string("Nema odgovora od programa uredjaja.\r\n\n") + kQuestion);
-    EXPECT_EQ(vido::FpStoppedText(result), "Nema odgovora od programa uredjaja.");
-    EXPECT_EQ(sim.Model().ReceiptsClosed(), 0);
+    EXPECT_NE(Pairs(result).find("ZAVRSEN=.T."), std::string::npos);
+    sim.Endpoint().Drain();
+    EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_EQ(Answers(), 0);
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
     EXPECT_EQ(Boxes(), "");
 }
 

@@ -47,6 +47,7 @@ TEST(LinkProtocol, AnswerFields) {
         std::size_t count;
         bool done;
         const char *f3, *f4;
+        bool status = true;  // it reaches its status field
     } cases[] = {
         {"x;T;20240301;10:15:00", 4, true, "20240301", "10:15:00"},
         {"x;T\r\n", 2, false, "", ""},   // the last field keeps its line end
@@ -54,13 +55,16 @@ TEST(LinkProtocol, AnswerFields) {
         {"x ; T ;  ", 2, true, "", ""},  // inner fields trimmed
         {"x;F;Poruka", 3, false, "Poruka", ""},
         {"x;F;Prva; Druga\r\n", 4, false, "Prva", " Druga\r\n"},
-        {"", 1, false, "", ""},
-        {"T", 1, false, "", ""},
+        {"x;F", 2, false, "", ""},
+        {"", 1, false, "", "", false},
+        {"T", 1, false, "", "", false},
+        {"0;", 1, false, "", "", false},  // the first piece of "0;T;"
     };
     for (const auto& c : cases) {
         const link::Answer a(c.text);
         EXPECT_EQ(a.Count(), c.count) << c.text;
         EXPECT_EQ(a.Done(), c.done) << c.text;
+        EXPECT_EQ(a.HasStatus(), c.status) << c.text;
         EXPECT_EQ(a.Field(3), c.f3) << c.text;
         EXPECT_EQ(a.Field(4), c.f4) << c.text;
         EXPECT_EQ(a.Field(0), "") << c.text;
