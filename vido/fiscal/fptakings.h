@@ -14,8 +14,9 @@ namespace vido {
 
 // open: whether the device holds a receipt open, nullopt when it did not say. takingsNow:
 // reads the figure now, -1 when unreadable; not asked while the answer is already known.
-// Still open: not printed yet. Unchanged: not printed. Grown by exactly the amount:
-// printed. Grown by anything else (another receipt, a day report between): unknown.
+// Still open: not printed yet, though closing it may print it (Open). Unchanged: not
+// printed. Grown by exactly the amount: printed. Grown by anything else (another receipt, a
+// day report between): unknown.
 FpPrinted FpPrintedByTakings(std::optional<bool> open, long long mark,
                              const std::function<long long()>& takingsNow, rt::Money amount);
 

@@ -7,7 +7,8 @@
 // whose store failed keeps the receipt on screen, and the next closing of that number stores
 // it from the note (or from memory, when the note could not be written) without printing
 // again. A note not marked completed is stored only when the device shows that its receipt
-// was printed; where the device cannot tell, the cashier is asked.
+// was printed; where the device cannot tell, the cashier is asked. While the device holds a
+// receipt open the note stays: closing that receipt, here or at the next start, may print it.
 #include "platform/gui/picture.h"
 #include "relata/pgquery.h"
 #include "relata/tpgtable.h"
@@ -179,31 +180,37 @@ FpPrinted PrintedOf(TMain& w, const PendingReceipt& p) {
 }
 
 // A note of the open receipt left by an earlier closing: stored without printing when the
-// receipt was printed (true); removed when it was not, and the closing goes on (false).
-static bool SettledEarlier(TMain& w, const std::string& kid) {
+// receipt was printed (true); removed when it was not, and the closing goes on (false). While
+// the device still holds a receipt open the note stays and the closing goes on with it; held
+// gets the note's mark, taken before that receipt began.
+static bool SettledEarlier(TMain& w, const std::string& kid, std::optional<long long>* held) {
     std::optional<PendingReceipt> p = w.Fiscalised(w.DokId);
     if (!p) p = LoadPending(kid, w.DokId);
     if (!p) return false;
-    if (!p->zavrsen && PrintedOf(w, *p) == FpPrinted::No) {
-        DropPending(p->kid, p->dokid);
-        return false;
+    if (!p->zavrsen) {
+        const FpPrinted printed = PrintedOf(w, *p);
+        if (printed == FpPrinted::Open) *held = p->mark;
+        if (printed == FpPrinted::No) DropPending(p->kid, p->dokid);
+        if (printed != FpPrinted::Yes) return false;
     }
     StoreFiscalised(w, *p);
     return true;
 }
 
-// Prints the fiscal receipt of a confirmed payment and stores the document.
-static void Fiscalise(TMain& w, PendingReceipt note, TType& pay) {
+// Prints the fiscal receipt of a confirmed payment and stores the document. held: the mark
+// of a receipt an earlier closing left open on the device.
+static void Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long long> held) {
     PendingPayment(note, pay);
     // What the device shows before the receipt begins tells later whether it was printed.
-    note.mark = w.Fp ? w.Fp->ReceiptMark(note.dokid) : -1;
+    note.mark = held ? *held : w.Fp ? w.Fp->ReceiptMark(note.dokid) : -1;
     if (!SavePending(note)) return;  // nothing printed without the note
     rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
     if (!Completed(returned)) {
         const std::string stopped = FpStoppedText(returned);
         rt::MsgBox(stopped.empty() ? kNotCompleted : stopped, "Paznja");
         // The device tells at once whether the receipt was printed after all; where it
-        // cannot, the note stays and the next closing asks again.
+        // cannot, or it still holds the receipt open, the note stays and the next closing
+        // asks again.
         const FpPrinted printed = w.Fp ? w.Fp->Printed(note.mark, note.iznos) : FpPrinted::No;
         if (printed != FpPrinted::Yes) {
             if (printed == FpPrinted::No) DropPending(note.kid, note.dokid);
@@ -257,7 +264,8 @@ void TMain::Racun(const std::string& mode) {
     if (mode != "G" && mode != "C" && mode != "K" && mode != "V") return;
 
     // A receipt an earlier closing may have printed, whose document is not stored.
-    if (SettledEarlier(*this, kid)) return;
+    std::optional<long long> held;
+    if (SettledEarlier(*this, kid, &held)) return;
     if (const std::string twice = FpTwoPrices(DokId); !twice.empty()) {
         rt::MsgBox(twice + kTwoPricesOpen, "Paznja");  // nothing reached the device
         return;
@@ -279,7 +287,7 @@ void TMain::Racun(const std::string& mode) {
         note.partner = buyer.Get("Sifra").ToText();
         note.isecak = buyer.Get("Isecak").Int();
         note.stampa = buyer.Get("Stampa").Bool();  // the invoice, once the document is stored
-        Fiscalise(*this, note, pay);
+        Fiscalise(*this, note, pay, held);
         return;
     }
     for (const char* name : {"Izn", "Upl"}) pay.SetNoIVar(name, total.ToNumber());
@@ -293,7 +301,7 @@ void TMain::Racun(const std::string& mode) {
     }
     note.partner = Partner;
     note.lnkDokId = LnkDokId;
-    Fiscalise(*this, note, pay);
+    Fiscalise(*this, note, pay, held);
 }
 
 void TMain::RecoverPending() {
@@ -302,8 +310,11 @@ void TMain::RecoverPending() {
     // Only once the device has no receipt open: an open one is closed at the start first.
     if (Fp && Fp->RacunInfo().first) return;
     for (const PendingReceipt& p : notes) {
+        const FpPrinted printed = p.zavrsen ? FpPrinted::Yes : PrintedOf(*this, p);
+        // A receipt still open on the device keeps its note: its closing may yet print it.
+        if (printed == FpPrinted::Open) continue;
         // A receipt the device did not print comes back as the open receipt.
-        if (!p.zavrsen && PrintedOf(*this, p) == FpPrinted::No) {
+        if (printed == FpPrinted::No) {
             DropPending(p.kid, p.dokid);
             // Another year's lines cannot come back on this year's receipt.
             if (OtherYear(p))

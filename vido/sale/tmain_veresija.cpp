@@ -162,8 +162,10 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
         const std::string stopped = FpStoppedText(returned);
         rt::MsgBox(stopped.empty() ? kCollectionNotCompleted : stopped, "Paznja");
     }
-    // A receipt whose end the device did not report may still have been printed.
-    if (!completed && PrintedOf(w, c.note) == FpPrinted::No) {
+    // A receipt whose end the device did not report may still have been printed. The copies
+    // go back when it was not, also when the device still holds it open.
+    const FpPrinted printed = completed ? FpPrinted::Yes : PrintedOf(w, c.note);
+    if (printed == FpPrinted::No || printed == FpPrinted::Open) {
         DropPending(c.note.kid, c.note.dokid);
         TakeBack(w, c);
         return;

@@ -49,8 +49,9 @@ inline constexpr const char* kFpCompleted = "ZAVRSEN";
 // for the cashier.
 inline constexpr const char* kFpStopped = "PREKID";
 
-// Whether the device printed a receipt begun at a mark (ReceiptMark).
-enum class FpPrinted { No, Yes, Unknown };
+// Whether the device printed a receipt begun at a mark (ReceiptMark). Open: not printed, and
+// the device still holds a receipt open, which closing it may yet print.
+enum class FpPrinted { No, Yes, Unknown, Open };
 
 class TFpDriver {
 public:
@@ -87,7 +88,8 @@ public:
     // (its day's takings in para), or what names the receipt's answer; -1 when the device
     // cannot tell.
     virtual long long ReceiptMark(const std::string& dokId);
-    // Whether a receipt of that amount, begun at mark, has been printed since.
+    // Whether a receipt of that amount, begun at mark, has been printed since; Open while the
+    // device holds a receipt open.
     virtual FpPrinted Printed(long long mark, rt::Money amount);
     // Takes on the receipt open on the device as the one an earlier run of the program began
     // for the document and left unfinished: true when the device holds the beginning of the

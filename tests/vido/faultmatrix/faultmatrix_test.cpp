@@ -554,4 +554,61 @@ std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return ce
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FaultMatrix, testing::ValuesIn(Classes()), ClassOf);
 
+// The device refused the payment and holds the receipt open with all its lines: the note
+// stays and the sale stays on screen; the cashier's retry in the same session, or a new start
+// that takes on or closes the device's receipt, stores it once, with one receipt printed.
+class OpenAfterRefusedPayment : public FaultMatrix {};
+
+// A device that shows no takings leaves it to the cashier once the start closed its receipt.
+const std::map<std::string, std::string> kAskedAfterTheStart = {{"TFpHcpBest", "Da"}};
+
+TEST_P(OpenAfterRefusedPayment, TheNoteStaysAndTheSaleIsStoredOnce) {
+    const std::string cls = GetParam();
+    rig = vt::Rigs().at(cls)();
+    ASSERT_TRUE(rig->Start()) << "the simulator of " << cls << " did not start";
+    rig->Settings();
+    int n = 60;
+    for (const bool newStart : {false, true}) {
+        SCOPED_TRACE(newStart ? "a new start" : "retried in the session");
+        driver = NewDriver();
+        driver->Init(rig->Args());
+        driver->Create();
+        ASSERT_TRUE(driver->Open());
+        auto& w = Open();
+        const std::string dokId = w.DokId;
+        RingUp(w, ++n);
+        from = rig->Device().Journal().size();
+        asked.clear();
+        unexpected.clear();
+        ASSERT_TRUE(rig->RefusePayment());
+        End(w);
+        rig->Disarm();
+        ASSERT_EQ(w.DokId, dokId) << "the sale stays on screen";
+        EXPECT_TRUE(rig->Device().ReceiptOpen());
+        EXPECT_EQ(Closed(), 0u);
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1")
+            << "the note stays while the device holds the receipt open";
+
+        if (newStart) StartAgain(dokId);
+        else End(w);
+        EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}));
+        EXPECT_EQ(Closed(), 1u) << "printed once";
+        EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")));
+        EXPECT_FALSE(rig->Device().ReceiptOpen());
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        const auto told = kAskedAfterTheStart.find(cls);
+        EXPECT_EQ(asked, newStart && told != kAskedAfterTheStart.end() ? told->second : "")
+            << "the device's takings tell that the receipt was printed";
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        window.reset();
+        if (driver) driver->Close();
+        driver.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OpenAfterRefusedPayment,
+                         testing::Values("TGpGaleb", "TFp600", "TFpPosNet", "TFpHcpBest"), ClassOf);
+
 }  // namespace

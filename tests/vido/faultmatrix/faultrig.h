@@ -52,6 +52,9 @@ public:
     virtual bool Arm(MatrixFault fault) = 0;
     // The device sound again (also clears paper or refusal states).
     virtual void Disarm() = 0;
+    // The device refuses every payment until Disarm, so the receipt stays open with all its
+    // lines; false when the class's simulator cannot.
+    virtual bool RefusePayment() { return false; }
 };
 
 using RigFactory = std::function<std::unique_ptr<FaultRig>()>;

@@ -79,6 +79,10 @@ public:
         sim_.SetFaults({});
         sim_.Device().SetRefused(0);
     }
+    bool RefusePayment() override {
+        sim_.Device().SetRefused(53, "");
+        return true;
+    }
 
 protected:
     Sim sim_;

@@ -61,6 +61,13 @@ public:
         return true;
     }
     void Disarm() override { sim_.SetFaults({}); }
+    bool RefusePayment() override {  // the payment refused with a device error
+        vt::HcpBestFaults f;
+        f.failCommand = "PAY";
+        f.failNumber = "39";
+        sim_.SetFaults(f);
+        return true;
+    }
 
 private:
     vt::HcpBestService sim_;

@@ -72,10 +72,16 @@ public:
     void Disarm() override {
         sim_.SetFaults({});
         model_.Refuse("*l", 0);
+        model_.Refuse("*e", 0);
+    }
+    bool RefusePayment() override {
+        model_.Refuse("*e", kPaymentRefused);
+        return true;
     }
 
 private:
     static constexpr int kUnknownArticle = 20;
+    static constexpr int kPaymentRefused = 1;
     vt::PtyPosNetDevice sim_;
     vt::PosNetModel model_{sim_.Device()};
 };

@@ -25,7 +25,7 @@ TEST(FpTakings, OnlyWhatTheDeviceShowsDecides) {
         {"fallen (a new day)", false, 1000, 0, 9050, FpPrinted::Unknown, true},
         {"takings unreadable", false, 1000, -1, 9050, FpPrinted::Unknown, true},
         {"no mark", false, -1, 9050, 9050, FpPrinted::Unknown, false},
-        {"still open", true, 1000, 10050, 9050, FpPrinted::No, false},
+        {"still open", true, 1000, 10050, 9050, FpPrinted::Open, false},
         {"state unknown", std::nullopt, 1000, 10050, 9050, FpPrinted::Unknown, false},
     };
     for (const Case& c : cases) {

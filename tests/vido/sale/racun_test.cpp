@@ -261,20 +261,30 @@ TEST_F(RacunTest, AnAmountOtherThanTheLinesIsNeverStored) {
     EXPECT_TRUE(told);
 }
 
+// The note goes with a receipt the device did not print; it stays while the device holds the
+// receipt open, since closing that receipt may print it.
 TEST_F(RacunTest, AReceiptTheDeviceDidNotCompleteStaysOpen) {
     device.completes = false;
-    auto& w = OpenWith(device);
-    Search("123");
-    const std::string dokId = w.DokId;
-    vt::ModalScript script;
-    PayWith(script);
-    w.Racun("G");
-    EXPECT_TRUE(Header(dokId).empty());
-    EXPECT_EQ(w.DokId, dokId);
-    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
-    ASSERT_FALSE(boxes.Messages().empty());
-    EXPECT_EQ(boxes.Messages().back().text,
-              "Fiskalni racun nije zavrsen.\r\nRacun je ostao otvoren.");
+    for (const auto printed : {vido::FpPrinted::No, vido::FpPrinted::Open}) {
+        SCOPED_TRACE(printed == vido::FpPrinted::Open ? "held open" : "not printed");
+        Exec("delete from vido_fiskal");
+        device.printed = printed;
+        window.reset();
+        auto& w = OpenWith(device);
+        if (w.Ds->Empty()) Search("123");
+        const std::string dokId = w.DokId;
+        vt::ModalScript script;
+        PayWith(script);
+        boxes.Clear();
+        w.Racun("G");
+        EXPECT_TRUE(Header(dokId).empty());
+        EXPECT_EQ(w.DokId, dokId);
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"),
+                  printed == vido::FpPrinted::Open ? "1" : "0");
+        ASSERT_FALSE(boxes.Messages().empty());
+        EXPECT_EQ(boxes.Messages().back().text,
+                  "Fiskalni racun nije zavrsen.\r\nRacun je ostao otvoren.");
+    }
 }
 
 TEST_F(RacunTest, ANoteLeftByACrashIsStoredAtTheNextStart) {
@@ -298,18 +308,21 @@ TEST_F(RacunTest, ANoteLeftByACrashIsStoredAtTheNextStart) {
 }
 
 // A note left without its completion: stored only when the device shows the receipt printed
-// or the cashier says so; otherwise its lines come back as the open receipt.
+// or the cashier says so; otherwise its lines come back as the open receipt, its note kept
+// while the device still holds a receipt open.
 TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
     struct Case {
         const char* name;
         vido::FpPrinted printed;
         const char* answer;  // the cashier's, when asked
         bool stored;
+        bool kept = false;  // the note stays until the closing
     } cases[] = {
         {"printed", vido::FpPrinted::Yes, nullptr, true},
         {"not printed", vido::FpPrinted::No, nullptr, false},
         {"cashier says printed", vido::FpPrinted::Unknown, "Da", true},
         {"cashier says not", vido::FpPrinted::Unknown, "Ne", false},
+        {"still open on the device", vido::FpPrinted::Open, nullptr, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +347,7 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
         EXPECT_EQ(!Header(dokId).empty(), c.stored);
         EXPECT_EQ(again.DokId == dokId, !c.stored);
         EXPECT_EQ(again.Ds->Empty(), c.stored) << "the lines come back";
-        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), c.kept ? "1" : "0");
         EXPECT_EQ(device.racunCalls, 0);
         if (!c.stored) {  // closed again: printed once
             vt::ModalScript pay;
@@ -342,6 +355,7 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
             again.Racun("G");
             EXPECT_EQ(device.racunCalls, 1);
             EXPECT_EQ(Header(dokId)[0], "S");
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
             device.racunCalls = 0;
         }
     }

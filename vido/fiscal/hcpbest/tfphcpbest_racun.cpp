@@ -93,6 +93,7 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
             completed = PayReceipt(guard, pay, &lost);
             if (completed) printed_ = FpPrinted::Yes;
             else if (lost) printed_.reset();
+            else printed_ = FpPrinted::Open;  // its payment refused, the receipt stands open
         }
     }
     if (focus) platform::SetAppFocus(focus);
@@ -126,8 +127,9 @@ FpPrinted TFpHcpBest::Printed(long long, Money) {
     // What the last receipt left known is told once.
     if (const auto known = std::exchange(printed_, std::nullopt)) return *known;
     const BillState state = ReadBill();
-    // Still open: not printed yet. Closed, it may have been this receipt or another.
-    return state.answered && state.open ? FpPrinted::No : FpPrinted::Unknown;
+    // Still open: not printed yet, closing it may. Closed, it may have been this receipt or
+    // another.
+    return state.answered && state.open ? FpPrinted::Open : FpPrinted::Unknown;
 }
 
 }  // namespace vido

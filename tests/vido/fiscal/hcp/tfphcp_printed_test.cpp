@@ -36,7 +36,7 @@ TEST_F(PrintedTest, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
          false,
          false,
          9000,
-         FpPrinted::No},
+         FpPrinted::Open},
         {"nothing sold", "000009", {}, false, false, 9000, FpPrinted::No},
         {"device silent when asked", "000002", {}, false, true, 9000, FpPrinted::Unknown},
         {"no mark taken", "000002", {}, true, false, 9000, FpPrinted::Unknown},

@@ -232,7 +232,7 @@ TEST_F(HcpBestRacun, Faults) {
          false,
          {"RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA", "STANJE_RACUNA"},
          0,
-         vido::FpPrinted::No,
+         vido::FpPrinted::Open,
          "Greska | Neuspesno placanje racuna"},
     };
     for (const Case& c : cases) {

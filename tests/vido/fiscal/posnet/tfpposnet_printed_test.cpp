@@ -37,10 +37,14 @@ TEST_F(PosNetPrinted, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         bool silentAfter;     // ...or when it is asked afterwards
         long long asked;      // the amount asked about, para
         FpPrinted printed;
+        bool closedAtStart = false;  // the receipt left open is closed as the start does
     } cases[] = {
         {"completed", "", false, false, 9000, FpPrinted::Yes},
         {"completed, another amount asked", "", false, false, 8000, FpPrinted::Unknown},
-        {"payment refused, left open", "*e", false, false, 9000, FpPrinted::No},
+        {"payment refused, left open", "*e", false, false, 9000, FpPrinted::Open},
+        {"payment refused, closed at the start", "*e", false, false, 9000, FpPrinted::Yes, true},
+        {"another sale's receipt closed at the start", "*e", false, false, 8000, FpPrinted::Unknown,
+         true},
         {"never opened", "*t", false, false, 9000, FpPrinted::No},
         {"device silent when asked", "", false, true, 9000, FpPrinted::Unknown},
         {"no mark taken", "", true, false, 9000, FpPrinted::Unknown},
@@ -62,6 +66,10 @@ TEST_F(PosNetPrinted, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         if (*c.refused) model.Refuse(c.refused, 1);
         fp.Racun(&owner, dok, *vt::PaymentRecord(90, 100));
         if (*c.refused) model.Refuse(c.refused, 0);
+        if (c.closedAtStart) {
+            EXPECT_TRUE(fp.RacunInfo().first);
+            EXPECT_TRUE(fp.RacunPlati(fp.RacunInfo().second));
+        }
         if (c.silentAfter) {
             sim.SetFaults({.silent = true});
             script.Press("Ne");  // no more waiting for the state
@@ -70,7 +78,7 @@ TEST_F(PosNetPrinted, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         sim.SetFaults({});
         boxes.Clear();
     }
-    EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 4);
+    EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 6);
 }
 
 }  // namespace
