@@ -195,6 +195,8 @@ static bool SettledEarlier(TMain& w, const std::string& kid) {
 // Prints the fiscal receipt of a confirmed payment and stores the document.
 static void Fiscalise(TMain& w, PendingReceipt note, TType& pay) {
     PendingPayment(note, pay);
+    // A silent device fails each exchange with the same box: the cashier reads it once.
+    rt::SameBoxOnce oneBoxEach;
     // What the device shows before the receipt begins tells later whether it was printed.
     note.mark = w.Fp ? w.Fp->ReceiptMark(note.dokid) : -1;
     if (!SavePending(note)) return;  // nothing printed without the note
