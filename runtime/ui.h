@@ -3,6 +3,7 @@
 // installs a host (a real message box and wait cursor), tests install a recorder. With
 // nothing installed, messages go to standard error.
 
+#include <set>
 #include <string>
 
 namespace rt {
@@ -22,5 +23,35 @@ UiHost* CurrentUiHost();
 
 void MsgBox(const std::string& text, const std::string& title = "Paznja");
 void WaitPointer(bool on);
+
+// While one lives, a box whose text equals one already shown under it is not shown again: a
+// silent device fails every exchange of one operation with the same text, and the cashier
+// needs to read it once. The title does not count: a driver's names the command that failed.
+// Scopes nest; an inner one shares what the outermost saw.
+class SameBoxOnce {
+public:
+    SameBoxOnce();
+    ~SameBoxOnce();
+    SameBoxOnce(const SameBoxOnce&) = delete;
+    SameBoxOnce& operator=(const SameBoxOnce&) = delete;
+
+private:
+    std::set<std::string> shown_;
+    std::set<std::string>* previous_;
+};
+
+// Every box shows again while one lives, even under a SameBoxOnce: a dialog the cashier
+// works in answers each wrong entry with its own box, and a box that is the cashier's wait
+// (load paper, then OK) comes back for every round.
+class EveryBox {
+public:
+    EveryBox();
+    ~EveryBox();
+    EveryBox(const EveryBox&) = delete;
+    EveryBox& operator=(const EveryBox&) = delete;
+
+private:
+    std::set<std::string>* previous_;
+};
 
 }  // namespace rt

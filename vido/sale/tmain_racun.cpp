@@ -201,6 +201,8 @@ static bool SettledEarlier(TMain& w, const std::string& kid, std::optional<long 
 // of a receipt an earlier closing left open on the device.
 static void Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long long> held) {
     PendingPayment(note, pay);
+    // A silent device fails each exchange with the same box: the cashier reads it once.
+    rt::SameBoxOnce oneBoxEach;
     // What the device shows before the receipt begins tells later whether it was printed.
     note.mark = held ? *held : w.Fp ? w.Fp->ReceiptMark(note.dokid) : -1;
     if (!SavePending(note)) return;  // nothing printed without the note

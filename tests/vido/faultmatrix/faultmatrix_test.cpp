@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,9 @@ protected:
         std::vector<std::string> told, others;
         for (const auto& m : boxes.Messages())
             (SaleMessage(m.text, stops) ? told : others).push_back(m.text);
+        // One box per fault: no box of the driver or the server repeats within the closing.
+        EXPECT_EQ(std::set<std::string>(others.begin(), others.end()).size(), others.size())
+            << "a box shown twice in one closing";
         if (row.fault == MatrixFault::CrashMidReceipt) {
             if (firstStored) ADD_FAILURE() << "the sale closed in spite of the crash";
             else StartAgain(dokId);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/app.h"
+#include "runtime/ui.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/dp25/dp25profile.h"
 #include "vido/fiscal/dp25/tfpdp25.h"
@@ -48,6 +49,7 @@ std::pair<bool, rt::Money> TFpDp25::RacunInfo() { return TrsInfo(); }
 bool TFpDp25::RacunPlati(rt::Money amount) { return TrsEnd(amount, Money(), Money()); }
 
 void TFpDp25::AwaitPaper() {
+    rt::EveryBox wait;  // each round's paper box is the cashier's wait, not a repeat
     while (ProvPapir()) {
     }
 }

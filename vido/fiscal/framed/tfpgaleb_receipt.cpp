@@ -23,14 +23,19 @@ rt::Money Hundredths(const rt::Array& fields, int n) {
 }  // namespace
 
 bool TFpGaleb::TrsHdr() {
-    while (ProvDisplej())
-        rt::MsgBox("Displej nije povezan !\r\n\r\nPovezite displej kako bi prodaja bila moguca !",
-                   "Paznja !");
-    // A device that stopped answering cannot be waited for.
-    if (!StatusAnswered()) return false;
-    while (ProvPapir())
-        rt::MsgBox("Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !", "Paznja !");
-    if (!StatusAnswered()) return false;
+    {
+        rt::EveryBox wait;  // each round's box is the cashier's wait, not a repeat
+        while (ProvDisplej())
+            rt::MsgBox(
+                "Displej nije povezan !\r\n\r\nPovezite displej kako bi prodaja bila moguca !",
+                "Paznja !");
+        // A device that stopped answering cannot be waited for.
+        if (!StatusAnswered()) return false;
+        while (ProvPapir())
+            rt::MsgBox("Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !",
+                       "Paznja !");
+        if (!StatusAnswered()) return false;
+    }
     OpnDrw();
     return Message("48", framed::OpenReceiptData(framed::FpOperator(), framed::FpPassword()));
 }

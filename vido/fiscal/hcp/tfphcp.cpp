@@ -181,7 +181,10 @@ bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, 
             // The command was carried out; the printer wants paper. The answer follows
             // once the cashier has seen to it.
             buffer.erase(0, mark.pos + 2);
-            rt::MsgBox(hcp::PaperNotice(), framed::ErrorTitle(kLabel, cmd));
+            {
+                rt::EveryBox cue;  // the cue to load paper, each time the printer wants it
+                rt::MsgBox(hcp::PaperNotice(), framed::ErrorTitle(kLabel, cmd));
+            }
             wait.emptyReads = 1;
             return TakeAnswer(cmd, width, buffer, wait);
         }

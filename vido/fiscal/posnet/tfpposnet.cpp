@@ -160,8 +160,9 @@ std::string TFpPosNet::Capture(bool noLimit) {
         }
         if (Now() - start < wait) continue;
         if (ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) != 1) {
+            // Half a frame is no reply: the line went silent, the device refused nothing.
             nError = 31;
-            return buffer;
+            return {};
         }
         wait = kAskEvery;
         start = Now();

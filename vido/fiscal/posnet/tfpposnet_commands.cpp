@@ -106,6 +106,7 @@ bool TFpPosNet::ProvPapir() { return QrySts()[6]; }
 Reply TFpPosNet::OpnDrw() { return Exchange("*w"); }
 
 void TFpPosNet::AwaitPaper() {
+    rt::EveryBox wait;  // each round's box is the cashier's wait for paper, not a repeat
     while (ProvPapir())
         rt::MsgBox("Nema papira !\r\n\r\nZamenite papir kako bi prodaja bila moguca !", "Paznja !");
 }

@@ -328,6 +328,21 @@ TEST_F(PosNetRacun, DeviceFaultsNeverReportAReceiptOtherwiseThanItEnded) {
     EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
 }
 
+TEST_F(PosNetRacun, LineReplyCutMidFrameIsSilenceNotARefusal) {
+    // Half of the line's reply, then nothing: the device went silent, it refused nothing.
+    Line(kDok, "000002", "1", "45");
+    sim.SetFaults({.cutReplyOf = "*l"});
+    script.Press("Ne");  // no more waiting for the rest of the reply
+    boxes.Clear();
+    const Value result = fp.Racun(&owner, kDok, *PaymentRecord(45, 45));
+    EXPECT_NE(ParaPairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj se ne odaziva"),
+              std::string::npos)
+        << ParaPairs(result);
+    EXPECT_EQ(boxes.Take(), "Greska ! | Uređaj se ne odaziva.");
+    EXPECT_TRUE(model.Fiscal().ReceiptOpen());
+    model.Fiscal().Cancel();
+}
+
 TEST_F(PosNetRacun, LineWithoutItsArticleStopsBeforeTheReceiptOpens) {
     Line(kDok, "000002", "1", "45");
     Line(kDok, "999999", "1", "10");  // no such article
