@@ -39,6 +39,7 @@ DRIVERS = {d.name: d for d in (
     Driver("TFpColibri", "026", 16, "Colibri", "folder", False),
     Driver("TFpLink", "027", 17, "Link", "folder", False),
     Driver("TFpHcpBest", "020", 14, "HcpBest", "tcp", False),
+    Driver("TFpGen200n", "004", 4, "Gen200n", "tcp", True, card=True),
 )}
 
 # The articles of the receipt (main_road's seed): typed code, a part of the name every
