@@ -43,7 +43,8 @@ def framed_reply(endpoint, command):
     if endpoint.startswith("/dev/"):
         fd = os.open(endpoint, os.O_RDWR | os.O_NOCTTY)
         tty.setraw(fd)
-        write, read, close = (lambda b: os.write(fd, b)), (lambda: os.read(fd, 256)), (lambda: os.close(fd))
+        write = lambda b: os.write(fd, b)  # noqa: E731
+        read, close = (lambda: os.read(fd, 256)), (lambda: os.close(fd))
     else:
         host, port = endpoint.rsplit(":", 1)
         conn = socket.create_connection((host, int(port)), timeout=5)
@@ -101,7 +102,8 @@ class FpSim(unittest.TestCase):
             (["--family", "HcpBest"], lambda e, path: e.startswith("127.0.0.1:") and reachable(e)),
             (["--family", "HcpBest", "--port", str(port)],
              lambda e, path: e == f"127.0.0.1:{port}" and reachable(e)),
-            (["--family", "Gen200n"], lambda e, path: e.startswith("127.0.0.1:") and day_sum_fields(e) == 5),
+            (["--family", "Gen200n"],
+             lambda e, path: e.startswith("127.0.0.1:") and day_sum_fields(e) == 5),
             (["--family", "Gen200n", "--port", str(port)],
              lambda e, path: e == f"127.0.0.1:{port}" and day_sum_fields(e) == 5),
         ]
