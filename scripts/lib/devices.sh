@@ -2,20 +2,21 @@
 # living as long as the demo's vido, with the settings rows (moduli) and the serial port map
 # pointed at them. Sourced by scripts/demo and scripts/demo-stop after common.sh.
 
-# family, the serial port number a terminal family gets ("-": none), the classes of the
-# moduli rows it serves.
+# family, the serial port number a terminal family gets or the first TCP port a network
+# family tries ("-": none), the classes of the moduli rows it serves.
 DEMO_DEVICES=(
-  "Galeb    1 FpGaleb,FpGen200"
-  "GpGaleb  2 GpGaleb,GpGaleb550,GpGaleb350,Fp600"
-  "Dp25     3 FpDp25"
-  "Hcp      4 FpHcp,FpHcpP2DS,FpHcpSecunda"
-  "PosNet   5 FpPosNet"
-  "ComTrade - FpComTrade"
-  "Colibri  - FpColibri"
-  "Link     - FpLink"
-  "HcpBest  - FpHcpBest"
+  "Galeb      1    FpGaleb,FpGen200"
+  "GpGaleb    2    GpGaleb,GpGaleb550,Fp600"
+  "Dp25       3    FpDp25"
+  "Hcp        4    FpHcp,FpHcpP2DS,FpHcpSecunda"
+  "PosNet     5    FpPosNet"
+  "GpGaleb350 6    GpGaleb350"
+  "ComTrade   -    FpComTrade"
+  "Colibri    -    FpColibri"
+  "Link       -    FpLink"
+  "HcpBest    3535 FpHcpBest"
+  "Gen200n    3545 FpGen200n"
 )
-HCPBEST_PORT=3535
 
 # point_rows <db> <classes> <port> <ip> <folder>: the rows of those classes reach the device
 # there; an empty value leaves its column alone.
@@ -46,7 +47,7 @@ start_devices() {
     args=(--family "$family")
     case $family in
       ComTrade|Colibri|Link) args+=(--folder "$dir/$family") ;;
-      HcpBest) port=$(free_port "$HCPBEST_PORT"); args+=(--port "$port") ;;
+      HcpBest|Gen200n) port=$(free_port "$port"); args+=(--port "$port") ;;
     esac
     exec {out}< <(exec "$sim" "${args[@]}" "$dir/$family.journal" <"$dir/hold" \
       2>"$dir/$family.log" {DEVICES_HOLD}>&-)
@@ -61,7 +62,7 @@ start_devices() {
     echo "$pid" > "$dir/$family.pid"
     case $family in
       ComTrade|Colibri|Link) point_rows "$db" "$classes" "" "" "$endpoint" ;;
-      HcpBest) point_rows "$db" "$classes" "$port" "127.0.0.1" "" ;;
+      HcpBest|Gen200n) point_rows "$db" "$classes" "$port" "127.0.0.1" "" ;;
       *) point_rows "$db" "$classes" "$port" "" ""; maps+=("$port=$endpoint") ;;
     esac
     echo "[demo] $family simulator: $endpoint"

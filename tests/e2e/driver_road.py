@@ -21,14 +21,16 @@ import main_road as mr  # noqa: E402
 # dialog's model list (rows by code); family: the simulator's; link: how the driver reaches
 # it (com: the row's serial port mapped to the simulator's terminal, folder: the row's
 # CommFile, tcp: the row's CommIp and CommPort); report: whether Ctrl+D stores the daily
-# report; calculator: the run that also opens the calculator over the sale window.
-Driver = collections.namedtuple("Driver", "name code downs family link report calculator",
-                                defaults=(False,))
+# report; calculator: the run that also opens the calculator over the sale window; card: the
+# sale is paid partly by card, and the daily report must carry it as card, not as cheque (the
+# framed printers lay out their day sums each their own way).
+Driver = collections.namedtuple("Driver", "name code downs family link report calculator card",
+                                defaults=(False, False))
 DRIVERS = {d.name: d for d in (
-    Driver("TFpGaleb", "002", 2, "Galeb", "com", True),
-    Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True),
-    Driver("TGpGaleb350", "006", 6, "GpGaleb", "com", True),
-    Driver("TFp600", "007", 7, "GpGaleb", "com", True),
+    Driver("TFpGaleb", "002", 2, "Galeb", "com", True, card=True),
+    Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True, card=True),
+    Driver("TGpGaleb350", "006", 6, "GpGaleb350", "com", True, card=True),
+    Driver("TFp600", "007", 7, "GpGaleb", "com", True, card=True),
     Driver("TFpDp25", "008", 8, "Dp25", "com", True),
     Driver("TFpHcp", "009", 9, "Hcp", "com", True),
     Driver("TFpHcpSecunda", "011", 11, "Hcp", "com", True),
@@ -37,6 +39,7 @@ DRIVERS = {d.name: d for d in (
     Driver("TFpColibri", "026", 16, "Colibri", "folder", False),
     Driver("TFpLink", "027", 17, "Link", "folder", False),
     Driver("TFpHcpBest", "020", 14, "HcpBest", "tcp", False),
+    Driver("TFpGen200n", "004", 4, "Gen200n", "tcp", True, card=True),
 )}
 
 # The articles of the receipt (main_road's seed): typed code, a part of the name every
@@ -48,6 +51,7 @@ NEW = Article("124", "KEKS", None, "99.90")
 REPRICED = Article("125", "SOK OD JABUKE", "130.00", "150.00")
 
 CASH = "1000"
+CARD = "10"
 QUESTION = "Paznja"  # the caption of the start's question about a receipt maybe printed
 ROUNDS = 20
 
@@ -87,12 +91,15 @@ def ring(p, db, articles):
     return dokid
 
 
-def close_cash(p, db, dokid, cash=CASH):
-    """End, the cash given, End; the stored receipt's row."""
+def close_cash(p, db, dokid, cash=CASH, card=None):
+    """End, the cash given (and F7, the part paid by card), End; the stored receipt's row."""
     p.key("End")
     w = p.wait_window("Naplata racuna")
     p.focus(w)
     p.type(cash)
+    if card:
+        p.key("F7")
+        p.type(card)
     p.key("End")
     return stored(db, dokid)
 
@@ -141,9 +148,9 @@ def mirror(db):
     return db.sql("select rtrim(naziv), cena::text from fp_artikli")
 
 
-def sale(p, db, shots):
-    """The known, the new and the repriced article, paid in cash: the document, its lines
-    and the device-article mirror."""
+def sale(p, db, shots, driver):
+    """The known, the new and the repriced article, paid in cash (and by card where the
+    driver's row says): the document, its lines and the device-article mirror."""
     names = {a: db.scalar(f"select rtrim(naziv) from artikli where orgsifra='000{a.code}'")
              for a in (KNOWN, NEW, REPRICED)}
     before = dict(mirror(db))
@@ -155,8 +162,11 @@ def sale(p, db, shots):
              a.price] for a in (KNOWN, NEW, REPRICED)]
     assert got == want, (got, want)
     total = total_of(db, dokid)
-    assert close_cash(p, db, dokid) == [[total, CASH + ".00", "true"]]
+    card = CARD if driver.card else None
+    assert close_cash(p, db, dokid, card=card) == [[total, CASH + ".00", "true"]]
     assert db.scalar(f"select count(*) from vido_dok where dokid={quoted(dokid)}") == "1"
+    if card:
+        assert db.scalar(f"select pl_kre::text from vido_dok where dokid={quoted(dokid)}") == CARD + ".00"
     after = dict(mirror(db))
     assert {n: after.get(n) for n in names.values()} == {names[a]: a.price for a in names}, after
     return dokid, total
@@ -171,6 +181,9 @@ def daily_report(p, db, main_w, shots, driver):
         row = h.wait_for(lambda: db.sql("select d.tip from vido_report r join vido_dok d "
                                         "on d.kid=r.kid and d.dokid=r.dokid"), "the stored daily report")
         assert row == [["D"]], row
+        if driver.card:
+            sums = db.sql("select kartica::text, cek::text from vido_report")
+            assert sums == [[CARD + ".00", "0.00"]], ("card and cheque of the day", sums)
     else:
         time.sleep(1)
         assert db.scalar("select count(*) from vido_report") == "0"
@@ -294,7 +307,7 @@ def main():
         main_w = sale_window(p)
         p, first_total = kill_with_lines(p, db, binary, display, wd, shots)
         main_w = p.wait_window(mr.SALE_WINDOW)
-        dokid, total = sale(p, db, shots)
+        dokid, total = sale(p, db, shots, driver)
         if driver.calculator:
             calculator(p, db, main_w, shots)
         daily_report(p, db, main_w, shots, driver)

@@ -28,6 +28,7 @@ public:
 
 std::unique_ptr<Device> StartGaleb(const Place& place);
 std::unique_ptr<Device> StartGpGaleb(const Place& place);
+std::unique_ptr<Device> StartGpGaleb350(const Place& place);
 std::unique_ptr<Device> StartDp25(const Place& place);
 std::unique_ptr<Device> StartHcp(const Place& place);
 std::unique_ptr<Device> StartPosNet(const Place& place);
@@ -35,5 +36,6 @@ std::unique_ptr<Device> StartComTrade(const Place& place);
 std::unique_ptr<Device> StartColibri(const Place& place);
 std::unique_ptr<Device> StartLink(const Place& place);
 std::unique_ptr<Device> StartHcpBest(const Place& place);
+std::unique_ptr<Device> StartGen200n(const Place& place);
 
 }  // namespace vt::fpsim

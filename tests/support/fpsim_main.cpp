@@ -25,11 +25,17 @@ using vt::fpsim::Place;
 
 const std::map<std::string, std::function<std::unique_ptr<Device>(const Place&)>, std::less<>>
     kFamilies = {
-        {"Galeb", vt::fpsim::StartGaleb},     {"GpGaleb", vt::fpsim::StartGpGaleb},
-        {"Dp25", vt::fpsim::StartDp25},       {"Hcp", vt::fpsim::StartHcp},
-        {"PosNet", vt::fpsim::StartPosNet},   {"ComTrade", vt::fpsim::StartComTrade},
-        {"Colibri", vt::fpsim::StartColibri}, {"Link", vt::fpsim::StartLink},
+        {"Galeb", vt::fpsim::StartGaleb},
+        {"GpGaleb", vt::fpsim::StartGpGaleb},
+        {"GpGaleb350", vt::fpsim::StartGpGaleb350},
+        {"Dp25", vt::fpsim::StartDp25},
+        {"Hcp", vt::fpsim::StartHcp},
+        {"PosNet", vt::fpsim::StartPosNet},
+        {"ComTrade", vt::fpsim::StartComTrade},
+        {"Colibri", vt::fpsim::StartColibri},
+        {"Link", vt::fpsim::StartLink},
         {"HcpBest", vt::fpsim::StartHcpBest},
+        {"Gen200n", vt::fpsim::StartGen200n},
 };
 
 constexpr int kClockEveryMs = 1000;

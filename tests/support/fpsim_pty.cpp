@@ -78,13 +78,26 @@ std::unique_ptr<Device> StartGaleb(const Place&) {
     return std::make_unique<Framed>(FramedFiscalDevice::GalebProfile());
 }
 
+namespace {
+
 // The device opens a receipt only for the operator and password it was set up with: the
 // ones the program's settings give.
-std::unique_ptr<Device> StartGpGaleb(const Place&) {
-    FramedFiscalDevice::Profile profile = FramedFiscalDevice::GpGalebProfile();
+std::unique_ptr<Device> ForProgramOperator(FramedFiscalDevice::Profile profile) {
     profile.openData =
         vido::framed::OpenReceiptData(vido::framed::FpOperator(), vido::framed::FpPassword());
     return std::make_unique<Framed>(profile);
+}
+
+}  // namespace
+
+// Also the Fp600: its day sums and receipts are laid out as the GP Galeb's.
+std::unique_ptr<Device> StartGpGaleb(const Place&) {
+    return ForProgramOperator(FramedFiscalDevice::GpGalebProfile());
+}
+
+// Its day sums keep a zero field before card and cheque.
+std::unique_ptr<Device> StartGpGaleb350(const Place&) {
+    return ForProgramOperator(FramedFiscalDevice::GpGaleb350Profile());
 }
 
 // It takes the password the program's settings give, as the driver sends it.

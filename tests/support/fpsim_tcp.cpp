@@ -1,9 +1,11 @@
-// The family whose driver reaches the device's service on this machine over TCP.
+// The families whose driver reaches the device over TCP: the service on this machine, and
+// the framed printer on the network.
 #include <string>
 #include <vector>
 
 #include "tests/support/fpsim.h"
 #include "tests/support/hcpbestservice.h"
+#include "tests/support/tcpframeddevice.h"
 
 namespace vt::fpsim {
 namespace {
@@ -26,10 +28,31 @@ private:
     HcpBestService service_;
 };
 
+// Its day sums and receipts are laid out as the serial Galeb's.
+class Gen200n : public Device {
+public:
+    explicit Gen200n(const Place& place) : device_(place.port) {}
+    std::string Endpoint() const override {
+        if (!device_.IsValid()) return "";
+        return std::string(TcpFramedDevice::kHost) + ":" + std::to_string(device_.Port());
+    }
+    std::vector<std::string> Stop() override {
+        device_.Stop();
+        return device_.Device().Journal();
+    }
+
+private:
+    TcpFramedDevice device_;
+};
+
 }  // namespace
 
 std::unique_ptr<Device> StartHcpBest(const Place& place) {
     return std::make_unique<HcpBest>(place);
+}
+
+std::unique_ptr<Device> StartGen200n(const Place& place) {
+    return std::make_unique<Gen200n>(place);
 }
 
 }  // namespace vt::fpsim

@@ -1,10 +1,13 @@
 """vido_fpsim starts each family's simulator where its driver looks for it, prints that
 place on one line, and writes the journal once its input closes."""
 import os
+import select
 import socket
 import subprocess
 import sys
 import tempfile
+import time
+import tty
 import unittest
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "vido_fpsim"
@@ -30,6 +33,39 @@ def reachable(endpoint):
         return True
 
 
+def framed_reply(endpoint, command):
+    """The data of a framed device's reply to one command without data, asked on its
+    terminal or at host:port."""
+    body = bytes([0x20 + 4, 0x20, command, 0x05])
+    bcc = bytes(0x30 + (sum(body) >> shift & 0xF) for shift in (12, 8, 4, 0))
+    request = b"\x01" + body + bcc + b"\x03"
+    reply = b""
+    if endpoint.startswith("/dev/"):
+        fd = os.open(endpoint, os.O_RDWR | os.O_NOCTTY)
+        tty.setraw(fd)
+        write = lambda b: os.write(fd, b)  # noqa: E731
+        read, close = (lambda: os.read(fd, 256)), (lambda: os.close(fd))
+    else:
+        host, port = endpoint.rsplit(":", 1)
+        conn = socket.create_connection((host, int(port)), timeout=5)
+        write, read, close, fd = conn.sendall, (lambda: conn.recv(256)), conn.close, conn.fileno()
+    try:
+        write(request)
+        end = time.time() + 5
+        while b"\x03" not in reply and select.select([fd], [], [], max(0, end - time.time()))[0]:
+            reply += read()
+    finally:
+        close()
+    reply = reply.replace(b"\x16", b"")
+    start = reply.index(b"\x01")
+    return reply[start + 4:reply.index(b"\x04", start)].decode("ascii")
+
+
+def day_sum_fields(endpoint):
+    """How many fields the device's day-sums reply (110) has."""
+    return len(framed_reply(endpoint, 110).split(","))
+
+
 class FpSim(unittest.TestCase):
     def run_family(self, args, check):
         with tempfile.TemporaryDirectory() as tmp:
@@ -51,7 +87,12 @@ class FpSim(unittest.TestCase):
         cases = [
             ([], lambda e, path: path.startswith("/dev/") and is_terminal(path)),
             *[(["--family", f], lambda e, path: is_terminal(path))
-              for f in ("Galeb", "GpGaleb", "Dp25", "Hcp", "PosNet")],
+              for f in ("Dp25", "Hcp", "PosNet")],
+            # The framed families' day sums are laid out as their drivers read them: the
+            # Galeb's with the day's total, the GP Galeb's (also the Fp600's) without, the
+            # Galeb 350's with a zero before card and cheque.
+            *[(["--family", f], lambda e, path, n=n: is_terminal(path) and day_sum_fields(path) == n)
+              for f, n in (("Galeb", 5), ("GpGaleb", 5), ("GpGaleb350", 6))],
             *[(["--family", f], lambda e, path: os.path.isdir(path))
               for f in ("ComTrade", "Colibri", "Link")],
             (["--family", "Link", "--folder", "{tmp}/new/Link"],
@@ -61,6 +102,10 @@ class FpSim(unittest.TestCase):
             (["--family", "HcpBest"], lambda e, path: e.startswith("127.0.0.1:") and reachable(e)),
             (["--family", "HcpBest", "--port", str(port)],
              lambda e, path: e == f"127.0.0.1:{port}" and reachable(e)),
+            (["--family", "Gen200n"],
+             lambda e, path: e.startswith("127.0.0.1:") and day_sum_fields(e) == 5),
+            (["--family", "Gen200n", "--port", str(port)],
+             lambda e, path: e == f"127.0.0.1:{port}" and day_sum_fields(e) == 5),
         ]
         for args, check in cases:
             with self.subTest(args=args):

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "tests/support/wakepause.h"
 
@@ -16,15 +17,20 @@ namespace vt {
 
 namespace {
 
-// A socket on 127.0.0.1 with the port the system chose; -1 on failure.
+// A socket on 127.0.0.1 at *port (0: one the system picks), the port it got in *port; -1
+// on failure.
 int BoundSocket(int* port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(*port));
     socklen_t len = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    // A port given is taken again right after a run that left connections closing on it.
+    const int on = 1;
+    if ((*port != 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) ||
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &len) != 0) {
         close(fd);
         return -1;
@@ -42,7 +48,7 @@ void Reset(int fd) {
 
 }  // namespace
 
-TcpEndpoint::TcpEndpoint(Handler handler) : handler_(std::move(handler)) {
+TcpEndpoint::TcpEndpoint(Handler handler, int port) : handler_(std::move(handler)), port_(port) {
     listener_ = BoundSocket(&port_);
     if (listener_ < 0) return;
     if (listen(listener_, 8) != 0 || pipe2(wake_, O_CLOEXEC) != 0) {

@@ -1,8 +1,8 @@
 #pragma once
-// The far end of a simulated network device: a listener on 127.0.0.1 on a port the system
-// chose, and a thread that takes one connection at a time, hands every batch of bytes from
-// it to the simulator and writes its answers back. The device simulators that drivers
-// reach over TCP build on it, as the serial ones build on PtyEndpoint.
+// The far end of a simulated network device: a listener on 127.0.0.1 on a port given or
+// one the system chose, and a thread that takes one connection at a time, hands every batch
+// of bytes from it to the simulator and writes its answers back. The device simulators that
+// drivers reach over TCP build on it, as the serial ones build on PtyEndpoint.
 
 #include <atomic>
 #include <functional>
@@ -28,7 +28,8 @@ public:
     // Runs on the endpoint's thread with each batch of bytes from a connection.
     using Handler = std::function<std::vector<LineOutput>(std::string_view in)>;
 
-    explicit TcpEndpoint(Handler handler);
+    // Listens at port, or at one the system picks when it is 0.
+    explicit TcpEndpoint(Handler handler, int port = 0);
     ~TcpEndpoint();
     TcpEndpoint(const TcpEndpoint&) = delete;
     TcpEndpoint& operator=(const TcpEndpoint&) = delete;

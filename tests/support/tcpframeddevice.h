@@ -1,6 +1,7 @@
 #pragma once
-// A simulated framed-protocol fiscal device listening on 127.0.0.1 (an ephemeral port): the
-// same device model and line side as the pseudo-terminal simulator, on a TCP endpoint.
+// A simulated framed-protocol fiscal device listening on 127.0.0.1 (a given or an ephemeral
+// port): the same device model and line side as the pseudo-terminal simulator, on a TCP
+// endpoint.
 
 #include <string>
 #include <vector>
@@ -13,11 +14,15 @@ namespace vt {
 
 class TcpFramedDevice {
 public:
-    TcpFramedDevice() = default;
+    // Listens at port, or at one the system picks when it is 0.
+    explicit TcpFramedDevice(int port = 0)
+        : endpoint_([this](std::string_view in) { return link_.Feed(in); }, port) {}
     TcpFramedDevice(const TcpFramedDevice&) = delete;
     TcpFramedDevice& operator=(const TcpFramedDevice&) = delete;
 
     bool IsValid() const { return endpoint_.IsValid(); }
+    // Ends the device's thread; the model can then be read safely.
+    void Stop() { endpoint_.Stop(); }
     static constexpr const char* kHost = TcpEndpoint::kHost;
     int Port() const { return endpoint_.Port(); }
     FramedFiscalDevice& Device() { return device_; }
@@ -33,7 +38,7 @@ private:
     FramedFiscalDevice device_;
     FramedDeviceLink link_{device_};
     // Last: its thread uses the link, so it starts after it and stops before it goes.
-    TcpEndpoint endpoint_{[this](std::string_view in) { return link_.Feed(in); }};
+    TcpEndpoint endpoint_;
 };
 
 }  // namespace vt

@@ -130,16 +130,22 @@ void TFpColibri::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
+std::string TFpColibri::Target(const std::string& name) const {
+    const std::string folder = ExchangeFolder(cPath);
+    return folder.empty() ? "" : folder + "/" + Subfolder(name);
+}
+
 std::string TFpColibri::Shown(const std::string& name) const {
-    return cPath + "\\" + Subfolder(name);
+    const std::string target = Target(name);
+    return target.empty() ? cPath : target;
 }
 
 bool TFpColibri::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
-    const std::string folder = ExchangeFolder(cPath);
+    const std::string target = Target(name);
     // A receipt that did not arrive stays staged: it is the only copy of what was to go.
-    const std::string sub = Subfolder(name);
-    const bool sent = !folder.empty() && StageAndCopy(folder + "/" + sub, name, bytes, sub == kBon);
+    const bool sent =
+        !target.empty() && StageAndCopy(target, name, bytes, Subfolder(name) == std::string(kBon));
     LedSend(false);
     return sent;
 }

@@ -64,7 +64,9 @@ protected:
     // Stages the file and copies it into "Bon" (names ending in "bon") or "UKasu"; true when
     // it arrived. A receipt that did not stays staged.
     bool Send(const std::string& name, const std::string& bytes);
-    // The folder a file goes to, as the settings name it (for the cashier).
+    // The folder of this machine a file is copied into; "" when the setting names none.
+    std::string Target(const std::string& name) const;
+    // That folder for the cashier; the setting as written when it names none.
     std::string Shown(const std::string& name) const;
     void LedSend(bool on);
     void LedReceive(bool on);

@@ -163,8 +163,11 @@ FpArtikliUpkeep::Options TFpGen200n::UpkeepOptions() {
     o.program = [this](const FpMirrorRow& row) {
         // A failed read is no answer: the article is programmed, which reports its own
         // failure.
-        return PluGet(row.plu).Size() > 0 ||
-               PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
+        const rt::Value held = PluGet(row.plu);
+        if (held.Size() == 0) return PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
+        // Held at another price, the device would sell it there: its total would then
+        // differ from the receipt's lines and the receipt could not be stored.
+        return rt::Money::FromValue(held[4]) == row.cena || PluPrc(row.plu, row.cena);
     };
     return o;
 }

@@ -44,7 +44,7 @@ protected:
     bool ReadSome(std::string& collected) override;
     void ErrDisplay(const std::string& command = "") override;
     // Device articles are numbered by their article code, every article of the receipt;
-    // one the device already holds is taken as it is.
+    // one the device already holds is taken, repriced where its price differs.
     FpArtikliUpkeep::Options UpkeepOptions() override;
 
     long nSocket = 0;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -22,6 +24,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/colibri/colibridrivers.h"
 #include "vido/fiscal/colibri/tfpcolibri.h"
+#include "vido/fiscal/exchangefolder.h"
 
 namespace {
 
@@ -154,8 +157,9 @@ TEST_F(ColibriTest, AFileThatCannotReachTheRegisterLeavesTheReceiptOpen) {
         cases.push_back({"Bon read-only", [this] { reg.ReadOnlyFolder("Bon"); }});
     for (const Case& c : cases) {
         c.fault();
-        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)), "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " +
-                                                   fp.cPath + "\\Bon\r\nRacun je ostao otvoren.;")
+        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)),
+                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + reg.Folder() +
+                      "/Bon\r\nRacun je ostao otvoren.;")
             << c.name;
         EXPECT_EQ(Staged(), Texts{"00123.bon"}) << c.name;
         EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No) << c.name;
@@ -165,6 +169,35 @@ TEST_F(ColibriTest, AFileThatCannotReachTheRegisterLeavesTheReceiptOpen) {
     }
     EXPECT_EQ(Taken(cases.size()).size(), cases.size());
     EXPECT_EQ(reg.Device().ReceiptsClosed(), int(cases.size()));
+}
+
+// The cashier is shown the folder the file was copied towards, however the setting names it;
+// a setting that names no folder of this machine is shown as written.
+TEST_F(ColibriTest, TheUndeliveredReceiptNamesTheFolderItWasFor) {
+    Line(kDok, "000002", "1", "70");
+    const QDir folder(QString::fromStdString(reg.Folder()));
+    QSettings ini(registry.Folder() + "/vido.ini", QSettings::IniFormat);
+    ini.setValue(QString::fromStdString(vido::DriveKey('c')),
+                 QFileInfo(folder.absolutePath()).path());
+    ini.sync();
+    const std::string bon = reg.Folder() + "/Bon";
+    const struct {
+        std::string setting, shown;
+    } cases[] = {
+        {reg.Folder(), bon},
+        {"C:\\" + folder.dirName().toStdString(), bon},
+        {"\\" + folder.dirName().toStdString() + "\\", bon},
+        {"..\\Kasa", "..\\Kasa"},
+    };
+    reg.RemoveFolder("Bon");
+    for (const auto& c : cases) {
+        fp.cPath = c.setting;
+        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)), "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " +
+                                                   c.shown + "\r\nRacun je ostao otvoren.;")
+            << c.setting;
+    }
+    reg.RestoreFolder("Bon");
+    EXPECT_EQ(reg.Device().ReceiptsClosed(), 0);
 }
 
 TEST_F(ColibriTest, AValueTooWideRefusesTheReceiptWithoutAFile) {

@@ -88,15 +88,15 @@ TEST_F(Gen200nDbTest, WholeSaleOverTcpNumbersArticlesByTheirCode) {
         pairs += result[i][1].Text() + "=" +
                  (v.IsNumber() ? std::to_string(Money::FromValue(v).Para()) : v.ToText()) + ";";
     }
-    // The device sells Jaja at the price it holds: the amount is the device's.
-    EXPECT_EQ(pairs, "IZN=43500;GOT=50000;CEK=0;KRE=0;RAC=0;UPL=50000;POV=6500;ZAVRSEN=.T.;");
+    // Jaja, held at another price, is sold at the receipt's: the amount is the lines'.
+    EXPECT_EQ(pairs, "IZN=44000;GOT=50000;CEK=0;KRE=0;RAC=0;UPL=50000;POV=6000;ZAVRSEN=.T.;");
     EXPECT_EQ(Mirror(), (std::vector<std::vector<std::string>>{
                             {"Hleb", "000002", "-", "2", "45.00", "true"},
                             {"Jaja", "000003", "3", "3", "310.00", "true"},
                             {"Mleko", "000001", "2", "1", "120.00", "true"}}));
 
-    // Each article read back first; only those the device lacked were programmed, and no
-    // price was sent again.
+    // Each article read back first; only those the device lacked were programmed, and only
+    // the one held at another price was repriced.
     std::string reads, programmed;
     for (const std::string& r : sim.Requests()) {
         std::string data = vt::RequestData(r);
@@ -104,20 +104,22 @@ TEST_F(Gen200nDbTest, WholeSaleOverTcpNumbersArticlesByTheirCode) {
         if (data.rfind("107:P", 0) == 0) programmed += data.substr(0, 6) + data.substr(7, 2) + " ";
     }
     std::sort(reads.begin(), reads.end());
-    EXPECT_EQ(Only("107").find("107:C"), std::string::npos);
+    EXPECT_NE(Only("107").find("107:C3,310.00"), std::string::npos);
+    EXPECT_EQ(Only("107").find("107:C1"), std::string::npos);
+    EXPECT_EQ(Only("107").find("107:C2"), std::string::npos);
     EXPECT_EQ(std::count(reads.begin(), reads.end(), 'R'), 3);
     for (const char* r : {"107:R1", "107:R2", "107:R3"})
         EXPECT_NE(Only("107").find(std::string(r) + " "), std::string::npos) << r;
     EXPECT_EQ(std::count(programmed.begin(), programmed.end(), 'P'), 2);
-    EXPECT_EQ(sim.Device().Articles().at(3).price, P(30000));
+    EXPECT_EQ(sim.Device().Articles().at(3).price, P(31000));
     EXPECT_EQ(sim.Device().Articles().at(1).price, P(12000));
     EXPECT_EQ(Only("52"), "52:S1*2.000 52:S2 52:S3*0.500");
 
     auto journal = sim.Device().Journal();
     std::string printed;
     for (const auto& l : journal) printed += l + "\n";
-    EXPECT_NE(printed.find("Jaja 0.500 x 300.00 = 150.00"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("P 500.00\nUKUPNO 435.00\nPOVRACAJ 65.00\nKRAJ FISKALNOG ISECKA"),
+    EXPECT_NE(printed.find("Jaja 0.500 x 310.00 = 155.00"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("P 500.00\nUKUPNO 440.00\nPOVRACAJ 60.00\nKRAJ FISKALNOG ISECKA"),
               std::string::npos)
         << printed;
     EXPECT_FALSE(sim.Device().ReceiptOpen());
