@@ -99,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                  }
                  Silent();
              },
-             kSilent + " || Paznja | Nekorektno zadata placanja ! || Paznja | Nekorektno zadata "
-                       "placanja ! || " +
+             kSilent +
+                 " || Paznja | Nekorektno zadata placanja ! || Paznja | Nekorektno zadata "
+                 "placanja ! || " +
                  kSilent}),
     [](const testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
 
