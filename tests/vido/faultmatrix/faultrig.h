@@ -37,8 +37,9 @@ public:
     // false when it cannot start here.
     virtual bool Start() = 0;
     // The settings row's device fields (SysPos: Pos_Driver, Pos_Port, Pos_Ip, Pos_File,
-    // Pos_Speed...) the start-up builds its own driver from.
-    virtual void Settings() = 0;
+    // Pos_Speed...) the start-up builds its own driver from. By default the class and its
+    // five arguments.
+    virtual void Settings();
     // The five arguments a driver of this class is initialised with on the simulator.
     virtual vido::FpArgs Args() const = 0;
     // A new driver of the class, not initialised, its time limits short or on a fake clock so

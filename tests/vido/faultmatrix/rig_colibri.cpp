@@ -23,11 +23,7 @@ public:
     }
     void Settings() override {
         Staging();
-        SysPos->SetNoIVar("Pos_Driver", ClassName().substr(1));
-        SysPos->SetNoIVar("Pos_File", register_.Folder());
-        SysPos->SetNoIVar("Pos_Ip", rt::Value());
-        SysPos->SetNoIVar("Pos_Port", rt::Value());
-        SysPos->SetNoIVar("Pos_Speed", rt::Value());
+        FaultRig::Settings();
     }
     vido::FpArgs Args() const override { return {register_.Folder(), {}, {}, {}, {}}; }
     std::unique_ptr<vido::TFpDriver> NewDriver() override {

@@ -32,11 +32,7 @@ public:
     }
     void Settings() override {
         Staging();
-        SysPos->SetNoIVar("Pos_Driver", ClassName().substr(1));
-        SysPos->SetNoIVar("Pos_File", sim_.Folder());
-        SysPos->SetNoIVar("Pos_Ip", rt::Value());
-        SysPos->SetNoIVar("Pos_Port", 2);
-        SysPos->SetNoIVar("Pos_Speed", 19200);
+        FaultRig::Settings();
     }
     vido::FpArgs Args() const override { return {sim_.Folder(), {}, 2, 19200, {}}; }
     std::unique_ptr<vido::TFpDriver> NewDriver() override {

@@ -38,13 +38,6 @@ public:
     bool Start() override {
         return sim_.IsValid() && platform::serial::SetComPortPath(kPort, sim_.Path());
     }
-    void Settings() override {
-        SysPos->SetNoIVar("Pos_Driver", ClassName().substr(1));
-        SysPos->SetNoIVar("Pos_File", rt::Value());
-        SysPos->SetNoIVar("Pos_Ip", rt::Value());
-        SysPos->SetNoIVar("Pos_Port", kPort);
-        SysPos->SetNoIVar("Pos_Speed", rt::Value());
-    }
     vido::FpArgs Args() const override { return {{}, {}, kPort, {}, {}}; }
     std::unique_ptr<vido::TFpDriver> NewDriver() override {
         return std::make_unique<QuickHcp<Driver>>();

@@ -25,11 +25,7 @@ public:
     }
     void Settings() override {
         Staging();
-        SysPos->SetNoIVar("Pos_Driver", ClassName().substr(1));
-        SysPos->SetNoIVar("Pos_File", sim_.Folder());
-        SysPos->SetNoIVar("Pos_Ip", rt::Value());
-        SysPos->SetNoIVar("Pos_Port", rt::Value());
-        SysPos->SetNoIVar("Pos_Speed", rt::Value());
+        FaultRig::Settings();
     }
     vido::FpArgs Args() const override { return {sim_.Folder(), {}, {}, {}, {}}; }
     std::unique_ptr<vido::TFpDriver> NewDriver() override {

@@ -40,13 +40,6 @@ public:
                          now.time().hour(), now.time().minute()});
         return sim_.IsValid() && platform::serial::SetComPortPath(kPort, sim_.Path());
     }
-    void Settings() override {
-        SysPos->SetNoIVar("Pos_Driver", ClassName().substr(1));
-        SysPos->SetNoIVar("Pos_File", rt::Value());
-        SysPos->SetNoIVar("Pos_Ip", rt::Value());
-        SysPos->SetNoIVar("Pos_Port", kPort);
-        SysPos->SetNoIVar("Pos_Speed", 19200);
-    }
     vido::FpArgs Args() const override { return {{}, {}, kPort, 19200, {}}; }
     std::unique_ptr<vido::TFpDriver> NewDriver() override {
         return std::make_unique<QuickPosNet>();
