@@ -18,10 +18,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
+// The simulator writes its answer in place, as a device program does: read once a whole
+// line is there, not the moment the file appears.
 std::string ReadWhenThere(const fs::path& path) {
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(10ms);
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        if (!text.empty() && text.back() == '\n') break;
+        std::this_thread::sleep_for(10ms);
+    }
+    return text;
 }
 
 TEST(FolderEndpoint, RequestFileIsTakenAndAnsweredWhole) {
