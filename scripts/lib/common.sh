@@ -36,12 +36,13 @@ build() {
   build_targets "$dir" "" "$@"
 }
 
-# build_targets <dir> "<targets>" <cmake args...>: those targets only ("": all).
+# build_targets <dir> "<targets>" <cmake args...>: those targets only ("": all). VIDO_JOBS
+# caps the parallel jobs (default: one per core).
 build_targets() {
   local dir=$1 targets=$2; shift 2
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   # shellcheck disable=SC2086 # the targets are words
-  cmake --build "$dir" -j "$(nproc)" ${targets:+--target $targets}
+  cmake --build "$dir" -j "${VIDO_JOBS:-$(nproc)}" ${targets:+--target $targets}
 }
 
 pg_bindir() {

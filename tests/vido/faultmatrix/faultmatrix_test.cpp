@@ -5,51 +5,23 @@
 // meets which fault (and why not); every cell's outcome is written as a table under the
 // build folder.
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/gui/keys.h"
-#include "relata/tpgtable.h"
 #include "tests/support/buildfolder.h"
-#include "tests/support/modalscript.h"
-#include "tests/support/registryfile.h"
-#include "tests/vido/controls/controls_host.h"
-#include "tests/vido/faultmatrix/faultrig.h"
-#include "tests/vido/fiscal/fiscal_fixture.h"
-#include "tests/vido/sale/paycash.h"
-#include "vido/controls/teditnumber.h"
-#include "vido/fiscal/fpreceiptstops.h"
-#include "vido/sale/racunstore.h"
-#include "vido/sale/tmain.h"
-#include "vido/sale/tnaplata.h"
-#include "vido/shell/kasainit.h"
-#include "vido/shell/paymentdialog.h"
+#include "tests/vido/faultmatrix/matrixfixture.h"
 
 namespace {
 
-using vt::MatrixFault;
-
-// One cell of the matrix: a class, a fault, and why the class cannot have it (empty: runs).
-struct Row {
-    std::string cls;
-    MatrixFault fault;
-    std::string skip;
-    // Why the device cannot tell that it printed (empty: it can): the cashier is asked.
-    std::string untold;
-};
+using namespace fm;
 
 const MatrixFault kFaults[] = {MatrixFault::None,
                                MatrixFault::Refusal,
@@ -60,21 +32,6 @@ const MatrixFault kFaults[] = {MatrixFault::None,
                                MatrixFault::CloseReplyDropped,
                                MatrixFault::DbRefusesHeader,
                                MatrixFault::CrashMidReceipt};
-
-std::string FaultName(MatrixFault f) {
-    switch (f) {
-        case MatrixFault::None: return "none";
-        case MatrixFault::Refusal: return "refusal";
-        case MatrixFault::Silence: return "silence";
-        case MatrixFault::CorruptChecksum: return "corrupt checksum";
-        case MatrixFault::DelayedReply: return "delayed reply";
-        case MatrixFault::DropMidReceipt: return "drop mid-receipt";
-        case MatrixFault::CloseReplyDropped: return "close reply dropped";
-        case MatrixFault::DbRefusesHeader: return "db refuses header";
-        case MatrixFault::CrashMidReceipt: return "crash mid-receipt";
-    }
-    return "?";
-}
 
 // Every fault for a class; those it cannot have carry the reason, and so do those whose
 // printing its protocol cannot tell.
@@ -138,15 +95,6 @@ std::vector<std::string> Classes() {
     return out;
 }
 
-// What one cell came to, for the summary.
-struct Outcome {
-    std::string outcome;  // stored / open / skipped: reason
-    std::string message;  // the sale's own box: why it stayed open
-    std::string others;   // the device's and the server's own boxes: how many, the first
-    std::string asked;    // the answers to "Da li je FP odstampao racun ?"
-    std::string completion;
-};
-
 std::map<std::pair<std::string, MatrixFault>, Outcome>& Outcomes() {
     static std::map<std::pair<std::string, MatrixFault>, Outcome> outcomes;
     return outcomes;
@@ -184,355 +132,6 @@ public:
 };
 
 testing::Environment* const kSummary = testing::AddGlobalTestEnvironment(new SummaryWriter);
-
-// The class's driver as the program holds it, with each Racun's completion seen.
-class Watched : public vido::TFpDriver {
-public:
-    Watched(std::unique_ptr<vido::TFpDriver> inner, std::function<void(const rt::Value&)> onRacun)
-        : inner_(std::move(inner)), onRacun_(std::move(onRacun)) {}
-
-    std::string ClassName() const override { return inner_->ClassName(); }
-    void Init(const vido::FpArgs& args) override { inner_->Init(args); }
-    void Create(const vido::FpArgs& given = {}) override { inner_->Create(given); }
-    bool Open() override { return lConnected = inner_->Open(); }
-    bool Close() override {
-        lConnected = false;
-        return inner_->Close();
-    }
-    void Destroy() override { inner_->Destroy(); }
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& d = {},
-                                           const std::string& t = {}) override {
-        return inner_->Vreme(d, t);
-    }
-    std::pair<bool, rt::Money> RacunInfo() override { return inner_->RacunInfo(); }
-    bool RacunPlati(rt::Money amount) override { return inner_->RacunPlati(amount); }
-    long long ReceiptMark(const std::string& dokId) override { return inner_->ReceiptMark(dokId); }
-    vido::FpPrinted Printed(long long mark, rt::Money amount) override {
-        return inner_->Printed(mark, amount);
-    }
-    bool ResumeReceipt(const std::string& dokId) override { return inner_->ResumeReceipt(dokId); }
-    bool Poruka(const std::string& l1 = "", const std::string& l2 = "") override {
-        return inner_->Poruka(l1, l2);
-    }
-    rt::Value Racun(QWidget* owner, const std::string& dokId, vido::TType& pay) override {
-        rt::Value returned = inner_->Racun(owner, dokId, pay);
-        onRacun_(returned);
-        return returned;
-    }
-    void Tekst(const std::vector<std::string>& lines = {}) override { inner_->Tekst(lines); }
-    bool Izvestaj(QWidget* owner, const std::string& tip, const rt::Date& od = {},
-                  const rt::Date& to = {}) override {
-        return inner_->Izvestaj(owner, tip, od, to);
-    }
-    bool Letnje() override { return inner_->Letnje(); }
-    bool Zimsko() override { return inner_->Zimsko(); }
-    bool Fioka() override { return inner_->Fioka(); }
-    bool Papir(int lines = 1) override { return inner_->Papir(lines); }
-    rt::Value Depozit(rt::Money amount) override { return inner_->Depozit(amount); }
-    bool Status(const rt::Value& arg = {}) override { return inner_->Status(arg); }
-    bool ArtikalTest() override { return inner_->ArtikalTest(); }
-    bool ArtikalBrisi(int plu, const std::string& naziv) override {
-        return inner_->ArtikalBrisi(plu, naziv);
-    }
-    void ArtikleCitaj(vido::FpArticleScreen& screen) override { inner_->ArtikleCitaj(screen); }
-    rt::Value ArtikleBrisi() override { return inner_->ArtikleBrisi(); }
-
-private:
-    std::unique_ptr<vido::TFpDriver> inner_;
-    std::function<void(const rt::Value&)> onRacun_;
-};
-
-constexpr const char* kPrintedQuestion = "Da li je FP odstampao racun ?";
-
-// The sale window's own words for a sale that stayed open: the shared ones, or what the
-// driver's Racun said stopped it (a family's own words).
-bool SaleMessage(const std::string& text, const std::vector<std::string>& stops) {
-    if (std::find(stops.begin(), stops.end(), text) != stops.end()) return true;
-    namespace stop = vido::fpstop;
-    for (const char* m : {stop::kNoAnswer, stop::kNotOpened, stop::kLineRefused, stop::kNotClosed,
-                          vido::kNotCompleted, vido::kStoreFailed})
-        if (text == m) return true;
-    return false;
-}
-
-class FaultMatrix : public FiscalDbTest, public testing::WithParamInterface<std::string> {
-protected:
-    void SetUp() override {
-        FiscalDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        qputenv("VIDO_SETTINGS", (registry.Folder() + "/vido.ini").toUtf8());
-        SysPos->SetNoIVar("Pos_Sifra", "002");
-        SysPos->SetNoIVar("Obj_Sifra", "010");
-        SysPos->SetNoIVar("Master_Persist", false);
-        SysPos->SetNoIVar("Pos_File", rt::Value());
-        SysPos->SetNoIVar("Pos_Speed", rt::Value());
-        SysPos->SetNoIVar("Pos_Cp_Latin", true);
-        SysUsr->SetNoIVar("Sifra", "000007");
-        SysUsr->SetNoIVar("Ime", "Petar");
-        SysUsr->SetNoIVar("Prezime", "Petrovic");
-        SysApp->SetNoIVar("Popis", false);
-        SysApp->SetNoIVar("MaxKusur", 5000);
-        SysApp->SetNoIVar("MaxKusurCek", 500);
-        vido::SetPaymentDialog(vido::TNaplata::Run);
-        // The header insert refused once when the sequence is set to 1.
-        Exec(
-            "create sequence public.fm_refuse_seq start 1000;"
-            "create function public.fm_refuse_header() returns trigger language plpgsql as $$ "
-            "begin if nextval('public.fm_refuse_seq') = 1 then "
-            "raise exception 'Server odbija upis zaglavlja.'; end if; return new; end $$;"
-            "create trigger fm_refuse before insert on " +
-            Year() + ".vido_dok for each row execute function public.fm_refuse_header();");
-    }
-    void TearDown() override {
-        window.reset();
-        driver.reset();
-        vido::SetOpenReceiptClaim({});
-        rig.reset();
-        qunsetenv("VIDO_SETTINGS");
-        FiscalDbTest::TearDown();
-    }
-
-    // A new driver of the class, seen through Watched.
-    std::unique_ptr<Watched> NewDriver() {
-        return std::make_unique<Watched>(rig->NewDriver(), [this](const rt::Value& returned) {
-            const bool completed = vido::Completed(returned);
-            if (!completed) stops.push_back(vido::FpStoppedText(returned));
-            const std::size_t closed = Closed();
-            completions += completed ? "T" : "F";
-            // Where only the lost answer could tell, the driver must not claim it.
-            EXPECT_EQ(completed, closed > 0 && !untold) << "completion against the journal";
-        });
-    }
-
-    vido::TMain& Open() {
-        window = std::make_unique<vido::TMain>();
-        window->Fp = driver.get();
-        window->Create();
-        window->show();
-        vt::Pump(5);
-        return *window;
-    }
-
-    // Three lines of new articles, 193.50 in all, on the open receipt.
-    void RingUp(vido::TMain& w, int n) {
-        const std::string names[] = {"Kafa", "Sok", "Sir"};
-        const std::string kol[] = {"2", "1", "0.5"};
-        const std::string cena[] = {"45.25", "70", "66"};
-        const int tarifa[] = {1, 2, 4};
-        for (int k = 0; k < 3; ++k) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%02d%04d", n, k + 1);
-            Article(code, names[k] + " " + std::to_string(n), tarifa[k], cena[k]);
-            Line(w.DokId, code, kol[k], cena[k]);
-        }
-        w.Ds->ReFresh();
-    }
-
-    // Answers a dialog as the cashier would: pays 500.00 in cash, closes a receipt left
-    // open, and says whether the device printed from its paper (the journal).
-    void Answer(QWidget* d) {
-        if (auto* pay = qobject_cast<vido::TNaplata*>(d)) {
-            vt::PayCash(pay, "500");
-            return;
-        }
-        const vt::ShownDialog shown = vt::ModalScript::Describe(d);
-        QString answer;
-        if (shown.text.contains(kPrintedQuestion)) {
-            answer = Closed() > 0 ? "Da" : "Ne";
-            asked += (asked.empty() ? "" : ", ") + answer.toStdString();
-        } else if (shown.text.contains("ZATVARANJE")) {
-            answer = "Da";
-        } else if (shown.text.contains("Sacekati jos")) {
-            answer = "Ne";  // the device stays faulted until the cell is over
-        } else if (shown.text.contains("Poslati ga ponovo")) {
-            answer = Closed() > 0 ? "Ne" : "Da";  // a receipt given up: on the paper or not
-        } else if (shown.text.contains("ponoviti slanje racuna")) {
-            answer = "Ne";  // the refusal or the silence lasts while the cell runs
-        } else {
-            unexpected.push_back(shown.text.toStdString());
-        }
-        for (auto* b : d->findChildren<QPushButton*>())
-            if (b->text().remove('&').remove('~') == answer) {
-                b->click();
-                return;
-            }
-        d->close();
-    }
-    std::unique_ptr<vt::ModalScript> Script() {
-        auto script = std::make_unique<vt::ModalScript>();
-        for (int i = 0; i < 6; ++i) script->Do([this](QWidget* d) { Answer(d); }, true);
-        return script;
-    }
-    // Closes the receipt with End, paying 500.00 in cash.
-    void End(vido::TMain& w) {
-        auto script = Script();
-        w.Racun("G");
-    }
-
-    std::vector<std::string> Journal() {
-        auto j = rig->Device().Journal();
-        return {j.begin() + long(std::min(from, j.size())), j.end()};
-    }
-    // Closed receipts in the journal since the cell began.
-    std::size_t Closed() {
-        auto j = Journal();
-        return std::size_t(
-            std::count(j.begin(), j.end(), std::string(vt::FiscalDeviceModel::kReceiptEnd)));
-    }
-    // Sale lines of the closed receipt, and its total line.
-    std::pair<int, std::string> ClosedReceipt() {
-        auto j = Journal();
-        auto end = std::find(j.begin(), j.end(), std::string(vt::FiscalDeviceModel::kReceiptEnd));
-        auto start = std::find(std::make_reverse_iterator(end), j.rend(),
-                               std::string(vt::FiscalDeviceModel::kReceiptStart));
-        int lines = 0;
-        std::string total;
-        for (auto it = start.base(); it != end; ++it) {
-            if (it->find(" x ") != std::string::npos) ++lines;
-            if (it->rfind("UKUPNO ", 0) == 0) total = *it;
-        }
-        return {lines, total};
-    }
-
-    // The program ended mid-receipt: window and driver thrown away, the note stays; the
-    // real start-up builds the class's driver from the settings row and opens the sale
-    // window, where End finishes the sale on screen.
-    void StartAgain(const std::string& dokId) {
-        window.reset();
-        driver->Close();
-        driver.reset();
-        ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1")
-            << "the note stays";
-        vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
-        vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
-        SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
-        rig->Settings();
-        bool ran = false;
-        auto script = Script();  // questions of the start-up and of the window's opening
-        vido::KASAINIT([&](vido::TFpDriver& fp) {
-            ran = true;
-            window = std::make_unique<vido::TMain>();
-            window->Fp = &fp;
-            window->Create();
-            window->show();
-            vt::Pump(5);
-            for (int retry = 0; retry < 3 && window->DokId == dokId; ++retry) End(*window);
-            window.reset();
-        });
-        EXPECT_TRUE(ran) << "the start-up ended";
-    }
-
-    // A sale a failed cell left unfinished goes, so the next cell starts from a clean
-    // register and device.
-    void Forget(const std::string& dokId) {
-        Exec("delete from " + Year() + ".vido_stav where dokid='" + dokId + "'");
-        Exec("delete from vido_fiskal_stav; delete from vido_fiskal;");
-        if (rig->Device().ReceiptOpen()) rig->Device().Cancel();
-    }
-
-    Outcome RunCell(const Row& row, int n) {
-        Outcome o;
-        driver = NewDriver();
-        driver->Init(rig->Args());
-        driver->Create();
-        EXPECT_TRUE(driver->Open());
-        auto& w = Open();
-        const std::string dokId = w.DokId;
-        RingUp(w, n);
-        untold = !row.untold.empty();
-        from = rig->Device().Journal().size();
-        asked.clear();
-        completions.clear();
-        stops.clear();
-        unexpected.clear();
-        if (row.fault == MatrixFault::DbRefusesHeader) {
-            Exec("select setval('public.fm_refuse_seq', 1, false)");
-        } else if (!rig->Arm(row.fault)) {
-            ADD_FAILURE() << "the rig cannot put the fault on; the table says it runs";
-            return {"rig cannot arm", "", "", "", ""};
-        }
-        boxes.Clear();
-        End(w);
-        rig->Disarm();
-        const bool firstStored = w.DokId != dokId;
-        // The sale's own message, and the boxes the device's driver or the server showed.
-        std::vector<std::string> told, others;
-        for (const auto& m : boxes.Messages())
-            (SaleMessage(m.text, stops) ? told : others).push_back(m.text);
-        // One box per fault: no box of the driver or the server repeats within the closing.
-        EXPECT_EQ(std::set<std::string>(others.begin(), others.end()).size(), others.size())
-            << "a box shown twice in one closing";
-        if (row.fault == MatrixFault::CrashMidReceipt) {
-            if (firstStored) ADD_FAILURE() << "the sale closed in spite of the crash";
-            else StartAgain(dokId);
-        } else {
-            for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w);
-        }
-
-        const auto stored = Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
-                                 ".vido_dok where dokid='" + dokId + "'");
-        const auto lines =
-            Scalar("select count(*) from " + Year() + ".vido_stav where dokid='" + dokId + "'");
-        const bool open = window && window->DokId == dokId;
-        const std::size_t closed = Closed();
-        o.outcome = stored.size() == 1 ? "stored" : open ? "open" : "lost";
-        if (untold) {
-            o.outcome += " (the device cannot tell: " + row.untold + ")";
-            EXPECT_EQ(asked, "Da") << "the cashier says it printed; it is not printed again";
-            EXPECT_EQ(closed, 1u);
-        }
-        for (const std::string& t : told) o.message += (o.message.empty() ? "" : " // ") + t;
-        if (!others.empty())
-            o.others = std::to_string(others.size()) + ": " + others.front().substr(0, 60);
-        o.asked = asked;
-        o.completion = completions;
-
-        EXPECT_EQ(lines, "3") << "every line stored";
-        EXPECT_EQ(stored.size() + (open ? 1u : 0u), 1u) << "the sale stored or on screen";
-        EXPECT_LE(closed, 1u) << "fiscalised twice";
-        EXPECT_EQ(stored.size(), closed) << "the database and the journal agree";
-        if (!stored.empty()) {
-            EXPECT_EQ(stored[0], (std::vector<std::string>{"193.50", "true", "500.00"}));
-        }
-        if (closed == 1) {
-            EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")))
-                << "each line printed once";
-        }
-        EXPECT_EQ(stored.size(), 1u) << "the device sound again, the sale ends stored";
-        EXPECT_FALSE(rig->Device().ReceiptOpen());
-        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
-        EXPECT_EQ(unexpected, std::vector<std::string>{});
-        // The cashier is told once why the sale stayed open; nothing when it closed.
-        if (firstStored) {
-            EXPECT_EQ(told, std::vector<std::string>{});
-        } else {
-            EXPECT_EQ(told.size(), 1u) << o.message;
-        }
-        if (row.fault == MatrixFault::None || row.fault == MatrixFault::DelayedReply) {
-            EXPECT_TRUE(firstStored) << "closed at once";
-            EXPECT_EQ(others, std::vector<std::string>{});
-        }
-
-        window.reset();
-        if (driver) {
-            driver->Close();
-            driver.reset();
-        }
-        if (stored.empty()) Forget(dokId);
-        return o;
-    }
-
-    vt::RegistryFile registry;
-    std::unique_ptr<vt::FaultRig> rig;
-    std::unique_ptr<Watched> driver;
-    std::unique_ptr<vido::TMain> window;
-    std::size_t from = 0;
-    bool untold = false;  // the cell's device cannot tell that it printed
-    std::string asked;
-    std::string completions;
-    std::vector<std::string> stops;  // what each Racun not completed said stopped it
-    std::vector<std::string> unexpected;
-};
 
 TEST_P(FaultMatrix, EachFaultEndsStoredOnceOrOpen) {
     const std::string cls = GetParam();
