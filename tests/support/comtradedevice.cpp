@@ -118,6 +118,7 @@ void ComTradeDevice::Take(const std::string& command) {
     if (given) answer = *given;
     if (fault.silent || !endpoint_.Pause(fault.delayMs)) return;
     endpoint_.Write(kAnswer, answer, fault.split, fault.pauseMs);
+    if (fault.stopAfter) endpoint_.Hold(true);
     std::lock_guard lock(mutex_);
     answeredAt_ = std::chrono::steady_clock::now();
 }

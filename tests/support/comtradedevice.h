@@ -35,6 +35,7 @@ struct ComTradeFault {
     std::size_t split = std::string::npos;  // answer written in two pieces...
     int pauseMs = 0;                        // ...this far apart
     bool gone = false;                      // the program stopped: nothing done, no answer
+    bool stopAfter = false;                 // the program stops once it has answered
 };
 
 class ComTradeDevice {

@@ -42,6 +42,10 @@ bool FolderEndpoint::Pause(int ms) {
 
 void FolderEndpoint::Run() {
     while (Pause(kLookMs)) {
+        if (held_) {
+            ++idleLooks_;
+            continue;
+        }
         std::error_code ec;
         const fs::path root(Folder());
         bool took = false;

@@ -40,6 +40,8 @@ public:
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
     void Remove(const std::string& name) const;
+    // While held the program is not running: requests stay in the folder untaken.
+    void Hold(bool held) { held_ = held; }
     // Waits ms unless the endpoint is stopping; false when it is.
     bool Pause(int ms);
     // Returns once every request that was in the folder when called has been handled: a
@@ -56,6 +58,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> held_{false};
     std::atomic<long long> idleLooks_{0};  // looks that found no request
     std::thread thread_;
 };

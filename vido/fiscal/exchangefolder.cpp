@@ -107,6 +107,18 @@ bool StageAndCopy(const std::string& folder, const std::string& name, std::strin
     return copied;
 }
 
+bool WithdrawFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::remove(path, ec) && !ec;
+}
+
+bool ClearFile(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return std::filesystem::symlink_status(path, ec).type() ==
+           std::filesystem::file_type::not_found;
+}
+
 void PauseRepainting(int ms) {
     QElapsedTimer clock;
     clock.start();

@@ -41,6 +41,13 @@ std::string StagingFolder();
 bool StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
                   bool keepFailed = false);
 
+// Takes a request back out of the folder a device program watches: true when it was still
+// there and is gone now, so the program never took it; false when it had been taken.
+bool WithdrawFile(const std::string& path);
+
+// Removes what stands under path; true when nothing is left there.
+bool ClearFile(const std::string& path);
+
 // Sleeps ms in short steps, repainting windows but taking no user input.
 void PauseRepainting(int ms);
 

@@ -18,6 +18,7 @@ namespace vido {
 namespace {
 
 constexpr const char* kNotSupported = "Nije podrzano od strane Fp-a.";
+constexpr const char* kNoAnswer = "Nema odgovora od programa uredjaja.";
 
 }  // namespace
 
@@ -65,6 +66,11 @@ bool TFpComTrade::Open() {
         rt::MsgBox("Folder za razmenu nije zadat.", "Paznja");
         return false;
     }
+    // A request an earlier run left that the program never took is taken back: it never
+    // runs now, and a receipt's tells that the receipt was not printed.
+    const std::string lying = ExchangeFile(comtrade::kCommandFile);
+    const std::string command = FILELOAD(lying);
+    if (WithdrawFile(lying)) withdrawnAtOpen_ = rt::Cp852ToUtf8(command);
     lConnected = Request(comtrade::OpenCommand(nCom, nBaud));
     return lConnected;
 }
@@ -116,12 +122,13 @@ std::string TFpComTrade::ExchangeFile(const std::string& name) const {
 }
 
 void TFpComTrade::ReqSend(const std::string& name, const std::string& data) {
+    if (outstanding) return;
     LedSend(true);
     // The answer to come belongs to this request: a late one to an earlier request is gone.
     FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
-    lostReceipt_.reset();
-    StageAndCopy(ExchangeFolder(cPath), comtrade::RequestFileName(name),
-                 rt::Utf8ToCp852(comtrade::JoinClosingTags(data)));
+    const std::string file = comtrade::RequestFileName(name);
+    if (file == comtrade::kCommandFile) lastCommand_ = data;
+    StageAndCopy(ExchangeFolder(cPath), file, rt::Utf8ToCp852(comtrade::JoinClosingTags(data)));
     LedSend(false);
 }
 
@@ -130,12 +137,17 @@ bool TFpComTrade::AskWaitOn() const {
                     12) == 2;
 }
 
+std::optional<std::string> TFpComTrade::AnswerNow() const {
+    std::optional<std::string> answer = SettledFile(ExchangeFile(comtrade::kAnswerFile), nSettle);
+    if (answer && answer->empty()) return std::nullopt;
+    return answer;
+}
+
 std::optional<std::string> TFpComTrade::AwaitAnswer() {
-    const std::string path = ExchangeFile(comtrade::kAnswerFile);
     QElapsedTimer silent;
     silent.start();
     for (;;) {
-        if (auto answer = SettledFile(path, nSettle)) return answer;
+        if (auto answer = AnswerNow()) return answer;
         if (silent.elapsed() >= nAnswerLimit) {
             if (!AskWaitOn()) return std::nullopt;
             silent.restart();
@@ -148,9 +160,10 @@ bool TFpComTrade::ReqAnswer() {
     LedReceive(true);
     const std::optional<std::string> answer = AwaitAnswer();
     LedReceive(false);
-    answerLost = !answer || answer->empty();
     if (!answer) {
-        rt::MsgBox("Nema odgovora od programa uredjaja.", "Greska");
+        // Taken back unless the program has it already; then its answer is still to come.
+        if (!WithdrawFile(ExchangeFile(comtrade::kCommandFile))) outstanding = lastCommand_;
+        rt::MsgBox(kNoAnswer, "Greska");
         return false;
     }
     const bool ok = *answer == comtrade::kOk;
@@ -158,7 +171,26 @@ bool TFpComTrade::ReqAnswer() {
     return ok;
 }
 
+bool TFpComTrade::Settle(bool wait) {
+    if (!outstanding) return true;
+    LedReceive(true);
+    const std::optional<std::string> answer = wait ? AwaitAnswer() : AnswerNow();
+    LedReceive(false);
+    if (!answer) return false;
+    FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
+    if (*outstanding == "2" && lostReceipt_) lateIssued_ = *answer == comtrade::kOk;
+    outstanding.reset();
+    return true;
+}
+
+bool TFpComTrade::Free() {
+    if (Settle()) return true;
+    rt::MsgBox(comtrade::kBusy, "Paznja");
+    return false;
+}
+
 bool TFpComTrade::Request(const std::string& command) {
+    if (!Free()) return false;
     ReqSend("CMD", command);
     return ReqAnswer();
 }

@@ -47,11 +47,13 @@ public:
     rt::Value ArtikleBrisi() override;
     // The mirror brought up to the receipt, then its articles ("1", "8"), its lines and
     // payments ("2"). Completed when "2" is confirmed; the pairs go back as passed. A
-    // receipt whose answer the cashier stopped waiting for is not sent again unasked.
+    // receipt whose late answer says it was issued is not sent again; nothing is sent
+    // while the program has not answered an earlier request.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     // Whether the last receipt that was not completed was printed after all: No when the
-    // device program refused it or it never went out, from its late answer when the
-    // cashier stopped waiting.
+    // device program refused it or never took it, from its late answer when the program
+    // took it and the cashier stopped waiting (looked for at once right after, waited for
+    // later); No as well for a receipt request of an earlier run the program never took.
     FpPrinted Printed(long long mark, rt::Money amount) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
@@ -62,13 +64,21 @@ protected:
     void LedSend(bool on);
     void LedReceive(bool on);
     // Places one request file: "CMD" (any case) is the command file, any other name a
-    // data file of the exchange folder.
+    // data file of the exchange folder. Nothing is placed while an earlier request is
+    // outstanding: the one answer file would answer either.
     void ReqSend(const std::string& name, const std::string& data);
     // Waits for the answer to the request just placed; true for exactly "0", otherwise
-    // the error box and false.
+    // the error box and false. A command the cashier stopped waiting for is taken back
+    // out of the folder, or stays outstanding when the program had taken it.
     bool ReqAnswer();
-    // One command: ReqSend("CMD", command), then ReqAnswer.
+    // One command: ReqSend("CMD", command), then ReqAnswer; the busy box, nothing sent,
+    // while an earlier request stays outstanding.
     bool Request(const std::string& command);
+    // The outstanding request's answer, waited for (wait) or looked for once, taken; true
+    // when none is outstanding any more.
+    bool Settle(bool wait = true);
+    // Settle, or the busy box and false.
+    bool Free();
     std::string FormatTxt(const std::string& text) const;
     void ErrDisplay(const std::string& code);
     // The local path of a file of the exchange folder; "" when the name would leave it.
@@ -83,26 +93,31 @@ protected:
     int nAnswerLimit = 60000;
     // Milliseconds an answer file's size must stay the same before it is read.
     int nSettle = 100;
-    // The last ReqAnswer ended because the cashier stopped waiting, or its file was empty
-    // (the program stopped before it wrote the code): nothing tells what became of it.
-    bool answerLost = false;
+    // A command given up on that the program had taken: its answer is still to come.
+    std::optional<std::string> outstanding;
 
 private:
     // Polls for the answer file; none when the cashier gave up waiting.
     std::optional<std::string> AwaitAnswer();
     bool AskWaitOn() const;
 
+    // The answer file once it holds a code; none while it is missing or empty (its
+    // writer has not put the code in yet).
+    std::optional<std::string> AnswerNow() const;
+
     // The files and commands of one receipt; what stopped it, empty when "2" was confirmed.
     std::string Issue(const std::string& dokId, TType& pay, const FpProgress& progress);
-    // A receipt of dokId whose answer was given up: true when its late answer says it was
-    // issued; *stopped set when it is not to be sent again.
-    bool IssuedEarlier(const std::string& dokId, std::string* stopped);
-    // The answer to a receipt given up, when one has come meanwhile.
-    std::optional<std::string> LateAnswer() const;
+    // A receipt of dokId whose "2" was given up on: true when its late answer said it was
+    // issued.
+    bool IssuedEarlier(const std::string& dokId);
     int NameWidth() const;
 
-    std::optional<std::string> lostReceipt_;  // the document whose "2" was given up
+    std::string lastCommand_;                 // the command of the request just placed
+    std::optional<std::string> lostReceipt_;  // the document whose "2" was given up on
+    std::optional<bool> lateIssued_;          // what the late answer to that "2" said
+    bool justGaveUp_ = false;                 // that receipt's closing has just waited
     bool notIssued_ = false;                  // the last receipt surely was not printed
+    std::string withdrawnAtOpen_;             // a command of an earlier run the program never took
 };
 
 }  // namespace vido

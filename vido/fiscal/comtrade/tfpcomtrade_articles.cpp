@@ -28,6 +28,7 @@ bool TFpComTrade::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od,
 }
 
 bool TFpComTrade::ArtikalTest() {
+    if (!Free()) return false;
     ReqSend(comtrade::kArticlesFile, comtrade::TestArticlesXml(VatPayer()));
     return Request("1") && Request("8");
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/gui/app.h"
 #include "runtime/text.h"
@@ -28,7 +29,6 @@ constexpr const char* kNotIssued = "Neuspelo izdavanje racuna.";
 constexpr const char* kAnswerGivenUp =
     "Program uredjaja nije odgovorio: nije poznato da li je racun izdat.\r\nRacun je ostao "
     "otvoren.";
-constexpr const char* kNotResent = "Racun nije ponovo poslat.\r\nRacun je ostao otvoren.";
 
 long long Thousandths(double kol) { return std::llround(kol * 1000); }
 
@@ -53,7 +53,12 @@ int TFpComTrade::NameWidth() const {
 rt::Value TFpComTrade::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> focus = platform::SetAppFocus();
     std::string stopped;
-    if (!IssuedEarlier(dokId, &stopped) && stopped.empty()) {
+    withdrawnAtOpen_.clear();  // what this run sends tells from now on
+    // An earlier request first: its answer would be read as this receipt's.
+    if (!Settle()) {
+        notIssued_ = true;
+        stopped = std::string(comtrade::kBusy) + "\r\nRacun je ostao otvoren.";
+    } else if (!IssuedEarlier(dokId)) {
         FpProgress progress(owner);
         stopped = Issue(dokId, pay, progress);
     }
@@ -61,27 +66,11 @@ rt::Value TFpComTrade::Racun(QWidget* owner, const std::string& dokId, TType& pa
     return FpReceiptOutcome::Result(pay, stopped.empty(), stopped);
 }
 
-std::optional<std::string> TFpComTrade::LateAnswer() const {
-    // An empty file is one whose writer has not put the code in yet.
-    std::optional<std::string> answer = SettledFile(ExchangeFile(comtrade::kAnswerFile), nSettle);
-    if (answer && answer->empty()) return std::nullopt;
-    return answer;
-}
-
-bool TFpComTrade::IssuedEarlier(const std::string& dokId, std::string* stopped) {
-    if (!lostReceipt_) return false;
-    if (*lostReceipt_ != dokId) {
-        lostReceipt_.reset();
-        return false;
-    }
-    if (const auto answer = LateAnswer(); answer && *answer == comtrade::kOk) {
-        lostReceipt_.reset();
-        return true;
-    }
-    if (ALERTBOX(nullptr, "Paznja", "Prethodni racun mozda je izdat.;Poslati ga ponovo ?",
-                 {"Ne", "Da"}, 12) != 2)
-        *stopped = kNotResent;
-    return false;
+bool TFpComTrade::IssuedEarlier(const std::string& dokId) {
+    const bool issued = lostReceipt_ == dokId && lateIssued_ == true;
+    lostReceipt_.reset();
+    lateIssued_.reset();
+    return issued;
 }
 
 std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpProgress& progress) {
@@ -120,20 +109,28 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
                                                FpPayPart(pay, "Rac"), FpPayPart(pay, "Kre"))));
     notIssued_ = false;
     if (Request("2")) return "";
-    if (!answerLost) {
+    // Refused, or taken back before the program took it: not printed.
+    if (outstanding != "2") {
         notIssued_ = true;
         return kNotIssued;
     }
     lostReceipt_ = dokId;
+    justGaveUp_ = true;
     return kAnswerGivenUp;
 }
 
 FpPrinted TFpComTrade::Printed(long long, rt::Money) {
-    if (!lostReceipt_) return notIssued_ ? FpPrinted::No : FpPrinted::Unknown;
-    const std::optional<std::string> answer = LateAnswer();
-    if (!answer) return FpPrinted::Unknown;
+    if (!lostReceipt_) {
+        // A receipt request of an earlier run that the program never took.
+        if (std::exchange(withdrawnAtOpen_, "") == "2") return FpPrinted::No;
+        return notIssued_ ? FpPrinted::No : FpPrinted::Unknown;
+    }
+    // Right after the cashier stopped waiting it is looked for; later it is waited for.
+    Settle(!std::exchange(justGaveUp_, false));
+    if (!lateIssued_) return FpPrinted::Unknown;
+    notIssued_ = !*lateIssued_;
     lostReceipt_.reset();
-    notIssued_ = *answer != comtrade::kOk;
+    lateIssued_.reset();
     return notIssued_ ? FpPrinted::No : FpPrinted::Yes;
 }
 

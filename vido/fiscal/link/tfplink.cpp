@@ -75,21 +75,25 @@ std::string TFpLink::ExchangeFile(const std::string& name) const {
 
 std::string TFpLink::Message(const std::string& type, const std::string& command,
                              const std::string& data, const std::string& id) {
-    const bool byClock = id.empty();
-    const std::string name = link::RequestName(type, byClock ? ClockIdNow() : id);
+    const std::string name = link::RequestName(type, id.empty() ? ClockIdNow() : id);
     const std::string answer = ExchangeFile(link::AnswerName(name));
-    // Without a folder there is nowhere to put the request and nothing to wait for.
-    if (answer.empty()) return "";
-    // Clock ids come round again every day: an answer left over is not this one's.
-    if (byClock) FILEDELETE(answer);
-    Send(name, link::RequestContent(type, command, data));
-    return Receive(answer, type == link::kReceipt);
+    taken_ = false;
+    // Without a folder there is nowhere to put the request and nothing to wait for. An
+    // answer left under the name (clock ids come round every day, receipt ids every year,
+    // late answers stay) is not this sending's.
+    if (answer.empty() || !ClearFile(answer)) return "";
+    const bool sent = Send(name, link::RequestContent(type, command, data));
+    std::string text = Receive(answer, type == link::kReceipt);
+    // Given up on: taken back, so that it never runs later unnoticed.
+    if (text.empty()) taken_ = sent && !WithdrawFile(ExchangeFile(name));
+    return text;
 }
 
-void TFpLink::Send(const std::string& name, const std::string& bytes) {
+bool TFpLink::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
-    StageAndCopy(ExchangeFolder(cPath), name, rt::Utf8ToCp852(bytes));
+    const bool sent = StageAndCopy(ExchangeFolder(cPath), name, rt::Utf8ToCp852(bytes));
     LedSend(false);
+    return sent;
 }
 
 std::string TFpLink::Receive(const std::string& answerPath, bool needStatus) {
@@ -125,17 +129,11 @@ void TFpLink::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
-std::string TFpLink::Command(const std::string& command, const std::string& data) {
+std::string TFpLink::Command(const std::string& command, const std::string& data,
+                             bool tellNoAnswer) {
     std::string answer = Message(link::kCommand, command, data);
-    if (answer.empty()) rt::MsgBox(kNoAnswer, "Paznja");
+    if (answer.empty() && tellNoAnswer) rt::MsgBox(kNoAnswer, "Paznja");
     return answer;
-}
-
-bool TFpLink::Shown(const std::string& command, const std::string& data) {
-    const std::string text = Command(command, data);
-    const link::Answer answer(text);
-    if (!text.empty() && !answer.Done()) rt::MsgBox(answer.Field(3), "Paznja");
-    return answer.Done();
 }
 
 std::pair<rt::Date, std::string> TFpLink::Vreme(const rt::Date&, const std::string&) {
@@ -157,15 +155,17 @@ bool TFpLink::Poruka(const std::string& line1, const std::string& line2) {
 rt::Value TFpLink::Depozit(rt::Money amount) { return Command("DEP", amount.Text()); }
 
 bool TFpLink::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od, const rt::Date& to) {
-    if (tip == "D") Shown("IZD");
-    if (tip == "P") Shown("IZP");
-    if (tip == "R") Shown("IZR", link::Ymd(od) + ";" + link::Ymd(to));
-    if (tip == "A") Shown("IZA");
+    // The answer is not read: a refusal is the device's to print.
+    if (tip == "D") Command("IZD", "", true);
+    if (tip == "P") Command("IZP", "", true);
+    if (tip == "R") Command("IZR", link::Ymd(od) + ";" + link::Ymd(to), true);
+    if (tip == "A") Command("IZA", "", true);
     return true;
 }
 
-bool TFpLink::Letnje() { return Shown("VRE", "L"); }
-bool TFpLink::Zimsko() { return Shown("VRE", "Z"); }
+// The callers tell the cashier how the clock change went.
+bool TFpLink::Letnje() { return link::Answer(Command("VRE", "L")).Done(); }
+bool TFpLink::Zimsko() { return link::Answer(Command("VRE", "Z")).Done(); }
 bool TFpLink::Fioka() { return link::Answer(Command("OTF")).Done(); }
 bool TFpLink::ArtikalTest() { return link::Answer(Command("ATA")).Done(); }
 
@@ -183,7 +183,7 @@ bool TFpLink::RacunPlati(rt::Money amount) {
 }
 
 void TFpLink::Tekst(const std::vector<std::string>& lines) {
-    if (Message(link::kText, "", link::TextLines(lines)).empty()) rt::MsgBox(kNoAnswer, "Paznja");
+    Message(link::kText, "", link::TextLines(lines));
 }
 
 }  // namespace vido

@@ -51,8 +51,9 @@ public:
     // The receipt's message id as a number: its answer file tells later.
     long long ReceiptMark(const std::string& dokId) override;
     // The answer standing for the receipt, read and removed as the receipt's own: done,
-    // printed; refused, not. Without one, what the answers to the last receipt of this run
-    // told (its own mark only): done, printed; refused at every sending, not; else unknown.
+    // printed; refused, not. Without one: its request still in the folder is taken back,
+    // not printed; what the answers to the last receipt of this run told (its own mark
+    // only); a request the program took is waited for once more; else unknown.
     FpPrinted Printed(long long mark, rt::Money amount) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
@@ -62,20 +63,23 @@ public:
 
 protected:
     // One exchange; the answer text (UTF-8), "" when none came. An empty id is the clock id.
+    // Only an answer written after this sending counts: one standing under the name goes
+    // first (nothing is sent while it cannot). A request given up on is taken back out of
+    // the folder; taken_ then says whether the device program had already taken it.
     std::string Message(const std::string& type, const std::string& command = "",
                         const std::string& data = "", const std::string& id = "");
-    // Moves the staged request name into the exchange folder.
-    void Send(const std::string& name, const std::string& bytes);
+    // Moves the staged request name into the exchange folder; true when it arrived.
+    bool Send(const std::string& name, const std::string& bytes);
     // Looks for the answer file, reads and deletes it; "" when none came in time. With
     // needStatus, a file without its status field is left and looked at again.
     std::string Receive(const std::string& answerPath, bool needStatus = false);
     void LedSend(bool on);
     void LedReceive(bool on);
 
-    // A command; the time-out box when no answer came.
-    std::string Command(const std::string& command, const std::string& data = "");
-    // A command whose refusal is shown (field 3) as well; true when it was done.
-    bool Shown(const std::string& command, const std::string& data = "");
+    // A command. Only where the cashier has to act (reports, the device's article list) is
+    // he told that no answer came; the other commands fail quietly.
+    std::string Command(const std::string& command, const std::string& data = "",
+                        bool tellNoAnswer = false);
     // The local path of a file of the exchange folder; "" when there is no folder.
     std::string ExchangeFile(const std::string& name) const;
 
@@ -86,14 +90,21 @@ protected:
 private:
     FpArtikliUpkeep::Options UpkeepOptions() const;
     std::string ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay);
-    // Asks whether to send the refused receipt again; true for anything but "Ne".
-    bool AskResend(QWidget* owner, const std::string& answer) const;
+    // Asks whether to send the receipt again. Refused, or withdrawn unanswered: true for
+    // anything but "Ne". Taken by the program and not answered, it may be printed: only "Da"
+    // sends it again, and "Ne" comes first.
+    bool AskResend(QWidget* owner, const std::string& why, bool mayBePrinted) const;
     // The answer standing for the receipt of that message id, read and removed; none while
     // there is none or it is not whole.
     std::optional<std::string> TakeReceiptAnswer(const std::string& id);
     // The mark of this run's last receipt and what its answers told.
     long long lastMark_ = -1;
     FpPrinted lastPrinted_ = FpPrinted::Unknown;
+    // The last request given up on had been taken by the device program.
+    bool taken_ = false;
+    // The last receipt was given up on after waiting for its answer: the check right after
+    // it does not wait again.
+    bool justGaveUp_ = false;
 };
 
 }  // namespace vido

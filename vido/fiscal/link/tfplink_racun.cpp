@@ -1,6 +1,8 @@
 // The fiscal receipt and the device's article list of the request-file driver.
 #include <QPointer>
 
+#include <utility>
+
 #include "platform/gui/app.h"
 #include "relata/pgquery.h"
 #include "runtime/codepage.h"
@@ -67,10 +69,13 @@ std::string TFpLink::ReceiptRequest(QWidget* owner, const std::string& dokId, co
     return link::ReceiptText(Cashier(), dokId, lines.Lines(), parts);
 }
 
-bool TFpLink::AskResend(QWidget* owner, const std::string& why) const {
-    return ALERTBOX(owner, "Paznja",
-                    why + link::kCrLf + ";Otkloniti gresku i ponoviti slanje racuna ?",
-                    {"Da", "Ne"}, 12) != 2;
+bool TFpLink::AskResend(QWidget* owner, const std::string& why, bool mayBePrinted) const {
+    const std::string question = ";Otkloniti gresku i ponoviti slanje racuna ?";
+    if (mayBePrinted)
+        return ALERTBOX(owner, "Paznja",
+                        why + link::kCrLf + ";Racun je mozda vec odstampan." + question,
+                        {"Ne", "Da"}, 12) == 2;
+    return ALERTBOX(owner, "Paznja", why + link::kCrLf + question, {"Da", "Ne"}, 12) != 2;
 }
 
 rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
@@ -79,7 +84,7 @@ rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     const std::string text = ReceiptRequest(owner, dokId, pay);
     bool completed = false;
     std::string stopped;
-    bool unanswered = false;
+    bool mayBePrinted = false;
     const std::string id = link::ReceiptId(dokId);
     for (bool first = true;; first = false) {
         // An answer that came while the cashier was asked is this receipt's own: sending
@@ -90,16 +95,18 @@ rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
             completed = true;
             break;
         }
-        unanswered |= answer.empty();
+        // Unanswered and taken by the program: it may print yet. Taken back: it never will.
+        const bool taken = answer.empty() && !late && taken_;
+        mayBePrinted |= taken;
         const std::string why = Refusal(answer);
-        if (!AskResend(guard, why)) {
+        if (!AskResend(guard, why, taken)) {
             stopped = why;
             break;
         }
     }
     lastMark_ = ReceiptMark(dokId);
-    // A sending left unanswered may still be printed when its answer comes.
-    lastPrinted_ = completed ? FpPrinted::Yes : unanswered ? FpPrinted::Unknown : FpPrinted::No;
+    lastPrinted_ = completed ? FpPrinted::Yes : mayBePrinted ? FpPrinted::Unknown : FpPrinted::No;
+    justGaveUp_ = lastPrinted_ == FpPrinted::Unknown;
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
@@ -121,17 +128,27 @@ std::optional<std::string> TFpLink::TakeReceiptAnswer(const std::string& id) {
 
 FpPrinted TFpLink::Printed(long long mark, rt::Money) {
     const std::string id = link::NumberId(mark);
-    if (id.empty()) return FpPrinted::Unknown;
+    const bool justWaited = std::exchange(justGaveUp_, false) && mark == lastMark_;
+    const std::string name = id.empty() ? "" : link::RequestName(link::kReceipt, id);
+    if (name.empty() || ExchangeFile(name).empty()) return FpPrinted::Unknown;
     // Taken as the receipt's own: a sending again must not find it.
-    const std::optional<std::string> text = TakeReceiptAnswer(id);
-    if (!text) return mark == lastMark_ ? lastPrinted_ : FpPrinted::Unknown;
+    std::optional<std::string> text = TakeReceiptAnswer(id);
+    // Still in the folder, the program never took it: taken back, it never prints.
+    if (!text && WithdrawFile(ExchangeFile(name))) return FpPrinted::No;
+    if (!text && mark == lastMark_ && lastPrinted_ != FpPrinted::Unknown) return lastPrinted_;
+    // The program took it: its answer is waited for before anyone is asked.
+    if (!text && !justWaited) {
+        std::string late = Receive(ExchangeFile(link::AnswerName(name)), true);
+        if (!late.empty()) text = std::move(late);
+    }
+    if (!text) return FpPrinted::Unknown;
     const link::Answer answer(*text);
     if (answer.Done()) return FpPrinted::Yes;
     return answer.Field(2) == "F" ? FpPrinted::No : FpPrinted::Unknown;
 }
 
 void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {
-    const std::vector<link::DeviceArticle> list = link::ArticleList(Command("ACS"));
+    const std::vector<link::DeviceArticle> list = link::ArticleList(Command("ACS", "", true));
     THash& hs = screen.Hs();
     hs.Zap();
     TProgBar* bar = screen.ProgBar();
@@ -152,7 +169,7 @@ void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {
 
 rt::Value TFpLink::ArtikleBrisi() {
     relata::PGEXEC(nullptr, "delete from fp_artikli;");
-    return Command("ABS");
+    return Command("ABS", "", true);
 }
 
 }  // namespace vido

@@ -33,6 +33,7 @@ public:
     using TFpComTrade::nWait;
     using TFpComTrade::ReqAnswer;
     using TFpComTrade::ReqSend;
+    using TFpComTrade::Request;
 };
 
 // Looks this often in the tests (the driver's own interval is half a second).

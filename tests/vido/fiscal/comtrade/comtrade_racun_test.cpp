@@ -211,12 +211,13 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     EXPECT_EQ(Sent(), "1 8 2");
     EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
     EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Unknown);
-    // No answer yet: the cashier is asked and keeps it.
+    // No answer yet: its answer is waited for, and while none comes nothing is sent.
     const auto [kept, asked] = racun("Ne");
-    EXPECT_EQ(kept, "ZAVRSEN=.F.;PREKID=Racun nije ponovo poslat.\r\nRacun je ostao otvoren.;");
+    EXPECT_EQ(kept,
+              "ZAVRSEN=.F.;PREKID=Program uredjaja jos nije odgovorio na prethodni zahtev.\r\n"
+              "Nista nije poslato.\r\nRacun je ostao otvoren.;");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text, "Prethodni racun mozda je izdat.\nPoslati ga ponovo ?");
-    EXPECT_EQ(asked[0].buttons, (QStringList{"Ne", "Da"}));
+    EXPECT_EQ(asked[0].text, "Program uredjaja ne odgovara.\nSacekati jos ?");
     EXPECT_EQ(Sent(), "");
     // The late answer: completed without sending it again.
     ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 15000));
@@ -226,32 +227,47 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(sim.Receipts(), 1);
 
-    // A device program that never answers: the cashier sends it again.
+    // A device program that is not running never took it: taken back, not printed, and
+    // sent anew once the program is back.
     sim.On("2", {});
-    vt::ComTradeFault silent;
-    silent.silent = true;
-    silent.answer = "1";  // nor took it
-    sim.On("2", silent);
-    racun("Ne");
-    EXPECT_EQ(Sent(), "1 8 2");
-    sim.On("2", {});
+    sim.Endpoint().Hold(true);
+    EXPECT_EQ(racun("Ne").first, "ZAVRSEN=.F.;PREKID=Neuspelo slanje artikala.;");
+    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No);
+    sim.Endpoint().Hold(false);
+    sim.Endpoint().Drain();
+    EXPECT_EQ(Sent(), "");
     EXPECT_EQ(racun("Da").first, "ZAVRSEN=.T.;");
     EXPECT_EQ(Sent(), "1 8 2");
     EXPECT_EQ(sim.Receipts(), 2);
     Boxes();
 }
 
-// The program stopped before it wrote the receipt's code: the empty answer says nothing of
-// the receipt, so it is not taken as unprinted; the code written after it tells.
-TEST_F(ComTradeRacun, AnEmptyAnswerToTheReceiptLeavesItUnknown) {
+// An empty answer file is one whose writer has not put the code in yet, wherever it is read:
+// waited on like no file. The code written after it decides; none at all is the silence.
+TEST_F(ComTradeRacun, AnEmptyAnswerIsOneNotYetWritten) {
     Line(kDok, "000003", "1", "70");
+    fp.nAnswerLimit = 1000;
+    vt::ComTradeFault slow;
+    slow.answer = "0";
+    slow.split = 0;  // the file is made first, the code written 300 ms later
+    slow.pauseMs = 300;
+    sim.On("2", slow);
+    EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)), "ZAVRSEN=.T.;");
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(sim.Receipts(), 1);
+
+    fp.nAnswerLimit = 200;
     vt::ComTradeFault empty;
     empty.answer = "";
     sim.On("2", empty);
-    EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)),
-              "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je "
-              "racun izdat.\r\nRacun je ostao otvoren.;");
-    EXPECT_EQ(Boxes(), "Greska | Nepoznata greska ()");
+    {
+        vt::ModalScript script;
+        script.Press("Ne");
+        EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)),
+                  "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je "
+                  "racun izdat.\r\nRacun je ostao otvoren.;");
+    }
+    EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
     EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Unknown);
     sim.LeaveAnswer("0");
     EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Yes);

@@ -119,7 +119,12 @@ TEST_F(ComTrade, AnswersAndTheirBoxes) {
     } cases[] = {
         {"zero", {0, false, "0"}, false, true, ""},
         {"zero and a blank", {0, false, "0 "}, false, false, "Greska | OK"},
-        {"empty", {0, false, ""}, false, false, "Greska | Nepoznata greska ()"},
+        // An empty file is one whose writer has not put the code in yet.
+        {"empty, then the code",
+         {0, false, "-22", 0, 300},
+         false,
+         false,
+         "Greska | Postoji zapocet racun operacija odbijena"},
         {"blanks around",
          {0, false, " -22 "},
          false,
@@ -191,16 +196,84 @@ TEST_F(ComTrade, ASilentProgramIsGivenUpOrAwaitedAtTheCashiersWord) {
         EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Ne", "Da"}));
         EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
     }
+    sim.LeaveAnswer("0");            // the late answer to the request given up on
     sim.On("4", {900, false, "0"});  // after the question, before the next one
     {
         vt::ModalScript script;
         script.Press("Da");
-        fp.ReqSend("CMD", "4");
-        EXPECT_TRUE(fp.ReqAnswer());
+        EXPECT_TRUE(fp.Request("4"));
         EXPECT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(script.Unanswered(), 0);
         EXPECT_EQ(Boxes(), "");
     }
+}
+
+// The one answer file answers whichever request the program did last: nothing goes out while
+// a request given up on is unanswered. The next request first waits for that answer; while
+// none comes the cashier is told the program is still busy and nothing is sent. A request
+// the program never took is taken back and never runs.
+TEST_F(ComTrade, NoRequestGoesOutWhileAnEarlierOneIsUnanswered) {
+    fp.nAnswerLimit = 300;
+    const std::string busy =
+        "Paznja | Program uredjaja jos nije odgovorio na prethodni zahtev.\r\nNista nije poslato.";
+    sim.On("4", {3000, false, "0"});  // the interim report takes its time
+    sim.On("3", {0, false, "-22"});   // the daily one would be refused
+    {
+        vt::ModalScript script;
+        script.Press("Ne");
+        EXPECT_FALSE(fp.Izvestaj(nullptr, "P"));
+    }
+    EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
+    {
+        vt::ModalScript script;  // still silent: the cashier stops waiting again
+        script.Press("Ne");
+        EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
+        EXPECT_EQ(script.Shown().size(), 1u);
+    }
+    EXPECT_EQ(Boxes(), busy);
+    EXPECT_EQ(Sent(), "4");
+    fp.nAnswerLimit = 20000;  // waited for, the report's answer goes to the report
+    EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
+    EXPECT_EQ(Boxes(), "Greska | Postoji zapocet racun operacija odbijena");
+    EXPECT_EQ(Sent(), "3");
+
+    fp.nAnswerLimit = 300;
+    sim.Endpoint().Hold(true);  // the program is not running
+    {
+        vt::ModalScript script;
+        script.Press("Ne");
+        EXPECT_FALSE(fp.Izvestaj(nullptr, "P"));
+    }
+    EXPECT_FALSE(sim.Endpoint().Exists("MainIn.Dat")) << "taken back";
+    Boxes();
+    sim.Endpoint().Hold(false);
+    sim.On("4", {});
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "P")) << "nothing outstanding";
+    EXPECT_EQ(Sent(), "4");
+    EXPECT_EQ(Boxes(), "");
+}
+
+// A request an earlier run left in the folder that the program never took (it was away when
+// the run ended) is taken back at the opening: it never runs, and a receipt's tells that the
+// receipt was not printed.
+TEST_F(ComTrade, ARequestAnEarlierRunLeftUntakenIsTakenBackAtTheOpening) {
+    sim.Endpoint().Hold(true);
+    sim.Endpoint().Write("MainIn.Dat", "2");
+    ExposedComTrade d;
+    Start(d, {sim.Folder(), {}, 2, 19200, {}});
+    d.nAnswerLimit = 300;
+    vt::ModalScript script;
+    script.Do([this](QWidget*) {
+        EXPECT_EQ(sim.Endpoint().Read("MainIn.Dat"), "0_2_2") << "the opening's own";
+        sim.Endpoint().Hold(false);  // the program is back
+    });
+    script.Press("Da");
+    EXPECT_TRUE(d.Open());
+    EXPECT_EQ(Sent(), "0_2_2");
+    EXPECT_EQ(sim.Receipts(), 0);
+    EXPECT_EQ(d.Printed(-1, rt::Money()), vido::FpPrinted::No);
+    EXPECT_EQ(d.Printed(-1, rt::Money()), vido::FpPrinted::Unknown) << "told once";
+    EXPECT_EQ(Boxes(), "");
 }
 
 TEST_F(ComTrade, AnEmptyExchangeFolderIsAConfigurationError) {

@@ -165,17 +165,41 @@ TEST_F(LinkDb, ARefusedReceiptIsAskedAboutAndSentAgainUnderItsName) {
 }
 
 // No answer, or only the first piece of one (the program stopped while writing it: no
-// answer, nor a refusal): asked with the time-out text, and the receipt is not given up as
-// unprinted; a whole answer written later tells.
+// answer, nor a refusal): the program took the request, so the receipt may be printed. The
+// cashier is asked with the time-out text and told so, "Ne" first; the receipt is not given
+// up as unprinted, and a whole answer written later tells. A program that is not running
+// never took it: the request is taken back, the receipt is not printed, and nothing prints
+// when the program comes back.
 TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
     vt::LinkFault cut;
     cut.cut = true;
     cut.split = 2;  // "0;" of "0;T;"
+    const std::string noAnswer = "Nema odgovora od programa uredjaja.\r\n\n";
     struct Case {
         const char* name;
         vt::LinkFault fault;
+        bool running;
         int printed;  // receipts the device closed
-    } cases[] = {{"silent", vt::LinkFault::Silent(), 0}, {"half written", cut, 1}};
+        std::string question;
+        QStringList buttons;
+        vido::FpPrinted told;
+    } cases[] = {
+        {"silent",
+         vt::LinkFault::Silent(),
+         true,
+         0,
+         noAnswer + "Racun je mozda vec odstampan.\n" + kQuestion,
+         {"Ne", "Da"},
+         vido::FpPrinted::Unknown},
+        {"half written",
+         cut,
+         true,
+         1,
+         noAnswer + "Racun je mozda vec odstampan.\n" + kQuestion,
+         {"Ne", "Da"},
+         vido::FpPrinted::Unknown},
+        {"not running", {}, false, 0, noAnswer + kQuestion, {"Da", "Ne"}, vido::FpPrinted::No},
+    };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +208,7 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
         Line(dok, "000001", "1", "120");
         const long long mark = fp.ReceiptMark(dok);
         sim.On("F", c.fault);
+        sim.Endpoint().Hold(!c.running);
         {
             vt::FakeClock clock;
             vt::ModalScript script;
@@ -191,18 +216,45 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
             auto pay = Pay();
             const Value result = fp.Racun(&owner, dok, *pay);
             ASSERT_EQ(script.Shown().size(), 1u);
-            EXPECT_EQ(script.Shown()[0].text.toStdString(),
-                      std::string("Nema odgovora od programa uredjaja.\r\n\n") + kQuestion);
+            EXPECT_EQ(script.Shown()[0].text.toStdString(), c.question);
+            EXPECT_EQ(script.Shown()[0].buttons, c.buttons);
             EXPECT_EQ(vido::FpStoppedText(result), "Nema odgovora od programa uredjaja.");
         }
         EXPECT_EQ(sim.Model().ReceiptsClosed(), c.printed);
-        EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown);
+        EXPECT_EQ(fp.Printed(mark, rt::Money()), c.told);
         EXPECT_EQ(Answers(), c.printed) << "a piece is left to its writer";
+        sim.Endpoint().Hold(false);
+        sim.Endpoint().Drain();
+        EXPECT_EQ(sim.Model().ReceiptsClosed(), c.printed) << "nothing prints later";
+        if (!c.running) continue;
         sim.LeaveAnswer(std::string("VF") + (dok + 6) + ".DAT", "0;T;");
         EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
         EXPECT_EQ(Answers(), 0);
         EXPECT_EQ(Boxes(), "");
     }
+}
+
+// The program printed at once and answered after the driver gave up: Enter on the question
+// keeps the receipt from being sent again; its late answer then tells it was printed.
+TEST_F(LinkDb, TheQuestionsDefaultDoesNotSendAReceiptThatMayBePrinted) {
+    ThreeLines();
+    const long long mark = fp.ReceiptMark(kDok);
+    sim.On("F", Late(1500));
+    {
+        vt::FakeClock clock;
+        vt::ModalScript script;
+        script.Key(Qt::Key_Return);
+        auto pay = Pay();
+        const Value result = fp.Racun(&owner, kDok, *pay);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_NE(Pairs(result).find("ZAVRSEN=.F."), std::string::npos);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 10000)) << "the answer came";
+    sim.Endpoint().Drain();
+    EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+    EXPECT_EQ(Boxes(), "");
 }
 
 // The answer that comes while the cashier is asked about the silence is the receipt's own:
@@ -324,6 +376,9 @@ TEST_F(LinkDb, TheReceiptsAnswerTellsWhetherItWasPrinted) {
             for (int i = 0; i < 1000 && Answers() == 0; ++i) QTest::qWait(10);
         vt::ExposedLink next;
         if (c.nextRun) Start(next);
+        // A request the program took is waited for before the cashier is asked.
+        std::optional<vt::FakeClock> wait;
+        if (c.nextRun) wait.emplace();
         EXPECT_EQ((c.nextRun ? next : fp).Printed(mark, rt::Money()), c.printed);
         EXPECT_EQ(Answers(), 0) << "the answer is taken";
     }

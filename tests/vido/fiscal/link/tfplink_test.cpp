@@ -112,7 +112,7 @@ TEST_F(Link, AnswersAsTheDriverReadsThem) {
         {"x;F;Poruka", {}, "", false, "Paznja | Poruka"},
         {"x;F", {}, "", false, "Paznja | "},
         {"x", {}, "", false, ""},
-        {"", {}, "", false, "Paznja | Nema odgovora od programa uredjaja."},
+        {"", {}, "", false, ""},  // the start-up tells of a device date it did not get
     };
     for (const auto& c : cases) {
         sim.Script({c.answer});
@@ -144,18 +144,28 @@ TEST_F(Link, AnAnswerWrittenInPiecesIsReadWhole) {
     EXPECT_EQ(fp.Vreme(), std::make_pair(rt::Date::FromYmd(2024, 3, 1), std::string("10:15:00")));
 }
 
+// Only where the cashier has to act (a report) is he told; the customer display, the text
+// and the commands whose callers tell of the result fail quietly.
 TEST_F(Link, NoAnswerEndsAfterTheLastLookWithTheLampsOff) {
     vt::FakeClock clock;
     sim.On("*", vt::LinkFault::Silent());
+    const std::string told = "Paznja | Nema odgovora od programa uredjaja.";
     struct Case {
         std::function<bool()> run;
         const char* name;
+        std::string box;
     } cases[] = {
-        {[&] { return fp.Vreme().first.IsEmpty(); }, "Vreme"},
-        {[&] { return !fp.Letnje(); }, "Letnje"},
-        {[&] { return fp.Izvestaj(nullptr, "D"); }, "Izvestaj"},
-        {[&] { return !fp.RacunInfo().first; }, "RacunInfo"},
-        {[&] { return fp.Depozit(Money::FromPara(100)).ToText().empty(); }, "Depozit"},
+        {[&] { return fp.Vreme().first.IsEmpty(); }, "Vreme", ""},
+        {[&] { return !fp.Letnje(); }, "Letnje", ""},
+        {[&] { return fp.Izvestaj(nullptr, "D"); }, "Izvestaj", told},
+        {[&] { return !fp.RacunInfo().first; }, "RacunInfo", ""},
+        {[&] { return fp.Depozit(Money::FromPara(100)).ToText().empty(); }, "Depozit", ""},
+        {[&] { return !fp.Poruka("Za uplatu:", "193.50"); }, "Poruka", ""},
+        {[&] {
+             fp.Tekst({"STORNO"});
+             return true;
+         },
+         "Tekst", ""},
     };
     for (const auto& c : cases) {
         lamps.clear();
@@ -164,13 +174,71 @@ TEST_F(Link, NoAnswerEndsAfterTheLastLookWithTheLampsOff) {
         // 120 pauses of a quarter of a second between the 121 looks.
         EXPECT_GE(vido::FpClock::NowMs() - start, 120 * 250) << c.name;
         EXPECT_EQ(lamps, "TtRr") << c.name;
-        EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.") << c.name;
+        EXPECT_EQ(Boxes(), c.box) << c.name;
     }
 }
 
-TEST_F(Link, ALateAnswerIsTakenByTheNextRequestUnderItsName) {
+// A request given up on is taken back out of the folder while the program has not taken
+// it, so that it never runs later unnoticed; one the program took stays its own.
+TEST_F(Link, ARequestGivenUpOnIsTakenBack) {
     vt::FakeClock clock;
-    // The driver gives up, the answer comes after: it waits for the same name again.
+    sim.Endpoint().Hold(true);  // the program is not running
+    EXPECT_FALSE(fp.Poruka("Za uplatu:", "193.50"));
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "P"));
+    EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
+    const auto left = QDir(QString::fromStdString(sim.Folder())).entryList(QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(" ").toStdString();
+    sim.Endpoint().Hold(false);
+    sim.Endpoint().Drain();
+    EXPECT_EQ(Sent(), "") << "the program, back, finds nothing to do";
+    EXPECT_TRUE(sim.Model().Journal().empty());
+}
+
+// What tells of a receipt of an earlier run: its request still in the folder was never
+// taken, so it is taken back and the receipt was not printed; one the program took is
+// waited for before anyone is asked.
+TEST_F(Link, AReceiptRequestAnEarlierRunLeftIsTakenBack) {
+    vt::FakeClock clock;
+    sim.Endpoint().Hold(true);
+    ASSERT_TRUE(sim.Endpoint().Write("PF000007.DAT", "INF;x"));
+    vt::ExposedLink next;
+    Start(next);
+    EXPECT_EQ(next.Printed(7, Money()), vido::FpPrinted::No);
+    EXPECT_FALSE(sim.Endpoint().Exists("PF000007.DAT"));
+    sim.Endpoint().Hold(false);
+    const long long start = vido::FpClock::NowMs();
+    EXPECT_EQ(next.Printed(8, Money()), vido::FpPrinted::Unknown);
+    EXPECT_GE(vido::FpClock::NowMs() - start, 120 * 250) << "waited for its answer";
+    EXPECT_TRUE(sim.Model().Journal().empty());
+    EXPECT_EQ(Boxes(), "");
+}
+
+// Only an answer written after the sending is its own: one standing under the name (an
+// earlier sending's late answer, last year's receipt of the same number) goes first.
+TEST_F(Link, AnAnswerStandingUnderTheNameIsNotTheSendingsOwn) {
+    vt::FakeClock clock;
+    struct Case {
+        const char* type;
+        const char* command;
+        const char* id;  // "": the clock's
+        const char* left;
+        const char* refusal;
+    } cases[] = {
+        {"F", "", "000123", "VF000123.DAT", "x;F;Nema papira;Ubacite papir"},
+        {"K", "IZD", "", "VK0003E8.DAT", "x;F;Otvoren racun"},
+    };
+    for (const auto& c : cases) {
+        sim.LeaveAnswer(c.left, "0;T;Racun 0");
+        sim.Script({c.refusal});
+        EXPECT_EQ(fp.Message(c.type, c.command, "", c.id), c.refusal) << c.type;
+        EXPECT_EQ(Answers(), 0) << c.type;
+    }
+}
+
+TEST_F(Link, ALateAnswerIsNotTakenByTheNextSendingUnderItsName) {
+    vt::FakeClock clock;
+    // The driver gives up, the answer comes after: the next sending under the same name
+    // waits for its own.
     vt::LinkFault late;
     late.delayMs = 1500;
     late.answer = "0;T;";
@@ -179,17 +247,20 @@ TEST_F(Link, ALateAnswerIsTakenByTheNextRequestUnderItsName) {
     sim.Clear();
     sim.On("F", vt::LinkFault::Silent());
     ASSERT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 5000));
-    EXPECT_EQ(fp.Message("F", "", "INF;x", "000123"), "0;T;");
+    EXPECT_EQ(fp.Message("F", "", "INF;x", "000123"), "");
+    EXPECT_EQ(Answers(), 0);
 }
 
-TEST_F(Link, RefusedReportsAndClockChangesSayWhy) {
+// A refusal is a result: the report's answer is not read, and the callers of the clock
+// change tell how it went.
+TEST_F(Link, RefusedReportsAndClockChangesShowNoBoxOfTheirOwn) {
     sim.Refuse("IZD", "Nema papira");
     sim.Refuse("VRE", "Otvoren racun", "Zatvorite ga");
     EXPECT_TRUE(fp.Izvestaj(nullptr, "D"));
-    EXPECT_EQ(Boxes(), "Paznja | Nema papira");
+    EXPECT_EQ(Boxes(), "");
     EXPECT_FALSE(fp.Letnje());
     EXPECT_FALSE(fp.Zimsko());
-    EXPECT_EQ(Boxes(), "Paznja | Otvoren racun || Paznja | Otvoren racun");
+    EXPECT_EQ(Boxes(), "");
     // The other refusals are only results.
     sim.Refuse("*", "Ne");
     EXPECT_FALSE(fp.ArtikalTest());
@@ -256,6 +327,7 @@ TEST_F(Link, OpeningTestsNothing) {
         EXPECT_TRUE(d.Status());
         // Nowhere to put a request: the time-out at once.
         EXPECT_TRUE(d.Vreme().first.IsEmpty());
+        EXPECT_TRUE(d.Izvestaj(nullptr, "P"));
         EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
         EXPECT_TRUE(d.Close());
         EXPECT_FALSE(d.lConnected);

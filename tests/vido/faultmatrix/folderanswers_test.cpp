@@ -1,0 +1,325 @@
+// The drivers of a device program's folder, where an answer counts only for the request
+// that asked for it: answers left standing, late, empty or never written, requests given up
+// on while the program was away or busy, and the program ended between a request and its
+// answer. Each cell closes a sale on the real sale window: it ends stored and printed once,
+// nothing stored that was not printed, and the cashier asked whether the device printed only
+// where the program cannot tell.
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/comtradedevice.h"
+#include "tests/support/fakeclock.h"
+#include "tests/support/linkdevice.h"
+#include "tests/vido/faultmatrix/matrixfixture.h"
+#include "vido/fiscal/comtrade/tfpcomtrade.h"
+#include "vido/fiscal/link/tfplink.h"
+
+namespace {
+
+using namespace fm;
+
+// The staging folder of a rig's drivers.
+class Work {
+protected:
+    void Staging() {
+        if (SysApp) SysApp->SetNoIVar("Path", work_.path().toStdString());
+    }
+    QTemporaryDir work_;
+};
+
+// The request-file driver; its 30 s of looking pass in 3 s, so that a slow program still
+// answers within them while one that is away is given up on.
+class LinkCellRig : public vt::FaultRig, Work {
+public:
+    std::string ClassName() const override { return vido::TFpLink::kClassName; }
+    bool Start() override {
+        Staging();
+        clock_ = std::make_unique<vt::FakeClock>(10);
+        return sim.IsValid() && work_.isValid();
+    }
+    void Settings() override {
+        Staging();
+        FaultRig::Settings();
+    }
+    vido::FpArgs Args() const override { return {sim.Folder(), {}, {}, {}, {}}; }
+    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+        Staging();
+        return std::make_unique<vido::TFpLink>();
+    }
+    vt::FiscalDeviceModel& Device() override {
+        sim.Endpoint().Drain();
+        return sim.Model();
+    }
+    bool Arm(vt::MatrixFault) override { return true; }
+    void Disarm() override { sim.Clear(); }
+
+    vt::LinkDevice sim;
+
+private:
+    std::unique_ptr<vt::FakeClock> clock_;
+};
+
+// The exchange-folder driver; the cashier is asked after a second of silence.
+class QuickComTrade : public vido::TFpComTrade {
+public:
+    void Init(const vido::FpArgs& args) override {
+        TFpComTrade::Init(args);
+        nWait = 0.02;
+        nAnswerLimit = 1000;
+    }
+};
+
+class ComTradeCellRig : public vt::FaultRig, Work {
+public:
+    std::string ClassName() const override { return vido::TFpComTrade::kClassName; }
+    bool Start() override {
+        Staging();
+        return sim.IsValid() && work_.isValid();
+    }
+    void Settings() override {
+        Staging();
+        FaultRig::Settings();
+    }
+    vido::FpArgs Args() const override { return {sim.Folder(), {}, 2, 19200, {}}; }
+    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+        Staging();
+        return std::make_unique<QuickComTrade>();
+    }
+    vt::FiscalDeviceModel& Device() override {
+        sim.Endpoint().Drain();
+        return sim.Device();
+    }
+    bool Arm(vt::MatrixFault) override { return true; }
+    void Disarm() override {
+        for (const char* command : {"1", "8", "2", "4"}) sim.On(command, {});
+    }
+
+    vt::ComTradeDevice sim;
+};
+
+class FolderAnswers : public FaultMatrix {
+protected:
+    // One cell: the fault put on before End, how the first End is answered, and what the
+    // cashier is to say to "Da li je FP odstampao racun ?" (empty: never asked).
+    struct Cell {
+        std::function<void(const std::string& dokId)> arm;
+        std::function<void(QWidget*)> firstAnswer;  // null: as the cashier answers
+        std::string asked;
+        bool crash = false;  // the program ends before the answer comes, and starts again
+        bool storedAtOnce = false;
+        // Done when the payment dialog of a later End opens: the program comes back.
+        std::function<void()> whilePaying;
+    };
+
+    void SetUpRig(std::unique_ptr<vt::FaultRig> r) {
+        rig = std::move(r);
+        ASSERT_TRUE(rig->Start());
+        rig->Settings();
+    }
+
+    // The driver as the program holds it: a receipt it calls completed was printed.
+    std::unique_ptr<Watched> Driver() {
+        return std::make_unique<Watched>(rig->NewDriver(), [this](const rt::Value& returned) {
+            const bool completed = vido::Completed(returned);
+            if (!completed) stops.push_back(vido::FpStoppedText(returned));
+            EXPECT_TRUE(!completed || Closed() > 0) << "completed, not printed";
+        });
+    }
+
+    void Run(const Cell& c, int n) {
+        driver = Driver();
+        driver->Init(rig->Args());
+        driver->Create();
+        ASSERT_TRUE(driver->Open());
+        auto& w = Open();
+        const std::string dokId = w.DokId;
+        RingUp(w, n);
+        from = rig->Device().Journal().size();
+        asked.clear();
+        stops.clear();
+        unexpected.clear();
+        c.arm(dokId);
+        boxes.Clear();
+        {
+            vt::ModalScript script;
+            for (int i = 0; i < 6; ++i)
+                script.Do(
+                    [&](QWidget* d) {
+                        if (c.firstAnswer && !qobject_cast<vido::TNaplata*>(d)) c.firstAnswer(d);
+                        else Answer(d);
+                    },
+                    true);
+            w.Racun("G");
+        }
+        const bool firstStored = w.DokId != dokId;
+        std::vector<std::string> told, others;
+        for (const auto& m : boxes.Messages())
+            (SaleMessage(m.text, stops) ? told : others).push_back(m.text);
+        EXPECT_EQ(std::set<std::string>(others.begin(), others.end()).size(), others.size())
+            << "a box shown twice in one closing";
+        EXPECT_EQ(firstStored, c.storedAtOnce);
+        EXPECT_EQ(told.size(), firstStored ? 0u : 1u) << "told once why the sale stayed open";
+        if (c.storedAtOnce) EXPECT_EQ(others, std::vector<std::string>{});
+        rig->Disarm();
+        if (c.crash) {
+            ASSERT_FALSE(firstStored);
+            StartAgain(dokId);
+        } else {
+            std::function<void()> back = c.whilePaying;
+            for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) {
+                vt::ModalScript script;
+                for (int i = 0; i < 6; ++i)
+                    script.Do(
+                        [&](QWidget* d) {
+                            if (qobject_cast<vido::TNaplata*>(d) && back) {
+                                back();
+                                back = nullptr;
+                            }
+                            Answer(d);
+                        },
+                        true);
+                w.Racun("G");
+            }
+        }
+        EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}))
+            << "stored once";
+        EXPECT_EQ(Closed(), 1u) << "printed once";
+        EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")));
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(asked, c.asked) << "asked whether the device printed";
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        window.reset();
+        if (driver) driver->Close();
+        driver.reset();
+    }
+
+    // The question whether to send a receipt again, answered with Enter: its default.
+    static void DefaultOfTheQuestion(QWidget* d) {
+        const vt::ShownDialog shown = vt::ModalScript::Describe(d);
+        EXPECT_TRUE(shown.text.contains("ponoviti slanje racuna")) << shown.text.toStdString();
+        QWidget* focus = d->focusWidget() ? d->focusWidget() : d;
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+};
+
+TEST_F(FolderAnswers, TFpLink) {
+    auto owned = std::make_unique<LinkCellRig>();
+    LinkCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    auto late = [](int ms) {
+        vt::LinkFault f;
+        f.delayMs = ms;
+        return f;
+    };
+    {
+        SCOPED_TRACE("an answer left under the receipt's id, the receipt refused");
+        Run({[&](const std::string& dokId) {
+                 r.sim.LeaveAnswer("VF" + dokId.substr(6) + ".DAT", "0;T;Racun 0");
+                 r.sim.Refuse("F", "Nema papira u štampaču", "Ubacite papir");
+             },
+             nullptr, ""},
+            1);
+    }
+    {
+        SCOPED_TRACE("a report given up on, then a sale on a slow program");
+        Run({[&](const std::string&) {
+                 r.sim.On("*", late(300));
+                 r.sim.On("IZP", late(4000));
+                 EXPECT_TRUE(driver->Izvestaj(window.get(), "P"));
+             },
+             nullptr, "", false, true},
+            2);
+    }
+    {
+        SCOPED_TRACE("the program back while the payment dialog is open, after a give-up");
+        Cell c{[&](const std::string&) { r.sim.Endpoint().Hold(true); }, nullptr, ""};
+        c.whilePaying = [&] { r.sim.Endpoint().Hold(false); };
+        Run(c, 3);
+    }
+    {
+        SCOPED_TRACE("printed at once, answered late: Enter on the question");
+        Run({[&](const std::string&) { r.sim.On("F", late(4000)); },
+             &FolderAnswers::DefaultOfTheQuestion, ""},
+            4);
+    }
+    {
+        SCOPED_TRACE("an empty answer file, then the answer");
+        vt::LinkFault empty;
+        empty.split = 0;
+        empty.pauseMs = 500;
+        Run({[&](const std::string&) { r.sim.On("F", empty); }, nullptr, "", false, true}, 5);
+    }
+    {
+        SCOPED_TRACE("the program ends between the receipt and its answer");
+        Run({[&](const std::string&) { r.sim.On("F", late(4000)); }, nullptr, "", true}, 6);
+    }
+}
+
+TEST_F(FolderAnswers, TFpComTrade) {
+    auto owned = std::make_unique<ComTradeCellRig>();
+    ComTradeCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    auto fault = [](int delayMs, const char* answer = nullptr) {
+        vt::ComTradeFault f;
+        f.delayMs = delayMs;
+        if (answer) f.answer = answer;
+        return f;
+    };
+    {
+        SCOPED_TRACE("an answer file left before the sale, the receipt refused");
+        Run({[&](const std::string&) {
+                 r.sim.LeaveAnswer("0");
+                 r.sim.On("2", fault(0, "112"));
+             },
+             nullptr, ""},
+            11);
+    }
+    {
+        SCOPED_TRACE("an interim report given up on, then a sale on a slow program");
+        Run({[&](const std::string&) {
+                 r.sim.On("4", fault(2500));
+                 for (const char* command : {"1", "8"}) r.sim.On(command, fault(300));
+                 r.sim.On("2", fault(300, "112"));  // refused: nothing printed
+                 auto script = Script();
+                 EXPECT_FALSE(driver->Izvestaj(window.get(), "P"));
+             },
+             nullptr, ""},
+            12);
+    }
+    {
+        SCOPED_TRACE("the program back while the payment dialog is open, after a give-up");
+        vt::ComTradeFault stops;
+        stops.stopAfter = true;  // "2" stays in the folder
+        Cell c{[&](const std::string&) { r.sim.On("8", stops); }, nullptr, ""};
+        c.whilePaying = [&] { r.sim.Endpoint().Hold(false); };
+        Run(c, 13);
+    }
+    {
+        SCOPED_TRACE("an empty answer file, then the code");
+        vt::ComTradeFault empty = fault(0, "0");
+        empty.split = 0;
+        empty.pauseMs = 400;
+        Run({[&](const std::string&) { r.sim.On("2", empty); }, nullptr, "", false, true}, 14);
+    }
+    {
+        SCOPED_TRACE("the program ends between the receipt and its answer");
+        vt::ComTradeFault gone;
+        gone.gone = true;  // took the receipt's request and never did it
+        // Its protocol carries no name for an answer: the cashier is asked.
+        Run({[&](const std::string&) { r.sim.On("2", gone); }, nullptr, "Ne", true}, 15);
+    }
+}
+
+}  // namespace
