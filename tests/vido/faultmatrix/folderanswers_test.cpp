@@ -112,13 +112,13 @@ protected:
     // One cell: the fault put on before End, how the first End is answered, and what the
     // cashier is to say to "Da li je FP odstampao racun ?" (empty: never asked).
     struct Cell {
-        std::function<void(const std::string& dokId)> arm;
-        std::function<void(QWidget*)> firstAnswer;  // null: as the cashier answers
-        std::string asked;
+        std::function<void(const std::string& dokId)> arm = nullptr;
+        std::function<void(QWidget*)> firstAnswer = nullptr;  // null: as the cashier answers
+        std::string asked = "";
         bool crash = false;  // the program ends before the answer comes, and starts again
         bool storedAtOnce = false;
         // Done when the payment dialog of a later End opens: the program comes back.
-        std::function<void()> whilePaying;
+        std::function<void()> whilePaying = nullptr;
     };
 
     void SetUpRig(std::unique_ptr<vt::FaultRig> r) {
@@ -169,7 +169,9 @@ protected:
             << "a box shown twice in one closing";
         EXPECT_EQ(firstStored, c.storedAtOnce);
         EXPECT_EQ(told.size(), firstStored ? 0u : 1u) << "told once why the sale stayed open";
-        if (c.storedAtOnce) EXPECT_EQ(others, std::vector<std::string>{});
+        if (c.storedAtOnce) {
+            EXPECT_EQ(others, std::vector<std::string>{});
+        }
         rig->Disarm();
         if (c.crash) {
             ASSERT_FALSE(firstStored);
@@ -225,33 +227,34 @@ TEST_F(FolderAnswers, TFpLink) {
     };
     {
         SCOPED_TRACE("an answer left under the receipt's id, the receipt refused");
-        Run({[&](const std::string& dokId) {
-                 r.sim.LeaveAnswer("VF" + dokId.substr(6) + ".DAT", "0;T;Racun 0");
-                 r.sim.Refuse("F", "Nema papira u štampaču", "Ubacite papir");
-             },
-             nullptr, ""},
+        Run({.arm =
+                 [&](const std::string& dokId) {
+                     r.sim.LeaveAnswer("VF" + dokId.substr(6) + ".DAT", "0;T;Racun 0");
+                     r.sim.Refuse("F", "Nema papira u štampaču", "Ubacite papir");
+                 }},
             1);
     }
     {
         SCOPED_TRACE("a report given up on, then a sale on a slow program");
-        Run({[&](const std::string&) {
-                 r.sim.On("*", late(300));
-                 r.sim.On("IZP", late(4000));
-                 EXPECT_TRUE(driver->Izvestaj(window.get(), "P"));
-             },
-             nullptr, "", false, true},
+        Run({.arm =
+                 [&](const std::string&) {
+                     r.sim.On("*", late(300));
+                     r.sim.On("IZP", late(4000));
+                     EXPECT_TRUE(driver->Izvestaj(window.get(), "P"));
+                 },
+             .storedAtOnce = true},
             2);
     }
     {
         SCOPED_TRACE("the program back while the payment dialog is open, after a give-up");
-        Cell c{[&](const std::string&) { r.sim.Endpoint().Hold(true); }, nullptr, ""};
-        c.whilePaying = [&] { r.sim.Endpoint().Hold(false); };
-        Run(c, 3);
+        Run({.arm = [&](const std::string&) { r.sim.Endpoint().Hold(true); },
+             .whilePaying = [&] { r.sim.Endpoint().Hold(false); }},
+            3);
     }
     {
         SCOPED_TRACE("printed at once, answered late: Enter on the question");
-        Run({[&](const std::string&) { r.sim.On("F", late(4000)); },
-             &FolderAnswers::DefaultOfTheQuestion, ""},
+        Run({.arm = [&](const std::string&) { r.sim.On("F", late(4000)); },
+             .firstAnswer = &FolderAnswers::DefaultOfTheQuestion},
             4);
     }
     {
@@ -259,11 +262,11 @@ TEST_F(FolderAnswers, TFpLink) {
         vt::LinkFault empty;
         empty.split = 0;
         empty.pauseMs = 500;
-        Run({[&](const std::string&) { r.sim.On("F", empty); }, nullptr, "", false, true}, 5);
+        Run({.arm = [&](const std::string&) { r.sim.On("F", empty); }, .storedAtOnce = true}, 5);
     }
     {
         SCOPED_TRACE("the program ends between the receipt and its answer");
-        Run({[&](const std::string&) { r.sim.On("F", late(4000)); }, nullptr, "", true}, 6);
+        Run({.arm = [&](const std::string&) { r.sim.On("F", late(4000)); }, .crash = true}, 6);
     }
 }
 
@@ -279,46 +282,47 @@ TEST_F(FolderAnswers, TFpComTrade) {
     };
     {
         SCOPED_TRACE("an answer file left before the sale, the receipt refused");
-        Run({[&](const std::string&) {
-                 r.sim.LeaveAnswer("0");
-                 r.sim.On("2", fault(0, "112"));
-             },
-             nullptr, ""},
+        Run({.arm =
+                 [&](const std::string&) {
+                     r.sim.LeaveAnswer("0");
+                     r.sim.On("2", fault(0, "112"));
+                 }},
             11);
     }
     {
         SCOPED_TRACE("an interim report given up on, then a sale on a slow program");
-        Run({[&](const std::string&) {
-                 r.sim.On("4", fault(2500));
-                 for (const char* command : {"1", "8"}) r.sim.On(command, fault(300));
-                 r.sim.On("2", fault(300, "112"));  // refused: nothing printed
-                 auto script = Script();
-                 EXPECT_FALSE(driver->Izvestaj(window.get(), "P"));
-             },
-             nullptr, ""},
+        Run({.arm =
+                 [&](const std::string&) {
+                     r.sim.On("4", fault(1800));
+                     for (const char* command : {"1", "8"}) r.sim.On(command, fault(300));
+                     r.sim.On("2", fault(300, "112"));  // refused: nothing printed
+                     auto script = Script();
+                     EXPECT_FALSE(driver->Izvestaj(window.get(), "P"));
+                 }},
             12);
     }
     {
         SCOPED_TRACE("the program back while the payment dialog is open, after a give-up");
-        vt::ComTradeFault stops;
-        stops.stopAfter = true;  // "2" stays in the folder
-        Cell c{[&](const std::string&) { r.sim.On("8", stops); }, nullptr, ""};
-        c.whilePaying = [&] { r.sim.Endpoint().Hold(false); };
-        Run(c, 13);
+        vt::ComTradeFault stopping;
+        stopping.stopAfter = true;  // "2" stays in the folder
+        Run({.arm = [&](const std::string&) { r.sim.On("8", stopping); },
+             .whilePaying = [&] { r.sim.Endpoint().Hold(false); }},
+            13);
     }
     {
         SCOPED_TRACE("an empty answer file, then the code");
         vt::ComTradeFault empty = fault(0, "0");
         empty.split = 0;
         empty.pauseMs = 400;
-        Run({[&](const std::string&) { r.sim.On("2", empty); }, nullptr, "", false, true}, 14);
+        Run({.arm = [&](const std::string&) { r.sim.On("2", empty); }, .storedAtOnce = true}, 14);
     }
     {
         SCOPED_TRACE("the program ends between the receipt and its answer");
         vt::ComTradeFault gone;
         gone.gone = true;  // took the receipt's request and never did it
         // Its protocol carries no name for an answer: the cashier is asked.
-        Run({[&](const std::string&) { r.sim.On("2", gone); }, nullptr, "Ne", true}, 15);
+        Run({.arm = [&](const std::string&) { r.sim.On("2", gone); }, .asked = "Ne", .crash = true},
+            15);
     }
 }
 

@@ -176,6 +176,10 @@ bool TFpComTrade::Settle(bool wait) {
     LedReceive(true);
     const std::optional<std::string> answer = wait ? AwaitAnswer() : AnswerNow();
     LedReceive(false);
+    // A command given up on a second time is lost (a program started again never answers
+    // it): this operation sends nothing, the next one goes out. A receipt's stays until its
+    // answer tells whether it was printed: read as another's, it would print twice.
+    if (!answer && wait && *outstanding != "2") outstanding.reset();
     if (!answer) return false;
     FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
     if (*outstanding == "2" && lostReceipt_) lateIssued_ = *answer == comtrade::kOk;

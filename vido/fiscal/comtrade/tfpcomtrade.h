@@ -75,7 +75,8 @@ protected:
     // while an earlier request stays outstanding.
     bool Request(const std::string& command);
     // The outstanding request's answer, waited for (wait) or looked for once, taken; true
-    // when none is outstanding any more.
+    // when it came or none was outstanding. A command other than the receipt's, waited for
+    // in vain, is given up for good.
     bool Settle(bool wait = true);
     // Settle, or the busy box and false.
     bool Free();

@@ -209,21 +209,30 @@ TEST_F(ComTrade, ASilentProgramIsGivenUpOrAwaitedAtTheCashiersWord) {
 }
 
 // The one answer file answers whichever request the program did last: nothing goes out while
-// a request given up on is unanswered. The next request first waits for that answer; while
-// none comes the cashier is told the program is still busy and nothing is sent. A request
-// the program never took is taken back and never runs.
+// a request given up on is unanswered. The next request first waits for that answer; when
+// the cashier stops waiting again he is told the program is still busy and nothing is sent.
+// A request the program never took is taken back and never runs.
 TEST_F(ComTrade, NoRequestGoesOutWhileAnEarlierOneIsUnanswered) {
     fp.nAnswerLimit = 300;
     const std::string busy =
         "Paznja | Program uredjaja jos nije odgovorio na prethodni zahtev.\r\nNista nije poslato.";
-    sim.On("4", {3000, false, "0"});  // the interim report takes its time
-    sim.On("3", {0, false, "-22"});   // the daily one would be refused
-    {
+    sim.On("4", {1500, false, "0"});  // the interim report takes its time
+    sim.On("3", {0, false, "-22"});   // the daily one is refused
+    auto givenUp = [this] {
         vt::ModalScript script;
         script.Press("Ne");
         EXPECT_FALSE(fp.Izvestaj(nullptr, "P"));
-    }
-    EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
+        EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
+        EXPECT_EQ(Sent(), "4");
+    };
+    givenUp();
+    fp.nAnswerLimit = 20000;  // waited for, the report's answer goes to the report
+    EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
+    EXPECT_EQ(Boxes(), "Greska | Postoji zapocet racun operacija odbijena");
+    EXPECT_EQ(Sent(), "3");
+
+    fp.nAnswerLimit = 300;
+    givenUp();
     {
         vt::ModalScript script;  // still silent: the cashier stops waiting again
         script.Press("Ne");
@@ -231,13 +240,9 @@ TEST_F(ComTrade, NoRequestGoesOutWhileAnEarlierOneIsUnanswered) {
         EXPECT_EQ(script.Shown().size(), 1u);
     }
     EXPECT_EQ(Boxes(), busy);
-    EXPECT_EQ(Sent(), "4");
-    fp.nAnswerLimit = 20000;  // waited for, the report's answer goes to the report
-    EXPECT_FALSE(fp.Izvestaj(nullptr, "D"));
-    EXPECT_EQ(Boxes(), "Greska | Postoji zapocet racun operacija odbijena");
-    EXPECT_EQ(Sent(), "3");
+    EXPECT_EQ(Sent(), "");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 10000));
 
-    fp.nAnswerLimit = 300;
     sim.Endpoint().Hold(true);  // the program is not running
     {
         vt::ModalScript script;

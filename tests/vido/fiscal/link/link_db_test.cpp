@@ -207,6 +207,7 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
         std::snprintf(dok, sizeof dok, "001255000%03d", ++n);
         Line(dok, "000001", "1", "120");
         const long long mark = fp.ReceiptMark(dok);
+        const int before = sim.Model().ReceiptsClosed();
         sim.On("F", c.fault);
         sim.Endpoint().Hold(!c.running);
         {
@@ -220,12 +221,12 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
             EXPECT_EQ(script.Shown()[0].buttons, c.buttons);
             EXPECT_EQ(vido::FpStoppedText(result), "Nema odgovora od programa uredjaja.");
         }
-        EXPECT_EQ(sim.Model().ReceiptsClosed(), c.printed);
+        EXPECT_EQ(sim.Model().ReceiptsClosed() - before, c.printed);
         EXPECT_EQ(fp.Printed(mark, rt::Money()), c.told);
         EXPECT_EQ(Answers(), c.printed) << "a piece is left to its writer";
         sim.Endpoint().Hold(false);
         sim.Endpoint().Drain();
-        EXPECT_EQ(sim.Model().ReceiptsClosed(), c.printed) << "nothing prints later";
+        EXPECT_EQ(sim.Model().ReceiptsClosed() - before, c.printed) << "nothing prints later";
         if (!c.running) continue;
         sim.LeaveAnswer(std::string("VF") + (dok + 6) + ".DAT", "0;T;");
         EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
