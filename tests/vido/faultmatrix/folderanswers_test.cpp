@@ -207,6 +207,13 @@ protected:
         driver.reset();
     }
 
+    // The cashier waits on for the device program.
+    void WaitOn(QWidget* d) {
+        if (!vt::ModalScript::Describe(d).text.contains("Sacekati jos")) return Answer(d);
+        for (auto* b : d->findChildren<QPushButton*>())
+            if (b->text().remove('&').remove('~') == "Da") return b->click();
+    }
+
     // The question whether to send a receipt again, answered with Enter: its default.
     static void DefaultOfTheQuestion(QWidget* d) {
         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
@@ -230,7 +237,9 @@ TEST_F(FolderAnswers, TFpLink) {
         Run({.arm =
                  [&](const std::string& dokId) {
                      r.sim.LeaveAnswer("VF" + dokId.substr(6) + ".DAT", "0;T;Racun 0");
-                     r.sim.Refuse("F", "Nema papira u štampaču", "Ubacite papir");
+                     vt::LinkFault refused = late(800);  // refused after a while
+                     refused.answer = "0;F;Nema papira u štampaču;Ubacite papir";
+                     r.sim.On("F", refused);
                  }},
             1);
     }
@@ -293,12 +302,13 @@ TEST_F(FolderAnswers, TFpComTrade) {
         SCOPED_TRACE("an interim report given up on, then a sale on a slow program");
         Run({.arm =
                  [&](const std::string&) {
-                     r.sim.On("4", fault(1800));
+                     r.sim.On("4", fault(3000));
                      for (const char* command : {"1", "8"}) r.sim.On(command, fault(300));
                      r.sim.On("2", fault(300, "112"));  // refused: nothing printed
                      auto script = Script();
                      EXPECT_FALSE(driver->Izvestaj(window.get(), "P"));
-                 }},
+                 },
+             .firstAnswer = [this](QWidget* d) { WaitOn(d); }},
             12);
     }
     {
@@ -313,8 +323,11 @@ TEST_F(FolderAnswers, TFpComTrade) {
         SCOPED_TRACE("an empty answer file, then the code");
         vt::ComTradeFault empty = fault(0, "0");
         empty.split = 0;
-        empty.pauseMs = 400;
-        Run({.arm = [&](const std::string&) { r.sim.On("2", empty); }, .storedAtOnce = true}, 14);
+        empty.pauseMs = 1500;  // past the second after which the cashier is asked
+        Run({.arm = [&](const std::string&) { r.sim.On("2", empty); },
+             .firstAnswer = [this](QWidget* d) { WaitOn(d); },
+             .storedAtOnce = true},
+            14);
     }
     {
         SCOPED_TRACE("the program ends between the receipt and its answer");

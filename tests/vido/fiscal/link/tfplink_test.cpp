@@ -216,7 +216,6 @@ TEST_F(Link, AReceiptRequestAnEarlierRunLeftIsTakenBack) {
 // Only an answer written after the sending is its own: one standing under the name (an
 // earlier sending's late answer, last year's receipt of the same number) goes first.
 TEST_F(Link, AnAnswerStandingUnderTheNameIsNotTheSendingsOwn) {
-    vt::FakeClock clock;
     struct Case {
         const char* type;
         const char* command;
@@ -229,7 +228,10 @@ TEST_F(Link, AnAnswerStandingUnderTheNameIsNotTheSendingsOwn) {
     };
     for (const auto& c : cases) {
         sim.LeaveAnswer(c.left, "0;T;Racun 0");
-        sim.Script({c.refusal});
+        vt::LinkFault refused;
+        refused.delayMs = 300;  // the program answers after a while
+        refused.answer = c.refusal;
+        sim.On(std::string(c.type) == "F" ? "F" : c.command, refused);
         EXPECT_EQ(fp.Message(c.type, c.command, "", c.id), c.refusal) << c.type;
         EXPECT_EQ(Answers(), 0) << c.type;
     }
