@@ -21,6 +21,7 @@
 #include "tests/support/fakeclock.h"
 #include "tests/support/linkdevice.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
+#include "tests/vido/faultmatrix/quickcomtrade.h"
 #include "vido/fiscal/comtrade/tfpcomtrade.h"
 #include "vido/fiscal/link/tfplink.h"
 
@@ -69,16 +70,6 @@ private:
     std::unique_ptr<vt::FakeClock> clock_;
 };
 
-// The exchange-folder driver; the cashier is asked after a second of silence.
-class QuickComTrade : public vido::TFpComTrade {
-public:
-    void Init(const vido::FpArgs& args) override {
-        TFpComTrade::Init(args);
-        nWait = 0.02;
-        nAnswerLimit = 1000;
-    }
-};
-
 class ComTradeCellRig : public vt::FaultRig, Work {
 public:
     std::string ClassName() const override { return vido::TFpComTrade::kClassName; }
@@ -93,7 +84,7 @@ public:
     vido::FpArgs Args() const override { return {sim.Folder(), {}, 2, 19200, {}}; }
     std::unique_ptr<vido::TFpDriver> NewDriver() override {
         Staging();
-        return std::make_unique<QuickComTrade>();
+        return std::make_unique<fm::QuickComTrade>();
     }
     vt::FiscalDeviceModel& Device() override {
         sim.Endpoint().Drain();

@@ -8,20 +8,12 @@
 
 #include "tests/support/comtradedevice.h"
 #include "tests/vido/faultmatrix/faultrig.h"
+#include "tests/vido/faultmatrix/quickcomtrade.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/comtrade/tfpcomtrade.h"
 
 namespace {
-
-class QuickComTrade : public vido::TFpComTrade {
-public:
-    void Init(const vido::FpArgs& args) override {
-        TFpComTrade::Init(args);
-        nWait = 0.02;
-        nAnswerLimit = 1000;
-    }
-};
 
 class ComTradeRig : public vt::FaultRig {
 public:
@@ -37,7 +29,7 @@ public:
     vido::FpArgs Args() const override { return {sim_.Folder(), {}, 2, 19200, {}}; }
     std::unique_ptr<vido::TFpDriver> NewDriver() override {
         Staging();
-        return std::make_unique<QuickComTrade>();
+        return std::make_unique<fm::QuickComTrade>();
     }
     vt::FiscalDeviceModel& Device() override {
         sim_.Endpoint().Drain();
