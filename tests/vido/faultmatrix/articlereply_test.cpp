@@ -52,7 +52,9 @@ TEST_P(ArticleReplyLost, TheNumberStaysTakenAndEverySaleIsPrintedOnce) {
         SCOPED_TRACE("sale " + std::to_string(sale + 1));
         const std::string dokId = w.DokId;
         RingUp(w, 71 + sale);
-        if (sale == 0) ASSERT_TRUE(rig->LoseArticleReply());
+        if (sale == 0) {
+            ASSERT_TRUE(rig->LoseArticleReply());
+        }
         End(w);
         rig->Disarm();
         for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w);
