@@ -90,9 +90,10 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
     bool completed = false;
     // The window is gone before the receipt goes out.
     if (stopped.empty()) {
-        // The device holds this document's receipt open from an earlier attempt: only its
-        // payment is missing. Sent again, its lines could be added to it.
-        const Held held = sentDok_ == dokId ? HeldReceipt(total) : Held::None;
+        // A receipt sent earlier may stand open on the device. This document's lacks only its
+        // payment: sent again, its lines could be added to it. Another's is in the way.
+        Held held = sentDok_.empty() ? Held::None : HeldReceipt(total);
+        if (held == Held::Ours && sentDok_ != dokId) held = Held::Other;
         if (held == Held::Other) {
             stopped = fpstop::kOtherOpen;
             printed_ = FpPrinted::Open;
