@@ -236,6 +236,8 @@ std::string HcpBestService::Carry(const std::string& document) {
         if (!prc || *prc <= 0) return Reply("12", {});
         if (kind == "P" && !device_.FindArticle(*plu)) return Reply("18", {});
         if (kind != "N" && kind != "P") return Reply("82", {});
+        // A new article under a number the device holds is refused, not written over.
+        if (kind == "N" && device_.FindArticle(*plu)) return Reply("10", {});
         device_.SetArticle(*plu, {name, Attr(data, "VAT"), rt::Money::FromPara(*prc), "", 0});
         return Reply("0", {});
     }
@@ -254,7 +256,10 @@ std::string HcpBestService::Carry(const std::string& document) {
         }
         return Reply(NumberOf(device_.Close()), {});
     }
-    if (R r = device_.Open(); r != R::Ok) return Reply(NumberOf(r), {});
+    // A receipt document while one is open: refused, or, where the service is set so, its
+    // lines added to the open receipt.
+    if (!(device_.ReceiptOpen() && Faults().addToOpenReceipt))
+        if (R r = device_.Open(); r != R::Ok) return Reply(NumberOf(r), {});
     for (QDomElement d = data; !d.isNull(); d = d.nextSiblingElement("DATA")) {
         const auto plu = Whole(Attr(d, "BCR"));
         const auto price = rt::Money::Parse(Attr(d, "PRC"));
@@ -317,6 +322,11 @@ void HcpBestService::Serve(int fd) {
             std::lock_guard lock(mu_);
             if (!faults_.silentFrom.empty() && faults_.silentFrom == kind) silenced_ = true;
             if (silenced_) faults.silent = true;
+            // A counted drop strikes as often as it was set to, then no more.
+            if (faults_.dropReplyOf == kind && faults_.dropTimes >= 0) {
+                if (faults_.dropTimes == 0) faults.dropReplyOf.clear();
+                else --faults_.dropTimes;
+            }
         }
         if (faults.silent) {
             PauseUnlessStopped(wake_[0], stop_, 3600 * 1000);

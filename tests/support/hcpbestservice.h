@@ -19,19 +19,21 @@ namespace vt {
 
 // What the service does wrong on purpose.
 struct HcpBestFaults {
-    bool silent = false;      // takes the document and never answers
-    int pieces = 1;           // the reply in this many writes ...
-    int pieceGapMs = 0;       // ... this far apart
-    bool cutReply = false;    // closes after half of the reply
-    std::string rawReply;     // sent as it is instead of the answer (not empty)
-    std::string failCommand;  // this command ...
-    std::string failNumber;   // ... is answered with this NUMBER
-    int replySize = 0;        // answers padded with inner blanks to exactly this size
-    std::string replyPrefix;  // sent before the answer (blanks, say)
-    std::string replySuffix;  // and after it
-    int failTimes = -1;       // failCommand refused this many times (-1: always)
-    std::string dropReplyOf;  // this kind is carried out, then closed without a reply
-    std::string silentFrom;   // from this kind on the service takes and never answers
+    bool silent = false;            // takes the document and never answers
+    int pieces = 1;                 // the reply in this many writes ...
+    int pieceGapMs = 0;             // ... this far apart
+    bool cutReply = false;          // closes after half of the reply
+    std::string rawReply;           // sent as it is instead of the answer (not empty)
+    std::string failCommand;        // this command ...
+    std::string failNumber;         // ... is answered with this NUMBER
+    int replySize = 0;              // answers padded with inner blanks to exactly this size
+    std::string replyPrefix;        // sent before the answer (blanks, say)
+    std::string replySuffix;        // and after it
+    int failTimes = -1;             // failCommand refused this many times (-1: always)
+    std::string dropReplyOf;        // this kind is carried out, then closed without a reply ...
+    int dropTimes = -1;             // ... this many times (-1: always)
+    std::string silentFrom;         // from this kind on the service takes and never answers
+    bool addToOpenReceipt = false;  // a receipt document while one is open adds its lines
 };
 
 class HcpBestService {

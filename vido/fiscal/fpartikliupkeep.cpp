@@ -27,7 +27,34 @@ FpMirrorRow RowOf(const relata::TPgTable& t) {
 // A refusal of the device or of the database, reported for the cashier.
 std::string Stopped(const FpMirrorRow& row) { return FpArticleStopped(row.sifra, row.naziv); }
 
+// How many numbers one article tries when the device turns out to hold the ones it is given.
+constexpr int kNumberTries = 3;
+// A device name this long that begins a longer mirror name is that name, cut to the device.
+constexpr std::size_t kShortestCutName = 16;
+
+// An article the device holds under a number the mirror did not know: mirrored, so that the
+// number is never given to another article.
+constexpr const char* kMirrorHeldSql =
+    "insert into fp_artikli (naziv,plu,cena,stt)\r\n"
+    "values ($NAZIV,$PLU,$CENA,false);\r\n";
+
+bool MirrorHeld(long long plu, const FpHeldArticle& held) {
+    TQuery q;
+    q.Query = kMirrorHeldSql;
+    q.SetNoIVar("NAZIV", held.naziv);
+    q.SetNoIVar("PLU", plu);
+    q.SetNoIVar("CENA", held.cena.ToNumber());
+    return relata::PGEXEC(nullptr, q.Result());
+}
+
 }  // namespace
+
+bool FpSameArticleName(const std::string& device, const std::string& mirror) {
+    const std::string d = rt::Upper(rt::AllTrim(device));
+    const std::string m = rt::Upper(rt::AllTrim(mirror));
+    if (d.empty()) return false;
+    return d == m || (rt::Len(d) >= kShortestCutName && rt::Left(m, long(rt::Len(d))) == d);
+}
 
 long long FpCodePlu(const std::string& code) {
     std::size_t i = code.find_first_not_of(' ');
@@ -40,6 +67,8 @@ long long FpCodePlu(const std::string& code) {
 
 std::string FpArtikliUpkeep::Run(const std::string& dokId, TProgBar* numbering, TProgBar* prices) {
     AddMissing(dokId);
+    // An article whose number is in doubt is sold by no number until it is settled.
+    if (std::string doubt = Settle(dokId); !doubt.empty()) return doubt;
     std::string stopped = Number(dokId, numbering);
     if (!stopped.empty() && options_.stopAtRefusal) return stopped;
     const std::string repriced = Reprice(dokId, prices);
@@ -55,23 +84,86 @@ long long FpArtikliUpkeep::NumberFor(const FpMirrorRow& row) const {
                                                  : FpNextPlu(options_.reserved);
 }
 
+FpHeldArticle FpArtikliUpkeep::ReadBack(const FpMirrorRow& row) {
+    return options_.readBack ? options_.readBack(row.plu) : FpHeldArticle{};
+}
+
+std::string FpArtikliUpkeep::Settle(const std::string& dokId) {
+    auto t = FpRacunTable(FpRacunSql::Nesigurni, dokId, "fp_artikli");
+    std::string stopped;
+    FpEachRow(*t, nullptr, [&] {
+        if (!stopped.empty()) return;
+        const FpMirrorRow row = RowOf(*t);
+        const FpHeldArticle held = ReadBack(row);
+        bool written = false;
+        if (held.state == FpHeldArticle::Present && FpSameArticleName(held.naziv, row.naziv)) {
+            // The lost programming was carried out: the device's price is the mirror's.
+            written = options_.writeStt
+                          ? t->Update(rt::Value::List({"cena", "stt", "plu_nesiguran"}),
+                                      rt::Value::List({held.cena.ToNumber(), true, false}))
+                          : t->Update(rt::Value::List({"cena", "plu_nesiguran"}),
+                                      rt::Value::List({held.cena.ToNumber(), false}));
+        } else if (held.state != FpHeldArticle::Unknown) {
+            // Not this article's: the row is numbered again, the number stays with what the
+            // device holds under it.
+            written = (held.state == FpHeldArticle::Absent || MirrorHeld(row.plu, held)) &&
+                      t->Update(rt::Value::List({"plu", "plu_nesiguran"}),
+                                rt::Value::List({rt::Value(), false}));
+        }
+        if (!written) stopped = Stopped(row);
+    });
+    t->Destroy();
+    return stopped;
+}
+
+FpArtikliUpkeep::Numbered FpArtikliUpkeep::NumberRow(relata::TPgTable& t, FpMirrorRow row) {
+    const rt::Value price = t.Get("ncena");
+    auto write = [&](const rt::Value& cena, bool uncertain) {
+        rt::Value names = rt::Value::List({"plu", "cena", "plu_nesiguran"});
+        rt::Value values = rt::Value::List({row.plu, cena, uncertain});
+        if (options_.writeStt && !uncertain) {
+            names.Push("stt");
+            values.Push(true);
+        }
+        return t.Update(names, values);
+    };
+    for (int attempt = 0; attempt < kNumberTries; ++attempt) {
+        row.plu = NumberFor(row);
+        const FpProgrammed reply = options_.program ? options_.program(row) : FpProgrammed(true);
+        if (reply.kind == FpProgrammed::Taken)
+            return write(price, false) ? Numbered::Yes : Numbered::No;
+        if (reply.kind == FpProgrammed::Refused) return Numbered::No;
+        // The reply was lost, or the device holds the number: what it holds decides.
+        const FpHeldArticle held = ReadBack(row);
+        if (held.state == FpHeldArticle::Present) {
+            if (FpSameArticleName(held.naziv, row.naziv))
+                return write(held.cena.ToNumber(), false) ? Numbered::Yes : Numbered::No;
+            if (!MirrorHeld(row.plu, held)) return Numbered::No;
+            continue;  // another article's number: the next one
+        }
+        if (held.state == FpHeldArticle::Absent) {
+            if (reply.kind == FpProgrammed::Lost) continue;  // not taken: it is tried again
+            return Numbered::No;
+        }
+        // Nothing tells whether the device took it: the number is the row's until settled.
+        if (reply.kind == FpProgrammed::Lost) write(price, true);
+        return Numbered::Stop;
+    }
+    return Numbered::No;
+}
+
 std::string FpArtikliUpkeep::Number(const std::string& dokId, TProgBar* bar) {
     auto t = FpRacunTable(options_.rows == Rows::All ? FpRacunSql::Sve : FpRacunSql::BezPlu, dokId,
                           "fp_artikli");
     std::string stopped;
+    bool silent = false;
     FpEachRow(*t, bar, [&] {
-        if (!stopped.empty() && options_.stopAtRefusal) return;
-        FpMirrorRow row = RowOf(*t);
-        row.plu = NumberFor(row);
-        const rt::Value price = t->Get("ncena");
-        bool taken = !options_.program || options_.program(row);
-        if (taken) {
-            taken = options_.writeStt ? t->Update(rt::Value::List({"plu", "cena", "stt"}),
-                                                  rt::Value::List({row.plu, price, true}))
-                                      : t->Update(rt::Value::List({"plu", "cena"}),
-                                                  rt::Value::List({row.plu, price}));
-        }
-        if (!taken && stopped.empty()) stopped = Stopped(row);
+        if (silent || (!stopped.empty() && options_.stopAtRefusal)) return;
+        const FpMirrorRow row = RowOf(*t);
+        const Numbered numbered = NumberRow(*t, row);
+        if (numbered != Numbered::Yes && stopped.empty()) stopped = Stopped(row);
+        // A device that does not answer is asked nothing more.
+        silent = numbered == Numbered::Stop;
     });
     t->Destroy();
     return stopped;

@@ -10,15 +10,24 @@
 // Every write reaches the database at once and no transaction spans the upkeep: what the
 // device accepted survives a later failure. A row without a line price is left alone.
 //
-// A driver states how it differs in Options and gives the device side as two hooks;
-// without hooks the upkeep is the database's alone (the device learns its articles from
-// the receipt itself).
+// A driver states how it differs in Options and gives the device side as hooks; without
+// hooks the upkeep is the database's alone (the device learns its articles from the receipt
+// itself).
+//
+// A new article whose reply was lost, or that the device says it holds already, is settled
+// by reading the number back where the device can be asked. A number the device may hold
+// without the program knowing for what stays in the mirror marked uncertain, so it is never
+// given to another article; the next receipt of that article settles it first.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/money.h"
+
+namespace relata {
+class TPgTable;
+}
 
 namespace vido {
 
@@ -34,6 +43,36 @@ struct FpMirrorRow {
     long long plu = 0;  // the number it has; in program: the number it is to get
     rt::Money cena;     // the receipt's price for it
 };
+
+// What the device answered to a new article under a number. A plain bool reads as
+// taken (true) or refused (false).
+struct FpProgrammed {
+    enum Kind {
+        Taken,
+        Refused,  // not taken: the number stays free
+        Lost,     // no reply: it may have been taken
+        Exists,   // the device holds an article under that number already
+    };
+    Kind kind;
+    FpProgrammed(bool taken) : kind(taken ? Taken : Refused) {}  // NOLINT: a hook's bool
+    FpProgrammed(Kind k) : kind(k) {}                            // NOLINT
+};
+
+// The article the device holds under a number, as read back from it.
+struct FpHeldArticle {
+    enum State {
+        Unknown,  // the device did not answer
+        Absent,
+        Present,
+    };
+    State state = Unknown;
+    std::string naziv;  // trimmed, in the program's letters
+    rt::Money cena;
+};
+
+// Whether the device's name for an article is the mirror's name (the device keeps fewer
+// characters and may change their case).
+bool FpSameArticleName(const std::string& device, const std::string& mirror);
 
 class FpArtikliUpkeep {
 public:
@@ -52,7 +91,10 @@ public:
         bool writeStt = true;             // stt = true written with a new number
         bool stopAtRefusal = true;        // the first row the device refused ends the upkeep
         // Whether the device took the row under row.plu; null: always.
-        std::function<bool(const FpMirrorRow& row)> program;
+        std::function<FpProgrammed(const FpMirrorRow& row)> program;
+        // The device's article under a number; null: the device cannot be asked, a lost
+        // or doubtful number is settled by programming it again.
+        std::function<FpHeldArticle(long long plu)> readBack;
         // Whether the device took row.cena for row.plu; null: always.
         std::function<bool(const FpMirrorRow& row)> reprice;
     };
@@ -67,11 +109,21 @@ public:
 
     // The steps one by one, as Run calls them.
     void AddMissing(const std::string& dokId);
+    // The receipt's rows whose number is uncertain, settled with the device; empty when
+    // every one was, else what stops the receipt.
+    std::string Settle(const std::string& dokId);
     std::string Number(const std::string& dokId, TProgBar* bar);
     std::string Reprice(const std::string& dokId, TProgBar* bar);
 
 private:
+    enum class Numbered { Yes, No, Stop };
+
     long long NumberFor(const FpMirrorRow& row) const;
+    // Programs one unnumbered row of t (its current row) under the next free number.
+    Numbered NumberRow(relata::TPgTable& t, FpMirrorRow row);
+    // The row's article under row.plu on the device, after a lost reply or a claim that the
+    // number is held; Unknown when the device cannot be asked.
+    FpHeldArticle ReadBack(const FpMirrorRow& row);
 
     Options options_;
 };

@@ -91,6 +91,8 @@ std::string TextOf(FpRacunSql which) {
         case FpRacunSql::NoviArtikli: return Text(kNoviArtikli);
         case FpRacunSql::BezPlu: return Numbering("where f.plu is null #OID");
         case FpRacunSql::Sve: return Numbering("where true #OID");
+        case FpRacunSql::Nesigurni:
+            return Numbering("where f.plu is not null and f.plu_nesiguran #OID");
         case FpRacunSql::Cene:
             return Text({"select f.*, s.cena as ncena", "from"}) + Text(kLinesByName) +
                    Text({"join fp_artikli f on f.naziv=s.naziv",

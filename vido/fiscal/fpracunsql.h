@@ -23,6 +23,8 @@ enum class FpRacunSql {
     BezPlu,       // the receipt's mirror rows without a device number, once each, at the
                   // price of their first line, by name
     Sve,          // the same for all the receipt's mirror rows, numbered or not
+    Nesigurni,    // the same for the receipt's rows whose number the device may or may not
+                  // hold (its programming reply was lost)
     Cene,         // numbered rows, once per line whose price differs from the mirror's
     Stavke,       // the lines with their device numbers, in entry order (read only)
     DveCene,      // the first line of an article (a mirror row: by name) the receipt has at

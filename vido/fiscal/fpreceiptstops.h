@@ -11,6 +11,9 @@ inline constexpr const char* kNotOpened =
     "Fiskalni uredjaj nije otvorio racun.\r\nRacun je ostao otvoren.";
 inline constexpr const char* kLineRefused =
     "Fiskalni uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.";
+inline constexpr const char* kOtherOpen =
+    "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
+    "otvoren.";
 inline constexpr const char* kNotClosed =
     "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
 

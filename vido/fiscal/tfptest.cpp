@@ -149,11 +149,12 @@ rt::Value TFpTest::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     FpArtikliUpkeep::Options o;
     o.writeStt = false;
     o.stopAtRefusal = false;
-    o.program = [this](const FpMirrorRow&) {
+    auto takes = [this](const FpMirrorRow&) {
         Message();
         return true;
     };
-    o.reprice = o.program;
+    o.program = takes;
+    o.reprice = takes;
     FpArtikliUpkeep(std::move(o)).Run(dokId, progress->PBarArt, progress->PBarCene);
 
     const FpReceiptLines lines(dokId);

@@ -56,6 +56,9 @@ public:
     // The device refuses every payment until Disarm, so the receipt stays open with all its
     // lines; false when the class's simulator cannot.
     virtual bool RefusePayment() { return false; }
+    // The device programs the next new article and its reply is lost, once; false when the
+    // class programs no articles on its device or its simulator cannot.
+    virtual bool LoseArticleReply() { return false; }
 };
 
 using RigFactory = std::function<std::unique_ptr<FaultRig>()>;

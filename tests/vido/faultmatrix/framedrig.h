@@ -83,6 +83,10 @@ public:
         sim_.Device().SetRefused(53, "");
         return true;
     }
+    bool LoseArticleReply() override {
+        sim_.SetFaults({.dropReply = true, .onlyCommand = 107, .times = 1});
+        return true;
+    }
 
 protected:
     Sim sim_;

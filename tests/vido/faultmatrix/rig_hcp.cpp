@@ -19,6 +19,7 @@ constexpr int kPort = 41;
 constexpr int kReadWait = 20;
 constexpr int kSell = 0x30;
 constexpr int kPay = 0x33;
+constexpr int kNewArticle = 0x0C;
 
 // The driver class with its read wait short whatever the settings say.
 template <class Driver>
@@ -65,6 +66,10 @@ public:
         return true;
     }
     void Disarm() override { sim_.SetFaults({}); }
+    bool LoseArticleReply() override {
+        sim_.SetFaults({.dropReplyOf = kNewArticle});
+        return true;
+    }
 
 private:
     vt::PtyHcpDevice sim_;

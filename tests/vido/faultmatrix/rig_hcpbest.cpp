@@ -24,6 +24,7 @@ public:
         ini.setValue(vido::hcpbest::kReadWaitKey, 500);
         // The start-up compares the device's clock with the computer's.
         sim_.SetClock(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString());
+        Put({});
         return true;
     }
     void Settings() override {
@@ -57,19 +58,33 @@ public:
             case vt::MatrixFault::CrashMidReceipt: f.silentFrom = "PAY"; break;
             default: return false;
         }
-        sim_.SetFaults(f);
+        Put(f);
         return true;
     }
-    void Disarm() override { sim_.SetFaults({}); }
+    void Disarm() override { Put({}); }
     bool RefusePayment() override {  // the payment refused with a device error
         vt::HcpBestFaults f;
         f.failCommand = "PAY";
         f.failNumber = "39";
-        sim_.SetFaults(f);
+        Put(f);
+        return true;
+    }
+    bool LoseArticleReply() override {
+        vt::HcpBestFaults f;
+        f.dropReplyOf = "N";
+        f.dropTimes = 1;
+        Put(f);
         return true;
     }
 
 private:
+    // A receipt document sent while one is open is added to it, as a service may do: a
+    // driver that sends its receipt again prints its lines twice.
+    void Put(vt::HcpBestFaults f) {
+        f.addToOpenReceipt = true;
+        sim_.SetFaults(f);
+    }
+
     vt::HcpBestService sim_;
 };
 

@@ -132,6 +132,8 @@ protected:
     // How this class keeps the device articles: numbered past the test article, programmed
     // with PluAdd, repriced with PluPrc.
     virtual FpArtikliUpkeep::Options UpkeepOptions();
+    // The article the device holds under plu, read back; Unknown when it did not answer.
+    FpHeldArticle HeldArticle(long long plu);
     // Each returns what stops the receipt, for the cashier; empty when it may go on.
     // The article list, the header and the opening, or the receipt this driver left open
     // for the same document; start is what the device reported before.

@@ -126,11 +126,28 @@ FpArtikliUpkeep::Options TFpGaleb::UpkeepOptions() {
     FpArtikliUpkeep::Options o;
     o.reserved = {profile_.testPlu};
     o.reserved.insert(o.reserved.end(), profile_.alsoReserved.begin(), profile_.alsoReserved.end());
-    o.program = [this](const FpMirrorRow& row) {
-        return PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
+    o.program = [this](const FpMirrorRow& row) -> FpProgrammed {
+        nError = 0;  // an article not sent at all leaves no exchange to judge
+        if (PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena)) return FpProgrammed::Taken;
+        return StatusAnswered() ? FpProgrammed::Refused : FpProgrammed::Lost;
     };
     o.reprice = [this](const FpMirrorRow& row) { return PluPrc(row.plu, row.cena); };
+    o.readBack = [this](long long plu) { return HeldArticle(plu); };
     return o;
+}
+
+FpHeldArticle TFpGaleb::HeldArticle(long long plu) {
+    const rt::Value held = PluGet(plu);
+    FpHeldArticle article;
+    if (held.Size() >= 4) {
+        // The name second, the price last, in every model's record.
+        article.state = FpHeldArticle::Present;
+        article.naziv = rt::AllTrim(held[2].ToText());
+        article.cena = rt::Money::FromValue(held[held.Size()]);
+    } else {
+        article.state = StatusAnswered() ? FpHeldArticle::Absent : FpHeldArticle::Unknown;
+    }
+    return article;
 }
 
 std::string TFpGaleb::SellLines(const std::string& dokId, int held, TProgBar* bar) {

@@ -176,6 +176,8 @@ protected:
     void LedReceive(bool on);
     std::string ErrMsg() const;
     void ErrDisplay(const std::string& cmd = "");
+    // The last exchange was answered: carried out, or refused by the device's code or NAK.
+    bool Answered() const { return nError == 0 || nError == 51 || nError == 32; }
 
     std::string NumToByte(int bytes, double value) const { return hcp::NumToByte(bytes, value); }
     unsigned long long ByteToNum(const std::string& bytes) const { return hcp::ByteToNum(bytes); }

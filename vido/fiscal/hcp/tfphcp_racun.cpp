@@ -31,6 +31,9 @@ using rt::Money;
 
 // The device's number of its own test article, never given to an article of the program.
 constexpr long long kTestPlu = 65000;
+// The device's refusal of a new article under a number it holds.
+constexpr int kDeviceError = 51;
+constexpr int kArticleExists = 10;
 // State queries before a silent device is given up.
 constexpr int kStateAsks = 3;
 
@@ -128,10 +131,24 @@ FpArtikliUpkeep TFpHcp::ArticleUpkeep() {
     o.reserved = {kTestPlu};
     // A refused article keeps the next number free for the one after it.
     o.stopAtRefusal = false;
-    o.program = [this](const FpMirrorRow& row) {
-        return PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena);
+    o.program = [this](const FpMirrorRow& row) -> FpProgrammed {
+        if (PluAdd(row.plu, row.naziv, row.jm, row.tarifa, row.cena)) return FpProgrammed::Taken;
+        if (nError == kDeviceError && nErrSub == kArticleExists) return FpProgrammed::Exists;
+        return Answered() ? FpProgrammed::Refused : FpProgrammed::Lost;
     };
     o.reprice = [this](const FpMirrorRow& row) { return PluPrc(row.plu, row.cena); };
+    o.readBack = [this](long long plu) {
+        const rt::Value held = PluGet(plu);
+        FpHeldArticle article;
+        if (held.Size() >= 4) {
+            article.state = FpHeldArticle::Present;
+            article.naziv = rt::AllTrim(held[2].ToText());
+            article.cena = rt::Money::FromValue(held[4]);
+        } else {
+            article.state = Answered() ? FpHeldArticle::Absent : FpHeldArticle::Unknown;
+        }
+        return article;
+    };
     return FpArtikliUpkeep(std::move(o));
 }
 

@@ -92,6 +92,14 @@ protected:
     };
     BillState ReadBill();
     FpArtikliUpkeep::Options UpkeepOptions();
+    // The device's article under plu, read from its article list.
+    FpHeldArticle HeldArticle(long long plu);
+    // What the device holds open against a receipt of this total.
+    enum class Held { None, Ours, Other, Unknown };
+    Held HeldReceipt(rt::Money total);
+    // The receipt document sent for dokId; true when the device holds it open, its
+    // payment missing.
+    bool SendDocument(const std::string& dokId, const std::string& document, rt::Money total);
     // The receipt document of dokId's lines; what stops it when a line cannot be sold.
     std::string SendReceipt(const std::string& dokId, TProgBar* bar, bool* refused);
     // The payment fitted to the device's total and sent; whether the device closed it.
@@ -101,6 +109,8 @@ protected:
     // with its reply lost (the device may have carried it out).
     enum class Sent { Not, Done, Refused, Lost };
     Sent last_ = Sent::Not;
+    // The document whose receipt was sent last and may stand open on the device.
+    std::string sentDok_;
     // What the last receipt is known to have printed; unset when only the device can tell.
     std::optional<FpPrinted> printed_;
     // How many times a payment whose reply was lost is asked about.

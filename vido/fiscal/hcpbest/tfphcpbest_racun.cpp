@@ -3,14 +3,18 @@
 // sent, told apart from a receipt the device never completed.
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/gui/app.h"
+#include "runtime/number.h"
 #include "runtime/ui.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/tfphcpbest.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -22,8 +26,14 @@ namespace {
 using rt::Money;
 
 constexpr long long kTestPlu = 32000;
-// The device's error: a fiscal receipt is already started.
-constexpr int kReceiptStarted = 31;
+// The device's error: an article under that number exists already.
+constexpr int kArticleExists = 10;
+
+// A whole number the service wrote as text; -1 for one no article number or price can be.
+long long WholeOf(const std::string& text) {
+    const double n = rt::ParseNumber(text).value();
+    return std::isfinite(n) && n >= 0 && n < 1e12 ? std::llround(n) : -1;
+}
 
 TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
@@ -36,10 +46,14 @@ FpArtikliUpkeep::Options TFpHcpBest::UpkeepOptions() {
     o.reserved = {kTestPlu};
     // A refused article keeps no number; the next one is still tried.
     o.stopAtRefusal = false;
-    o.program = [this](const FpMirrorRow& row) {
-        return Message(
-            hcpbest::ArticleDocument(row.plu, row.naziv, row.tarifa, row.cena.Para(), 'N'));
+    o.program = [this](const FpMirrorRow& row) -> FpProgrammed {
+        if (Message(hcpbest::ArticleDocument(row.plu, row.naziv, row.tarifa, row.cena.Para(), 'N')))
+            return FpProgrammed::Taken;
+        if (last_ == Sent::Lost) return FpProgrammed::Lost;
+        return last_ == Sent::Refused && nErrFp == kArticleExists ? FpProgrammed::Exists
+                                                                  : FpProgrammed::Refused;
     };
+    o.readBack = [this](long long plu) { return HeldArticle(plu); };
     o.reprice = [this](const FpMirrorRow& row) {
         return Message(
             hcpbest::ArticleDocument(row.plu, row.naziv, row.tarifa, row.cena.Para(), 'P'));
@@ -75,20 +89,18 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
     }
     bool completed = false;
     // The window is gone before the receipt goes out.
-    // The receipt goes as one document: one an earlier attempt left open on the device (its
-    // reply lost, or the device says one is started) with this sale's total is this sale,
-    // paid rather than refused again.
-    auto heldOpen = [this, &total] {
-        if (last_ != Sent::Lost && nErrFp != kReceiptStarted) return false;
-        const BillState state = ReadBill();
-        return state.answered && state.open && state.subtotal && *state.subtotal == total;
-    };
     if (stopped.empty()) {
-        if (!Message(document) && !heldOpen()) {
-            // A receipt whose reply was lost may stand open on the device.
-            if (last_ == Sent::Lost) printed_.reset();
-            rt::MsgBox("Neuspesno slanje racuna", "Greska");
-        } else {
+        // A receipt sent earlier may stand open on the device. This document's lacks only its
+        // payment: sent again, its lines could be added to it. Another's is in the way.
+        Held held = sentDok_.empty() ? Held::None : HeldReceipt(total);
+        if (held == Held::Ours && sentDok_ != dokId) held = Held::Other;
+        if (held == Held::Other) {
+            stopped = fpstop::kOtherOpen;
+            printed_ = FpPrinted::Open;
+        } else if (held == Held::Unknown) {
+            stopped = fpstop::kNoAnswer;
+            printed_.reset();
+        } else if (held == Held::Ours || SendDocument(dokId, document, total)) {
             bool lost = false;
             completed = PayReceipt(guard, pay, &lost);
             if (completed) printed_ = FpPrinted::Yes;
@@ -96,8 +108,41 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
             else printed_ = FpPrinted::Open;  // its payment refused, the receipt stands open
         }
     }
+    if (completed) sentDok_.clear();
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
+}
+
+TFpHcpBest::Held TFpHcpBest::HeldReceipt(Money total) {
+    const BillState state = ReadBill();
+    if (!state.answered) return Held::Unknown;
+    if (!state.open) return Held::None;
+    return state.subtotal && *state.subtotal == total ? Held::Ours : Held::Other;
+}
+
+bool TFpHcpBest::SendDocument(const std::string& dokId, const std::string& document, Money total) {
+    sentDok_ = dokId;
+    if (Message(document)) return true;
+    // Its reply lost, the receipt may stand open with this sale's lines: then it is paid.
+    if (last_ == Sent::Lost && HeldReceipt(total) == Held::Ours) return true;
+    if (last_ == Sent::Lost) printed_.reset();
+    else sentDok_.clear();  // refused: nothing of it stands on the device
+    rt::MsgBox("Neuspesno slanje racuna", "Greska");
+    return false;
+}
+
+FpHeldArticle TFpHcpBest::HeldArticle(long long plu) {
+    FpHeldArticle article;
+    if (!Message(hcpbest::CommandDocument("ARTIKLI"))) return article;
+    article.state = FpHeldArticle::Absent;
+    for (const hcpbest::XmlRow& r : ReadTagAttr2("ARTICAL", {"PLU", "DESC", "PRC"})) {
+        if (WholeOf(r[0]) != plu) continue;
+        article.state = FpHeldArticle::Present;
+        article.naziv = r[1];
+        article.cena = Money::FromPara(std::max(WholeOf(r[2]), 0LL));
+        break;
+    }
+    return article;
 }
 
 bool TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* lost) {

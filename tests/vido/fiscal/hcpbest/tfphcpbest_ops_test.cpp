@@ -106,6 +106,7 @@ TEST_F(HcpBestOps, ReportsAndTheirFailures) {
 TEST_F(HcpBestOps, TestArticleByVatPayer) {
     for (bool payer : {true, false}) {
         SysPos->SetNoIVar("Kli_Obveznik", payer);
+        sim.Device().RemoveArticle(32000);  // a held number is refused to a new article
         EXPECT_TRUE(fp.ArtikalTest());
         EXPECT_EQ(sim.Documents().back(), vido::hcpbest::TestArticleDocument(payer ? 3 : 0));
         EXPECT_EQ(sim.Device().FindArticle(32000)->tax, payer ? "3" : "0");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,37 @@ TEST_F(HcpBestRacun, Faults) {
     EXPECT_TRUE(fp.RacunPlati(rt::Money::FromPara(9000)));
     EXPECT_EQ(fp.RacunInfo(), std::make_pair(false, rt::Money()));
     EXPECT_EQ(Closed(), 3);
+}
+
+// A service may add a receipt document sent while one is open to that receipt. The retry of
+// a receipt the device holds open sends only its payment; another sale's receipt is not
+// sent while one stands open.
+TEST_F(HcpBestRacun, AReceiptHeldOpenIsPaidNotSentAgain) {
+    Line("001255000001", "000002", "2", "45");
+    Line("001255000002", "000002", "1", "45");
+    HcpBestFaults held;
+    held.addToOpenReceipt = true;
+    HcpBestFaults refused = held;
+    refused.failCommand = "PAY";
+    refused.failNumber = "39";
+    sim.SetFaults(refused);
+    EXPECT_TRUE(Has(Run("001255000001", Pay(90, 90)), "ZAVRSEN=.F."));
+    EXPECT_EQ(fp.Printed(-1, {}), vido::FpPrinted::Open);
+    Sent();
+    sim.SetFaults(held);
+    // Another sale while it stands open: nothing of it goes out.
+    EXPECT_TRUE(Has(Run("001255000002", Pay(45, 45)), "ZAVRSEN=.F."));
+    EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA"}));
+    EXPECT_EQ(fp.Printed(-1, {}), vido::FpPrinted::Open);
+    // Its own retry: the payment only.
+    EXPECT_TRUE(Has(Run("001255000001", Pay(90, 90)), "ZAVRSEN=.T."));
+    EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA", "STANJE_RACUNA", "PAY"}));
+    EXPECT_EQ(Closed(), 1);
+    const auto journal = sim.Device().Journal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& l) { return Has(l, " x "); }),
+              1)
+        << "one line, printed once";
 }
 
 }  // namespace
