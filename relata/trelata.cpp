@@ -59,6 +59,19 @@ char TransactionEnd(std::string_view sql) {
     return then == "to" || then == "prepared" ? 0 : 'r';
 }
 
+// The client library's keyword and value arrays of (keyword, value) pairs, each ended by null.
+struct Keywords {
+    explicit Keywords(const std::vector<std::pair<std::string, std::string>>& params) {
+        for (const auto& [key, value] : params) {
+            keys.push_back(key.c_str());
+            values.push_back(value.c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+    }
+    std::vector<const char*> keys, values;
+};
+
 constexpr int kPollFailed = 0;   // PGRES_POLLING_FAILED
 constexpr int kPollReading = 1;  // PGRES_POLLING_READING
 constexpr int kPollOk = 3;       // PGRES_POLLING_OK
@@ -293,28 +306,16 @@ PgConn* TRelata::Open(const std::string& conninfo,
     for (const auto& [key, value] : extra)
         if (!value.empty()) params_.emplace_back(key, value);  // else the environment or default
     params_.emplace_back("client_encoding", "UTF8");
-    std::vector<const char*> keys, values;
-    for (const auto& [key, value] : params_) {
-        keys.push_back(key.c_str());
-        values.push_back(value.c_str());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    return PQCONNECTDBPARAMS(lib(), keys.data(), values.data(), 1);
+    const Keywords words(params_);
+    return PQCONNECTDBPARAMS(lib(), words.keys.data(), words.values.data(), 1);
 }
 
 bool TRelata::Reopen() {
     if (params_.empty()) return false;
     ReleaseConn();
-    std::vector<const char*> keys, values;
-    for (const auto& [key, value] : params_) {
-        keys.push_back(key.c_str());
-        values.push_back(value.c_str());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
+    const Keywords words(params_);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReopenMillis);
-    conn_ = PQCONNECTSTARTPARAMS(lib(), keys.data(), values.data(), 1);
+    conn_ = PQCONNECTSTARTPARAMS(lib(), words.keys.data(), words.values.data(), 1);
     std::string why;
     if (!PollConnected(lib(), conn_, until, why)) {
         lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
