@@ -459,10 +459,7 @@ bool TRelata::ExecRetry(const std::string& sql, bool msg, bool repeatable) {
     BusyScope busy;
     for (bool again = false;; again = true) {
         Result.reset();
-        busy.PointerOn();
-        const bool admitted = Admit(sql);
-        busy.PointerOff();
-        if (!admitted) break;
+        if (!Admit(sql)) break;
         if (observer_) observer_(sql);
         const bool inTransaction = InTransaction();
         busy.PointerOn();

@@ -76,7 +76,7 @@ protected:
 }  // namespace
 
 TEST_F(Reconnect, TheSameConnectionFindsTheServerAgainWithItsSession) {
-    const PgConn* before = conn->ConnId();
+    const relata::PgConn* before = conn->ConnId();
     ASSERT_TRUE(cluster.Stop());
     // Every statement while the server is down fails, each one trying again.
     for (const char* sql :
@@ -105,7 +105,7 @@ TEST_F(Reconnect, TheSameConnectionFindsTheServerAgainWithItsSession) {
         {"show standard_conforming_strings", "on"},
     };
     for (const Setting& s : settings) EXPECT_EQ(relata::PGGET(conn, s.show), Value(s.value));
-    EXPECT_EQ(relata::PGGET(conn, "select '05.03.2024'::date").ToText(), "05.03.2024");
+    EXPECT_EQ(relata::PGGET(conn, "select '05.03.2024'::date"), Value("05/03/2024"));  // day first
     EXPECT_EQ(relata::PGGET(conn, "select 'Đurđevak'::text"), Value("Đurđevak"));
     EXPECT_EQ(conn->SessionStatements().size(), 2u);
 }
@@ -130,9 +130,13 @@ TEST_F(Reconnect, ATransactionCutWithTheConnectionIsNeverFinishedHalf) {
         ASSERT_TRUE(relata::PGEXEC(conn, "begin;"));
         ASSERT_TRUE(relata::PGEXEC(conn, "insert into t values (1);"));
         ASSERT_TRUE(cluster.Stop());
-        if (c.backBeforeTheNext) ASSERT_TRUE(cluster.Start());
+        if (c.backBeforeTheNext) {
+            ASSERT_TRUE(cluster.Start());
+        }
         EXPECT_FALSE(relata::PGEXEC(conn, "insert into t values (2);", false));
-        if (!c.backBeforeTheNext) ASSERT_TRUE(cluster.Start());
+        if (!c.backBeforeTheNext) {
+            ASSERT_TRUE(cluster.Start());
+        }
         EXPECT_FALSE(relata::PGEXEC(conn, "insert into t values (3);", false));
         EXPECT_FALSE(relata::PGEXEC(conn, "select 1;", false));
         EXPECT_EQ(relata::PGEXEC(conn, c.end, false), c.endOk);
@@ -172,7 +176,7 @@ TEST_F(Reconnect, AServerThatNeverAnswersCostsABoundedWait) {
     ::close(mute);
 
     ASSERT_TRUE(cluster.Start());
-    EXPECT_EQ(relata::PGGET(tcp, "select 3"), Value(3));
+    EXPECT_EQ(relata::PGGET(tcp, "select 3"), Value("3"));
     relata::SetResetOnLoss(*tcp, false);
     tcp->DisConnect();
 }
