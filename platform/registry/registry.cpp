@@ -145,7 +145,7 @@ std::set<std::string> NotUtf8Lines(const std::string& file) {
     for (const QByteArray& raw : f.readAll().split('\n')) {
         const QByteArray line = raw.trimmed();
         QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(line);
+        const QString text = decoder.decode(line + '\n');  // a sequence cut by the line's end too
         if (!decoder.hasError()) {
             if (line.startsWith('[') && line.endsWith(']'))
                 section = line.mid(1, line.size() - 2).toStdString();

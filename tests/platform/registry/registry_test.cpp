@@ -404,19 +404,19 @@ TEST_F(RegistryStore, ANameThatIsNotUtf8IsLeftOutOfTheNewFileAndNamed) {
     struct Case {
         const char* what;
         std::string text;
-        const char* left;  // as the report names it
+        const char* left;  // as the report names it: the bytes that are not UTF-8 as "?"
     } cases[] = {
         {"value name",
          head + v1 +
              "values\\2\\name=@ByteArray(caf\xe9)\nvalues\\2\\type=1\nvalues\\2\\data=3200\n",
-         "HKEY_CURRENT_USER\\A\\caf\xef\xbf\xbd"},
+         "HKEY_CURRENT_USER\\A\\caf?"},
         {"plain value name", head + v1 + "values\\2\\name=caf\xe9\nvalues\\2\\data=3200\n",
-         "HKEY_CURRENT_USER\\A\\caf\xef\xbf\xbd"},
+         "HKEY_CURRENT_USER\\A\\caf?"},
         {"key path",
          "[k1]\npath=@ByteArray(HKEY_CURRENT_USER\\\\A\\\\caf\xe9)\nvalues\\size=1\n"
          "values\\1\\name=@ByteArray(w)\nvalues\\1\\type=1\nvalues\\1\\data=3200\n[k2]\n" +
              head.substr(5) + v1,
-         "HKEY_CURRENT_USER\\A\\caf\xef\xbf\xbd"},
+         "HKEY_CURRENT_USER\\A\\caf?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
