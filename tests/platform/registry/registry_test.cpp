@@ -404,14 +404,14 @@ TEST_F(RegistryStore, ANameThatIsNotUtf8IsLeftOutOfTheNewFileAndNamed) {
     struct Case {
         const char* what;
         std::string text;
-        const char* left;  // as the report names it: the bytes that are not UTF-8 as "?"
+        const char* left;  // as the report names it: as read, the bytes not UTF-8 changed
     } cases[] = {
         {"value name",
          head + v1 +
              "values\\2\\name=@ByteArray(caf\xe9)\nvalues\\2\\type=1\nvalues\\2\\data=3200\n",
          "HKEY_CURRENT_USER\\A\\caf?"},
         {"plain value name", head + v1 + "values\\2\\name=caf\xe9\nvalues\\2\\data=3200\n",
-         "HKEY_CURRENT_USER\\A\\caf?"},
+         "HKEY_CURRENT_USER\\A\\caf"},
         {"key path",
          "[k1]\npath=@ByteArray(HKEY_CURRENT_USER\\\\A\\\\caf\xe9)\nvalues\\size=1\n"
          "values\\1\\name=@ByteArray(w)\nvalues\\1\\type=1\nvalues\\1\\data=3200\n[k2]\n" +
