@@ -40,6 +40,9 @@ using PgOid = unsigned int;
       (keywords, values, expand_dbname))                                                           \
     X(int, PQconnectPoll, PQCONNECTPOLL, 0, (PgConn * conn), (conn))                               \
     X(PgConn*, PQconnectStart, PQCONNECTSTART, nullptr, (const char* conninfo), (conninfo))        \
+    X(PgConn*, PQconnectStartParams, PQCONNECTSTARTPARAMS, nullptr,                                \
+      (const char* const* keywords, const char* const* values, int expand_dbname),                 \
+      (keywords, values, expand_dbname))                                                           \
     X(int, PQconsumeInput, PQCONSUMEINPUT, 0, (PgConn * conn), (conn))                             \
     X(char*, PQdb, PQDB, nullptr, (const PgConn* conn), (conn))                                    \
     X(char*, PQerrorMessage, PQERRORMESSAGE, nullptr, (const PgConn* conn), (conn))                \
@@ -104,6 +107,7 @@ using PgOid = unsigned int;
     X(int, PQsetnonblocking, PQSETNONBLOCKING, -1, (PgConn * conn, int arg), (conn, arg))          \
     X(int, PQsocket, PQSOCKET, -1, (const PgConn* conn), (conn))                                   \
     X(int, PQstatus, PQSTATUS, 1, (const PgConn* conn), (conn))                                    \
+    X(int, PQtransactionStatus, PQTRANSACTIONSTATUS, 4, (const PgConn* conn), (conn))              \
     X(unsigned char*, PQunescapeBytea, PQUNESCAPEBYTEA, nullptr,                                   \
       (const unsigned char* strtext, std::size_t* retbuflen), (strtext, retbuflen))                \
     X(char*, PQuser, PQUSER, nullptr, (const PgConn* conn), (conn))                                \

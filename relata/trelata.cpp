@@ -1,6 +1,11 @@
 #include "relata/trelata.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <set>
 #include <string_view>
 
@@ -25,6 +30,73 @@ void ShowServerFailure(const PgFailure& f, int status) {
         return;
     }
     rt::MsgBox(f.message, "Result:" + std::to_string(status));
+}
+
+// A connection the program had that is gone: the cashier learns that the server cannot be
+// reached, the error log keeps the client library's words.
+constexpr const char* kServerGone =
+    "Server baze podataka nije dostupan.\r\nProverite server i mrezu, pa pokusajte ponovo.";
+constexpr const char* kCutTransaction =
+    "the connection was lost inside a transaction: its statements are not run on a new one";
+
+// The first word of a statement from `from` on, in lower case; end: just after it.
+std::string FirstWord(std::string_view sql, std::size_t from = 0, std::size_t* end = nullptr) {
+    std::size_t i = std::min(sql.find_first_not_of(" \t\r\n(", from), sql.size());
+    std::string word;
+    for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+        word += char(std::tolower(static_cast<unsigned char>(sql[i])));
+    if (end) *end = i;
+    return word;
+}
+
+// commit or end: 'c'; rollback or abort (not to a savepoint): 'r'; else 0.
+char TransactionEnd(std::string_view sql) {
+    std::size_t end = 0;
+    const std::string word = FirstWord(sql, 0, &end);
+    if (word == "commit" || word == "end") return 'c';
+    if (word != "rollback" && word != "abort") return 0;
+    const std::string then = FirstWord(sql, end);
+    return then == "to" || then == "prepared" ? 0 : 'r';
+}
+
+// The client library's keyword and value arrays of (keyword, value) pairs, each ended by null.
+struct Keywords {
+    explicit Keywords(const std::vector<std::pair<std::string, std::string>>& params) {
+        for (const auto& [key, value] : params) {
+            keys.push_back(key.c_str());
+            values.push_back(value.c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+    }
+    std::vector<const char*> keys, values;
+};
+
+constexpr int kPollFailed = 0;   // PGRES_POLLING_FAILED
+constexpr int kPollReading = 1;  // PGRES_POLLING_READING
+constexpr int kPollOk = 3;       // PGRES_POLLING_OK
+
+// Drives a connection started without blocking until it is made, has failed, or the
+// deadline has passed.
+bool PollConnected(const PqLib* lib, PgConn* conn, std::chrono::steady_clock::time_point until,
+                   std::string& why) {
+    if (!conn || PQSTATUS(lib, conn) == 1) return false;
+    for (int state = 2;;) {  // PGRES_POLLING_WRITING, as the client library begins
+        if (state == kPollOk) return true;
+        if (state == kPollFailed) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              until - std::chrono::steady_clock::now())
+                              .count();
+        pollfd fd{PQSOCKET(lib, conn), short(state == kPollReading ? POLLIN : POLLOUT), 0};
+        const int ready = left > 0 ? ::poll(&fd, 1, int(left)) : 0;
+        if (ready == 0) {
+            why = "no answer from the server within " + std::to_string(TRelata::kReopenMillis) +
+                  " ms";
+            return false;
+        }
+        if (ready < 0 && errno != EINTR) return false;
+        state = PQCONNECTPOLL(lib, conn);
+    }
 }
 
 }  // namespace
@@ -208,12 +280,15 @@ void TRelata::DisConnect() {
     ReleaseConn();
     connected_ = false;
     session_.clear();
+    params_.clear();
+    cut_ = false;
 }
 
 bool TRelata::Reset() {
     if (!conn_) return false;
     PQRESET(lib(), conn_);
     if (PQSTATUS(lib(), conn_) != 0) {
+        // The handle goes; what it was opened with stays, so a later statement opens it again.
         lastError_ = PqText(PQERRORMESSAGE(lib(), conn_));
         ReleaseConn();
         return false;
@@ -226,18 +301,73 @@ bool TRelata::Reset() {
 
 PgConn* TRelata::Open(const std::string& conninfo,
                       const std::vector<std::pair<const char*, std::string>>& extra) {
-    std::vector<const char*> keys{"dbname"};
-    std::vector<const char*> values{conninfo.c_str()};
-    for (const auto& [key, value] : extra) {
-        if (value.empty()) continue;  // as the client library: the environment or default
-        keys.push_back(key);
-        values.push_back(value.c_str());
+    cut_ = false;
+    params_ = {{"dbname", conninfo}};
+    for (const auto& [key, value] : extra)
+        if (!value.empty()) params_.emplace_back(key, value);  // else the environment or default
+    params_.emplace_back("client_encoding", "UTF8");
+    const Keywords words(params_);
+    return PQCONNECTDBPARAMS(lib(), words.keys.data(), words.values.data(), 1);
+}
+
+bool TRelata::Reopen() {
+    if (params_.empty()) return false;
+    ReleaseConn();
+    const Keywords words(params_);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReopenMillis);
+    conn_ = PQCONNECTSTARTPARAMS(lib(), words.keys.data(), words.values.data(), 1);
+    std::string why;
+    if (!PollConnected(lib(), conn_, until, why)) {
+        lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
+        if (!why.empty()) lastError_ = why + (lastError_.empty() ? "" : ": " + lastError_);
+        ReleaseConn();
+        return false;
     }
-    keys.push_back("client_encoding");
-    values.push_back("UTF8");
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    return PQCONNECTDBPARAMS(lib(), keys.data(), values.data(), 1);
+    lastError_.clear();
+    PrepareSession();
+    for (const std::string& sql : session_) RunQuiet(sql);
+    return true;
+}
+
+bool TRelata::Lost() const { return !conn_ || PQSTATUS(lib(), conn_) != 0; }
+
+bool TRelata::InTransaction() const {
+    if (!conn_) return false;
+    const int status = PQTRANSACTIONSTATUS(lib(), conn_);
+    return status == 2 || status == 3;  // PQTRANS_INTRANS, PQTRANS_INERROR
+}
+
+bool TRelata::Admit(const std::string& sql) {
+    if (cut_) {
+        const char end = TransactionEnd(sql);
+        if (end == 'c' || end == 0) {
+            if (end == 'c') cut_ = false;  // the work is lost: the commit must say so
+            SetFailure(PgFailure::Kind::Connection, kCutTransaction, sql);
+            return false;
+        }
+        cut_ = false;  // a rollback: nothing left to undo, it runs on the new connection
+    }
+    if (params_.empty() || !ResetsOnLoss(*this) || !Lost()) return true;
+    if (Reopen()) return true;
+    SetFailure(PgFailure::Kind::Connection, lastError_, sql);
+    return false;
+}
+
+void TRelata::NoteCut(bool inTransaction, const std::string& sql) {
+    if (inTransaction && failure_.kind == PgFailure::Kind::Connection && Lost() &&
+        !TransactionEnd(sql))
+        cut_ = true;
+}
+
+void TRelata::ShowFailure() {
+    if (failure_.kind == PgFailure::Kind::Connection && !params_.empty()) {
+        rt::ErrorLog(failure_.message + " | " + failure_.statement);
+        rt::MsgBox(kServerGone, "Greska");
+    } else if (!Result) {
+        rt::MsgBox(ErrorMessage(), "Exec");
+    } else {
+        ShowServerFailure(failure_, Result->ResultStatus());
+    }
 }
 
 void TRelata::PrepareSession() {
@@ -329,23 +459,23 @@ bool TRelata::ExecRetry(const std::string& sql, bool msg, bool repeatable) {
     BusyScope busy;
     for (bool again = false;; again = true) {
         Result.reset();
+        if (!Admit(sql)) break;
         if (observer_) observer_(sql);
+        const bool inTransaction = InTransaction();
         busy.PointerOn();
         PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
         busy.PointerOff();
         if (p) Result = MakeResult(p);
         RecordResult(p, sql);
-        // A connection lost (a server restarted) is opened again once, so the next statement
-        // finds it sound; this one runs again only where running it twice is harmless.
-        if (failure_.kind != PgFailure::Kind::Connection || again || !ResetsOnLoss(*this) ||
-            !conn_ || !Reset() || !(repeatable || IsRead(sql)))
+        NoteCut(inTransaction, sql);
+        // A connection lost (a server restarted) is opened again by the next statement; this
+        // one runs again at once only where running it twice is harmless.
+        if (failure_.kind != PgFailure::Kind::Connection || again || cut_ || !ResetsOnLoss(*this) ||
+            !Lost() || !(repeatable || IsRead(sql)))
             break;
     }
     const bool ok = failure_.kind == PgFailure::Kind::None;
-    if (!ok && msg) {
-        if (!Result) rt::MsgBox(ErrorMessage(), "Exec");
-        else ShowServerFailure(failure_, Result->ResultStatus());
-    }
+    if (!ok && msg) ShowFailure();
     return ok;
 }
 
@@ -366,11 +496,7 @@ void SetResetOnLoss(const TRelata& conn, bool on) {
 bool ResetsOnLoss(const TRelata& conn) { return Resetting().count(&conn) > 0; }
 
 bool TRelata::IsRead(std::string_view sql) {
-    std::size_t i = sql.find_first_not_of(" \t\r\n(");
-    if (i == std::string_view::npos) return false;
-    std::string word;
-    for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
-        word += char(std::tolower(static_cast<unsigned char>(sql[i])));
+    const std::string word = FirstWord(sql);
     return word == "select" || word == "show";
 }
 
@@ -381,7 +507,9 @@ bool TRelata::ExecStream(const std::string& sql,
     if (observer_) observer_(sql);
     busy.PointerOn();
     std::shared_ptr<TResult> part;  // the statement now arriving, at the end the last result
-    {
+    const bool admitted = Admit(sql);
+    const bool inTransaction = InTransaction();
+    if (admitted) {
         Drain drain(lib(), conn_);  // like PQexec, first drops results left unread
         if (conn_ && PQSENDQUERY(lib(), conn_, sql.c_str()) == 1) {
             PQSETSINGLEROWMODE(lib(), conn_);  // without it each statement comes whole
@@ -404,12 +532,10 @@ bool TRelata::ExecStream(const std::string& sql,
     busy.PointerOff();
     PgResult* p = part ? part->resID() : nullptr;
     Result = std::move(part);
-    RecordResult(p, sql);
+    if (admitted) RecordResult(p, sql);
+    NoteCut(inTransaction, sql);
     const bool ok = failure_.kind == PgFailure::Kind::None;
-    if (!ok && msg) {
-        if (!p) rt::MsgBox(ErrorMessage(), "Exec");
-        else ShowServerFailure(failure_, Result->ResultStatus());
-    }
+    if (!ok && msg) ShowFailure();
     return ok;
 }
 
@@ -429,13 +555,16 @@ bool TRelata::ExecParams(const std::string& command, int nParams,
     std::vector<const char*> values;
     values.reserve(paramValues.size());
     for (const auto& v : paramValues) values.push_back(v ? v->c_str() : nullptr);
+    if (!Admit(command)) return false;
     if (observer_) observer_(command);
+    const bool inTransaction = InTransaction();
     PgResult* p = PQEXECPARAMS(lib(), conn_, command.c_str(), nParams,
                                paramTypes.empty() ? nullptr : paramTypes.data(),
                                values.empty() ? nullptr : values.data(),
                                paramLengths.empty() ? nullptr : paramLengths.data(),
                                paramFormats.empty() ? nullptr : paramFormats.data(), resultFormat);
     RecordResult(p, command);
+    NoteCut(inTransaction, command);
     if (!p) return false;
     Result = MakeResult(p);
     return true;
@@ -514,6 +643,7 @@ bool TRelata::Adopt(PgConn* conn) {
         // keep the reason: the failed handle is released right away
         lastError_ = conn_ ? PqText(PQERRORMESSAGE(lib(), conn_)) : handle_->LoadError();
         ReleaseConn();
+        params_.clear();  // never opened: nothing to open again
         return false;
     }
     lastError_.clear();

@@ -76,12 +76,21 @@ public:
     // the session: standard_conforming_strings and every session statement, in their order.
     bool Reset();
 
+    // How long a statement waits for a lost connection to open again: a sound server on the
+    // shop's network answers within milliseconds, a dead one costs the cashier no more.
+    static constexpr int kReopenMillis = 1000;
+    // Opens the connection again as it was last opened, within kReopenMillis, and restores
+    // the session as Reset does; false (the reason in ErrorMessage) when it could not.
+    bool Reopen();
+
     // --- statements ----------------------------------------------------------------
     // The one path for statements: lPgReady false while it runs (message boxes
     // included), wait pointer around the call, failures shown when msg is true.
-    // On a connection that resets on loss (relata/lossreset.h), a statement that fails
-    // because the connection was lost resets it once (Reset) and, when it only reads
-    // (select, show), runs again.
+    // On a connection that resets on loss (relata/lossreset.h), a statement that finds the
+    // connection lost opens it again first (Reopen) and one that fails because the
+    // connection was lost runs again on a reopened one when it only reads (select, show).
+    // A transaction lost with its connection is never continued: its later statements fail
+    // until a commit (which fails too) or a rollback ends it.
     bool Exec(const std::string& sql, bool msg = true);
     // Exec for a statement text that may run twice with the same outcome (an upsert): run
     // again after the reset as well.
@@ -211,6 +220,14 @@ private:
     // One statement straight to the client library (no box, no observer, no busy flag).
     bool RunQuiet(const std::string& sql);
     void RecordResult(PgResult* p, const std::string& sql);
+    bool Lost() const;
+    bool InTransaction() const;
+    // Whether the statement may be sent: a lost connection is reopened first, and nothing
+    // but the end of a transaction cut with its connection runs. Records why not.
+    bool Admit(const std::string& sql);
+    // After a statement that ran inside a transaction: was the transaction cut with it?
+    void NoteCut(bool inTransaction, const std::string& sql);
+    void ShowFailure();
     const PqLib* lib() const { return handle_.get(); }
 
     std::shared_ptr<const PqLib> handle_;
@@ -220,6 +237,10 @@ private:
     rt::Value ip_;
     std::string lastError_;  // why the last connect failed (its connection is gone)
     std::vector<std::string> session_;
+    // What the connection was opened with (keyword, value), for Reopen; kept through a failed
+    // reset, forgotten by DisConnect and a new connect.
+    std::vector<std::pair<std::string, std::string>> params_;
+    bool cut_ = false;  // a transaction was lost with the connection and has not ended
     PgFailure failure_;
     std::function<void(const std::string&)> observer_;
 };

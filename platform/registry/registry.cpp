@@ -134,13 +134,27 @@ bool IsHex(const QString& text) {
     return true;
 }
 
-// QSettings reads its files as UTF-8: other bytes would come back changed.
-bool IsUtf8File(const std::string& file) {
+// QSettings reads its files as UTF-8: other bytes would come back changed. The lines that
+// hold such bytes, each as "<section>/<key>" as the file spells it (a section's path, a
+// value's "values\<n>\name").
+std::set<std::string> NotUtf8Lines(const std::string& file) {
+    std::set<std::string> out;
     QFile f(QString::fromStdString(file));
-    if (!f.open(QIODevice::ReadOnly)) return true;  // QSettings reports what it cannot read
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(f.readAll());
-    return !decoder.hasError();
+    if (!f.open(QIODevice::ReadOnly)) return out;  // QSettings reports what it cannot read
+    std::string section;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(line + '\n');  // a sequence cut by the line's end too
+        if (!decoder.hasError()) {
+            if (line.startsWith('[') && line.endsWith(']'))
+                section = line.mid(1, line.size() - 2).toStdString();
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        out.insert(section + "/" + (eq < 0 ? line : line.left(eq)).trimmed().toStdString());
+    }
+    return out;
 }
 
 bool OnlyThese(const QStringList& names, std::initializer_list<const char*> known) {
@@ -192,7 +206,10 @@ std::string SectionFault(QSettings& s) {
 }
 
 void ReportOnStandardError(const std::string& file, const std::string& fault,
-                           const std::string& keptAs) {
+                           const std::string& keptAs, const std::vector<std::string>& leftOut) {
+    for (const std::string& entry : leftOut)
+        std::fprintf(stderr, "registry: %s: %s is left out, its name is not UTF-8\n", file.c_str(),
+                     entry.c_str());
     if (keptAs.empty())
         std::fprintf(stderr,
                      "registry: %s cannot be read whole (%s); it is kept as it is and no "
@@ -258,7 +275,7 @@ public:
         // Qt keeps a parsed file cached and reports its errors on the first read only.
         std::string version = file + "|" + stamp;
         if (unreadable_) {
-            if (version != badVersion_ && report) report(file, fault_, "");
+            if (version != badVersion_ && report) report(file, fault_, "", leftOut_);
             badVersion_ = version;
         } else {
             unreadable_ = !stamp.empty() && version == badVersion_;
@@ -309,9 +326,10 @@ private:
     std::string loadedFile_;
     std::string loadedStamp_;
     bool loaded_ = false;
-    bool unreadable_ = false;  // the file as last read had errors: writes are refused
-    std::string fault_;        // the first of them
-    std::string badVersion_;   // file and stamp of the last file read with errors
+    bool unreadable_ = false;           // the file as last read had errors: writes are refused
+    std::string fault_;                 // the first of them
+    std::string badVersion_;            // file and stamp of the last file read with errors
+    std::vector<std::string> leftOut_;  // entries not read: their names are not UTF-8
 
     // Keeps a file that was not read whole under a name of its own and puts what could be
     // read in a new file in its place, so this run goes on with those values and changes
@@ -326,7 +344,7 @@ private:
             unreadable_ = true;
             return false;
         }
-        if (report) report(file, fault_, aside);
+        if (report) report(file, fault_, aside, leftOut_);
         return true;
     }
 
@@ -373,8 +391,10 @@ private:
         readOnly.clear();
         unreadable_ = false;
         fault_.clear();
+        leftOut_.clear();
         if (!exists) return;
-        if (!IsUtf8File(file)) Damaged("bytes that are not UTF-8");
+        const std::set<std::string> notUtf8 = NotUtf8Lines(file);
+        if (!notUtf8.empty()) Damaged("bytes that are not UTF-8");
         QSettings s(QString::fromStdString(file), QSettings::IniFormat);
         if (s.status() != QSettings::NoError) Damaged("a line that is not a setting");
         if (!OnlyThese(s.childKeys(), {"readonly"})) Damaged("a setting the store does not know");
@@ -384,9 +404,13 @@ private:
                 if (int i = RootIndexByName(r.trimmed().toStdString()); i >= 0) readOnly.insert(i);
         for (const auto& group : s.childGroups()) {
             s.beginGroup(group);
-            auto parts = SplitPath(s.value("path").toByteArray().toStdString());
+            const std::string path = s.value("path").toByteArray().toStdString();
+            auto parts = SplitPath(path);
             int root = parts.empty() ? -1 : RootIndexByName(parts.front());
-            if (root >= 0) {
+            const std::string section = group.toStdString() + "/";
+            if (notUtf8.count(section + "path")) {
+                leftOut_.push_back(path);
+            } else if (root >= 0) {
                 if (std::string fault = SectionFault(s); !fault.empty()) Damaged(fault);
                 std::uint64_t written = s.value("written").toString().toULongLong();
                 Key* k = &roots[root];
@@ -404,7 +428,9 @@ private:
                     v.type = s.value("type").toUInt();
                     v.data = Unhex(s.value("data").toString());
                     s.endGroup();
-                    if (FindVal(k, v.name)) Damaged("a value name twice in one key");
+                    if (notUtf8.count(section + "values\\" + entry.toStdString() + "\\name"))
+                        leftOut_.push_back(path + "\\" + v.name);
+                    else if (FindVal(k, v.name)) Damaged("a value name twice in one key");
                     else k->values.push_back(std::move(v));
                 }
                 s.endGroup();

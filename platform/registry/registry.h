@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::registry {
 
@@ -85,12 +86,15 @@ struct KeyInfo {
 void SetRegistryFile(const std::string& path);
 std::string RegistryFile();
 
-// Where a file that cannot be read whole is reported, with the first fault found and the
-// name it is now kept under ("" when it stays in place); once per version of the file. By
+// Where a file that cannot be read whole is reported, with the first fault found, the
+// name it is now kept under ("" when it stays in place) and the entries left out because
+// their names are not UTF-8 (read changed, they would be saved under another name): each
+// "<key path>\<value name>" or "<key path>" as read; once per version of the file. By
 // default a line on standard error. It runs while the store is locked, so it must not call
 // back into the registry. Returns the previous one.
-using DamageReport = std::function<void(const std::string& file, const std::string& fault,
-                                        const std::string& keptAs)>;
+using DamageReport =
+    std::function<void(const std::string& file, const std::string& fault, const std::string& keptAs,
+                       const std::vector<std::string>& leftOut)>;
 DamageReport SetDamageReport(DamageReport report);
 
 // Name of a root handle ("HKEY_CURRENT_USER"), empty for anything else.

@@ -44,10 +44,12 @@ struct DocValues {
     bool fp = false;
 };
 
-// Runs prefix + the branch's insert + suffix as one statement text: all of it succeeds or
-// none does.
+// Runs before + prefix + the branch's insert + after as one statement text: all of it
+// succeeds or none does. prefix is a template filled with the document's values; before and
+// after are statements filled already, which are never read as templates again.
 bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
-                   const std::string& prefix, const std::string& suffix);
+                   const std::string& prefix, const std::string& after,
+                   const std::string& before = {});
 // Steps after a stored document: the next number, an empty receipt, the label and, when
 // display is set, the cashier on the customer display.
 void NextDocument(TMain& w, bool display);

@@ -110,9 +110,9 @@ std::string CashierName() {
 // Runs the storing text of a branch; the text may carry more statements after it (the
 // removal of the fiscal note), so they all succeed or none does.
 bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v,
-                   const std::string& prefix, const std::string& suffix) {
+                   const std::string& prefix, const std::string& after, const std::string& before) {
     TQuery q;
-    q.Query = prefix + kAmountCheckSql + b.insert + b.values + suffix;
+    q.Query = prefix + kAmountCheckSql + b.insert + b.values;
     q.SetNoIVar("KLIJENT", SysPos->Get("Kli_Sifra"));
     q.SetNoIVar("OBJEKAT", SysPos->Get("Pos_Sifra"));
     q.SetNoIVar("VD", kVdRacun);
@@ -131,7 +131,7 @@ bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v
     q.SetNoIVar("PARTNER", v.partner);
     q.SetNoIVar("LNKDOKID", v.lnkDokId);
     q.SetNoIVar("FP", v.fp);
-    return relata::PGEXEC(nullptr, q.Result());
+    return relata::PGEXEC(nullptr, before + q.Result() + after);
 }
 
 void NextDocument(TMain& w, bool display) {
@@ -158,8 +158,8 @@ static bool StoreFiscalised(TMain& w, PendingReceipt p) {
     }
     const Branch& b = p.tip == "V" ? kWire : kSale;
     const auto [enter, leave] = NoteYearPath(p);
-    if (!StoreDocument(p.dokid, b, FromPending(p), enter + kLineDateSql,
-                       DropPendingSql(p.kid, p.dokid) + leave)) {
+    if (!StoreDocument(p.dokid, b, FromPending(p), kLineDateSql,
+                       DropPendingSql(p.kid, p.dokid) + leave, enter)) {
         rt::MsgBox(kStoreFailed, "Greska");
         return false;
     }

@@ -187,11 +187,11 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
 
 bool StoreCollected(TMain& w, const PendingReceipt& p) {
     const auto [enter, leave] = NoteYearPath(p);
-    std::string prefix = enter + kLineDateSql;
+    std::string prefix = kLineDateSql;
     if (YearQuery::IsYear(p.godina) && !p.stavke.empty())
         prefix += "update posl" + rt::AllTrim(p.godina) + ".vido_stav" + kClearNotedSql;
     if (!StoreDocument(p.dokid, kCollection, ValuesOf(p, true), prefix,
-                       DropPendingSql(p.kid, p.dokid) + leave)) {
+                       DropPendingSql(p.kid, p.dokid) + leave, enter)) {
         rt::MsgBox(kStoreFailed, "Greska");
         return false;
     }

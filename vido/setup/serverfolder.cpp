@@ -50,7 +50,12 @@ std::string SystemPgCtl(const std::string& path, const std::string& systemRoot) 
     return QFileInfo(QString::fromStdString(ctl)).isExecutable() ? ctl : "";
 }
 
-bool ReloadWithSystemPgCtl(const std::string& path, const std::string& systemRoot) {
+bool ReloadWithSystemPgCtl(const std::string& path, const std::string& servedData,
+                           const std::string& systemRoot) {
+    const QString served = QFileInfo(QString::fromStdString(servedData)).canonicalFilePath();
+    if (served.isEmpty() ||
+        served != QFileInfo(QString::fromStdString(ServerDataFolder(path))).canonicalFilePath())
+        return false;
     const std::string program = SystemPgCtl(path, systemRoot);
     if (program.empty()) return false;
     QProcess ctl;

@@ -25,8 +25,11 @@ inline constexpr const char* kSystemServerRoot = "/usr/lib/postgresql";
 std::string SystemPgCtl(const std::string& path, const std::string& systemRoot = kSystemServerRoot);
 
 // Runs that pg_ctl reload -D <data folder> -s as an argument list (no shell) and waits
-// for it; true when it ran and exited with 0.
-bool ReloadWithSystemPgCtl(const std::string& path,
+// for it; true when it ran and exited with 0. Only for the server the program is connected
+// to: servedData, that server's data_directory, must be the folder's data folder ("" when
+// the connection cannot tell: nothing runs). pg_ctl signals whatever process the folder's
+// postmaster.pid names.
+bool ReloadWithSystemPgCtl(const std::string& path, const std::string& servedData,
                            const std::string& systemRoot = kSystemServerRoot);
 
 }  // namespace vido

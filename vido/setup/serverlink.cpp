@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kPasswordMethod = "select current_setting('password_encryption')";
 constexpr const char* kHbaFile = "select current_setting('hba_file')";
 constexpr const char* kReload = "select pg_reload_conf()";
+constexpr const char* kDataDirectory = "select current_setting('data_directory')";
 constexpr int kTuplesOk = 2;
 
 std::string Canonical(const std::string& file) {
@@ -52,5 +53,7 @@ bool ServerLink::Reload(const std::string& hbaFile) const {
     if (!served.empty() && Canonical(served) != Canonical(hbaFile)) return false;
     return Scalar(kReload) == "t";
 }
+
+std::string ServerLink::DataDirectory() const { return Scalar(kDataDirectory); }
 
 }  // namespace vido

@@ -25,6 +25,8 @@ public:
     // Makes the server read its configuration again when it is the server of hbaFile (as
     // far as the role may see) and the role may do it; true when the server took the signal.
     bool Reload(const std::string& hbaFile) const;
+    // The server's data_directory; "" without a connection or for a role that may not read it.
+    std::string DataDirectory() const;
 
 private:
     std::string Scalar(const std::string& sql) const;

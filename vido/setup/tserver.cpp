@@ -218,9 +218,11 @@ void TServer::Primeni() {
         rt::MsgBox("Neuspesan upis fajla pg_hba.conf !", "Paznja");
         return;
     }
-    // Over the program's own connection, else with the installed server's pg_ctl; never a
-    // program from the chosen folder, which anyone at the register may point anywhere.
-    if (!link.Reload(file) && !ReloadWithSystemPgCtl(Path)) rt::MsgBox(kNoReload, "Paznja");
+    // Over the program's own connection, else with the installed server's pg_ctl for the
+    // server that connection proves to be the folder's; never a program from the chosen
+    // folder, which anyone at the register may point anywhere.
+    if (!link.Reload(file) && !ReloadWithSystemPgCtl(Path, link.DataDirectory()))
+        rt::MsgBox(kNoReload, "Paznja");
     if (self) SetModalResult(platform::MRESULT_OK);
 }
 

@@ -4,11 +4,14 @@
 // while it is locked, and a box there could call back into it).
 
 #include <string>
+#include <vector>
 
 namespace vido {
 
-// The box's text for a file kept aside under keptAs ("" when it stayed in place).
-std::string RegistryDamageMessage(const std::string& keptAs);
+// The box's text for a file kept aside under keptAs ("" when it stayed in place), naming
+// the entries left out because their names could not be read as written.
+std::string RegistryDamageMessage(const std::string& keptAs,
+                                  const std::vector<std::string>& leftOut = {});
 
 // Makes the registry store report to the error log and the cashier.
 void InstallRegistryDamageReport();

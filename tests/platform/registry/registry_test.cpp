@@ -292,11 +292,13 @@ TEST_F(RegistryStore, FileWithErrorsIsReadButNeverRewritten) {
 TEST_F(RegistryStore, DamagedFileIsNeverRewrittenAndReportedOnce) {
     struct Report {
         std::string file, fault, keptAs;
+        std::vector<std::string> leftOut;
     };
     std::vector<Report> reports;
-    reg::DamageReport previous = reg::SetDamageReport(
-        [&](const std::string& file, const std::string& fault, const std::string& keptAs) {
-            reports.push_back({file, fault, keptAs});
+    reg::DamageReport previous =
+        reg::SetDamageReport([&](const std::string& file, const std::string& fault,
+                                 const std::string& keptAs, const std::vector<std::string>& left) {
+            reports.push_back({file, fault, keptAs, left});
         });
     const std::string head =
         "[k1]\n"
@@ -386,6 +388,48 @@ TEST_F(RegistryStore, DamagedFileIsNeverRewrittenAndReportedOnce) {
     for (const std::string& name : names)
         EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A\\\xe8", name)), name + "\xff");
     EXPECT_TRUE(reports.empty());
+    reg::SetDamageReport(previous);
+}
+
+// A name that is not UTF-8 would be read changed and saved under another name: its entry
+// stays in the copy kept aside only, and the report names it.
+TEST_F(RegistryStore, ANameThatIsNotUtf8IsLeftOutOfTheNewFileAndNamed) {
+    std::vector<std::string> leftOut;
+    reg::DamageReport previous =
+        reg::SetDamageReport([&](const std::string&, const std::string&, const std::string&,
+                                 const std::vector<std::string>& left) { leftOut = left; });
+    const std::string head = "[k1]\npath=@ByteArray(HKEY_CURRENT_USER\\\\A)\nvalues\\size=2\n";
+    const std::string v1 =
+        "values\\1\\name=@ByteArray(v)\nvalues\\1\\type=1\nvalues\\1\\data=3100\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* left;  // as the report names it: as read, the bytes not UTF-8 changed
+    } cases[] = {
+        {"value name",
+         head + v1 +
+             "values\\2\\name=@ByteArray(caf\xe9)\nvalues\\2\\type=1\nvalues\\2\\data=3200\n",
+         "HKEY_CURRENT_USER\\A\\caf?"},
+        {"plain value name", head + v1 + "values\\2\\name=caf\xe9\nvalues\\2\\data=3200\n",
+         "HKEY_CURRENT_USER\\A\\caf"},
+        {"key path",
+         "[k1]\npath=@ByteArray(HKEY_CURRENT_USER\\\\A\\\\caf\xe9)\nvalues\\size=1\n"
+         "values\\1\\name=@ByteArray(w)\nvalues\\1\\type=1\nvalues\\1\\data=3200\n[k2]\n" +
+             head.substr(5) + v1,
+         "HKEY_CURRENT_USER\\A\\caf?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        leftOut.clear();
+        registry_.Write(c.text);
+        registry_.Reload();
+        EXPECT_EQ(std::get<2>(Get(reg::kCurrentUser, "A", "v")), "1\0"s);
+        EXPECT_EQ(leftOut, std::vector<std::string>{c.left});
+        // The new file holds no entry under a changed name.
+        const std::string live = TextOf(registry_.Path());
+        EXPECT_EQ(live.find("caf"), std::string::npos) << live;
+        EXPECT_EQ(live.find("3200"), std::string::npos) << live;
+    }
     reg::SetDamageReport(previous);
 }
 

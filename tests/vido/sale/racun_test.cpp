@@ -206,6 +206,33 @@ TEST_F(RacunTest, AFailedStoreIsRetriedWithoutPrintingAgain) {
     EXPECT_NE(w.DokId, dokId);
 }
 
+// A shop code that reads like a placeholder of the storing text ($VD, $FP) is stored as it
+// is: every statement is filled once, from its own template.
+TEST_F(RacunTest, AShopCodeLikeAPlaceholderIsStoredAsItIs) {
+    for (const char* code : {"$VD", "$FP", "$KI"}) {
+        SCOPED_TRACE(code);
+        SysPos->SetNoIVar("Kli_Sifra", code);
+        window.reset();
+        device.racunCalls = 0;
+        auto& w = OpenWith(device);
+        Search("123");
+        const std::string dokId = w.DokId;
+        boxes.Clear();
+        {
+            vt::ModalScript script;
+            PayWith(script, "200");
+            w.Racun("G");
+        }
+        for (const auto& m : boxes.Messages()) ADD_FAILURE() << m.title << ": " << m.text;
+        EXPECT_EQ(device.racunCalls, 1);
+        EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_dok where kid='" + code +
+                         "' and dokid='" + dokId + "' and iznos=120 and stt_fp"),
+                  "1");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_NE(w.DokId, dokId);
+    }
+}
+
 // The completion is kept in memory too: when neither the note's mark nor the header could be
 // written, the next closing stores without printing, and writes the note it could not.
 TEST_F(RacunTest, TwoFailedWritesStillNeverPrintTwice) {

@@ -321,6 +321,46 @@ TEST_F(ServerDialog, NothingFromTheChosenFolderRunsWhateverTheSystemVersion) {
     }
 }
 
+// pg_ctl reload signals whatever process the folder's postmaster.pid names, here one of
+// ours: it runs only for the folder of the server the program's connection serves.
+TEST_F(ServerDialog, TheInstalledPgCtlSignalsOnlyTheConnectedServer) {
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("99/bin"));
+    // As the installed pg_ctl reload does: SIGHUP to the pid of <data>/postmaster.pid.
+    MakeExecutable(root.filePath("99/bin/pg_ctl"),
+                   "#!/bin/sh\n[ \"$1\" = reload ] && kill -HUP \"$(head -n 1 "
+                   "\"$3/postmaster.pid\")\"\n");
+    FakeServer other("other");
+    const std::string alias = root.filePath("alias").toStdString();
+    ASSERT_TRUE(QFile::link(QString::fromStdString(server.Path()), QString::fromStdString(alias)));
+    struct Case {
+        const char* name;
+        std::string served;  // the connection's data_directory
+        bool reloads;
+    } cases[] = {
+        {"the connection cannot tell", "", false},
+        {"another server's folder", other.Path() + "/Data", false},
+        {"a folder that is not there", server.Path() + "/Gone", false},
+        {"the chosen folder's server", alias + "/Data", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess ours;
+        ours.start("sleep", {"60"});
+        ASSERT_TRUE(ours.waitForStarted());
+        ASSERT_TRUE(
+            vido::FILESAVE(server.Path() + "/Data/postmaster.pid",
+                           std::to_string(ours.processId()) + "\n" + server.Path() + "/Data\n"));
+        EXPECT_EQ(vido::ReloadWithSystemPgCtl(server.Path(), c.served, root.path().toStdString()),
+                  c.reloads);
+        // pg_ctl has ended: a signal it sent has arrived.
+        EXPECT_EQ(ours.waitForFinished(c.reloads ? 10000 : 300), c.reloads) << "signalled";
+        ours.kill();
+        ours.waitForFinished();
+    }
+    EXPECT_EQ(server.Calls(), "");
+}
+
 TEST_F(ServerDialog, AFolderWithShellCharactersRunsNothing) {
     FakeServer odd("my srv;touch pwned");
     vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(odd.Path()));
@@ -668,27 +708,32 @@ TEST_F(RealServer, TheReloadGoesOverTheProgramsConnectionElseTheInstalledServer)
         const char* name;
         const char* user;
         bool grant;      // pg_reload_conf granted to the role
+        bool settings;   // the role may read the server's settings (its data_directory)
         bool reachable;  // the settings name this server
         bool overSql;    // reloaded over the connection
     };
     const std::string original = Hba();
     const std::vector<Case> cases = {
-        {"a superuser", "postgres", false, true, true},
-        {"a role granted the reload", "tester", true, true, true},
-        {"a role without the grant", "tester", false, true, false},
-        {"no connection", "postgres", false, false, false},
+        {"a superuser", "postgres", false, false, true, true},
+        {"a role granted the reload", "tester", true, false, true, true},
+        {"a role that may read the settings", "tester", false, true, true, false},
+        {"a role without the grant", "tester", false, false, true, false},
+        {"no connection", "postgres", false, false, false, false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(
             AdminExec(std::string(c.grant ? "grant execute on function pg_reload_conf() to"
                                           : "revoke execute on function pg_reload_conf() from") +
                       " tester"));
+        ASSERT_TRUE(AdminExec(std::string(c.settings ? "grant pg_read_all_settings to"
+                                                     : "revoke pg_read_all_settings from") +
+                              " tester"));
         UseProgramConnection(Socket(), c.user, "", c.reachable ? port : FreePort());
         boxes.Clear();
         Apply([](vido::TServer& d) { QTest::mouseClick(d.ChkLok, Qt::LeftButton, {}, {4, 8}); });
-        // Without the connection only the installed server's pg_ctl is left, which refuses
-        // to run as root.
-        const bool reloaded = c.overSql || geteuid() != 0;
+        // Without the reload over the connection only the installed server's pg_ctl is left,
+        // for a server the connection proves to be the folder's; it refuses to run as root.
+        const bool reloaded = c.overSql || (c.settings && geteuid() != 0);
         if (reloaded) {
             EXPECT_TRUE(TcpLoginBecomes(false)) << c.name;
             EXPECT_TRUE(boxes.Messages().empty()) << c.name;
