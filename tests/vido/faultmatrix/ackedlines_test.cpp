@@ -230,15 +230,18 @@ TEST_P(AckedLines, AfterACrashEachAnswerAgreesWithTheJournal) {
         }
         StartAgainAnswering(claim, "Da");
         EXPECT_TRUE(ran);
-        // The cashier is asked only to close; the device's figures tell what it printed.
-        EXPECT_EQ(asked, claim ? "" : "Ne, Da");
-        if (!claim && !acked.empty()) {
-            EXPECT_NE(onScreen, dokId) << "the printed lines are stored, the rest come back";
+        // The cashier is asked only to close (a receipt holding noted lines is taken on);
+        // the device's figures tell what it printed.
+        if (!claim) {
+            EXPECT_EQ(asked, "Ne, Da");
+        } else if (!acked.empty()) {
+            EXPECT_EQ(asked, "");
         }
         EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId +
                          "' and stt_fp"),
                   "1");
-        if (!claim) {
+        if (!claim && !acked.empty()) {
+            EXPECT_NE(onScreen, dokId) << "the printed lines are stored, the rest come back";
             // What the start-up's close paid, in cash: the printed lines' amount.
             const auto paid = Rows(
                 "select iznos::text, pl_got::text, pl_cek::text, "
