@@ -172,6 +172,24 @@ protected:
 // not sent is removed, another of the same amount added, and End finishes the device's
 // receipt with exactly the lines on screen.
 TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
+    {
+        // An article the device knows from an earlier sale: a receipt held open takes no
+        // programming of new ones.
+        driver = NewDriver();
+        driver->Init(rig->Args());
+        driver->Create();
+        ASSERT_TRUE(driver->Open());
+        auto& earlier = Open();
+        Article("810009", "Hleb 80", 1, "33");
+        Line(earlier.DokId, "810009", "1", "33");
+        earlier.Ds->ReFresh();
+        const std::string sold = earlier.DokId;
+        End(earlier);
+        ASSERT_NE(earlier.DokId, sold) << "the earlier sale is stored";
+        window.reset();
+        driver->Close();
+        driver.reset();
+    }
     auto& w = Stopped(80);
     const std::vector<vido::FpAckedLine> acked = vido::NotedAcked(dokId);
     ASSERT_LT(acked.size(), 3u) << "the device stopped before the last line";
@@ -204,11 +222,13 @@ TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
     EXPECT_EQ(boxes.Messages().size(), 0u);
     EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_stav where dokid='" + dokId + "'"),
               "2");
-    Article("810009", "Hleb 80", 1, "33");
     Line(dokId, "810009", "1", "33");
     w.Ds->ReFresh();
+    boxes.Clear();
     for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w);
-    EXPECT_NE(w.DokId, dokId) << "stored";
+    std::string told;
+    for (const auto& m : boxes.Messages()) told += m.text + " // ";
+    EXPECT_NE(w.DokId, dokId) << "stored; told: " << told;
     EXPECT_EQ(Closed(), 1u);
     Agree();
 }
@@ -222,7 +242,9 @@ TEST_P(AckedLines, AfterACrashEachAnswerAgreesWithTheJournal) {
         Stopped(claim ? 81 : 82);
         const std::vector<vido::FpAckedLine> acked = vido::NotedAcked(dokId);
         asked.clear();
-        if (!claim) {
+        // A receipt holding lines is offered to be closed; the first start is refused it.
+        const bool held = !acked.empty();
+        if (!claim && held) {
             StartAgainAnswering(false, "Ne");
             EXPECT_FALSE(ran) << "work stops while the receipt stays open";
             EXPECT_TRUE(rig->Device().ReceiptOpen());
@@ -232,15 +254,11 @@ TEST_P(AckedLines, AfterACrashEachAnswerAgreesWithTheJournal) {
         EXPECT_TRUE(ran);
         // The cashier is asked only to close (a receipt holding noted lines is taken on);
         // the device's figures tell what it printed.
-        if (!claim) {
-            EXPECT_EQ(asked, "Ne, Da");
-        } else if (!acked.empty()) {
-            EXPECT_EQ(asked, "");
-        }
+        if (held) EXPECT_EQ(asked, claim ? "" : "Ne, Da");
         EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId +
                          "' and stt_fp"),
                   "1");
-        if (!claim && !acked.empty()) {
+        if (!claim && held) {
             EXPECT_NE(onScreen, dokId) << "the printed lines are stored, the rest come back";
             // What the start-up's close paid, in cash: the printed lines' amount.
             const auto paid = Rows(

@@ -34,11 +34,12 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
-    // The device keeps no figure that tells a printed receipt.
+    // The device keeps no figure that tells a printed receipt; only one still open is told.
     long long ReceiptMark(const std::string& dokId) override;
     FpPrinted Printed(long long mark, rt::Money amount) override;
-    // True when the receipt open on the device holds this document's first lines, by count
-    // and total; Racun then sells the rest onto it.
+    // True when the receipt open on the device holds the lines the document's note recorded
+    // as acknowledged, confirmed by its count and total, and the document still begins with
+    // them; Racun then sells the rest onto it.
     bool ResumeReceipt(const std::string& dokId) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
