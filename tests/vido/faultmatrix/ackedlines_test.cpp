@@ -254,7 +254,9 @@ TEST_P(AckedLines, AfterACrashEachAnswerAgreesWithTheJournal) {
         EXPECT_TRUE(ran);
         // The cashier is asked only to close (a receipt holding noted lines is taken on);
         // the device's figures tell what it printed.
-        if (held) EXPECT_EQ(asked, claim ? "" : "Ne, Da");
+        if (held) {
+            EXPECT_EQ(asked, claim ? "" : "Ne, Da");
+        }
         EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId +
                          "' and stt_fp"),
                   "1");

@@ -79,6 +79,35 @@ TEST_F(FiscalNoteTest, NotesOfOtherDocumentsAndRegistersStayApart) {
     EXPECT_EQ(vido::NotedAcked("002255000042"), std::vector<FpAckedLine>{kHleb});
 }
 
+// The start-up closed the newest note's receipt in cash: the note's payment is what that close
+// paid (a change given at the sale's payment is gone), and the close's amount is kept.
+TEST_F(FiscalNoteTest, AStartUpCloseBecomesTheNotesPayment) {
+    const std::string dok = "002255000041";
+    vido::PendingReceipt p = Note(dok);
+    p.got = rt::Money::FromPara(100000);  // 1000.00 given, 629.85 change
+    p.kre = rt::Money::FromPara(500);
+    ASSERT_TRUE(vido::SavePending(p));
+    ASSERT_TRUE(vido::NoteAcked(dok, 0, kMleko));
+    // An amount neither the acknowledged lines nor the sale come to is another receipt's.
+    EXPECT_FALSE(vido::NoteClosedAtStart(rt::Money::FromPara(31000)));
+    EXPECT_FALSE(vido::LoadPending("001", dok)->closedAtStart);
+    struct Case {
+        const char* name;
+        long long cash;
+    } cases[] = {{"the whole sale", 37015}, {"the acknowledged lines", 12000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vido::NoteClosedAtStart(rt::Money::FromPara(c.cash)));
+        const auto note = vido::LoadPending("001", dok);
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->got, rt::Money::FromPara(c.cash));
+        EXPECT_EQ(note->cek + note->kre + note->ost, rt::Money());
+        EXPECT_EQ(note->closedAtStart, rt::Money::FromPara(c.cash));
+    }
+    ASSERT_TRUE(vido::DropPending("001", dok));
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_start"), "0");
+}
+
 TEST(AckedPrefix, TheLinesMustBeginWithExactlyTheAcknowledgedOnes) {
     const FpAckedLine mlekoTwo{7, 2, rt::Money::FromPara(12000)};
     const FpAckedLine mlekoDearer{7, 1, rt::Money::FromPara(12100)};
