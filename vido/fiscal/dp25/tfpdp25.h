@@ -34,11 +34,12 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
-    // The device keeps no figure that tells a printed receipt.
+    // The device keeps no figure that tells a printed receipt; only one still open is told.
     long long ReceiptMark(const std::string& dokId) override;
     FpPrinted Printed(long long mark, rt::Money amount) override;
-    // True when the receipt open on the device holds this document's first lines, by count
-    // and total; Racun then sells the rest onto it.
+    // True when the receipt open on the device holds the lines the document's note recorded
+    // as acknowledged, confirmed by its count and total, and the document still begins with
+    // them; Racun then sells the rest onto it.
     bool ResumeReceipt(const std::string& dokId) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
@@ -94,7 +95,7 @@ protected:
     void AwaitPaper();
     // How many of the sale's first lines the receipt open on the device holds; nothing when
     // none is open or it is not this sale's beginning.
-    std::optional<std::size_t> HeldLines(const std::vector<FpLine>& sale);
+    std::optional<std::size_t> HeldLines(const std::string& dokId, const std::vector<FpLine>& sale);
     // The receipt opened and its lines sold while paper is there; what stopped it.
     std::string SellReceipt(const std::string& dokId, TProgBar* bar);
     // Pays and closes after the amount due is known; a rest left open is paid in cash.

@@ -175,7 +175,9 @@ private:
     std::optional<std::pair<bool, rt::Money>> AskedState();
     // The steps of Racun; each returns what stops the receipt, empty to go on.
     std::string OpenReceipt(const std::string& dokId);
-    std::string SellLines(const std::vector<FpLine>& lines, TProgBar* bar);
+    // Each line the device accepts is noted as acknowledged for dokId.
+    std::string SellLines(const std::string& dokId, const std::vector<FpLine>& lines,
+                          TProgBar* bar);
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
 
     void ResetMembers();

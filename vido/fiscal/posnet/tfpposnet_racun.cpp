@@ -21,6 +21,7 @@
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/posnet/tfpposnet.h"
 #include "vido/fiscal/tfpprodaja.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace vido {
 
@@ -125,7 +126,7 @@ rt::Value TFpPosNet::Racun(QWidget* owner, const std::string& dokId, TType& pay)
         const FpReceiptLines lines(dokId);
         if (stopped.empty()) stopped = lines.Stopped();
         if (stopped.empty()) stopped = OpenReceipt(dokId);
-        if (stopped.empty()) stopped = SellLines(lines.Lines(), bar(&TFpProdaja::PBarProd));
+        if (stopped.empty()) stopped = SellLines(dokId, lines.Lines(), bar(&TFpProdaja::PBarProd));
     }
     if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
     if (focus) platform::SetAppFocus(focus);
@@ -155,15 +156,21 @@ std::string TFpPosNet::OpenReceipt(const std::string& dokId) {
     return kForeignOpen;
 }
 
-std::string TFpPosNet::SellLines(const std::vector<FpLine>& lines, TProgBar* bar) {
+std::string TFpPosNet::SellLines(const std::string& dokId, const std::vector<FpLine>& lines,
+                                 TProgBar* bar) {
     TFpProdaja::Stage(bar, long(lines.size()));
     long row = 0;
+    std::size_t sent = 0;
     for (const FpLine& line : lines) {
         TFpProdaja::Advance(bar, ++row);
         // The price the mirror holds, which the upkeep has just brought to the line's.
         for (double quantity : posnet::SplitQuantity(line.kol)) {
             const Reply sold = TrsLine(line.naziv, line.cena, quantity, line.tarifa, line.jm);
-            if (sold.Accepted()) continue;
+            if (sold.Accepted()) {
+                NoteAcked(dokId, sent++,
+                          FpAckedLine{line.plu, quantity, line.cena, std::size_t(row - 1)});
+                continue;
+            }
             return sold.kind == Reply::Kind::Refused ? kLineRefused : kNoAnswer;
         }
     }
