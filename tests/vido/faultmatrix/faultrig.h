@@ -56,6 +56,9 @@ public:
     // The device refuses every payment until Disarm, so the receipt stays open with all its
     // lines; false when the class's simulator cannot.
     virtual bool RefusePayment() { return false; }
+    // The device refuses the commands that void a receipt or a line of it, from now until
+    // Disarm; false when the class's protocol gives the driver none.
+    virtual bool RefuseVoid() { return false; }
 };
 
 using RigFactory = std::function<std::unique_ptr<FaultRig>()>;

@@ -19,6 +19,7 @@ constexpr int kPort = 41;
 constexpr int kReadWait = 20;
 constexpr int kSell = 0x30;
 constexpr int kPay = 0x33;
+constexpr int kVoidLine = 0x32;
 
 // The driver class with its read wait short whatever the settings say.
 template <class Driver>
@@ -65,6 +66,11 @@ public:
         return true;
     }
     void Disarm() override { sim_.SetFaults({}); }
+    // The line void, the protocol's one: refused with the device's error reply.
+    bool RefuseVoid() override {
+        sim_.SetFaults({.errorOf = kVoidLine, .errorCode = vt::HcpPrinter::kUnknownArticle});
+        return true;
+    }
 
 private:
     vt::PtyHcpDevice sim_;

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     // {false, 0} also when the device gives no state.
     std::pair<bool, rt::Money> RacunInfo() override;
+    // Takes on the device's open receipt as the document's when its amount is that of the
+    // document's first lines: the closing sells the rest onto it.
+    bool ResumeReceipt(const std::string& dokId) override;
     bool RacunPlati(rt::Money amount) override;
     // The day's totals of the nine tax groups ("$t") added up.
     long long ReceiptMark(const std::string& dokId) override;
@@ -169,13 +173,36 @@ protected:
     int nStatusWait = 5;
 
 private:
+    // One "*l" of the sale: a line, or a part of one whose quantity the device takes in two.
+    struct SaleCommand {
+        std::size_t row = 0;  // the line's place in the document
+        long long plu = 0;
+        std::string naziv;
+        rt::Money cena;
+        double kol = 0;
+        int tarifa = 0;
+        std::string jm;
+
+        rt::Money Amount() const { return rt::Money::Times(kol, cena); }
+        bool operator==(const SaleCommand& o) const;
+    };
+    static std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines);
+    // How many of the sale's commands the open receipt of that amount holds: the ones this
+    // driver saw taken, when the sale still begins with them and the amount is theirs.
+    std::optional<std::size_t> HeldOf(const std::vector<SaleCommand>& commands,
+                                      rt::Money amount) const;
+    rt::Money SoldAmount() const;
     // The receipt state of one "*i": {open, amount}; nullopt without a field list.
     std::optional<std::pair<bool, rt::Money>> ReceiptState();
     // The state asked again while the device gives none, a bounded number of times.
     std::optional<std::pair<bool, rt::Money>> AskedState();
     // The steps of Racun; each returns what stops the receipt, empty to go on.
-    std::string OpenReceipt(const std::string& dokId);
-    std::string SellLines(const std::vector<FpLine>& lines, TProgBar* bar);
+    // Opens the document's receipt, or finds this driver's own one left open and sets held to
+    // the commands it already holds.
+    std::string OpenReceipt(const std::string& dokId, const std::vector<SaleCommand>& commands,
+                            std::size_t* held);
+    std::string SellLines(const std::vector<SaleCommand>& commands, std::size_t held, TProgBar* bar,
+                          std::size_t rows);
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
 
     void ResetMembers();
@@ -186,8 +213,12 @@ private:
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
     std::function<double()> clock_;
-    // The document whose receipt this driver opened and has not seen closed.
+    // The command of the frame whose reply is awaited.
+    std::string awaited_;
+    // The document whose receipt this driver opened and has not seen closed, and the
+    // commands the device took onto it, in order.
     std::string openDokId_;
+    std::vector<SaleCommand> sold_;
 };
 
 }  // namespace vido

@@ -5,6 +5,7 @@
 // its close, and the non-fiscal text.
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/app.h"
@@ -12,6 +13,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -39,6 +41,9 @@ using fpstop::kNotOpened;
 constexpr const char* kForeignOpen =
     "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
     "otvoren.";
+constexpr const char* kOtherLines =
+    "Fiskalni uredjaj drzi otvoren racun ove prodaje sa drugim stavkama nego sto ih prodaja "
+    "sada ima.\r\nRacun je ostao otvoren.";
 using fpstop::kLineRefused;
 using fpstop::kNotClosed;
 
@@ -53,6 +58,48 @@ std::string CashierName() {
 }
 
 }  // namespace
+
+bool TFpPosNet::SaleCommand::operator==(const SaleCommand& o) const {
+    return plu == o.plu && naziv == o.naziv && cena == o.cena &&
+           std::llround(kol * 1000) == std::llround(o.kol * 1000);
+}
+
+std::vector<TFpPosNet::SaleCommand> TFpPosNet::SaleCommands(const std::vector<FpLine>& lines) {
+    std::vector<SaleCommand> commands;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const FpLine& l = lines[row];
+        for (double part : posnet::SplitQuantity(l.kol))
+            commands.push_back({row, l.plu, l.naziv, l.cena, part, l.tarifa, l.jm});
+    }
+    return commands;
+}
+
+Money TFpPosNet::SoldAmount() const {
+    Money sum;
+    for (const SaleCommand& c : sold_) sum += c.Amount();
+    return sum;
+}
+
+std::optional<std::size_t> TFpPosNet::HeldOf(const std::vector<SaleCommand>& commands,
+                                             Money amount) const {
+    if (sold_.size() > commands.size() || !std::equal(sold_.begin(), sold_.end(), commands.begin()))
+        return std::nullopt;
+    if (SoldAmount() != amount) return std::nullopt;
+    return sold_.size();
+}
+
+bool TFpPosNet::ResumeReceipt(const std::string& dokId) {
+    const auto state = ReceiptState();
+    if (!state || !state->first) return false;
+    const std::vector<SaleCommand> commands = SaleCommands(FpReceiptLines(dokId).Lines());
+    std::vector<Money> amounts;
+    for (const SaleCommand& c : commands) amounts.push_back(c.Amount());
+    const std::optional<std::size_t> held = FpHeldLines(amounts, state->second);
+    if (!held) return false;
+    openDokId_ = dokId;
+    sold_.assign(commands.begin(), commands.begin() + long(*held));
+    return true;
+}
 
 std::optional<std::pair<bool, Money>> TFpPosNet::ReceiptState() {
     const Reply r = TrsInfo();
@@ -123,49 +170,66 @@ rt::Value TFpPosNet::Racun(QWidget* owner, const std::string& dokId, TType& pay)
                                                 bar(&TFpProdaja::PBarCene));
         // Read before the receipt opens: a line without its article stops it here.
         const FpReceiptLines lines(dokId);
+        const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
+        std::size_t held = 0;
         if (stopped.empty()) stopped = lines.Stopped();
-        if (stopped.empty()) stopped = OpenReceipt(dokId);
-        if (stopped.empty()) stopped = SellLines(lines.Lines(), bar(&TFpProdaja::PBarProd));
+        if (stopped.empty()) stopped = OpenReceipt(dokId, commands, &held);
+        if (stopped.empty())
+            stopped = SellLines(commands, held, bar(&TFpProdaja::PBarProd), lines.Lines().size());
     }
     if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
 
-std::string TFpPosNet::OpenReceipt(const std::string& dokId) {
+std::string TFpPosNet::OpenReceipt(const std::string& dokId,
+                                   const std::vector<SaleCommand>& commands, std::size_t* held) {
+    if (openDokId_ == dokId) {
+        // The sale's own receipt, left open when it stopped: it goes on after the lines the
+        // device took. It is never voided: "*x" is for a receipt without an amount only.
+        const auto state = AskedState();
+        if (!state) return kNoAnswer;
+        if (state->first) {
+            const std::optional<std::size_t> taken = HeldOf(commands, state->second);
+            if (!taken) return kOtherLines;
+            *held = *taken;
+            return "";
+        }
+    }
     std::vector<std::pair<std::string, std::string>> header = {
         {CashierName(), "normal"}, {framed::DocNumberLine(dokId), "normal"}};
     SetAdv(header);
     const Reply opened = TrsHdr();
-    if (opened.Accepted()) {
-        openDokId_ = dokId;
-        return "";
-    }
     // An opening whose answer was lost may still have opened the receipt; after a refusal
-    // an open receipt is not this sale's, unless this driver left it open for this sale
-    // when it stopped: nothing of it is printed yet, so it is cancelled and begun again.
-    const auto state = AskedState();
-    if (!state) return kNoAnswer;
-    if (!state->first) return kNotOpened;
-    if (opened.kind != Reply::Kind::Refused) {
-        openDokId_ = dokId;
-        return "";
+    // an open receipt is another sale's.
+    if (!opened.Accepted()) {
+        const auto state = AskedState();
+        if (!state) return kNoAnswer;
+        if (!state->first) return kNotOpened;
+        if (opened.kind == Reply::Kind::Refused) return kForeignOpen;
     }
-    if (openDokId_ == dokId && TrsExit().Accepted() && TrsHdr().Accepted()) return "";
-    return kForeignOpen;
+    openDokId_ = dokId;
+    sold_.clear();
+    return "";
 }
 
-std::string TFpPosNet::SellLines(const std::vector<FpLine>& lines, TProgBar* bar) {
-    TFpProdaja::Stage(bar, long(lines.size()));
-    long row = 0;
-    for (const FpLine& line : lines) {
-        TFpProdaja::Advance(bar, ++row);
+std::string TFpPosNet::SellLines(const std::vector<SaleCommand>& commands, std::size_t held,
+                                 TProgBar* bar, std::size_t rows) {
+    TFpProdaja::Stage(bar, long(rows));
+    for (std::size_t i = held; i < commands.size(); ++i) {
+        const SaleCommand& c = commands[i];
+        TFpProdaja::Advance(bar, long(c.row + 1));
         // The price the mirror holds, which the upkeep has just brought to the line's.
-        for (double quantity : posnet::SplitQuantity(line.kol)) {
-            const Reply sold = TrsLine(line.naziv, line.cena, quantity, line.tarifa, line.jm);
-            if (sold.Accepted()) continue;
-            return sold.kind == Reply::Kind::Refused ? kLineRefused : kNoAnswer;
+        const Reply sold = TrsLine(c.naziv, c.cena, c.kol, c.tarifa, c.jm);
+        if (sold.kind == Reply::Kind::Refused) return kLineRefused;
+        if (!sold.Accepted()) {
+            // A line whose answer was lost was taken when the receipt's amount grew by it.
+            const auto state = AskedState();
+            if (!state || !state->first || c.Amount().IsZero() ||
+                state->second != SoldAmount() + c.Amount())
+                return kNoAnswer;
         }
+        sold_.push_back(c);
     }
     return "";
 }
@@ -201,6 +265,7 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bo
     }
     *completed = true;
     openDokId_.clear();
+    sold_.clear();
     FpReceiptOutcome::Record(pay, taken, rest);
     return "";
 }
