@@ -22,7 +22,8 @@ std::vector<std::string> JournalLine(const std::string& line) {
     const std::size_t x = line.find(" x ");
     const std::size_t blank = line.rfind(' ', x - 1);
     const std::string rest = line.substr(x + 3);
-    return {rt::Upper(line.substr(0, blank)), line.substr(blank + 1, x - blank - 1),
+    // The device's name field keeps the blanks it is padded with.
+    return {rt::Upper(rt::AllTrim(line.substr(0, blank))), line.substr(blank + 1, x - blank - 1),
             rest.substr(0, rest.find(' '))};
 }
 

@@ -188,9 +188,9 @@ private:
     };
     static std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines);
     // How many of the sale's commands the open receipt of that amount holds: the ones this
-    // driver saw taken, when the sale still begins with them and the amount is theirs.
-    std::optional<std::size_t> HeldOf(const std::vector<SaleCommand>& commands,
-                                      rt::Money amount) const;
+    // driver saw taken (and the one whose answer was lost, when the amount grew by it), when
+    // the sale still begins with them and the amount is theirs.
+    std::optional<std::size_t> HeldOf(const std::vector<SaleCommand>& commands, rt::Money amount);
     rt::Money SoldAmount() const;
     // The receipt state of one "*i": {open, amount}; nullopt without a field list.
     std::optional<std::pair<bool, rt::Money>> ReceiptState();
@@ -219,6 +219,8 @@ private:
     // commands the device took onto it, in order.
     std::string openDokId_;
     std::vector<SaleCommand> sold_;
+    // The command sent last whose answer was lost: taken or not, the amount tells.
+    std::optional<SaleCommand> unsure_;
 };
 
 }  // namespace vido

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gui/app.h"
 #include "runtime/text.h"
@@ -81,10 +82,17 @@ Money TFpPosNet::SoldAmount() const {
 }
 
 std::optional<std::size_t> TFpPosNet::HeldOf(const std::vector<SaleCommand>& commands,
-                                             Money amount) const {
+                                             Money amount) {
     if (sold_.size() > commands.size() || !std::equal(sold_.begin(), sold_.end(), commands.begin()))
         return std::nullopt;
-    if (SoldAmount() != amount) return std::nullopt;
+    const std::optional<SaleCommand> unsure = std::exchange(unsure_, std::nullopt);
+    if (SoldAmount() == amount) return sold_.size();
+    // The line whose answer was lost was taken when the receipt's amount grew by it; a line
+    // of 0 cannot tell.
+    if (!unsure || unsure->Amount().IsZero() || SoldAmount() + unsure->Amount() != amount ||
+        sold_.size() == commands.size() || !(commands[sold_.size()] == *unsure))
+        return std::nullopt;
+    sold_.push_back(*unsure);
     return sold_.size();
 }
 
@@ -98,6 +106,7 @@ bool TFpPosNet::ResumeReceipt(const std::string& dokId) {
     if (!held) return false;
     openDokId_ = dokId;
     sold_.assign(commands.begin(), commands.begin() + long(*held));
+    unsure_.reset();
     return true;
 }
 
@@ -210,6 +219,7 @@ std::string TFpPosNet::OpenReceipt(const std::string& dokId,
     }
     openDokId_ = dokId;
     sold_.clear();
+    unsure_.reset();
     return "";
 }
 
@@ -223,11 +233,9 @@ std::string TFpPosNet::SellLines(const std::vector<SaleCommand>& commands, std::
         const Reply sold = TrsLine(c.naziv, c.cena, c.kol, c.tarifa, c.jm);
         if (sold.kind == Reply::Kind::Refused) return kLineRefused;
         if (!sold.Accepted()) {
-            // A line whose answer was lost was taken when the receipt's amount grew by it.
-            const auto state = AskedState();
-            if (!state || !state->first || c.Amount().IsZero() ||
-                state->second != SoldAmount() + c.Amount())
-                return kNoAnswer;
+            // Taken or not, the receipt's amount tells when the sale goes on.
+            unsure_ = c;
+            return kNoAnswer;
         }
         sold_.push_back(c);
     }
@@ -266,6 +274,7 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bo
     *completed = true;
     openDokId_.clear();
     sold_.clear();
+    unsure_.reset();
     FpReceiptOutcome::Record(pay, taken, rest);
     return "";
 }

@@ -355,7 +355,7 @@ std::vector<std::string> ClosedLines(vt::PosNetModel& model) {
 
 const std::vector<std::string> kThreeLines = {"Mleko 1.000 x 120.00 = 120.00 2",
                                               "Hleb 2.000 x 45.00 = 90.00 0",
-                                              "Jaja 1.000 x 310.00 = 310.00 1"};
+                                              "Jaja 1.000 x 310.00 = 310.00 3"};
 
 TEST_F(PosNetRacun, TheSalesOwnHeldReceiptGoesOnAfterTheLinesTheDeviceTook) {
     struct Case {
@@ -365,7 +365,8 @@ TEST_F(PosNetRacun, TheSalesOwnHeldReceiptGoesOnAfterTheLinesTheDeviceTook) {
         bool firstEnds;  // the first closing completes
     } cases[] = {
         {"silent from line 3, closed again", {.silentFrom = "*l", .strikeAfter = 2}, 4, false},
-        {"line 2 taken, its answer lost", {.dropReplyOf = "*l", .strikeAfter = 1}, 1, true},
+        {"line 2 taken, its answer lost", {.dropReplyOf = "*l", .strikeAfter = 1}, 1, false},
+        {"line 2's answer cut off", {.cutReplyOf = "*l", .strikeAfter = 1}, 1, false},
     };
     // A void the text does not allow would show as a refusal.
     model.Refuse("*x", 1);
@@ -453,7 +454,7 @@ TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsFirstLines) {
     EXPECT_EQ(ParaPairs(result),
               "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;");
     const auto sent = Sent();
-    EXPECT_EQ(Only(sent, "*l"), LineOf("Jaja", "31000@|1000@|1^|0^"));
+    EXPECT_EQ(Only(sent, "*l"), LineOf("Jaja", "31000@|1000@|3^|0^"));
     EXPECT_EQ(Only(sent, "*t") + Only(sent, "*x"), "");
     EXPECT_EQ(ClosedLines(model), kThreeLines);
     again.Close();
