@@ -18,7 +18,7 @@
 
 #include "runtime/money.h"
 #include "runtime/number.h"
-#include "vido/sale/fiscalpending.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/sale/searchfield.h"
 #include "vido/shell/tsalewindow.h"
 #include "vido/shell/winplace.h"

@@ -20,7 +20,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/sale/buyerdialog.h"
-#include "vido/sale/fiscalpending.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tmain.h"

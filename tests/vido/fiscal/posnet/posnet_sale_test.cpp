@@ -21,10 +21,10 @@
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/posnet/posnetdrivers.h"
-#include "vido/sale/fiscalpending.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
 #include "vido/shell/docnumbers.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/kasainit.h"
 
 namespace {

@@ -1,4 +1,7 @@
-#include "vido/sale/fiscalpending.h"
+#include "vido/shell/fiscalnote.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "relata/pgquery.h"
 #include "runtime/text.h"
@@ -7,6 +10,7 @@
 #include "vido/data/ttype.h"
 #include "vido/data/yearquery.h"
 #include "vido/shell/session.h"
+#include "vido/shell/tfpdriver.h"
 
 namespace vido {
 
@@ -38,7 +42,34 @@ constexpr const char* kLoadSql =
     "rpt_tip,godina,fp_mark,dok_godina\r\n"
     "from vido_fiskal\r\n";
 
+// The line at RED replaces what the note held from there on; a note that is gone takes none.
+constexpr const char* kAckSql =
+    "delete from vido_fiskal_ack where kid=$KID and dokid=$DOKID and red>=$RED;\r\n"
+    "insert into vido_fiskal_ack (kid,dokid,red,plu,kol,cena,stavka)\r\n"
+    "select $KID,$DOKID,$RED,$PLU,$KOL,$CENA,$STAVKA\r\n"
+    "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
+    "returning oid;\r\n";
+
+constexpr const char* kAckedSql =
+    "select plu,kol,cena,stavka from vido_fiskal_ack where kid=$KID and dokid=$DOKID order by "
+    "red;\r\n";
+
+// The quantities of the document's lines in entry order, from the note's year.
+constexpr const char* kLineQtySql =
+    "select kol from vido_stav where kid=$KID and dokid=$DOKID order by dokstav;\r\n";
+
+constexpr const char* kPaidAtStartSql =
+    "update vido_fiskal set pl_got=$GOT,pl_cek=0,pl_kre=0,pl_ost=0,stamp=now()\r\n"
+    "where kid=$KID and dokid=$DOKID and not zavrsen;\r\n"
+    "insert into vido_fiskal_start (kid,dokid,iznos) values ($KID,$DOKID,$GOT)\r\n"
+    "on conflict (kid,dokid) do update set iznos=excluded.iznos;\r\n";
+
+constexpr const char* kClosedAtStartSql =
+    "select iznos from vido_fiskal_start where kid=$KID and dokid=$DOKID;\r\n";
+
 constexpr const char* kDropSql =
+    "delete from vido_fiskal_ack where kid=$KID and dokid=$DOKID;\r\n"
+    "delete from vido_fiskal_start where kid=$KID and dokid=$DOKID;\r\n"
     "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n"
     "delete from vido_fiskal where kid=$KID and dokid=$DOKID;\r\n";
 
@@ -54,6 +85,24 @@ TQuery Keyed(const char* text, const std::string& kid, const std::string& dokid)
     q.SetNoIVar("KID", kid);
     q.SetNoIVar("DOKID", dokid);
     return q;
+}
+
+std::string Register() { return SysPos ? SysPos->Get("Kli_Sifra").ToText() : std::string(); }
+
+std::vector<FpAckedLine> Acked(const std::string& kid, const std::string& dokid) {
+    std::vector<FpAckedLine> out;
+    auto res = relata::PGUSE(nullptr, Keyed(kAckedSql, kid, dokid).Result());
+    if (!res) return out;
+    for (res->GoTop(); !res->Eof(); res->Skip()) {
+        FpAckedLine line;
+        line.plu = res->FieldGet("plu").Int();
+        line.kol = res->FieldGet("kol").Double();
+        line.cena = rt::Money::FromValue(res->FieldGet("cena"));
+        line.line = std::size_t(res->FieldGet("stavka").Int());
+        out.push_back(line);
+    }
+    relata::PGCLOSE(res);
+    return out;
 }
 
 std::vector<PendingReceipt> Read(const std::string& sql) {
@@ -88,6 +137,10 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         for (lines->GoTop(); !lines->Eof(); lines->Skip())
             p.stavke.push_back(lines->FieldGet("stav_oid").Int());
         relata::PGCLOSE(lines);
+        p.acked = Acked(p.kid, p.dokid);
+        const rt::Value closed =
+            relata::PGGET(nullptr, Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
+        if (closed.IsNumber()) p.closedAtStart = rt::Money::FromValue(closed);
     }
     return out;
 }
@@ -108,6 +161,11 @@ bool DocumentStored(const PendingReceipt& p) {
 }
 
 }  // namespace
+
+bool FpAckedLine::operator==(const FpAckedLine& o) const {
+    return plu == o.plu && cena == o.cena && line == o.line &&
+           std::llround(kol * 1000) == std::llround(o.kol * 1000);
+}
 
 void PendingPayment(PendingReceipt& p, const TType& pay) {
     p.iznos = rt::Money::FromValue(pay.Get("Izn"));
@@ -180,6 +238,108 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
     std::vector<PendingReceipt> notes = Read(q.Result());
     std::erase_if(notes, [](const PendingReceipt& p) { return DocumentStored(p); });
     return notes;
+}
+
+bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
+    TQuery q = Keyed(kAckSql, Register(), dokId);
+    q.SetNoIVar("RED", rt::Number(double(pos), 0));
+    q.SetNoIVar("PLU", rt::Number(double(line.plu), 0));
+    q.SetNoIVar("KOL", rt::Number(line.kol, 3));
+    q.SetNoIVar("CENA", line.cena.ToNumber());
+    q.SetNoIVar("STAVKA", rt::Number(double(line.line), 0));
+    const rt::Value oid = relata::PGGET(nullptr, q.Result());
+    return oid.IsNumber() && oid.Int() > 0;
+}
+
+std::vector<FpAckedLine> NotedAcked(const std::string& dokId) { return Acked(Register(), dokId); }
+
+std::optional<std::size_t> AckedPrefix(const std::vector<FpAckedLine>& acked,
+                                       const std::vector<FpAckedLine>& lines) {
+    if (acked.size() > lines.size() || !std::equal(acked.begin(), acked.end(), lines.begin()))
+        return std::nullopt;
+    return acked.size();
+}
+
+namespace {
+
+long long Thousandths(double kol) { return std::llround(kol * 1000); }
+
+std::vector<long long> LineQuantities(const PendingReceipt& p) {
+    std::vector<long long> out;
+    const auto [enter, leave] = NoteYearPath(p);
+    if (!enter.empty()) relata::PGEXEC(nullptr, enter);
+    auto res = relata::PGUSE(nullptr, Keyed(kLineQtySql, p.kid, p.dokid).Result());
+    if (res) {
+        for (res->GoTop(); !res->Eof(); res->Skip())
+            out.push_back(Thousandths(res->FieldGet("kol").Double()));
+        relata::PGCLOSE(res);
+    }
+    if (!leave.empty()) relata::PGEXEC(nullptr, leave);
+    return out;
+}
+
+// The beginnings of whole lines the acknowledged lines cover, shortest first (no lines
+// included); a line acknowledged in part ends them.
+std::vector<NotePrinted> AckedBeginnings(const PendingReceipt& p,
+                                         const std::vector<long long>& quantities) {
+    std::vector<NotePrinted> out{{}};
+    long long kol = 0;
+    rt::Money amount;
+    for (std::size_t i = 0; i < p.acked.size(); ++i) {
+        const FpAckedLine& a = p.acked[i];
+        if (a.line != out.back().lines || a.line >= quantities.size()) break;
+        kol += Thousandths(a.kol);
+        amount += a.Amount();
+        if (kol == quantities[a.line]) {
+            out.push_back({a.line + 1, amount});
+            kol = 0;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<NotePrinted> PrintedByDevice(TFpDriver& fp, const PendingReceipt& p) {
+    const std::vector<long long> quantities = LineQuantities(p);
+    std::vector<NotePrinted> beginnings = AckedBeginnings(p, quantities);
+    if (beginnings.back().lines != quantities.size())
+        beginnings.push_back({quantities.size(), p.iznos});
+    // One amount for two beginnings (a line of 0) cannot tell which was printed.
+    for (std::size_t i = 0; i < beginnings.size(); ++i)
+        for (std::size_t j = i + 1; j < beginnings.size(); ++j)
+            if (beginnings[i].amount == beginnings[j].amount) return std::nullopt;
+    for (auto b = beginnings.rbegin(); b != beginnings.rend(); ++b) {
+        const FpPrinted printed = fp.Printed(p.mark, b->amount);
+        if (printed == FpPrinted::Yes) return *b;
+        // The takings did not grow: nothing of the receipt was printed.
+        if (printed == FpPrinted::No) return NotePrinted{};
+        if (printed == FpPrinted::Open) return std::nullopt;
+    }
+    if (p.closedAtStart)
+        for (const NotePrinted& b : beginnings)
+            if (b.lines > 0 && b.amount == *p.closedAtStart) return b;
+    return std::nullopt;
+}
+
+std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p) {
+    const long long now = p.mark < 0 ? -1 : fp.ReceiptMark(p.dokid);
+    if (now > p.mark) return rt::Money::FromPara(now - p.mark);
+    return p.closedAtStart;
+}
+
+bool NoteClosedAtStart(rt::Money cash) {
+    const std::vector<PendingReceipt> notes =
+        UnstoredPending(Register(), SysPos ? SysPos->Get("Pos_Sifra").ToText() : std::string());
+    if (notes.empty() || notes.back().zavrsen) return false;
+    const PendingReceipt& p = notes.back();
+    rt::Money acked;
+    for (const FpAckedLine& line : p.acked) acked += line.Amount();
+    // Only a receipt of this note: its lines acknowledged so far, or all of them.
+    if (cash != acked && cash != p.iznos) return false;
+    TQuery q = Keyed(kPaidAtStartSql, p.kid, p.dokid);
+    q.SetNoIVar("GOT", cash.ToNumber());
+    return relata::PGEXECREPEATABLE(nullptr, q.Result());
 }
 
 bool OtherYear(const PendingReceipt& p) { return YearOf(p) != WorkingYear(); }

@@ -1,0 +1,108 @@
+#pragma once
+// The durable note that a receipt is being (or was) fiscalised while its document row is
+// not stored yet (table vido_fiskal). Written before the device prints, told each line the
+// device acknowledged as the driver gets it (vido_fiskal_ack), marked when the device
+// completed the receipt, removed together with the storing of the document. The sale
+// screen, the start-up and every fiscal family read and update it here only.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/money.h"
+
+namespace vido {
+
+class TFpDriver;
+class TType;
+
+// A line (or one sale command of it) the device acknowledged, as the device sells it.
+struct FpAckedLine {
+    long long plu = 0;
+    double kol = 0;  // to three decimals
+    rt::Money cena;
+    std::size_t line = 0;  // the document's line it sells, from 0 in entry order
+
+    rt::Money Amount() const { return rt::Money::Times(kol, cena); }
+    bool operator==(const FpAckedLine& o) const;
+};
+
+struct PendingReceipt {
+    std::string kid, dokid, tip;
+    // The year whose schema ("posl" + year) holds the document and its lines; empty: the
+    // working year.
+    std::string dokGodina;
+    rt::Money iznos, got, cek, kre, ost;
+    long long isecak = 0;
+    std::string partner, lnkDokId;
+    bool zavrsen = false;
+    long long mark = -1;  // the device's mark before the receipt began (TFpDriver::ReceiptMark)
+    bool stampa = false;  // print the invoice once stored
+    // A collection of credit sales: the invoice's report type, and the year and oids of
+    // the collected credit lines.
+    std::string rptTip;
+    std::string godina;
+    std::vector<long long> stavke;
+    // What the device acknowledged of the receipt, in order (read with the note; written
+    // by the drivers through NoteAcked).
+    std::vector<FpAckedLine> acked;
+    // What the start-up's close of the receipt paid (NoteClosedAtStart); nothing when it
+    // did not close it.
+    std::optional<rt::Money> closedAtStart;
+};
+
+// The payment record's members (Izn, Got, Cek, Kre, Rac) into a note, and back.
+void PendingPayment(PendingReceipt& p, const TType& pay);
+void PaymentOf(const PendingReceipt& p, TType& pay);
+
+// Writes (or replaces) the note of kid + dokid with its lines. False when the server refused.
+bool SavePending(const PendingReceipt& p);
+// The working year's note of kid + dokid (a number of another year is another document).
+std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid);
+bool DropPending(const std::string& kid, const std::string& dokid);
+// The statement that removes the note, to run in one text with the document's insert.
+std::string DropPendingSql(const std::string& kid, const std::string& dokid);
+// Notes of a register whose document was never stored in the note's year, oldest first.
+std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat);
+
+// Records that the device acknowledged line pos (from 0, in the order sent) of the noted
+// receipt of dokId (the settings' register); what the note held from pos on is replaced.
+// False when there is no note of dokId or the server refused: nothing is recorded then.
+bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line);
+// The acknowledged lines of dokId's note (the settings' register), in order.
+std::vector<FpAckedLine> NotedAcked(const std::string& dokId);
+// How many of the first lines are exactly the acknowledged ones: acked.size() when the
+// lines begin with them, nothing otherwise.
+std::optional<std::size_t> AckedPrefix(const std::vector<FpAckedLine>& acked,
+                                       const std::vector<FpAckedLine>& lines);
+
+// What the device printed of a noted receipt it closed without the sale's closing (a crash,
+// then the start-up): the first `lines` of the document, coming to `amount`.
+struct NotePrinted {
+    std::size_t lines = 0;
+    rt::Money amount;
+};
+// Told by the device: the whole document, or the beginning of whole lines the note recorded
+// as acknowledged, whose amount the device's takings grew by since the note's mark (or, where
+// it shows no takings, the amount its open receipt held when the start-up closed it); no
+// lines when the takings did not grow. Nothing when its figures match no such beginning (or
+// two beginnings of one amount): the cashier decides then.
+std::optional<NotePrinted> PrintedByDevice(TFpDriver& fp, const PendingReceipt& p);
+// What the device took for the note's receipt: its takings' growth since the note's mark,
+// else what the start-up's close paid; nothing when neither is known.
+std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p);
+// The start-up closed the open receipt of the register's newest note paying cash in cash:
+// noted, and the note's payment becomes that (a change the cashier gave is no longer in
+// it). False when no unsettled note's lines come to that amount.
+bool NoteClosedAtStart(rt::Money cash);
+
+// Whether the note belongs to a year other than the working one.
+bool OtherYear(const PendingReceipt& p);
+// The statements to put before and after a note's store so that the tables it names
+// unqualified are the note's year's; both empty for the working year. Run in one text with
+// the store, a failure undoes the first with the rest.
+std::pair<std::string, std::string> NoteYearPath(const PendingReceipt& p);
+
+}  // namespace vido
