@@ -17,6 +17,7 @@
 #include "runtime/money.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/posnet/posnetframe.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -48,8 +49,9 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     // {false, 0} also when the device gives no state.
     std::pair<bool, rt::Money> RacunInfo() override;
-    // Takes on the device's open receipt as the document's when its amount is that of the
-    // document's first lines: the closing sells the rest onto it.
+    // Takes on the device's open receipt as the document's when the document still begins
+    // with the lines its note recorded as acknowledged and the receipt's amount is theirs:
+    // the closing sells the rest onto it.
     bool ResumeReceipt(const std::string& dokId) override;
     bool RacunPlati(rt::Money amount) override;
     // The day's totals of the nine tax groups ("$t") added up.
@@ -184,7 +186,8 @@ private:
         std::string jm;
 
         rt::Money Amount() const { return rt::Money::Times(kol, cena); }
-        bool operator==(const SaleCommand& o) const;
+        // As the note records it once the device acknowledged it.
+        FpAckedLine Acked() const { return {plu, kol, cena, row}; }
     };
     static std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines);
     // How many of the sale's commands the open receipt of that amount holds: the ones this
@@ -192,6 +195,8 @@ private:
     // the sale still begins with them and the amount is theirs.
     std::optional<std::size_t> HeldOf(const std::vector<SaleCommand>& commands, rt::Money amount);
     rt::Money SoldAmount() const;
+    // The command the device took: kept, and recorded in the sale's note.
+    void Taken(const SaleCommand& c);
     // The receipt state of one "*i": {open, amount}; nullopt without a field list.
     std::optional<std::pair<bool, rt::Money>> ReceiptState();
     // The state asked again while the device gives none, a bounded number of times.

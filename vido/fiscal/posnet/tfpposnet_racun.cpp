@@ -5,7 +5,6 @@
 // its close, and the non-fiscal text.
 #include <QPointer>
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,7 +13,6 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
-#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -60,11 +58,6 @@ std::string CashierName() {
 
 }  // namespace
 
-bool TFpPosNet::SaleCommand::operator==(const SaleCommand& o) const {
-    return plu == o.plu && naziv == o.naziv && cena == o.cena &&
-           std::llround(kol * 1000) == std::llround(o.kol * 1000);
-}
-
 std::vector<TFpPosNet::SaleCommand> TFpPosNet::SaleCommands(const std::vector<FpLine>& lines) {
     std::vector<SaleCommand> commands;
     for (std::size_t row = 0; row < lines.size(); ++row) {
@@ -81,18 +74,25 @@ Money TFpPosNet::SoldAmount() const {
     return sum;
 }
 
+void TFpPosNet::Taken(const SaleCommand& c) {
+    NoteAcked(openDokId_, sold_.size(), c.Acked());
+    sold_.push_back(c);
+}
+
 std::optional<std::size_t> TFpPosNet::HeldOf(const std::vector<SaleCommand>& commands,
                                              Money amount) {
-    if (sold_.size() > commands.size() || !std::equal(sold_.begin(), sold_.end(), commands.begin()))
-        return std::nullopt;
+    std::vector<FpAckedLine> sold, lines;
+    for (const SaleCommand& c : sold_) sold.push_back(c.Acked());
+    for (const SaleCommand& c : commands) lines.push_back(c.Acked());
+    if (!AckedPrefix(sold, lines)) return std::nullopt;
     const std::optional<SaleCommand> unsure = std::exchange(unsure_, std::nullopt);
     if (SoldAmount() == amount) return sold_.size();
     // The line whose answer was lost was taken when the receipt's amount grew by it; a line
     // of 0 cannot tell.
     if (!unsure || unsure->Amount().IsZero() || SoldAmount() + unsure->Amount() != amount ||
-        sold_.size() == commands.size() || !(commands[sold_.size()] == *unsure))
+        sold_.size() == commands.size() || !(lines[sold_.size()] == unsure->Acked()))
         return std::nullopt;
-    sold_.push_back(*unsure);
+    Taken(*unsure);
     return sold_.size();
 }
 
@@ -100,10 +100,14 @@ bool TFpPosNet::ResumeReceipt(const std::string& dokId) {
     const auto state = ReceiptState();
     if (!state || !state->first) return false;
     const std::vector<SaleCommand> commands = SaleCommands(FpReceiptLines(dokId).Lines());
-    std::vector<Money> amounts;
-    for (const SaleCommand& c : commands) amounts.push_back(c.Amount());
-    const std::optional<std::size_t> held = FpHeldLines(amounts, state->second);
-    if (!held) return false;
+    std::vector<FpAckedLine> lines;
+    for (const SaleCommand& c : commands) lines.push_back(c.Acked());
+    const std::vector<FpAckedLine> acked = NotedAcked(dokId);
+    const std::optional<std::size_t> held = AckedPrefix(acked, lines);
+    Money amount;
+    for (const FpAckedLine& a : acked) amount += a.Amount();
+    // Lines changed since, or the device holds more or less than was acknowledged.
+    if (!held || amount != state->second) return false;
     openDokId_ = dokId;
     sold_.assign(commands.begin(), commands.begin() + long(*held));
     unsure_.reset();
@@ -237,7 +241,7 @@ std::string TFpPosNet::SellLines(const std::vector<SaleCommand>& commands, std::
             unsure_ = c;
             return kNoAnswer;
         }
-        sold_.push_back(c);
+        Taken(c);
     }
     return "";
 }

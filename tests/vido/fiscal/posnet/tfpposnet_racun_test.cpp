@@ -20,6 +20,7 @@
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/tfpprodaja.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/paymentdialog.h"
 
 namespace {
@@ -429,7 +430,13 @@ TEST_F(PosNetRacun, LinesChangedOnScreenAreNotSoldOntoTheHeldReceipt) {
     model.Fiscal().Cancel();
 }
 
-TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsFirstLines) {
+TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsRecordedLines) {
+    // The sale's note, as the sale window writes it before the receipt.
+    vido::PendingReceipt note;
+    note.kid = "001";
+    note.dokid = kDok;
+    note.tip = "S";
+    ASSERT_TRUE(vido::SavePending(note));
     Line(kDok, "000001", "1", "120");
     Line(kDok, "000002", "2", "45");
     Line(kDok, "000003", "1", "310");
@@ -438,6 +445,10 @@ TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsFirstLines) {
     fp.Racun(&owner, kDok, *PaymentRecord(520, 600));
     sim.SetFaults({});
     fp.Close();
+    const auto acked = vido::NotedAcked(kDok);
+    ASSERT_EQ(acked.size(), 2u) << "each line the device acknowledged is recorded";
+    EXPECT_EQ(acked[1].Amount(), Money::FromPara(9000));
+    EXPECT_EQ(acked[1].line, 1u);
 
     // The program started again: a new driver finds the receipt open on the device.
     vt::PosNet again;
@@ -446,8 +457,14 @@ TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsFirstLines) {
     again.SetClock([this] { return fakeNow += step; });
     ASSERT_TRUE(again.Open());
     EXPECT_FALSE(again.ResumeReceipt("001255000999")) << "another sale's lines";
-    Line("001255000998", "000003", "1", "310");
-    EXPECT_FALSE(again.ResumeReceipt("001255000998")) << "no beginning of it is on the device";
+    // Lines changed on screen: Hleb at another quantity and price, the same amount.
+    Exec("update " + Year() + ".vido_stav set kol=1, cena=90 where sifra='000002'");
+    EXPECT_FALSE(again.ResumeReceipt(kDok)) << "not the lines recorded";
+    Exec("update " + Year() + ".vido_stav set kol=2, cena=45 where sifra='000002'");
+    // The device holds more than was recorded: its answer to a line was lost.
+    Exec("delete from vido_fiskal_ack where red=1");
+    EXPECT_FALSE(again.ResumeReceipt(kDok)) << "the amount is not that of the recorded lines";
+    vido::NoteAcked(kDok, 1, acked[1]);
     ASSERT_TRUE(again.ResumeReceipt(kDok));
     Sent();
     const Value result = again.Racun(&owner, kDok, *PaymentRecord(520, 600));
