@@ -49,25 +49,12 @@ protected:
 };
 
 TEST_P(VoidRefused, TheHeldReceiptGoesOnAndTheSaleIsStoredLineForLine) {
-    const std::string cls = GetParam();
-    rig = vt::Rigs().at(cls)();
-    ASSERT_TRUE(rig->Start()) << "the simulator of " << cls << " did not start";
-    rig->Settings();
+    ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
     int n = 70;
     for (const bool newStart : {false, true}) {
         SCOPED_TRACE(newStart ? "a new start" : "closed again in the same run");
-        driver = NewDriver();
-        driver->Init(rig->Args());
-        driver->Create();
-        ASSERT_TRUE(driver->Open());
-        auto& w = Open();
-        const std::string dokId = w.DokId;
-        RingUp(w, ++n);
-        from = rig->Device().Journal().size();
-        asked.clear();
-        completions.clear();
-        stops.clear();
-        unexpected.clear();
+        const std::string dokId = OpenSale(++n);
+        auto& w = *window;
         ASSERT_TRUE(rig->Arm(MatrixFault::CrashMidReceipt));
         End(w);
         rig->Disarm();
