@@ -1,8 +1,9 @@
 #pragma once
 // How much of a document a receipt left open on the device already holds. A receipt stopped
 // while its lines were sent (silence, a lost reply, the program ended) goes on after the
-// lines the device took only when they are exactly the document's first ones; selling onto
-// any other receipt would print a line twice or another sale's lines.
+// lines the device acknowledged, as its note recorded them, only while the document still
+// begins with exactly those lines and the device's own figures are theirs; selling onto any
+// other receipt would print a line twice, another sale's lines, or store what was not printed.
 
 #include <cstddef>
 #include <optional>
@@ -10,17 +11,19 @@
 
 #include "runtime/money.h"
 #include "vido/fiscal/fpreceiptlines.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace vido {
 
-// The amounts of the lines (or sale commands) as the device prices them, in the order sent.
-std::vector<rt::Money> FpLineAmounts(const std::vector<FpLine>& lines);
+// The lines as the device sells them (device number, quantity, price), in the order sent.
+std::vector<FpAckedLine> FpSaleLines(const std::vector<FpLine>& lines);
 
-// How many of the first amounts the device's open receipt holds, from its total and, where
-// the device tells it, its line count (below 0: not told). Nothing when no beginning gives
-// that total, or when several do and the count does not tell them apart: not this
-// document's receipt.
-std::optional<std::size_t> FpHeldLines(const std::vector<rt::Money>& amounts, rt::Money total,
+// How many of the sale's first lines (or sale commands) the open receipt holds: the noted
+// acknowledged ones, when the sale begins with exactly them and the device's total and,
+// where the device tells it, its line count (below 0: not told) are theirs. Nothing
+// otherwise: not this document's receipt, or its lines changed since.
+std::optional<std::size_t> FpHeldLines(const std::vector<FpAckedLine>& acked,
+                                       const std::vector<FpAckedLine>& sale, rt::Money total,
                                        int count = -1);
 
 }  // namespace vido

@@ -18,8 +18,8 @@
 
 #include "runtime/money.h"
 #include "runtime/number.h"
-#include "vido/shell/fiscalnote.h"
 #include "vido/sale/searchfield.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tsalewindow.h"
 #include "vido/shell/winplace.h"
 
@@ -83,6 +83,9 @@ public:
     std::optional<PendingReceipt> Fiscalised(const std::string& dokId) const;
     // Keeps that completion in memory; a note without a document number forgets it.
     void KeepFiscalised(const PendingReceipt& p);
+    // True, with the box shown, when the current line (every line: all) is already on the
+    // fiscal receipt the device holds for the document.
+    bool LineOnReceipt(bool all = false);
     void Popis();
     void Kraj();
     void PretragaKeyClick(int key);

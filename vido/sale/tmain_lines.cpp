@@ -19,6 +19,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
+#include "vido/sale/ackedlines.h"
 #include "vido/sale/articlechoice.h"
 #include "vido/sale/searchtext.h"
 #include "vido/sale/tmain.h"
@@ -151,19 +152,32 @@ bool TMain::ChangeQuantity(const rt::Number& kol) {
     return ok;
 }
 
+bool TMain::LineOnReceipt(bool all) {
+    if (Ds->Empty()) return false;
+    std::vector<long long> numbers;
+    const long col = Ds->ColPos("rbroj");
+    for (long r = 1; col >= 1 && r <= Ds->RowCount(); ++r)
+        numbers.push_back(Ds->Cell(r, col).Int());
+    const std::set<long long> locked =
+        AckedLineNumbers(SysPos->Get("Kli_Sifra").ToText(), DokId, std::move(numbers));
+    if (locked.empty() || (!all && !locked.contains(Ds->Get("rbroj").Int()))) return false;
+    rt::MsgBox(kLineOnReceipt, "Paznja");
+    return true;
+}
+
 void TMain::IncrPlus() {
-    if (Ds->Empty()) return;
+    if (Ds->Empty() || LineOnReceipt()) return;
     ChangeQuantity(Ds->Get("kol").Num() + rt::Number(1));
 }
 
 void TMain::IncrMinus() {
-    if (Ds->Empty()) return;
+    if (Ds->Empty() || LineOnReceipt()) return;
     const rt::Number kol = Ds->Get("kol").Num();
     if (kol.value() > 1) ChangeQuantity(kol - rt::Number(1));
 }
 
 void TMain::KolEdit() {
-    if (Ds->Empty()) return;
+    if (Ds->Empty() || LineOnReceipt()) return;
     const QRect cell = brw->CurrentCellRect(5);
     if (cell.isEmpty()) return;
     platform::Dialog editor(this, Qt::Dialog | Qt::FramelessWindowHint);
@@ -187,6 +201,7 @@ void TMain::KolEdit() {
 }
 
 void TMain::Storno() {
+    if (LineOnReceipt()) return;
     if (!Ds->Empty()) {
         const std::string naziv = rt::RTrim(Ds->Get("naziv").ToText());
         const std::string shown = QtyTimesPrice(-Ds->Get("kol").Num(), Ds->Get("cena"));
@@ -200,6 +215,7 @@ void TMain::StornoSve() {
         SetIznos(rt::Money());
         return;
     }
+    if (LineOnReceipt(true)) return;
     if (ALERTBOX(this, "Paznja", "Ponistiti racun ?", {"Ne", "Da"}, 12) != 2) return;
     const bool gone = Ds->Empty() || Ds->Zap();
     SetIznos(LinesTotal());

@@ -9,6 +9,8 @@
 // again. A note not marked completed is stored only when the device shows that its receipt
 // was printed; where the device cannot tell, the cashier is asked. While the device holds a
 // receipt open the note stays: closing that receipt, here or at the next start, may print it.
+#include <cstdlib>
+
 #include "platform/gui/picture.h"
 #include "relata/pgquery.h"
 #include "relata/tpgtable.h"
@@ -20,12 +22,13 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/sale/buyerdialog.h"
-#include "vido/shell/fiscalnote.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
 #include "vido/sale/tvidobrowse.h"
+#include "vido/shell/docnumbers.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/viewreport.h"
 
@@ -147,7 +150,8 @@ void NextDocument(TMain& w, bool display) {
 
 // Stores a fiscalised document from its note; false (and the receipt kept) on failure. The
 // completion is kept in memory as well, so a retry never prints again whatever the note says.
-static bool StoreFiscalised(TMain& w, PendingReceipt p) {
+// before runs first in the same text (the lines the device did not print moved away).
+static bool StoreFiscalised(TMain& w, PendingReceipt p, const std::string& before = "") {
     p.zavrsen = true;
     w.KeepFiscalised(p);
     SavePending(p);  // a note that could not be written before is written now
@@ -158,7 +162,7 @@ static bool StoreFiscalised(TMain& w, PendingReceipt p) {
     }
     const Branch& b = p.tip == "V" ? kWire : kSale;
     const auto [enter, leave] = NoteYearPath(p);
-    if (!StoreDocument(p.dokid, b, FromPending(p), enter + kLineDateSql,
+    if (!StoreDocument(p.dokid, b, FromPending(p), enter + before + kLineDateSql,
                        DropPendingSql(p.kid, p.dokid) + leave)) {
         rt::MsgBox(kStoreFailed, "Greska");
         return false;
@@ -170,13 +174,24 @@ static bool StoreFiscalised(TMain& w, PendingReceipt p) {
     return true;
 }
 
+// The cashier's word on a receipt the device cannot tell about, shown the device's amount
+// where it has one and the sale's.
+static bool CashierSaysPrinted(TMain& w, const PendingReceipt& p) {
+    const std::optional<rt::Money> device = w.Fp ? DeviceAmount(*w.Fp, p) : std::nullopt;
+    const std::string amounts =
+        (device ? "Fiskalni uredjaj je naplatio " + AmountText(*device) + ", racun iznosi "
+                : std::string("Racun iznosi ")) +
+        AmountText(p.iznos) + ".";
+    return ALERTBOX(&w, "Paznja",
+                    "Racun " + p.dokid + " mozda je fiskalizovan.;" + amounts +
+                        ";Da li je FP odstampao racun ?",
+                    {"Ne", "Da"}) == 2;
+}
+
 FpPrinted PrintedOf(TMain& w, const PendingReceipt& p) {
     FpPrinted printed = w.Fp ? w.Fp->Printed(p.mark, p.iznos) : FpPrinted::Unknown;
     if (printed != FpPrinted::Unknown) return printed;
-    const int answer = ALERTBOX(
-        &w, "Paznja", "Racun " + p.dokid + " mozda je fiskalizovan.;Da li je FP odstampao racun ?",
-        {"Ne", "Da"});
-    return answer == 2 ? FpPrinted::Yes : FpPrinted::No;
+    return CashierSaysPrinted(w, p) ? FpPrinted::Yes : FpPrinted::No;
 }
 
 // A note of the open receipt left by an earlier closing: stored without printing when the
@@ -306,17 +321,53 @@ void TMain::Racun(const std::string& mode) {
     Fiscalise(*this, note, pay, held);
 }
 
+// What the device printed of a note's receipt closed without its sale's closing, from the
+// device's figures against the lines it acknowledged, else from the cashier: the whole sale
+// or none. Only the open document's lines can come back on screen after a printed part.
+static NotePrinted PrintedPart(TMain& w, const PendingReceipt& p) {
+    constexpr std::size_t kWhole = std::size_t(-1);
+    std::optional<NotePrinted> part = w.Fp ? PrintedByDevice(*w.Fp, p) : std::nullopt;
+    const bool splits =
+        !OtherYear(p) && NextDokId(Pos("Kli_Sifra"), Pos("Pos_Sifra"), kVdRacun) == p.dokid;
+    if (part && (part->lines == 0 || part->amount == p.iznos || splits)) return *part;
+    if (CashierSaysPrinted(w, p)) return {kWhole, p.iznos};
+    return {};
+}
+
+// Stores the first lines the device printed as the document, paid in cash as the start-up
+// closed it; the other lines move to the next document, the open receipt on screen.
+static bool StorePrintedPart(TMain& w, PendingReceipt p, const NotePrinted& part) {
+    const std::optional<std::string> next =
+        MakeDokId(Pos("Pos_Sifra"), kVdRacun, std::atol(rt::Right(p.dokid, 6).c_str()) + 1);
+    if (!next) return false;
+    TQuery move;
+    move.Query =
+        "update vido_stav set dokid=$NEXT where kid=$KID and dokid=$DOKID and dokstav not in "
+        "(select dokstav from vido_stav where kid=$KID and dokid=$DOKID order by dokstav "
+        "limit $KEEP);\r\n";
+    move.SetNoIVar("NEXT", *next);
+    move.SetNoIVar("KID", p.kid);
+    move.SetNoIVar("DOKID", p.dokid);
+    move.SetNoIVar("KEEP", rt::Number(double(part.lines), 0));
+    p.iznos = p.got = part.amount;
+    p.cek = p.kre = p.ost = rt::Money();
+    return StoreFiscalised(w, p, move.Result());
+}
+
 void TMain::RecoverPending() {
     auto notes = UnstoredPending(Pos("Kli_Sifra"), Pos("Pos_Sifra"));
     if (notes.empty()) return;
     // Only once the device has no receipt open: an open one is closed at the start first.
     if (Fp && Fp->RacunInfo().first) return;
     for (const PendingReceipt& p : notes) {
-        const FpPrinted printed = p.zavrsen ? FpPrinted::Yes : PrintedOf(*this, p);
-        // A receipt still open on the device keeps its note: its closing may yet print it.
-        if (printed == FpPrinted::Open) continue;
+        const NotePrinted part =
+            p.zavrsen ? NotePrinted{std::size_t(-1), p.iznos} : PrintedPart(*this, p);
+        if (part.lines > 0 && part.amount != p.iznos) {
+            if (!StorePrintedPart(*this, p, part)) return;
+            continue;
+        }
         // A receipt the device did not print comes back as the open receipt.
-        if (printed == FpPrinted::No) {
+        if (part.lines == 0) {
             DropPending(p.kid, p.dokid);
             // Another year's lines cannot come back on this year's receipt.
             if (OtherYear(p))

@@ -10,6 +10,7 @@
 #include "vido/controls/talert.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/hooks.h"
 #include "vido/shell/texthelpers.h"
 #include "vido/shell/tfpdriver.h"
@@ -96,7 +97,8 @@ bool OpenReceiptSettled(TFpDriver& fp) {
     const std::string question = "Postoji otvoren fiskalni isečak !;NEZATVOREN IZNOS " +
                                  NTRIM(amount.ToNumber()) + ";IZVRŠITI ZATVARANJE ?";
     if (ALERTBOX(nullptr, kTitle, question, {"Ne", "Da"}) == 2) {
-        fp.RacunPlati(amount);  // the driver reports its own failure
+        // The driver reports its own failure; what the close paid is the noted sale's payment.
+        if (fp.RacunPlati(amount)) NoteClosedAtStart(amount);
         return true;
     }
     rt::MsgBox("Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !",

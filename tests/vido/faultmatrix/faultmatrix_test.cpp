@@ -162,9 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Drivers, FaultMatrix, testing::ValuesIn(Classes()), Cla
 // that takes on or closes the device's receipt, stores it once, with one receipt printed.
 class OpenAfterRefusedPayment : public FaultMatrix {};
 
-// A device that shows no takings leaves it to the cashier once the start closed its receipt.
-const std::map<std::string, std::string> kAskedAfterTheStart = {{"TFpHcpBest", "Da"}};
-
 TEST_P(OpenAfterRefusedPayment, TheNoteStaysAndTheSaleIsStoredOnce) {
     const std::string cls = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartRig(cls));
@@ -191,9 +188,9 @@ TEST_P(OpenAfterRefusedPayment, TheNoteStaysAndTheSaleIsStoredOnce) {
         EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")));
         EXPECT_FALSE(rig->Device().ReceiptOpen());
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
-        const auto told = kAskedAfterTheStart.find(cls);
-        EXPECT_EQ(asked, newStart && told != kAskedAfterTheStart.end() ? told->second : "")
-            << "the device's takings tell that the receipt was printed";
+        // The device's takings tell that the receipt was printed, or, where it shows none,
+        // the amount the start-up's close paid for the whole receipt.
+        EXPECT_EQ(asked, "") << "the device's figures tell that the receipt was printed";
         EXPECT_EQ(unexpected, std::vector<std::string>{});
         window.reset();
         if (driver) driver->Close();

@@ -1,5 +1,6 @@
-// How many of a document's first lines a receipt left open on the device holds, from the
-// device's total and, where it tells it, its line count.
+// How many of a document's first lines a receipt left open on the device holds: the lines
+// its note recorded as acknowledged, while the document begins with them and the device's
+// total and count are theirs.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -11,50 +12,55 @@
 
 namespace {
 
-std::vector<rt::Money> Para(const std::vector<long long>& amounts) {
-    std::vector<rt::Money> out;
-    for (long long a : amounts) out.push_back(rt::Money::FromPara(a));
-    return out;
-}
+using vido::FpAckedLine;
 
-TEST(FpHeldLines, OnlyOneBeginningOfTheDocumentCounts) {
+const FpAckedLine kMleko{7, 1, rt::Money::FromPara(12000)};
+const FpAckedLine kJaja{8, 1, rt::Money::FromPara(31000)};
+const FpAckedLine kSok{10, 1, rt::Money::FromPara(12000)};
+const FpAckedLine kHleb{9, 2, rt::Money::FromPara(4500)};
+const FpAckedLine kFree{11, 1, rt::Money()};
+
+TEST(FpHeldLines, OnlyTheAcknowledgedBeginningConfirmedByTheDeviceCounts) {
     constexpr std::optional<std::size_t> kNotOurs;
     struct Case {
         const char* name;
-        std::vector<long long> amounts;
+        std::vector<FpAckedLine> acked, sale;
         long long total;
         int count;
         std::optional<std::size_t> held;
     } cases[] = {
-        {"first line by amount", {9050, 7000, 3300}, 9050, -1, 1},
-        {"two lines by amount", {9050, 7000, 3300}, 16050, -1, 2},
-        {"no line yet", {9050, 7000, 3300}, 0, -1, 0},
-        {"every line", {9050, 7000, 3300}, 19350, -1, 3},
-        {"a total no beginning gives", {9050, 7000, 3300}, 7000, -1, kNotOurs},
-        {"more than the document", {9050, 7000, 3300}, 20000, -1, kNotOurs},
-        {"equal prices, amount alone", {500, 500, 500}, 1000, -1, 2},
-        {"a line of 0, amount alone", {500, 0, 700}, 500, -1, kNotOurs},
-        {"a line of 0, past it", {500, 0, 700}, 1200, -1, 3},
-        {"a line taken back, amount alone", {500, -500, 700}, 0, -1, kNotOurs},
-        {"a line of 0, the count tells", {500, 0, 700}, 500, 2, 2},
-        {"count and total agree", {9050, 7000, 3300}, 16050, 2, 2},
-        {"count and total differ", {9050, 7000, 3300}, 16050, 1, kNotOurs},
-        {"more lines than the document", {9050, 7000, 3300}, 19350, 4, kNotOurs},
-        {"empty document, empty receipt", {}, 0, -1, 0},
-        {"empty document, a receipt with lines", {}, 500, -1, kNotOurs},
+        {"first line", {kMleko}, {kMleko, kJaja}, 12000, -1, 1},
+        {"first line, counted", {kMleko}, {kMleko, kJaja}, 12000, 1, 1},
+        {"nothing yet", {}, {kMleko, kJaja}, 0, 0, 0},
+        {"every line", {kMleko, kJaja}, {kMleko, kJaja}, 43000, 2, 2},
+        // The same amount no longer tells: the first line was replaced on screen.
+        {"line replaced by one of the same amount", {kMleko}, {kSok, kHleb}, 12000, 1, kNotOurs},
+        {"line removed", {kMleko}, {kJaja}, 12000, 1, kNotOurs},
+        {"device holds more than noted", {kMleko}, {kMleko, kJaja}, 43000, 2, kNotOurs},
+        {"device total differs", {kMleko}, {kMleko, kJaja}, 12100, -1, kNotOurs},
+        {"device count differs", {kMleko}, {kMleko, kJaja}, 12000, 2, kNotOurs},
+        // A line of 0 is told by the note, where the amount alone could not.
+        {"a line of 0 noted", {kMleko, kFree}, {kMleko, kFree, kJaja}, 12000, 2, 2},
+        {"a line of 0 not noted", {kMleko}, {kMleko, kFree, kJaja}, 12000, 1, 1},
+        {"an open receipt without a note", {}, {kMleko}, 12000, 1, kNotOurs},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vido::FpHeldLines(Para(c.amounts), rt::Money::FromPara(c.total), c.count), c.held)
+        EXPECT_EQ(vido::FpHeldLines(c.acked, c.sale, rt::Money::FromPara(c.total), c.count), c.held)
             << c.name;
 }
 
-TEST(FpHeldLines, LinesArePricedAsTheDeviceDoes) {
+TEST(FpHeldLines, LinesAreTakenAsTheDeviceSellsThem) {
     std::vector<vido::FpLine> lines(2);
+    lines[0].plu = 7;
     lines[0].kol = 2;
     lines[0].cena = rt::Money::FromPara(4525);
+    lines[1].plu = 8;
     lines[1].kol = 0.5;
     lines[1].cena = rt::Money::FromPara(6600);
-    EXPECT_EQ(vido::FpLineAmounts(lines), Para({9050, 3300}));
+    const std::vector<FpAckedLine> sale = vido::FpSaleLines(lines);
+    ASSERT_EQ(sale.size(), 2u);
+    EXPECT_EQ(sale[0], (FpAckedLine{7, 2, rt::Money::FromPara(4525)}));
+    EXPECT_EQ(sale[1].Amount(), rt::Money::FromPara(3300));
 }
 
 }  // namespace

@@ -341,7 +341,9 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
         ASSERT_EQ(script.Shown().size(), c.answer ? 1u : 0u);
         if (c.answer) {
             EXPECT_EQ(script.Shown()[0].text.toStdString(),
-                      "Racun " + dokId + " mozda je fiskalizovan.\nDa li je FP odstampao racun ?");
+                      "Racun " + dokId +
+                          " mozda je fiskalizovan.\nRacun iznosi 120.00 Din.\nDa li je FP "
+                          "odstampao racun ?");
             EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Ne", "Da"}));
         }
         EXPECT_EQ(!Header(dokId).empty(), c.stored);

@@ -21,6 +21,9 @@ bool TFpDp25::Status(const rt::Value& arg) {
 long long TFpDp25::ReceiptMark(const std::string& dokId) { return TFpDriver::ReceiptMark(dokId); }
 
 FpPrinted TFpDp25::Printed(long long mark, rt::Money amount) {
+    // No takings tell that it printed; a receipt the device still holds open is not yet.
+    const TrsState state = ReadTrs();
+    if (state.answered && state.open) return FpPrinted::Open;
     return TFpDriver::Printed(mark, amount);
 }
 

@@ -94,7 +94,7 @@ protected:
     void AwaitPaper();
     // How many of the sale's first lines the receipt open on the device holds; nothing when
     // none is open or it is not this sale's beginning.
-    std::optional<std::size_t> HeldLines(const std::vector<FpLine>& sale);
+    std::optional<std::size_t> HeldLines(const std::string& dokId, const std::vector<FpLine>& sale);
     // The receipt opened and its lines sold while paper is there; what stopped it.
     std::string SellReceipt(const std::string& dokId, TProgBar* bar);
     // Pays and closes after the amount due is known; a rest left open is paid in cash.

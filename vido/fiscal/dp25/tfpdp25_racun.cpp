@@ -35,13 +35,14 @@ using fpstop::kNotClosed;
 }  // namespace
 
 bool TFpDp25::ResumeReceipt(const std::string& dokId) {
-    return HeldLines(FpReceiptLines(dokId).Lines()).has_value();
+    return HeldLines(dokId, FpReceiptLines(dokId).Lines()).has_value();
 }
 
-std::optional<std::size_t> TFpDp25::HeldLines(const std::vector<FpLine>& sale) {
+std::optional<std::size_t> TFpDp25::HeldLines(const std::string& dokId,
+                                              const std::vector<FpLine>& sale) {
     const TrsState open = ReadTrs();
     if (!open.answered || !open.open || open.lines < 0) return std::nullopt;
-    return FpHeldLines(FpLineAmounts(sale), open.total, open.lines);
+    return FpHeldLines(NotedAcked(dokId), FpSaleLines(sale), open.total, open.lines);
 }
 
 std::pair<bool, rt::Money> TFpDp25::RacunInfo() { return TrsInfo(); }
@@ -89,23 +90,26 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
     TFpProdaja::Stage(bar, long(lines.Lines().size()));
     AwaitPaper();
     const std::vector<FpLine>& sale = lines.Lines();
+    const std::vector<FpAckedLine> acked = FpSaleLines(sale);
     std::size_t held = 0;
     if (!TrsHdr()) {
         // A receipt an earlier attempt of this sale left open goes on after the lines it
-        // holds when they are the sale's first ones (their count and total); selling onto
-        // any other would print lines twice.
-        const std::optional<std::size_t> taken = HeldLines(sale);
+        // acknowledged when they are still the sale's first ones; selling onto any other
+        // would print lines twice.
+        const std::optional<std::size_t> taken = HeldLines(dokId, sale);
         if (!taken) return fpstop::kNotOpened;
         held = *taken;
     }
     for (std::size_t row = held; row < sale.size(); ++row) {
         AwaitPaper();
         TFpProdaja::Advance(bar, long(row + 1));
-        if (TrsLine(sale[row].plu, sale[row].kol)) continue;
-        // A line whose reply was lost may have been taken: the device's count tells. A
-        // refused one stops the receipt, which is never closed short of a line.
-        const TrsState after = ReadTrs();
-        if (!after.answered || after.lines != int(row + 1)) return fpstop::kLineRefused;
+        if (!TrsLine(sale[row].plu, sale[row].kol)) {
+            // A line whose reply was lost may have been taken: the device's count tells. A
+            // refused one stops the receipt, which is never closed short of a line.
+            const TrsState after = ReadTrs();
+            if (!after.answered || after.lines != int(row + 1)) return fpstop::kLineRefused;
+        }
+        NoteAcked(dokId, row, acked[row]);
     }
     return "";
 }

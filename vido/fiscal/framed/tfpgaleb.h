@@ -15,8 +15,10 @@
 #include "vido/fiscal/framed/framedcommands.h"
 
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/framed/framedprofile.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -136,6 +138,13 @@ protected:
     // The article list, the header and the opening, or the receipt this driver left open
     // for the same document; start is what the device reported before.
     std::string Begin(const std::string& dokId, const TrsState& start, const FpProgress& progress);
+    // One sale command of a line: its data and what the device takes with it.
+    struct SaleCommand {
+        std::string data;
+        FpAckedLine acked;
+    };
+    // The document's lines as this model's sale commands, in the order sent.
+    std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines) const;
     // The lines the device does not hold yet (it holds `held` sale commands).
     std::string SellLines(const std::string& dokId, int held, TProgBar* bar);
     // The amount due from the device, the payment checked and corrected, paid and closed.

@@ -136,13 +136,11 @@ FpArtikliUpkeep::Options TFpGaleb::UpkeepOptions() {
 std::string TFpGaleb::SellLines(const std::string& dokId, int held, TProgBar* bar) {
     const FpReceiptLines lines(dokId);
     if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
-    std::vector<std::string> commands;
-    for (const FpLine& line : lines.Lines())
-        for (std::string& data : profile_.saleLines(line.plu, line.kol))
-            commands.push_back(std::move(data));
+    const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
     // What the device holds must be what this driver sold for the document.
+    auto same = [](const std::string& sold, const SaleCommand& c) { return sold == c.data; };
     if (held > int(sold_.size()) || held > int(commands.size()) ||
-        !std::equal(sold_.begin(), sold_.begin() + held, commands.begin()))
+        !std::equal(sold_.begin(), sold_.begin() + held, commands.begin(), same))
         return kOtherOpen;
     sold_.resize(std::size_t(held));
     TFpProdaja::Stage(bar, long(commands.size()));
@@ -151,8 +149,9 @@ std::string TFpGaleb::SellLines(const std::string& dokId, int held, TProgBar* ba
         bool lost = false;
         const int before = int(sold_.size());
         auto taken = [before](const TrsState& s) { return s.lines == before + 1; };
-        if (!Carried("52", commands[i], taken, &lost)) return lost ? kNoAnswer : kLineRefused;
-        sold_.push_back(commands[i]);
+        if (!Carried("52", commands[i].data, taken, &lost)) return lost ? kNoAnswer : kLineRefused;
+        sold_.push_back(commands[i].data);
+        NoteAcked(dokId, i, commands[i].acked);
     }
     return "";
 }

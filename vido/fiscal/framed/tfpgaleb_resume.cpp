@@ -1,13 +1,14 @@
 // Taking on a receipt an earlier run of the program left open on the device (killed while
-// it sold the lines): when the device holds the beginning of the document's sale commands,
-// the closing continues the receipt from there instead of selling a line twice.
+// it sold the lines): when the device holds the sale commands the note recorded as
+// acknowledged and the document still begins with them, the closing continues the receipt
+// from there instead of selling a line twice.
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "relata/tpgtable.h"
 #include "vido/fiscal/fpheldlines.h"
-#include "vido/fiscal/fpracunsql.h"
+#include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 
@@ -24,27 +25,31 @@ double CommandQuantity(const std::string& data) {
 
 }  // namespace
 
+std::vector<TFpGaleb::SaleCommand> TFpGaleb::SaleCommands(const std::vector<FpLine>& lines) const {
+    std::vector<SaleCommand> commands;
+    for (std::size_t row = 0; row < lines.size(); ++row)
+        for (std::string& data : profile_.saleLines(lines[row].plu, lines[row].kol)) {
+            const FpAckedLine acked{lines[row].plu, CommandQuantity(data), lines[row].cena, row};
+            commands.push_back({std::move(data), acked});
+        }
+    return commands;
+}
+
 bool TFpGaleb::ResumeReceipt(const std::string& dokId) {
     const TrsState state = ReadTrs();
     if (!state.answered || !state.open || state.lines < 0) return false;
-    auto t = FpRacunTable(FpRacunSql::Stavke, dokId, "");
-    std::vector<std::string> commands;
-    std::vector<rt::Money> amounts;  // what each command comes to
-    for (t->GoTop(); !t->Eof() && int(commands.size()) < state.lines; t->Skip()) {
-        const long long plu = t->Get("plu").Int();
-        if (plu <= 0) break;
-        const rt::Money price = rt::Money::FromValue(t->Get("cena"));
-        for (std::string& data : profile_.saleLines(plu, t->Get("kol").Double())) {
-            if (int(commands.size()) == state.lines) break;
-            amounts.push_back(rt::Money::Times(CommandQuantity(data), price));
-            commands.push_back(std::move(data));
-        }
-    }
-    t->Destroy();
+    const FpReceiptLines lines(dokId);
+    if (!lines.Stopped().empty()) return false;
+    const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
+    std::vector<FpAckedLine> sale;
+    for (const SaleCommand& c : commands) sale.push_back(c.acked);
     // Another sale's receipt, or lines changed since: not this document's beginning.
-    if (!FpHeldLines(amounts, state.total, state.lines)) return false;
+    const std::optional<std::size_t> held =
+        FpHeldLines(NotedAcked(dokId), sale, state.total, state.lines);
+    if (!held) return false;
     openDokId_ = dokId;
-    sold_ = std::move(commands);
+    sold_.clear();
+    for (std::size_t i = 0; i < *held; ++i) sold_.push_back(commands[i].data);
     return true;
 }
 

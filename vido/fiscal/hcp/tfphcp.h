@@ -21,6 +21,7 @@
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/hcp/hcpcodecs.h"
 #include "vido/fiscal/hcp/hcpcommands.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -214,17 +215,23 @@ private:
     struct SaleCommand {
         std::size_t line = 0;
         long long thousandths = 0;
-        rt::Money amount;
+        FpAckedLine acked;
     };
     std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& sale) const;
-    // How many of the first commands a receipt open on the device holds, from its total (the
-    // device tells no line count); nothing when it is not the document's beginning. A receipt
-    // being paid takes no more lines.
-    static std::optional<std::size_t> HeldCommands(const TrsState& state,
+    // How many of the first commands a receipt open on the device holds: the ones dokId's
+    // note recorded as acknowledged, confirmed by the device's total (it tells no line
+    // count); nothing when they are not the document's beginning. A receipt being paid takes
+    // no more lines.
+    static std::optional<std::size_t> HeldCommands(const std::string& dokId, const TrsState& state,
                                                    const std::vector<SaleCommand>& commands);
-    // Sends the lines from the first command the device does not hold; what stopped them.
-    std::string SellFrom(std::size_t next, const std::vector<FpLine>& sale,
-                         const std::vector<SaleCommand>& commands, TProgBar* bar);
+    // Whether the device holds command sent, whose reply was lost, after the ones before it:
+    // its amount due is theirs and that command's (which must not be 0 to tell).
+    bool LineTaken(const std::vector<SaleCommand>& commands, std::size_t sent);
+    // Sends the commands from the first one the device does not hold, each noted as the
+    // device acknowledges it; what stopped them.
+    std::string SellFrom(const std::string& dokId, std::size_t next,
+                         const std::vector<FpLine>& sale, const std::vector<SaleCommand>& commands,
+                         TProgBar* bar);
     // The receipt's steps: articles, header and lines; then the payment and the close.
     std::string SellReceipt(QWidget* owner, const std::string& dokId);
     std::string SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);

@@ -73,7 +73,7 @@ FpReceiptOutcome::Taken PartsTaken(Money cash, Money cheque, Money card, Money p
 bool TFpHcp::ResumeReceipt(const std::string& dokId) {
     const TrsState state = ReadTrs();
     if (!state.answered || !state.open ||
-        !HeldCommands(state, SaleCommands(FpReceiptLines(dokId).Lines())))
+        !HeldCommands(dokId, state, SaleCommands(FpReceiptLines(dokId).Lines())))
         return false;
     openDokId_ = dokId;
     return true;
@@ -83,16 +83,17 @@ std::vector<TFpHcp::SaleCommand> TFpHcp::SaleCommands(const std::vector<FpLine>&
     std::vector<SaleCommand> commands;
     for (std::size_t row = 0; row < sale.size(); ++row)
         for (long long part : SaleParts(sale[row].kol))
-            commands.push_back({row, part, Money::Times(double(part) / 1000, sale[row].cena)});
+            commands.push_back(
+                {row, part, FpAckedLine{sale[row].plu, double(part) / 1000, sale[row].cena, row}});
     return commands;
 }
 
-std::optional<std::size_t> TFpHcp::HeldCommands(const TrsState& state,
+std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const TrsState& state,
                                                 const std::vector<SaleCommand>& commands) {
     if (state.paid != Money()) return std::nullopt;
-    std::vector<Money> amounts;
-    for (const SaleCommand& c : commands) amounts.push_back(c.amount);
-    return FpHeldLines(amounts, state.due);
+    std::vector<FpAckedLine> sale;
+    for (const SaleCommand& c : commands) sale.push_back(c.acked);
+    return FpHeldLines(NotedAcked(dokId), sale, state.due);
 }
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
@@ -146,8 +147,8 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     if (!start.answered) return kSilent;
     // A receipt left open goes on only when it is this document's, begun here or taken on at
     // the start, and holds its first lines: lines sent onto any other would print on it.
-    if (start.open &&
-        (openDokId_ != dokId || !HeldCommands(start, SaleCommands(FpReceiptLines(dokId).Lines()))))
+    if (start.open && (openDokId_ != dokId ||
+                       !HeldCommands(dokId, start, SaleCommands(FpReceiptLines(dokId).Lines()))))
         return kAlreadyOpen;
     FpProgress progress(owner);
     std::string stopped = ArticleUpkeep().Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
@@ -160,7 +161,7 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     std::size_t held = 0;
     if (start.open) {
         // Asked again with the prices the upkeep left in the mirror.
-        const std::optional<std::size_t> taken = HeldCommands(start, commands);
+        const std::optional<std::size_t> taken = HeldCommands(dokId, start, commands);
         if (!taken) return kAlreadyOpen;
         held = *taken;
     } else {
@@ -172,26 +173,38 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
         SetAdv(header);
         TrsHdr();
     }
-    return SellFrom(held, lines.Lines(), commands, BarOf(progress, &TFpProdaja::PBarProd));
+    return SellFrom(dokId, held, lines.Lines(), commands, BarOf(progress, &TFpProdaja::PBarProd));
 }
 
-std::string TFpHcp::SellFrom(std::size_t next, const std::vector<FpLine>& sale,
+std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
+                             const std::vector<FpLine>& sale,
                              const std::vector<SaleCommand>& commands, TProgBar* bar) {
     TFpProdaja::Stage(bar, long(sale.size()));
-    std::size_t row = next < commands.size() ? commands[next].line : sale.size();
     // A line the device holds in part goes on with its remaining commands.
-    if (next > 0 && next < commands.size() && commands[next - 1].line == row) {
-        TFpProdaja::Advance(bar, long(row + 1));
-        for (; next < commands.size() && commands[next].line == row; ++next)
-            if (!SendSaleLine("30", sale[row].plu, commands[next].thousandths)) return kLineRefused;
-        ++row;
-    }
-    for (; row < sale.size(); ++row) {
-        TFpProdaja::Advance(bar, long(row + 1));
+    for (; next < commands.size(); ++next) {
+        const SaleCommand& c = commands[next];
+        const FpLine& line = sale[c.line];
+        TFpProdaja::Advance(bar, long(c.line + 1));
         // Paid past a refused line, the device's receipt would lack what the sale stores.
-        if (!TrsLine(sale[row].plu, sale[row].kol)) return kLineRefused;
+        if (NegativeRefused("30", line.plu, line.kol)) return kLineRefused;
+        if (!SendSaleLine("30", line.plu, c.thousandths)) {
+            // A reply lost after the device took the line: its amount due grew by the line's,
+            // and the receipt holds it. The receipt stops either way.
+            if (LineTaken(commands, next)) NoteAcked(dokId, next, c.acked);
+            return kLineRefused;
+        }
+        NoteAcked(dokId, next, c.acked);
     }
     return "";
+}
+
+bool TFpHcp::LineTaken(const std::vector<SaleCommand>& commands, std::size_t sent) {
+    Money before;
+    for (std::size_t i = 0; i < sent; ++i) before += commands[i].acked.Amount();
+    const Money amount = commands[sent].acked.Amount();
+    const TrsState state = ReadTrs();
+    return !amount.IsZero() && state.answered && state.open && state.paid.IsZero() &&
+           state.due == before + amount;
 }
 
 std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {

@@ -13,6 +13,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -102,12 +103,9 @@ bool TFpPosNet::ResumeReceipt(const std::string& dokId) {
     const std::vector<SaleCommand> commands = SaleCommands(FpReceiptLines(dokId).Lines());
     std::vector<FpAckedLine> lines;
     for (const SaleCommand& c : commands) lines.push_back(c.Acked());
-    const std::vector<FpAckedLine> acked = NotedAcked(dokId);
-    const std::optional<std::size_t> held = AckedPrefix(acked, lines);
-    Money amount;
-    for (const FpAckedLine& a : acked) amount += a.Amount();
     // Lines changed since, or the device holds more or less than was acknowledged.
-    if (!held || amount != state->second) return false;
+    const std::optional<std::size_t> held = FpHeldLines(NotedAcked(dokId), lines, state->second);
+    if (!held) return false;
     openDokId_ = dokId;
     sold_.assign(commands.begin(), commands.begin() + long(*held));
     unsure_.reset();

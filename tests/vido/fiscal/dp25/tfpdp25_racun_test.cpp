@@ -269,12 +269,14 @@ TEST_F(Dp25Racun, FaultsOfTheLine) {
 }
 
 // The program stopped while line 2 went out: the next start takes on the receipt the device
-// holds when it is this sale's beginning by count and total, and the closing sells the rest.
+// holds when it holds the lines the sale's note recorded as acknowledged, confirmed by its
+// count and total, and the closing sells the rest.
 TEST_F(Dp25Racun, AReceiptLeftOpenMidLinesIsTakenOnByItsSale) {
     Line("001255000001", "000001", "1", "120");
     Line("001255000001", "000002", "2", "45");
     Line("001255000001", "000003", "1", "310");
     Line("001255000002", "000003", "1", "310");
+    Exec("insert into vido_fiskal (kid, dokid, tip) values ('001', '001255000001', 'S')");
     sim.SetFaults({.silent = true, .onlyCommand = 52, .times = 1, .after = 1});
     Value result = fp.Racun(&owner, "001255000001", *Pay(520, 600));
     sim.SetFaults({});

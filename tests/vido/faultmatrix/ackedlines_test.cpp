@@ -1,0 +1,266 @@
+// A receipt the device stopped taking mid-lines, on every serial class: the lines it
+// acknowledged stay on screen as they are (the real keys are refused), the others change
+// freely, and whether End goes on or the program ends and starts again, the device's journal
+// and the stored documents agree line for line.
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/text.h"
+#include "tests/vido/faultmatrix/matrixfixture.h"
+#include "vido/sale/ackedlines.h"
+#include "vido/sale/tvidobrowse.h"
+#include "vido/shell/fiscalnote.h"
+#include "vido/shell/mainloop.h"
+
+namespace {
+
+using namespace fm;
+
+// A sold line as "NAME|quantity|price", the name in capitals, the figures as numbers.
+std::string LineKey(std::string name, double kol, const std::string& cena) {
+    name = rt::Upper(rt::AllTrim(name));
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "|%.3f|%.2f", kol, std::atof(cena.c_str()));
+    return name + figures;
+}
+
+// A journal line "NAME 2 x 45.25 = 90.50 A" as its key.
+std::string JournalKey(const std::string& line) {
+    const std::size_t x = line.find(" x ");
+    const std::size_t space = line.rfind(' ', x - 1);
+    const std::size_t eq = line.find(" = ", x);
+    return LineKey(line.substr(0, space), std::atof(line.substr(space + 1, x - space - 1).c_str()),
+                   line.substr(x + 3, eq - x - 3));
+}
+
+class AckedLines : public FaultMatrix {
+protected:
+    void SetUp() override {
+        FaultMatrix::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        rig = vt::Rigs().at(GetParam())();
+        ASSERT_TRUE(rig->Start()) << "the simulator of " << GetParam() << " did not start";
+        rig->Settings();
+    }
+
+    // A sale of three lines stopped where the device stopped hearing its lines; the sale
+    // stays on screen.
+    vido::TMain& Stopped(int n) {
+        driver = NewDriver();
+        driver->Init(rig->Args());
+        driver->Create();
+        EXPECT_TRUE(driver->Open());
+        auto& w = Open();
+        dokId = w.DokId;
+        RingUp(w, n);
+        from = rig->Device().Journal().size();
+        EXPECT_TRUE(rig->Arm(MatrixFault::CrashMidReceipt));
+        End(w);
+        rig->Disarm();
+        EXPECT_EQ(w.DokId, dokId) << "the sale stays on screen";
+        EXPECT_TRUE(rig->Device().ReceiptOpen());
+        return w;
+    }
+
+    // The lines of every closed receipt since the cell began, in order.
+    std::vector<std::string> Printed() {
+        std::vector<std::string> out, receipt;
+        for (const std::string& l : Journal()) {
+            if (l == vt::FiscalDeviceModel::kReceiptStart) receipt.clear();
+            else if (l == vt::FiscalDeviceModel::kReceiptEnd)
+                out.insert(out.end(), receipt.begin(), receipt.end());
+            else if (l.find(" x ") != std::string::npos && l.find(" = ") != std::string::npos)
+                receipt.push_back(JournalKey(l));
+        }
+        return out;
+    }
+
+    // The lines of the fiscalised documents stored from the cell's first one on, in order.
+    std::vector<std::string> Stored() {
+        std::vector<std::string> out;
+        for (const auto& r : Rows("select a.naziv, s.kol::text, s.cena::text from " + Year() +
+                                  ".vido_stav s join " + Year() +
+                                  ".vido_dok d on d.kid=s.kid and d.dokid=s.dokid "
+                                  "join artikli a on a.sifra=s.sifra "
+                                  "where d.stt_fp and s.dokid>='" +
+                                  dokId + "' order by s.dokid, s.dokstav"))
+            out.push_back(LineKey(r[0], std::atof(r[1].c_str()), r[2]));
+        return out;
+    }
+
+    // What every cell ends with: printed and stored agree line for line, nothing printed
+    // twice, no receipt or note left over.
+    void Agree() {
+        const std::vector<std::string> printed = Printed(), stored = Stored();
+        EXPECT_EQ(printed, stored) << "the journal and the stored documents, line for line";
+        std::vector<std::string> sorted = printed;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << "a line printed twice";
+        EXPECT_FALSE(rig->Device().ReceiptOpen());
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_ack"), "0");
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+    }
+
+    // Presses a key in the sale window as the cashier does; the main loop's hotkeys take it.
+    void Press(vido::TMain& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        w.brw->setFocus();
+        QTest::keyClick(w.brw, Qt::Key(key), mods);
+        vt::Pump(2);
+    }
+    void ToRow(vido::TMain& w, int row) {
+        for (int i = 0; i < 5; ++i) Press(w, Qt::Key_Up);
+        for (int i = 1; i < row; ++i) Press(w, Qt::Key_Down);
+    }
+    std::string Lines() {
+        return Scalar("select string_agg(sifra || ' ' || kol::text, ', ' order by dokstav) from " +
+                      Year() + ".vido_stav where dokid='" + dokId + "'");
+    }
+
+    // The program starts again with the device's receipt open: with claim the sale's note
+    // takes the receipt on; without it the start-up asks to close it and answers close.
+    // Whatever the window then holds is ended.
+    void StartAgainAnswering(bool claim, const QString& close) {
+        window.reset();
+        if (driver) driver->Close();
+        driver.reset();
+        vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
+        vido::SetOpenReceiptClaim(claim ? vido::OpenReceiptClaim(vido::ClaimOpenReceipt)
+                                        : vido::OpenReceiptClaim());
+        SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
+        rig->Settings();
+        vt::ModalScript script;
+        for (int i = 0; i < 6; ++i)
+            script.Do(
+                [this, close](QWidget* d) {
+                    if (vt::ModalScript::Describe(d).text.contains("ZATVARANJE")) {
+                        asked += (asked.empty() ? "" : ", ") + close.toStdString();
+                        for (auto* b : d->findChildren<QPushButton*>())
+                            if (b->text().remove('&').remove('~') == close) return b->click();
+                    }
+                    Answer(d);
+                },
+                true);
+        ran = false;
+        vido::KASAINIT([&](vido::TFpDriver& fp) {
+            ran = true;
+            window = std::make_unique<vido::TMain>();
+            window->Fp = &fp;
+            window->Create();
+            window->show();
+            vt::Pump(5);
+            onScreen = window->DokId;
+            for (int retry = 0; retry < 3 && !window->Ds->Empty(); ++retry) End(*window);
+            window.reset();
+        });
+    }
+
+    std::string dokId, onScreen;
+    bool ran = false;
+};
+
+// Stopped mid-lines: the acknowledged line cannot be removed or changed by any key; the line
+// not sent is removed, another of the same amount added, and End finishes the device's
+// receipt with exactly the lines on screen.
+TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
+    auto& w = Stopped(80);
+    const std::vector<vido::FpAckedLine> acked = vido::NotedAcked(dokId);
+    ASSERT_LT(acked.size(), 3u) << "the device stopped before the last line";
+    vido::TMainLoop loop(w);
+    const std::string before = Lines();
+    if (!acked.empty()) {
+        struct Key {
+            const char* name;
+            int key;
+            Qt::KeyboardModifiers mods;
+        } keys[] = {{"Del", Qt::Key_Delete, Qt::NoModifier},
+                    {"Shift+Del", Qt::Key_Delete, Qt::ShiftModifier},
+                    {"+", Qt::Key_Plus, Qt::NoModifier},
+                    {"-", Qt::Key_Minus, Qt::NoModifier},
+                    {"F10", Qt::Key_F10, Qt::NoModifier}};
+        for (const Key& k : keys) {
+            SCOPED_TRACE(k.name);
+            ToRow(w, 1);
+            boxes.Clear();
+            Press(w, k.key, k.mods);
+            ASSERT_EQ(boxes.Messages().size(), 1u);
+            EXPECT_EQ(boxes.Messages()[0].text, vido::kLineOnReceipt);
+            EXPECT_EQ(Lines(), before) << "the line on the receipt is as it was";
+        }
+    }
+    // The last line was never sent: it goes, and one of the same amount (33.00) comes.
+    ToRow(w, 3);
+    boxes.Clear();
+    Press(w, Qt::Key_Delete);
+    EXPECT_EQ(boxes.Messages().size(), 0u);
+    EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_stav where dokid='" + dokId + "'"),
+              "2");
+    Article("810009", "Hleb 80", 1, "33");
+    Line(dokId, "810009", "1", "33");
+    w.Ds->ReFresh();
+    for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w);
+    EXPECT_NE(w.DokId, dokId) << "stored";
+    EXPECT_EQ(Closed(), 1u);
+    Agree();
+}
+
+// The program ends mid-lines and starts again. Taken on by the sale's note, End finishes the
+// receipt; closed by the start-up (after a first start whose close was refused), the lines
+// the device printed are the sale's document and the rest come back as the next receipt.
+TEST_P(AckedLines, AfterACrashEachAnswerAgreesWithTheJournal) {
+    for (const bool claim : {true, false}) {
+        SCOPED_TRACE(claim ? "taken on" : "closed at the start");
+        Stopped(claim ? 81 : 82);
+        const std::vector<vido::FpAckedLine> acked = vido::NotedAcked(dokId);
+        asked.clear();
+        if (!claim) {
+            StartAgainAnswering(false, "Ne");
+            EXPECT_FALSE(ran) << "work stops while the receipt stays open";
+            EXPECT_TRUE(rig->Device().ReceiptOpen());
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
+        }
+        StartAgainAnswering(claim, "Da");
+        EXPECT_TRUE(ran);
+        // The cashier is asked only to close (a receipt holding noted lines is taken on);
+        // the device's figures tell what it printed.
+        if (!claim) {
+            EXPECT_EQ(asked, "Ne, Da");
+        } else if (!acked.empty()) {
+            EXPECT_EQ(asked, "");
+        }
+        EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId +
+                         "' and stt_fp"),
+                  "1");
+        if (!claim && !acked.empty()) {
+            EXPECT_NE(onScreen, dokId) << "the printed lines are stored, the rest come back";
+            // What the start-up's close paid, in cash: the printed lines' amount.
+            const auto paid = Rows(
+                "select iznos::text, pl_got::text, pl_cek::text, "
+                "pl_kre::text from " +
+                Year() + ".vido_dok where dokid='" + dokId + "'");
+            ASSERT_EQ(paid.size(), 1u);
+            EXPECT_EQ(paid[0][0], paid[0][1]);
+            EXPECT_EQ(paid[0][2], "0.00");
+            EXPECT_EQ(paid[0][3], "0.00");
+        }
+        Agree();
+    }
+}
+
+std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
+
+INSTANTIATE_TEST_SUITE_P(Serial, AckedLines,
+                         testing::Values("TGpGaleb", "TGpGaleb350", "TFp600", "TFpDp25", "TFpHcp",
+                                         "TFpHcpSecunda", "TFpPosNet"),
+                         ClassOf);
+
+}  // namespace
