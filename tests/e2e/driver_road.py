@@ -168,7 +168,12 @@ def kill_after_line_two(p, db, binary, display, wd, shots, sim):
     sale_window(p)
     p.screenshot(os.path.join(shots, "held_receipt_after_kill.png"))
     assert mr.open_receipt(db) == dokid, dokid
-    assert close_cash(p, db, dokid) == [[total, CASH + ".00", "true"]]
+    try:
+        row = close_cash(p, db, dokid)
+    except h.Failure:
+        p.screenshot(os.path.join(shots, "closing_the_held_receipt.png"))
+        raise
+    assert row == [[total, CASH + ".00", "true"]], row
     assert db.scalar("select count(*) from vido_fiskal") == "0"
     return p, mr.lines(db, dokid), total
 
