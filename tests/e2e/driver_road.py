@@ -168,11 +168,25 @@ def kill_after_line_two(p, db, binary, display, wd, shots, sim):
     sale_window(p)
     p.screenshot(os.path.join(shots, "held_receipt_after_kill.png"))
     assert mr.open_receipt(db) == dokid, dokid
-    try:
-        row = close_cash(p, db, dokid)
-    except h.Failure:
-        p.screenshot(os.path.join(shots, "closing_the_held_receipt.png"))
-        raise
+    p.key("End")
+    w = p.wait_window("Naplata racuna")
+    p.focus(w)
+    p.type(CASH)
+    p.key("End")
+    # A driver that opens its receipt first hears the device refuse a second one and says so
+    # in its box; the cashier reads it and the closing goes on with the held receipt.
+    end = time.time() + 30
+    while not db.sql(f"select 1 from vido_dok where dokid={quoted(dokid)}"):
+        if time.time() > end:
+            p.screenshot(os.path.join(shots, "closing_the_held_receipt.png"))
+            raise h.Failure(f"{dokid} not stored after the held receipt was closed")
+        box = p.xdo("search", "--onlyvisible", "--name", "Greska").stdout.split()
+        if box:
+            p.window_shot(box[-1], os.path.join(shots, "device_refused_a_second_receipt.png"))
+            p.focus(box[-1])
+            p.key("Return")
+        time.sleep(0.2)
+    row = stored(db, dokid)
     assert row == [[total, CASH + ".00", "true"]], row
     assert db.scalar("select count(*) from vido_fiskal") == "0"
     return p, mr.lines(db, dokid), total

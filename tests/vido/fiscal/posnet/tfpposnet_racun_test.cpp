@@ -65,6 +65,18 @@ protected:
         return "*l|" + rt::PadR(name, 30) + "*|" + rest;
     }
 
+    // Mleko, Hleb and Jaja (520.00) on kDok; the device hears no third line, so its receipt
+    // stays open holding the first two; then it hears again.
+    void StoppedAtLineThree() {
+        Line(kDok, "000001", "1", "120");
+        Line(kDok, "000002", "2", "45");
+        Line(kDok, "000003", "1", "310");
+        sim.SetFaults({.silentFrom = "*l", .strikeAfter = 2});
+        for (int i = 0; i < 4; ++i) script.Press("Ne");  // the line's wait, three state asks
+        fp.Racun(&owner, kDok, *vt::PaymentRecord(520, 600));
+        sim.SetFaults({});
+    }
+
     QWidget owner;
 };
 
@@ -407,13 +419,7 @@ TEST_F(PosNetRacun, LinesChangedOnScreenAreNotSoldOntoTheHeldReceipt) {
     // Mleko and Hleb taken; the cashier then rings Sok at Mleko's amount in their place.
     Article("000004", "Sok", 1, "120");
     model.Refuse("*x", 1);
-    Line(kDok, "000001", "1", "120");
-    Line(kDok, "000002", "2", "45");
-    Line(kDok, "000003", "1", "310");
-    sim.SetFaults({.silentFrom = "*l", .strikeAfter = 2});
-    for (int i = 0; i < 4; ++i) script.Press("Ne");
-    fp.Racun(&owner, kDok, *PaymentRecord(520, 600));
-    sim.SetFaults({});
+    StoppedAtLineThree();
     Exec("delete from " + Year() + ".vido_stav where dokid='" + std::string(kDok) + "'");
     Line(kDok, "000004", "1", "120");
     Line(kDok, "000002", "2", "45");
@@ -437,13 +443,7 @@ TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsRecordedLines) 
     note.dokid = kDok;
     note.tip = "S";
     ASSERT_TRUE(vido::SavePending(note));
-    Line(kDok, "000001", "1", "120");
-    Line(kDok, "000002", "2", "45");
-    Line(kDok, "000003", "1", "310");
-    sim.SetFaults({.silentFrom = "*l", .strikeAfter = 2});
-    for (int i = 0; i < 4; ++i) script.Press("Ne");
-    fp.Racun(&owner, kDok, *PaymentRecord(520, 600));
-    sim.SetFaults({});
+    StoppedAtLineThree();
     fp.Close();
     const auto acked = vido::NotedAcked(kDok);
     ASSERT_EQ(acked.size(), 2u) << "each line the device acknowledged is recorded";
