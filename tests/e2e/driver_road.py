@@ -23,18 +23,19 @@ import main_road as mr  # noqa: E402
 # CommFile, tcp: the row's CommIp and CommPort); report: whether Ctrl+D stores the daily
 # report; calculator: the run that also opens the calculator over the sale window; card: the
 # sale is paid partly by card, and the daily report must carry it as card, not as cheque (the
-# framed printers lay out their day sums each their own way).
-Driver = collections.namedtuple("Driver", "name code downs family link report calculator card",
-                                defaults=(False, False))
+# framed printers lay out their day sums each their own way); mid: the program is also killed
+# with the receipt half printed, after its line 2.
+Driver = collections.namedtuple("Driver", "name code downs family link report calculator card mid",
+                                defaults=(False, False, False))
 DRIVERS = {d.name: d for d in (
     Driver("TFpGaleb", "002", 2, "Galeb", "com", True, card=True),
     Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True, card=True),
     Driver("TGpGaleb350", "006", 6, "GpGaleb350", "com", True, card=True),
     Driver("TFp600", "007", 7, "GpGaleb", "com", True, card=True),
-    Driver("TFpDp25", "008", 8, "Dp25", "com", True),
+    Driver("TFpDp25", "008", 8, "Dp25", "com", True, mid=True),
     Driver("TFpHcp", "009", 9, "Hcp", "com", True),
     Driver("TFpHcpSecunda", "011", 11, "Hcp", "com", True),
-    Driver("TFpPosNet", "016", 13, "PosNet", "com", True),
+    Driver("TFpPosNet", "016", 13, "PosNet", "com", True, mid=True),
     Driver("TFpComTrade", "015", 12, "ComTrade", "folder", False),
     Driver("TFpColibri", "026", 16, "Colibri", "folder", False),
     Driver("TFpLink", "027", 17, "Link", "folder", False),
@@ -142,6 +143,53 @@ def kill_with_lines(p, db, binary, display, wd, shots):
     assert close_cash(p, db, dokid) == [[total, CASH + ".00", "true"]]
     db.sql(f"update artikli set cena={REPRICED.price} where orgsifra='000{REPRICED.code}'")
     return p, total
+
+
+def kill_after_line_two(p, db, binary, display, wd, shots, sim):
+    """Killed while the device took line 2 of 3 and heard no more: at the next start the
+    device's open receipt is taken on, and closing the sale prints only line 3 onto it. The
+    stored lines, in order."""
+    dokid = ring(p, db, (KNOWN, NEW, REPRICED))
+    total = total_of(db, dokid)
+    sim.control("deaf-after-lines 2")
+    p.key("End")
+    w = p.wait_window("Naplata racuna")
+    p.focus(w)
+    p.type(CASH)
+    p.key("End")
+    h.wait_for(lambda: db.sql(f"select 1 from vido_fiskal where dokid={quoted(dokid)}"),
+               "the note written before the receipt")
+    time.sleep(3)  # lines 1 and 2 taken; the program waits for line 3's answer
+    p.screenshot(os.path.join(shots, "waiting_at_line_3.png"))
+    p.kill()
+    sim.control("hear")
+    assert db.scalar(f"select count(*) from vido_dok where dokid={quoted(dokid)}") == "0"
+    p = start(binary, display, db, wd, shots)
+    sale_window(p)
+    p.screenshot(os.path.join(shots, "held_receipt_after_kill.png"))
+    assert mr.open_receipt(db) == dokid, dokid
+    p.key("End")
+    w = p.wait_window("Naplata racuna")
+    p.focus(w)
+    p.type(CASH)
+    p.key("End")
+    # A driver that opens its receipt first hears the device refuse a second one and says so
+    # in its box; the cashier reads it and the closing goes on with the held receipt.
+    end = time.time() + 30
+    while not db.sql(f"select 1 from vido_dok where dokid={quoted(dokid)}"):
+        if time.time() > end:
+            p.screenshot(os.path.join(shots, "closing_the_held_receipt.png"))
+            raise h.Failure(f"{dokid} not stored after the held receipt was closed")
+        box = p.xdo("search", "--onlyvisible", "--name", "Greska").stdout.split()
+        if box:
+            p.window_shot(box[-1], os.path.join(shots, "device_refused_a_second_receipt.png"))
+            p.focus(box[-1])
+            p.key("Return")
+        time.sleep(0.2)
+    row = stored(db, dokid)
+    assert row == [[total, CASH + ".00", "true"]], row
+    assert db.scalar("select count(*) from vido_fiskal") == "0"
+    return p, mr.lines(db, dokid), total
 
 
 def mirror(db):
@@ -272,6 +320,17 @@ def check_receipt(lines, articles, total):
     assert paid, ("no cash payment", text)
 
 
+def check_line_for_line(lines, articles, stored):
+    """The receipt's sale lines are the stored ones, in order, each once: the article, the
+    quantity and the price."""
+    sold = [l for l in lines if re.search(r" x \d", l)]
+    assert len(sold) == len(stored) == len(articles), (sold, stored)
+    for line, a, row in zip(sold, articles, stored):
+        _, kol, cena, _ = row
+        assert a.name in line.upper() and re.search(rf"\b{re.escape(kol)} x {re.escape(cena)}\b", line), \
+            (line, a, row)
+
+
 def write_timing(shots_root, name, figure):
     """The class's figure beside its screenshots, and the summary of every class's latest
     figure rebuilt from them (scenarios run at once: written whole, then renamed)."""
@@ -308,6 +367,10 @@ def main():
         p, first_total = kill_with_lines(p, db, binary, display, wd, shots)
         main_w = p.wait_window(mr.SALE_WINDOW)
         dokid, total = sale(p, db, shots, driver)
+        mid = kill_after_line_two(p, db, binary, display, wd, shots, sim) if driver.mid else None
+        if mid:
+            p = mid[0]
+            main_w = p.wait_window(mr.SALE_WINDOW)
         if driver.calculator:
             calculator(p, db, main_w, shots)
         daily_report(p, db, main_w, shots, driver)
@@ -317,13 +380,17 @@ def main():
         mr.stored_consistently(db)
         journal = sim.finish()
         got = receipts(journal)
-        # The receipt closed after the first kill, the sale, the one closed before the
-        # second kill (printed once) and the timed ones.
-        assert len(got) == 1 + 1 + 1 + ROUNDS, journal
+        # The receipt closed after the first kill, the sale, the one killed after its line 2
+        # (where the class has it), the one closed before the last kill (printed once) and
+        # the timed ones.
+        assert len(got) == 1 + 1 + (1 if mid else 0) + 1 + ROUNDS, journal
         check_receipt(got[0], (KNOWN._replace(price=KNOWN.old), REPRICED._replace(price=REPRICED.old)),
                       first_total)
         check_receipt(got[1], (KNOWN, NEW, REPRICED), total)
-        check_receipt(got[2], (KNOWN,), killed_total)
+        if mid:
+            check_receipt(got[2], (KNOWN, NEW, REPRICED), mid[2])
+            check_line_for_line(got[2], (KNOWN, NEW, REPRICED), mid[1])
+        check_receipt(got[-1 - ROUNDS], (KNOWN,), killed_total)
         figure = f"timing: {name} End to next number, median of {ROUNDS}: {median:.0f} ms"
         print(figure)
         write_timing(shots_root, name, figure)

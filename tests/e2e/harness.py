@@ -266,6 +266,11 @@ class Simulator:
         file's other ports and keys stay."""
         comports.map_com_ports(os.path.join(workdir, "registry.ini"), {port: self.endpoint})
 
+    def control(self, line):
+        """Puts a fault on the device or takes it off: "deaf-after-lines N", "hear"."""
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
     def finish(self):
         """Closes its input; the journal of what the device printed."""
         if self.text is None:

@@ -22,6 +22,10 @@ public:
     virtual std::string Endpoint() const = 0;
     // A device whose clock stands still is set to the computer's time again.
     virtual void KeepClock() {}
+    // Takes the next `lines` sale lines and then hears nothing, as a program ended while it
+    // sent the next one; Hear undoes it. False when the family has no such fault here.
+    virtual bool DeafAfterLines(int /*lines*/) { return false; }
+    virtual void Hear() {}
     // Stops answering; what the device printed, one line each.
     virtual std::vector<std::string> Stop() = 0;
 };

@@ -3,7 +3,8 @@
 //   vido_fpsim [--family F] [--folder DIR] [--port N] JOURNAL_FILE
 // prints one line, what the driver is pointed at (a terminal, an exchange folder or
 // 127.0.0.1:PORT), answers until its standard input closes, then writes what the device
-// printed (its journal) to JOURNAL_FILE.
+// printed (its journal) to JOURNAL_FILE. Lines on its standard input put a fault on:
+// "deaf-after-lines N" (the device takes N more sale lines, then hears nothing) and "hear".
 #include <poll.h>
 #include <unistd.h>
 
@@ -64,13 +65,33 @@ bool Parse(int argc, char** argv, Args& args) {
     return !args.journal.empty();
 }
 
+// One line of standard input: a fault put on or taken off.
+void Control(Device& device, const std::string& line) {
+    constexpr std::string_view kDeaf = "deaf-after-lines ";
+    if (line.starts_with(kDeaf)) {
+        if (!device.DeafAfterLines(std::atoi(line.c_str() + kDeaf.size())))
+            std::cerr << "vido_fpsim: no such fault for this family\n";
+    } else if (line == "hear") {
+        device.Hear();
+    }
+}
+
 // Reads standard input until it closes, keeping the device's clock meanwhile.
 void WaitForInputEnd(Device& device) {
     char buffer[256];
+    std::string pending;
     for (;;) {
         pollfd in{STDIN_FILENO, POLLIN, 0};
         const int ready = ::poll(&in, 1, kClockEveryMs);
-        if (ready > 0 && ::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) return;
+        if (ready > 0) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) return;
+            pending.append(buffer, std::size_t(n));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                Control(device, pending.substr(0, end));
+                pending.erase(0, end + 1);
+            }
+        }
         device.KeepClock();
     }
 }

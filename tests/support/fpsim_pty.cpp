@@ -15,6 +15,8 @@
 namespace vt::fpsim {
 namespace {
 
+constexpr int kSaleLine = 52;  // the DP 25's sale command
+
 template <class Pty>
 class OnTerminal : public Device {
 public:
@@ -37,6 +39,11 @@ public:
 
 class Dp25 : public OnTerminal<PtyDp25Device> {
 public:
+    bool DeafAfterLines(int lines) override {
+        pty_.SetFaults({.silent = true, .onlyCommand = kSaleLine, .times = 1, .after = lines});
+        return true;
+    }
+    void Hear() override { pty_.SetFaults({}); }
     std::vector<std::string> Stop() override {
         pty_.Stop();
         return pty_.Model().Journal();
@@ -63,6 +70,11 @@ public:
         model_.SetClock({date.Year() % 100, date.Month(), date.Day(), std::stoi(time.substr(0, 2)),
                          std::stoi(time.substr(3, 2))});
     }
+    bool DeafAfterLines(int lines) override {
+        pty_.SetFaults({.silentFrom = "*l", .strikeAfter = lines});
+        return true;
+    }
+    void Hear() override { pty_.SetFaults({}); }
     std::vector<std::string> Stop() override {
         pty_.Stop();
         return model_.Fiscal().Journal();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <utility>
 
 namespace vt {
 
@@ -10,7 +11,9 @@ namespace posnet = vido::posnet;
 void PosNetDeviceLink::SetFaults(const PosNetFaults& faults) {
     std::lock_guard lock(mu_);
     faults_ = faults;
-    deaf_ = dropped_ = corrupted_ = false;
+    deaf_ = dropped_ = corrupted_ = delayed_ = false;
+    late_.clear();
+    seen_.clear();
 }
 
 void PosNetDeviceLink::Release(bool stopping) {
@@ -105,22 +108,35 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
         bool drop = false;
         bool corrupt = false;
         bool cut = false;
+        bool late = false;
+        std::string before;
         {
             std::lock_guard lock(mu_);
             requests_.push_back(ok ? request.Text() : "<bad>");
             if (ok) parsed_.push_back(request);
-            deaf_ = deaf_ || (ok && request.command == faults_.silentFrom);
+            const bool due = ok && ++seen_[request.command] > faults_.strikeAfter;
+            auto is = [&](const std::string& command) { return due && request.command == command; };
+            deaf_ = deaf_ || is(faults_.silentFrom);
             silent = silent || deaf_;
-            drop = ok && !dropped_ && request.command == faults_.dropReplyOf;
+            drop = !dropped_ && is(faults_.dropReplyOf);
             dropped_ = dropped_ || drop;
-            corrupt = ok && !corrupted_ && request.command == faults_.corruptOf;
+            corrupt = !corrupted_ && is(faults_.corruptOf);
             corrupted_ = corrupted_ || corrupt;
-            cut = ok && !silent && request.command == faults_.cutReplyOf;
+            cut = !silent && is(faults_.cutReplyOf);
             deaf_ = deaf_ || cut;
+            late = !silent && !delayed_ && is(faults_.lateReplyOf);
+            delayed_ = delayed_ || late;
+            if (!silent && !late) before = std::exchange(late_, std::string());
         }
         if (silent) continue;
         std::string reply = ok ? device_.Handle(request)
                                : device_.Refuse(request.command, PosNetDevice::kBadChecksum);
+        if (late) {
+            std::lock_guard lock(mu_);
+            late_ = reply;
+            continue;
+        }
+        if (!before.empty()) out.push_back({0, before});
         if (reply.empty() || drop) continue;
         if (cut) {
             out.push_back({0, reply.substr(0, reply.size() / 2)});

@@ -6,6 +6,7 @@
 // the faults a test asks for and records what it parsed.
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ struct PosNetFaults {
     // This command is carried out, the first half of its first reply sent, and from then on
     // nothing is heard: the line cut mid-reply.
     std::string cutReplyOf{};
+    // This command is carried out, its first reply held back and sent only in front of the
+    // reply to the next request: an answer that comes after its wait has ended.
+    std::string lateReplyOf{};
+    // Requests of a command let through before a fault named by that command strikes: with
+    // 2, silentFrom "*l" lets the first two sale lines through and hears no third.
+    int strikeAfter = 0;
 };
 
 class PosNetDeviceLink {
@@ -62,9 +69,12 @@ private:
     PosNetFaults faults_;
     bool holding_ = false;
     bool stopping_ = false;
-    bool deaf_ = false;       // silentFrom came
-    bool dropped_ = false;    // dropReplyOf's reply was lost
-    bool corrupted_ = false;  // corruptOf's reply went out wrong
+    bool deaf_ = false;                // silentFrom came
+    bool dropped_ = false;             // dropReplyOf's reply was lost
+    bool corrupted_ = false;           // corruptOf's reply went out wrong
+    bool delayed_ = false;             // lateReplyOf's reply was held back
+    std::string late_;                 // the held-back reply, still to go
+    std::map<std::string, int> seen_;  // sound requests of each command since SetFaults
     std::string pending_;
     std::vector<std::string> requests_;
     std::vector<PosNetRequest> parsed_;

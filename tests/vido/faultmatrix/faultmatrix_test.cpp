@@ -164,22 +164,12 @@ class OpenAfterRefusedPayment : public FaultMatrix {};
 
 TEST_P(OpenAfterRefusedPayment, TheNoteStaysAndTheSaleIsStoredOnce) {
     const std::string cls = GetParam();
-    rig = vt::Rigs().at(cls)();
-    ASSERT_TRUE(rig->Start()) << "the simulator of " << cls << " did not start";
-    rig->Settings();
+    ASSERT_NO_FATAL_FAILURE(StartRig(cls));
     int n = 60;
     for (const bool newStart : {false, true}) {
         SCOPED_TRACE(newStart ? "a new start" : "retried in the session");
-        driver = NewDriver();
-        driver->Init(rig->Args());
-        driver->Create();
-        ASSERT_TRUE(driver->Open());
-        auto& w = Open();
-        const std::string dokId = w.DokId;
-        RingUp(w, ++n);
-        from = rig->Device().Journal().size();
-        asked.clear();
-        unexpected.clear();
+        const std::string dokId = OpenSale(++n);
+        auto& w = *window;
         ASSERT_TRUE(rig->RefusePayment());
         End(w);
         rig->Disarm();

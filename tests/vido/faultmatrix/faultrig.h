@@ -59,6 +59,9 @@ public:
     // The device programs the next new article and its reply is lost, once; false when the
     // class programs no articles on its device or its simulator cannot.
     virtual bool LoseArticleReply() { return false; }
+    // The device refuses the commands that void a receipt or a line of it, from now until
+    // Disarm; false when the class's protocol gives the driver none.
+    virtual bool RefuseVoid() { return false; }
 };
 
 using RigFactory = std::function<std::unique_ptr<FaultRig>()>;

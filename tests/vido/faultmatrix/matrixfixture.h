@@ -310,6 +310,29 @@ protected:
         EXPECT_TRUE(ran) << "the start-up ended";
     }
 
+    // The class's rig, started, with its settings.
+    void StartRig(const std::string& cls) {
+        rig = vt::Rigs().at(cls)();
+        ASSERT_TRUE(rig->Start()) << "the simulator of " << cls << " did not start";
+        rig->Settings();
+    }
+    // A new driver opened on the rig, the sale window on it and sale n rung up, watched from
+    // here on; the sale's number.
+    std::string OpenSale(int n) {
+        driver = NewDriver();
+        driver->Init(rig->Args());
+        driver->Create();
+        EXPECT_TRUE(driver->Open());
+        auto& w = Open();
+        RingUp(w, n);
+        from = rig->Device().Journal().size();
+        asked.clear();
+        completions.clear();
+        stops.clear();
+        unexpected.clear();
+        return w.DokId;
+    }
+
     // A sale a failed cell left unfinished goes, so the next cell starts from a clean
     // register and device.
     void Forget(const std::string& dokId) {

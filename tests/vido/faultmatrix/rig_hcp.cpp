@@ -20,6 +20,7 @@ constexpr int kReadWait = 20;
 constexpr int kSell = 0x30;
 constexpr int kPay = 0x33;
 constexpr int kNewArticle = 0x0C;
+constexpr int kVoidLine = 0x32;
 
 // The driver class with its read wait short whatever the settings say.
 template <class Driver>
@@ -68,6 +69,11 @@ public:
     void Disarm() override { sim_.SetFaults({}); }
     bool LoseArticleReply() override {
         sim_.SetFaults({.dropReplyOf = kNewArticle});
+        return true;
+    }
+    // The line void, the protocol's one: refused with the device's error reply.
+    bool RefuseVoid() override {
+        sim_.SetFaults({.errorOf = kVoidLine, .errorCode = vt::HcpPrinter::kUnknownArticle});
         return true;
     }
 

@@ -51,8 +51,9 @@ public:
         switch (fault) {
             case F::None: break;
             case F::Refusal: model_.Refuse("*l", kUnknownArticle); return true;
-            case F::Silence:
-            case F::CrashMidReceipt: f.silentFrom = "*l"; break;
+            case F::Silence: f.silentFrom = "*l"; break;
+            // The program ends while sending line 2: the device holds line 1.
+            case F::CrashMidReceipt: f = {.silentFrom = "*l", .strikeAfter = 1}; break;
             case F::CorruptChecksum: f.corruptOf = "*l"; break;
             case F::DelayedReply: f.delayMs = 200; break;  // 4 s on the driver's clock
             case F::DropMidReceipt: f.cutReplyOf = "*l"; break;
@@ -66,6 +67,11 @@ public:
         sim_.SetFaults({});
         model_.Refuse("*l", 0);
         model_.Refuse("*e", 0);
+        for (const char* command : kVoids) model_.Refuse(command, 0);
+    }
+    bool RefuseVoid() override {
+        for (const char* command : kVoids) model_.Refuse(command, kNotAllowed);
+        return true;
     }
     bool RefusePayment() override {
         model_.Refuse("*e", kPaymentRefused);
@@ -75,6 +81,9 @@ public:
 private:
     static constexpr int kUnknownArticle = 20;
     static constexpr int kPaymentRefused = 1;
+    static constexpr int kNotAllowed = 254;
+    // The receipt's void and a line's.
+    static constexpr const char* kVoids[] = {"*x", "*s"};
     vt::PtyPosNetDevice sim_;
     vt::PosNetModel model_{sim_.Device()};
 };

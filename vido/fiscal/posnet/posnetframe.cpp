@@ -79,6 +79,14 @@ std::vector<rt::Value> MsgUnPack(std::string_view reply) {
     return fields;
 }
 
+bool AcknowledgesOther(std::string_view frame, std::string_view command) {
+    if (FrameCommand(frame) != kAckCommand) return false;
+    const std::vector<rt::Value> fields = MsgUnPack(frame);
+    // Without the command it answers nothing tells it apart.
+    if (fields.empty() || !fields[0].IsText() || fields[0].Text().size() < 2) return false;
+    return std::string_view(fields[0].Text()).substr(0, 2) != command;
+}
+
 bool IsReportCommand(std::string_view frame) {
     const std::string command = FrameCommand(frame);
     return command.size() == 2 && std::string_view("#z #w #o").find(command) != std::string::npos;

@@ -53,6 +53,10 @@ bool ChecksumOk(std::string_view reply);
 // The command of a frame (its third and fourth characters), "" for a shorter text.
 std::string FrameCommand(std::string_view frame);
 
+// Whether the frame is an acknowledgement that names another command than `command` in its
+// first field: a late answer to an earlier request, no answer to this one.
+bool AcknowledgesOther(std::string_view frame, std::string_view command);
+
 // The reply's fields: a number for each field closed by US or TAB, the text for each
 // closed by LF; what follows the last terminator is dropped.
 std::vector<rt::Value> MsgUnPack(std::string_view reply);

@@ -108,6 +108,7 @@ posnet::Reply TFpPosNet::Exchange(const std::string& command, const posnet::Para
 posnet::Reply TFpPosNet::MsgSndRcv(const std::string& frame) {
     // A reply that came after its own wait had ended must not answer this frame.
     com::COM_FLUSH(nCom);
+    awaited_ = posnet::FrameCommand(frame);
     Send(frame);
     const std::string reply = Receive(posnet::IsReportCommand(frame));
     posnet::Reply result{posnet::Reply::Kind::Fields, MsgUnPack(reply)};
@@ -152,6 +153,12 @@ std::string TFpPosNet::Capture(bool noLimit) {
     for (;;) {
         buffer += com::COM_READ(nCom);
         const std::size_t end = posnet::FrameLength(buffer);
+        if (end != std::string::npos &&
+            posnet::AcknowledgesOther(std::string_view(buffer).substr(0, end), awaited_)) {
+            // A late answer to an earlier request: this one's is still to come.
+            buffer.erase(0, end);
+            continue;
+        }
         if (end != std::string::npos) {
             // Bytes behind the end mark are no part of this reply.
             buffer.resize(end);

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "runtime/money.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/posnet/posnetframe.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -47,6 +49,10 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     // {false, 0} also when the device gives no state.
     std::pair<bool, rt::Money> RacunInfo() override;
+    // Takes on the device's open receipt as the document's when the document still begins
+    // with the lines its note recorded as acknowledged and the receipt's amount is theirs:
+    // the closing sells the rest onto it.
+    bool ResumeReceipt(const std::string& dokId) override;
     bool RacunPlati(rt::Money amount) override;
     // The day's totals of the nine tax groups ("$t") added up.
     long long ReceiptMark(const std::string& dokId) override;
@@ -169,15 +175,39 @@ protected:
     int nStatusWait = 5;
 
 private:
+    // One "*l" of the sale: a line, or a part of one whose quantity the device takes in two.
+    struct SaleCommand {
+        std::size_t row = 0;  // the line's place in the document
+        long long plu = 0;
+        std::string naziv;
+        rt::Money cena;
+        double kol = 0;
+        int tarifa = 0;
+        std::string jm;
+
+        rt::Money Amount() const { return rt::Money::Times(kol, cena); }
+        // As the note records it once the device acknowledged it.
+        FpAckedLine Acked() const { return {plu, kol, cena, row}; }
+    };
+    static std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines);
+    // How many of the sale's commands the open receipt of that amount holds: the ones this
+    // driver saw taken (and the one whose answer was lost, when the amount grew by it), when
+    // the sale still begins with them and the amount is theirs.
+    std::optional<std::size_t> HeldOf(const std::vector<SaleCommand>& commands, rt::Money amount);
+    rt::Money SoldAmount() const;
+    // The command the device took: kept, and recorded in the sale's note.
+    void Taken(const SaleCommand& c);
     // The receipt state of one "*i": {open, amount}; nullopt without a field list.
     std::optional<std::pair<bool, rt::Money>> ReceiptState();
     // The state asked again while the device gives none, a bounded number of times.
     std::optional<std::pair<bool, rt::Money>> AskedState();
     // The steps of Racun; each returns what stops the receipt, empty to go on.
-    std::string OpenReceipt(const std::string& dokId);
-    // Each line the device accepts is noted as acknowledged for dokId.
-    std::string SellLines(const std::string& dokId, const std::vector<FpLine>& lines,
-                          TProgBar* bar);
+    // Opens the document's receipt, or finds this driver's own one left open and sets held to
+    // the commands it already holds.
+    std::string OpenReceipt(const std::string& dokId, const std::vector<SaleCommand>& commands,
+                            std::size_t* held);
+    std::string SellLines(const std::vector<SaleCommand>& commands, std::size_t held, TProgBar* bar,
+                          std::size_t rows);
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
 
     void ResetMembers();
@@ -188,8 +218,14 @@ private:
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
     std::function<double()> clock_;
-    // The document whose receipt this driver opened and has not seen closed.
+    // The command of the frame whose reply is awaited.
+    std::string awaited_;
+    // The document whose receipt this driver opened and has not seen closed, and the
+    // commands the device took onto it, in order.
     std::string openDokId_;
+    std::vector<SaleCommand> sold_;
+    // The command sent last whose answer was lost: taken or not, the amount tells.
+    std::optional<SaleCommand> unsure_;
 };
 
 }  // namespace vido

@@ -6,12 +6,14 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/gui/app.h"
 #include "runtime/text.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -21,7 +23,6 @@
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/posnet/tfpposnet.h"
 #include "vido/fiscal/tfpprodaja.h"
-#include "vido/shell/fiscalnote.h"
 
 namespace vido {
 
@@ -40,6 +41,9 @@ using fpstop::kNotOpened;
 constexpr const char* kForeignOpen =
     "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
     "otvoren.";
+constexpr const char* kOtherLines =
+    "Fiskalni uredjaj drzi otvoren racun ove prodaje sa drugim stavkama nego sto ih prodaja "
+    "sada ima.\r\nRacun je ostao otvoren.";
 using fpstop::kLineRefused;
 using fpstop::kNotClosed;
 
@@ -54,6 +58,59 @@ std::string CashierName() {
 }
 
 }  // namespace
+
+std::vector<TFpPosNet::SaleCommand> TFpPosNet::SaleCommands(const std::vector<FpLine>& lines) {
+    std::vector<SaleCommand> commands;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const FpLine& l = lines[row];
+        for (double part : posnet::SplitQuantity(l.kol))
+            commands.push_back({row, l.plu, l.naziv, l.cena, part, l.tarifa, l.jm});
+    }
+    return commands;
+}
+
+Money TFpPosNet::SoldAmount() const {
+    Money sum;
+    for (const SaleCommand& c : sold_) sum += c.Amount();
+    return sum;
+}
+
+void TFpPosNet::Taken(const SaleCommand& c) {
+    NoteAcked(openDokId_, sold_.size(), c.Acked());
+    sold_.push_back(c);
+}
+
+std::optional<std::size_t> TFpPosNet::HeldOf(const std::vector<SaleCommand>& commands,
+                                             Money amount) {
+    std::vector<FpAckedLine> sold, lines;
+    for (const SaleCommand& c : sold_) sold.push_back(c.Acked());
+    for (const SaleCommand& c : commands) lines.push_back(c.Acked());
+    if (!AckedPrefix(sold, lines)) return std::nullopt;
+    const std::optional<SaleCommand> unsure = std::exchange(unsure_, std::nullopt);
+    if (SoldAmount() == amount) return sold_.size();
+    // The line whose answer was lost was taken when the receipt's amount grew by it; a line
+    // of 0 cannot tell.
+    if (!unsure || unsure->Amount().IsZero() || SoldAmount() + unsure->Amount() != amount ||
+        sold_.size() == commands.size() || !(lines[sold_.size()] == unsure->Acked()))
+        return std::nullopt;
+    Taken(*unsure);
+    return sold_.size();
+}
+
+bool TFpPosNet::ResumeReceipt(const std::string& dokId) {
+    const auto state = ReceiptState();
+    if (!state || !state->first) return false;
+    const std::vector<SaleCommand> commands = SaleCommands(FpReceiptLines(dokId).Lines());
+    std::vector<FpAckedLine> lines;
+    for (const SaleCommand& c : commands) lines.push_back(c.Acked());
+    // Lines changed since, or the device holds more or less than was acknowledged.
+    const std::optional<std::size_t> held = FpHeldLines(NotedAcked(dokId), lines, state->second);
+    if (!held) return false;
+    openDokId_ = dokId;
+    sold_.assign(commands.begin(), commands.begin() + long(*held));
+    unsure_.reset();
+    return true;
+}
 
 std::optional<std::pair<bool, Money>> TFpPosNet::ReceiptState() {
     const Reply r = TrsInfo();
@@ -124,55 +181,65 @@ rt::Value TFpPosNet::Racun(QWidget* owner, const std::string& dokId, TType& pay)
                                                 bar(&TFpProdaja::PBarCene));
         // Read before the receipt opens: a line without its article stops it here.
         const FpReceiptLines lines(dokId);
+        const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
+        std::size_t held = 0;
         if (stopped.empty()) stopped = lines.Stopped();
-        if (stopped.empty()) stopped = OpenReceipt(dokId);
-        if (stopped.empty()) stopped = SellLines(dokId, lines.Lines(), bar(&TFpProdaja::PBarProd));
+        if (stopped.empty()) stopped = OpenReceipt(dokId, commands, &held);
+        if (stopped.empty())
+            stopped = SellLines(commands, held, bar(&TFpProdaja::PBarProd), lines.Lines().size());
     }
     if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
 
-std::string TFpPosNet::OpenReceipt(const std::string& dokId) {
+std::string TFpPosNet::OpenReceipt(const std::string& dokId,
+                                   const std::vector<SaleCommand>& commands, std::size_t* held) {
+    if (openDokId_ == dokId) {
+        // The sale's own receipt, left open when it stopped: it goes on after the lines the
+        // device took. It is never voided: "*x" is for a receipt without an amount only.
+        const auto state = AskedState();
+        if (!state) return kNoAnswer;
+        if (state->first) {
+            const std::optional<std::size_t> taken = HeldOf(commands, state->second);
+            if (!taken) return kOtherLines;
+            *held = *taken;
+            return "";
+        }
+    }
     std::vector<std::pair<std::string, std::string>> header = {
         {CashierName(), "normal"}, {framed::DocNumberLine(dokId), "normal"}};
     SetAdv(header);
     const Reply opened = TrsHdr();
-    if (opened.Accepted()) {
-        openDokId_ = dokId;
-        return "";
-    }
     // An opening whose answer was lost may still have opened the receipt; after a refusal
-    // an open receipt is not this sale's, unless this driver left it open for this sale
-    // when it stopped: nothing of it is printed yet, so it is cancelled and begun again.
-    const auto state = AskedState();
-    if (!state) return kNoAnswer;
-    if (!state->first) return kNotOpened;
-    if (opened.kind != Reply::Kind::Refused) {
-        openDokId_ = dokId;
-        return "";
+    // an open receipt is another sale's.
+    if (!opened.Accepted()) {
+        const auto state = AskedState();
+        if (!state) return kNoAnswer;
+        if (!state->first) return kNotOpened;
+        if (opened.kind == Reply::Kind::Refused) return kForeignOpen;
     }
-    if (openDokId_ == dokId && TrsExit().Accepted() && TrsHdr().Accepted()) return "";
-    return kForeignOpen;
+    openDokId_ = dokId;
+    sold_.clear();
+    unsure_.reset();
+    return "";
 }
 
-std::string TFpPosNet::SellLines(const std::string& dokId, const std::vector<FpLine>& lines,
-                                 TProgBar* bar) {
-    TFpProdaja::Stage(bar, long(lines.size()));
-    long row = 0;
-    std::size_t sent = 0;
-    for (const FpLine& line : lines) {
-        TFpProdaja::Advance(bar, ++row);
+std::string TFpPosNet::SellLines(const std::vector<SaleCommand>& commands, std::size_t held,
+                                 TProgBar* bar, std::size_t rows) {
+    TFpProdaja::Stage(bar, long(rows));
+    for (std::size_t i = held; i < commands.size(); ++i) {
+        const SaleCommand& c = commands[i];
+        TFpProdaja::Advance(bar, long(c.row + 1));
         // The price the mirror holds, which the upkeep has just brought to the line's.
-        for (double quantity : posnet::SplitQuantity(line.kol)) {
-            const Reply sold = TrsLine(line.naziv, line.cena, quantity, line.tarifa, line.jm);
-            if (sold.Accepted()) {
-                NoteAcked(dokId, sent++,
-                          FpAckedLine{line.plu, quantity, line.cena, std::size_t(row - 1)});
-                continue;
-            }
-            return sold.kind == Reply::Kind::Refused ? kLineRefused : kNoAnswer;
+        const Reply sold = TrsLine(c.naziv, c.cena, c.kol, c.tarifa, c.jm);
+        if (sold.kind == Reply::Kind::Refused) return kLineRefused;
+        if (!sold.Accepted()) {
+            // Taken or not, the receipt's amount tells when the sale goes on.
+            unsure_ = c;
+            return kNoAnswer;
         }
+        Taken(c);
     }
     return "";
 }
@@ -208,6 +275,8 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bo
     }
     *completed = true;
     openDokId_.clear();
+    sold_.clear();
+    unsure_.reset();
     FpReceiptOutcome::Record(pay, taken, rest);
     return "";
 }

@@ -20,6 +20,7 @@
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/tfpprodaja.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/paymentdialog.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr const char* kDok = "001255000123";
 
 using vt::ParaPairs;
 using vt::PaymentRecord;
+using vt::PosNetFaults;
 
 class PosNetRacun : public PosNetDbTest {
 protected:
@@ -61,6 +63,18 @@ protected:
     }
     static std::string LineOf(const std::string& name, const char* rest) {
         return "*l|" + rt::PadR(name, 30) + "*|" + rest;
+    }
+
+    // Mleko, Hleb and Jaja (520.00) on kDok; the device hears no third line, so its receipt
+    // stays open holding the first two; then it hears again.
+    void StoppedAtLineThree() {
+        Line(kDok, "000001", "1", "120");
+        Line(kDok, "000002", "2", "45");
+        Line(kDok, "000003", "1", "310");
+        sim.SetFaults({.silentFrom = "*l", .strikeAfter = 2});
+        for (int i = 0; i < 4; ++i) script.Press("Ne");  // the line's wait, three state asks
+        fp.Racun(&owner, kDok, *vt::PaymentRecord(520, 600));
+        sim.SetFaults({});
     }
 
     QWidget owner;
@@ -341,6 +355,126 @@ TEST_F(PosNetRacun, LineReplyCutMidFrameIsSilenceNotARefusal) {
     EXPECT_EQ(boxes.Take(), "Greska ! | Uređaj se ne odaziva.");
     EXPECT_TRUE(model.Fiscal().ReceiptOpen());
     model.Fiscal().Cancel();
+}
+
+// The sale lines of the device's last closed receipt, as its journal prints them.
+std::vector<std::string> ClosedLines(vt::PosNetModel& model) {
+    const int last = model.Fiscal().ReceiptsClosed() - 1;
+    std::vector<std::string> lines;
+    for (const std::string& l : model.Fiscal().Receipt(last))
+        if (l.find(" x ") != std::string::npos) lines.push_back(l);
+    return lines;
+}
+
+const std::vector<std::string> kThreeLines = {"Mleko 1.000 x 120.00 = 120.00 2",
+                                              "Hleb 2.000 x 45.00 = 90.00 0",
+                                              "Jaja 1.000 x 310.00 = 310.00 3"};
+
+TEST_F(PosNetRacun, TheSalesOwnHeldReceiptGoesOnAfterTheLinesTheDeviceTook) {
+    struct Case {
+        const char* name;
+        PosNetFaults faults;
+        int presses;     // "Ne" to the waits on the silent device
+        bool firstEnds;  // the first closing completes
+    } cases[] = {
+        {"silent from line 3, closed again", {.silentFrom = "*l", .strikeAfter = 2}, 4, false},
+        {"line 2 taken, its answer lost", {.dropReplyOf = "*l", .strikeAfter = 1}, 1, false},
+        {"line 2's answer cut off", {.cutReplyOf = "*l", .strikeAfter = 1}, 1, false},
+    };
+    // A void the text does not allow would show as a refusal.
+    model.Refuse("*x", 1);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "0012550003" + std::to_string(10 + n++);
+        Line(dok, "000001", "1", "120");
+        Line(dok, "000002", "2", "45");
+        Line(dok, "000003", "1", "310");
+        const int closed = model.Fiscal().ReceiptsClosed();
+        sim.SetFaults(c.faults);
+        for (int i = 0; i < c.presses; ++i) script.Press("Ne");
+        Sent();
+        Value result = fp.Racun(&owner, dok, *PaymentRecord(520, 600));
+        EXPECT_EQ(ParaPairs(result).find("ZAVRSEN=.T.") != std::string::npos, c.firstEnds)
+            << ParaPairs(result);
+        sim.SetFaults({});
+        if (!c.firstEnds) {
+            EXPECT_TRUE(model.Fiscal().ReceiptOpen());
+            EXPECT_EQ(model.Fiscal().Lines().size(), 2u);
+            result = fp.Racun(&owner, dok, *PaymentRecord(520, 600));
+        }
+        EXPECT_EQ(ParaPairs(result),
+                  "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;");
+        const auto sent = Sent();
+        EXPECT_EQ(Only(sent, "*x"), "");
+        EXPECT_EQ(Only(sent, "*t"), "*t") << "one receipt opened";
+        EXPECT_EQ(model.Fiscal().ReceiptsClosed(), closed + 1);
+        EXPECT_EQ(ClosedLines(model), kThreeLines) << "each line printed once";
+        EXPECT_FALSE(model.Fiscal().ReceiptOpen());
+        EXPECT_EQ(boxes.Take().find("Paznja | Komanda    :*x"), std::string::npos);
+    }
+}
+
+TEST_F(PosNetRacun, LinesChangedOnScreenAreNotSoldOntoTheHeldReceipt) {
+    // Mleko and Hleb taken; the cashier then rings Sok at Mleko's amount in their place.
+    Article("000004", "Sok", 1, "120");
+    model.Refuse("*x", 1);
+    StoppedAtLineThree();
+    Exec("delete from " + Year() + ".vido_stav where dokid='" + std::string(kDok) + "'");
+    Line(kDok, "000004", "1", "120");
+    Line(kDok, "000002", "2", "45");
+    Line(kDok, "000003", "1", "310");
+    Sent();
+    const Value result = fp.Racun(&owner, kDok, *PaymentRecord(520, 600));
+    EXPECT_NE(ParaPairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj drzi otvoren racun ove "
+                                     "prodaje sa drugim stavkama"),
+              std::string::npos)
+        << ParaPairs(result);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"*i"})) << "nothing sold, nothing voided";
+    EXPECT_TRUE(model.Fiscal().ReceiptOpen());
+    EXPECT_EQ(model.Fiscal().Lines().size(), 2u);
+    model.Fiscal().Cancel();
+}
+
+TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsRecordedLines) {
+    // The sale's note, as the sale window writes it before the receipt.
+    vido::PendingReceipt note;
+    note.kid = "001";
+    note.dokid = kDok;
+    note.tip = "S";
+    ASSERT_TRUE(vido::SavePending(note));
+    StoppedAtLineThree();
+    fp.Close();
+    const auto acked = vido::NotedAcked(kDok);
+    ASSERT_EQ(acked.size(), 2u) << "each line the device acknowledged is recorded";
+    EXPECT_EQ(acked[1].Amount(), Money::FromPara(9000));
+    EXPECT_EQ(acked[1].line, 1u);
+
+    // The program started again: a new driver finds the receipt open on the device.
+    vt::PosNet again;
+    again.Init({{}, {}, vt::kPosNetPort, {}, {}});
+    again.Create();
+    again.SetClock([this] { return fakeNow += step; });
+    ASSERT_TRUE(again.Open());
+    EXPECT_FALSE(again.ResumeReceipt("001255000999")) << "another sale's lines";
+    // Lines changed on screen: Hleb at another quantity and price, the same amount.
+    Exec("update " + Year() + ".vido_stav set kol=1, cena=90 where sifra='000002'");
+    EXPECT_FALSE(again.ResumeReceipt(kDok)) << "not the lines recorded";
+    Exec("update " + Year() + ".vido_stav set kol=2, cena=45 where sifra='000002'");
+    // The device holds more than was recorded: its answer to a line was lost.
+    Exec("delete from vido_fiskal_ack where red=1");
+    EXPECT_FALSE(again.ResumeReceipt(kDok)) << "the amount is not that of the recorded lines";
+    vido::NoteAcked(kDok, 1, acked[1]);
+    ASSERT_TRUE(again.ResumeReceipt(kDok));
+    Sent();
+    const Value result = again.Racun(&owner, kDok, *PaymentRecord(520, 600));
+    EXPECT_EQ(ParaPairs(result),
+              "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;");
+    const auto sent = Sent();
+    EXPECT_EQ(Only(sent, "*l"), LineOf("Jaja", "31000@|1000@|3^|0^"));
+    EXPECT_EQ(Only(sent, "*t") + Only(sent, "*x"), "");
+    EXPECT_EQ(ClosedLines(model), kThreeLines);
+    again.Close();
 }
 
 TEST_F(PosNetRacun, LineWithoutItsArticleStopsBeforeTheReceiptOpens) {

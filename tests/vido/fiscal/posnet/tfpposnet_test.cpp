@@ -341,6 +341,45 @@ TEST_F(PosNetDriver, ALateReplyDoesNotAnswerTheNextCommand) {
     EXPECT_EQ(Sent(), (std::vector<std::string>{"$c", "#t"}));
 }
 
+TEST_F(PosNetDriver, AnAcknowledgementOfAnotherCommandIsPassedOver) {
+    // The drawer's acknowledgement comes only in front of the next command's reply, after the
+    // cashier gave up on it: it answers the drawer, not the command just sent.
+    sim.Device().On("*w", [](const vido::posnet::Params&) { return PosNetAnswer::Ack(0); });
+    sim.Device().On("*i", [](const vido::posnet::Params&) {
+        return PosNetAnswer::Data({{"1", "^"}, {"0", "^"}, {"4500", "@"}});
+    });
+    struct Case {
+        const char* name;
+        const char* next;
+        Kind kind;
+        std::size_t fields;
+        std::string boxes;
+    } cases[] = {
+        {"a data reply follows", "*i", Kind::Fields, 3, ""},
+        {"a refusal follows", "#t", Kind::Refused, 0,
+         "Paznja | Komanda    :#t\r\nKod greske :7\r\nOpis greske:Operacija nije dozvoljena "
+         "u nefiskalnom modu"},
+        {"an acceptance follows", "#z", Kind::Accepted, 0, ""},
+    };
+    ASSERT_TRUE(fp.Open());
+    step = 10;
+    ack = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.SetFaults({.lateReplyOf = "*w"});
+        script.Press("Ne");
+        EXPECT_TRUE(fp.Exchange("*w").fields.empty());
+        EXPECT_EQ(fp.nError, 31);
+        Boxes();
+        const auto reply = fp.Exchange(c.next);
+        EXPECT_EQ(reply.kind, c.kind);
+        EXPECT_EQ(reply.fields.size(), c.fields);
+        EXPECT_EQ(fp.nError, 0);
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(Sent(), (std::vector<std::string>{"*w", c.next}));
+    }
+}
+
 TEST_F(PosNetDriver, ReportsWaitLongWithoutTheQuestion) {
     ASSERT_TRUE(fp.Open());
     // Minutes on the fake clock, well within the bound.
