@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <utility>
 
 namespace vt {
 
@@ -105,6 +106,7 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
         bool drop = false;
         bool corrupt = false;
         bool cut = false;
+        int late = 0;
         {
             std::lock_guard lock(mu_);
             requests_.push_back(ok ? request.Text() : "<bad>");
@@ -117,6 +119,10 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
             corrupted_ = corrupted_ || corrupt;
             cut = ok && !silent && request.command == faults_.cutReplyOf;
             deaf_ = deaf_ || cut;
+            if (ok && request.command == faults_.lateOf && faults_.lateAfter-- == 0) {
+                faults_.lateOf.clear();
+                late = faults_.lateMs;
+            }
         }
         if (silent) continue;
         std::string reply = ok ? device_.Handle(request)
@@ -127,8 +133,10 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
             break;
         }
         const bool ack = posnet::FrameCommand(reply) == posnet::kAckCommand;
-        for (auto& piece : Outgoing(std::move(reply), ack, corrupt))
+        for (auto& piece : Outgoing(std::move(reply), ack, corrupt)) {
+            piece.waitMs += std::exchange(late, 0);
             out.push_back(std::move(piece));
+        }
     }
     return out;
 }

@@ -31,6 +31,10 @@ struct PosNetFaults {
     // This command is carried out, the first half of its first reply sent, and from then on
     // nothing is heard: the line cut mid-reply.
     std::string cutReplyOf{};
+    // The reply to this command's request after lateAfter of them went through, lateMs late.
+    std::string lateOf{};
+    int lateAfter = 0;
+    int lateMs = 0;
 };
 
 class PosNetDeviceLink {

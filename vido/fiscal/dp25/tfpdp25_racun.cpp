@@ -40,8 +40,8 @@ bool TFpDp25::ResumeReceipt(const std::string& dokId) {
 
 std::optional<std::size_t> TFpDp25::HeldLines(const std::vector<FpLine>& sale) {
     const TrsState open = ReadTrs();
-    if (!open.answered || !open.open || open.lines < 0) return std::nullopt;
-    return FpHeldLines(FpLineAmounts(sale), open.total, open.lines);
+    if (!open.answered || !open.open) return std::nullopt;
+    return FpHeldLines(FpLineAmounts(sale), open.total);
 }
 
 std::pair<bool, rt::Money> TFpDp25::RacunInfo() { return TrsInfo(); }
@@ -92,20 +92,26 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
     std::size_t held = 0;
     if (!TrsHdr()) {
         // A receipt an earlier attempt of this sale left open goes on after the lines it
-        // holds when they are the sale's first ones (their count and total); selling onto
-        // any other would print lines twice.
+        // holds when they are the sale's first ones (by their amounts); selling onto any
+        // other would print lines twice.
         const std::optional<std::size_t> taken = HeldLines(sale);
         if (!taken) return fpstop::kNotOpened;
         held = *taken;
     }
+    const std::vector<Money> amounts = FpLineAmounts(sale);
+    Money onDevice;
+    for (std::size_t row = 0; row < held; ++row) onDevice += amounts[row];
     for (std::size_t row = held; row < sale.size(); ++row) {
         AwaitPaper();
         TFpProdaja::Advance(bar, long(row + 1));
+        const Money before = onDevice;
+        onDevice += amounts[row];
         if (TrsLine(sale[row].plu, sale[row].kol)) continue;
-        // A line whose reply was lost may have been taken: the device's count tells. A
+        // A line whose reply was lost may have been taken: the receipt's amount tells. A
         // refused one stops the receipt, which is never closed short of a line.
         const TrsState after = ReadTrs();
-        if (!after.answered || after.lines != int(row + 1)) return fpstop::kLineRefused;
+        if (!after.answered) return kNoAnswer;
+        if (ByGrowth(before, amounts[row], after.total) != Took::Yes) return fpstop::kLineRefused;
     }
     return "";
 }

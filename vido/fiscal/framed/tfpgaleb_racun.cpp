@@ -13,6 +13,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpracunsql.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -85,8 +86,7 @@ rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) 
             FpProgress progress(owner);
             stopped = Begin(dokId, start, progress);
             if (stopped.empty())
-                stopped = SellLines(dokId, start.open ? start.lines : 0,
-                                    BarOf(progress, &TFpProdaja::PBarProd));
+                stopped = SellLines(dokId, start, BarOf(progress, &TFpProdaja::PBarProd));
         }
         if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
     }
@@ -133,26 +133,33 @@ FpArtikliUpkeep::Options TFpGaleb::UpkeepOptions() {
     return o;
 }
 
-std::string TFpGaleb::SellLines(const std::string& dokId, int held, TProgBar* bar) {
+std::string TFpGaleb::SellLines(const std::string& dokId, const TrsState& start, TProgBar* bar) {
     const FpReceiptLines lines(dokId);
     if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
-    std::vector<std::string> commands;
-    for (const FpLine& line : lines.Lines())
-        for (std::string& data : profile_.saleLines(line.plu, line.kol))
-            commands.push_back(std::move(data));
-    // What the device holds must be what this driver sold for the document.
-    if (held > int(sold_.size()) || held > int(commands.size()) ||
-        !std::equal(sold_.begin(), sold_.begin() + held, commands.begin()))
+    const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
+    std::vector<rt::Money> amounts;
+    for (const SaleCommand& c : commands) amounts.push_back(c.amount);
+    // What the device holds must be what this driver sold for the document: its amount is
+    // that of the commands sold, and only of them.
+    const std::optional<std::size_t> held =
+        start.open ? FpHeldLines(amounts, start.total) : std::optional<std::size_t>(0);
+    if (!held || *held > sold_.size() ||
+        !std::equal(sold_.begin(), sold_.begin() + long(*held), commands.begin(),
+                    [](const std::string& s, const SaleCommand& c) { return s == c.data; }))
         return kOtherOpen;
-    sold_.resize(std::size_t(held));
+    sold_.resize(*held);
+    Money onDevice = start.open ? start.total : Money();
     TFpProdaja::Stage(bar, long(commands.size()));
-    for (std::size_t i = std::size_t(held); i < commands.size(); ++i) {
+    for (std::size_t i = *held; i < commands.size(); ++i) {
         TFpProdaja::Advance(bar, long(i + 1));
         bool lost = false;
-        const int before = int(sold_.size());
-        auto taken = [before](const TrsState& s) { return s.lines == before + 1; };
-        if (!Carried("52", commands[i], taken, &lost)) return lost ? kNoAnswer : kLineRefused;
-        sold_.push_back(commands[i]);
+        const Money step = commands[i].amount;
+        auto took = [onDevice, step](const TrsState& s) {
+            return ByGrowth(onDevice, step, s.total);
+        };
+        if (!Carried("52", commands[i].data, took, &lost)) return lost ? kNoAnswer : kLineRefused;
+        sold_.push_back(commands[i].data);
+        onDevice += step;
     }
     return "";
 }
@@ -171,9 +178,9 @@ std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, TType& pay, boo
 }
 
 bool TFpGaleb::Carried(const std::string& command, const std::string& data,
-                       const std::function<bool(const TrsState&)>& done, bool* lost) {
+                       const std::function<Took(const TrsState&)>& took, bool* lost) {
     // A refusal was carried out as nothing; any other failure is asked about, and a request
-    // the device did not take is sent once more.
+    // the device shows it did not take is sent once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (Message(command, data)) return true;
         if (nError == 51) return false;
@@ -182,7 +189,8 @@ bool TFpGaleb::Carried(const std::string& command, const std::string& data,
             *lost = !state.answered;
             return false;
         }
-        if (done(state)) return true;
+        const Took verdict = took(state);
+        if (verdict != Took::No) return verdict == Took::Yes;
     }
     return false;
 }
@@ -195,7 +203,11 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money
     for (const framed::PaymentCommand& p : Payments(cash, cheque, card)) {
         const Money want = paid.cash + paid.cheque + paid.card + p.amount;
         if (!Carried(
-                "53", p.data, [want](const TrsState& s) { return s.paid == want; }, lost))
+                "53", p.data,
+                [want, p](const TrsState& s) {
+                    return ByGrowth(want - p.amount, p.amount, s.paid);
+                },
+                lost))
             return paid;
         (p.kind == 'D' ? paid.card : p.kind == 'C' ? paid.cheque : paid.cash) = p.amount;
     }
@@ -216,10 +228,14 @@ bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
     }
     Money rest;
     if (state.open && state.due > Money()) {
-        const Money want = state.paid + state.due;
+        const Money paidBefore = state.paid, step = state.due;
         const std::string data = Payments(state.due, Money(), Money()).front().data;
         if (!Carried(
-                "53", data, [want](const TrsState& s) { return s.paid == want; }, lost))
+                "53", data,
+                [paidBefore, step](const TrsState& s) {
+                    return ByGrowth(paidBefore, step, s.paid);
+                },
+                lost))
             return false;
         rest = state.due;
     }

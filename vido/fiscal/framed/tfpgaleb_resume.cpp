@@ -1,13 +1,14 @@
 // Taking on a receipt an earlier run of the program left open on the device (killed while
 // it sold the lines): when the device holds the beginning of the document's sale commands,
 // the closing continues the receipt from there instead of selling a line twice.
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "relata/tpgtable.h"
 #include "vido/fiscal/fpheldlines.h"
-#include "vido/fiscal/fpracunsql.h"
+#include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 
@@ -24,27 +25,40 @@ double CommandQuantity(const std::string& data) {
 
 }  // namespace
 
+TFpGaleb::Took TFpGaleb::ByGrowth(rt::Money before, rt::Money step, rt::Money now) {
+    // A step of nothing leaves the sum as it was either way.
+    if (step.IsZero()) return Took::Unknown;
+    if (now == before + step) return Took::Yes;
+    return now == before ? Took::No : Took::Unknown;
+}
+
+std::vector<TFpGaleb::SaleCommand> TFpGaleb::SaleCommands(const std::vector<FpLine>& lines) const {
+    std::vector<SaleCommand> commands;
+    for (const FpLine& line : lines)
+        for (std::string& data : profile_.saleLines(line.plu, line.kol)) {
+            const rt::Money amount = rt::Money::Times(CommandQuantity(data), line.cena);
+            commands.push_back({std::move(data), amount});
+        }
+    return commands;
+}
+
 bool TFpGaleb::ResumeReceipt(const std::string& dokId) {
     const TrsState state = ReadTrs();
-    if (!state.answered || !state.open || state.lines < 0) return false;
-    auto t = FpRacunTable(FpRacunSql::Stavke, dokId, "");
-    std::vector<std::string> commands;
+    if (!state.answered || !state.open) return false;
+    // Lines up to the first without a device number: none after it can have been sold.
+    std::vector<FpLine> lines = FpReceiptLines(dokId).Lines();
+    const auto unnumbered =
+        std::find_if(lines.begin(), lines.end(), [](const FpLine& line) { return line.plu <= 0; });
+    lines.erase(unnumbered, lines.end());
+    std::vector<SaleCommand> commands = SaleCommands(lines);
     std::vector<rt::Money> amounts;  // what each command comes to
-    for (t->GoTop(); !t->Eof() && int(commands.size()) < state.lines; t->Skip()) {
-        const long long plu = t->Get("plu").Int();
-        if (plu <= 0) break;
-        const rt::Money price = rt::Money::FromValue(t->Get("cena"));
-        for (std::string& data : profile_.saleLines(plu, t->Get("kol").Double())) {
-            if (int(commands.size()) == state.lines) break;
-            amounts.push_back(rt::Money::Times(CommandQuantity(data), price));
-            commands.push_back(std::move(data));
-        }
-    }
-    t->Destroy();
+    for (const SaleCommand& c : commands) amounts.push_back(c.amount);
     // Another sale's receipt, or lines changed since: not this document's beginning.
-    if (!FpHeldLines(amounts, state.total, state.lines)) return false;
+    const std::optional<std::size_t> held = FpHeldLines(amounts, state.total);
+    if (!held) return false;
     openDokId_ = dokId;
-    sold_ = std::move(commands);
+    sold_.clear();
+    for (std::size_t i = 0; i < *held; ++i) sold_.push_back(std::move(commands[i].data));
     return true;
 }
 

@@ -131,8 +131,7 @@ protected:
     struct TrsState {
         bool answered = false;
         bool open = false;
-        rt::Money due;
-        rt::Money paid;
+        rt::Money due;  // what is still to be paid on the open receipt
     };
     TrsState ReadTrs();
     // {open, amount}; {false, 0} when the query failed.
@@ -220,14 +219,16 @@ private:
     // How many of the first commands a receipt open on the device holds, from its total (the
     // device tells no line count); nothing when it is not the document's beginning. A receipt
     // being paid takes no more lines.
-    static std::optional<std::size_t> HeldCommands(const TrsState& state,
-                                                   const std::vector<SaleCommand>& commands);
+    std::optional<std::size_t> HeldCommands(const TrsState& state,
+                                            const std::vector<SaleCommand>& commands) const;
     // Sends the lines from the first command the device does not hold; what stopped them.
     std::string SellFrom(std::size_t next, const std::vector<FpLine>& sale,
                          const std::vector<SaleCommand>& commands, TProgBar* bar);
     // The receipt's steps: articles, header and lines; then the payment and the close.
     std::string SellReceipt(QWidget* owner, const std::string& dokId);
     std::string SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
+    // Why the lines stopped at a line the device did not take.
+    std::string LineStop();
     FpArtikliUpkeep ArticleUpkeep();
     // The receipt state, asked again while the device does not answer, a bounded number of
     // times.
@@ -251,6 +252,8 @@ private:
     // The document whose receipt this object began on the device or took on at the start;
     // only its own receipt goes on after a stop.
     std::string openDokId_;
+    // A payment was sent for that receipt: its amount no longer tells which lines it holds.
+    bool payBegun_ = false;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

@@ -88,8 +88,8 @@ std::vector<TFpHcp::SaleCommand> TFpHcp::SaleCommands(const std::vector<FpLine>&
 }
 
 std::optional<std::size_t> TFpHcp::HeldCommands(const TrsState& state,
-                                                const std::vector<SaleCommand>& commands) {
-    if (state.paid != Money()) return std::nullopt;
+                                                const std::vector<SaleCommand>& commands) const {
+    if (payBegun_) return std::nullopt;
     std::vector<Money> amounts;
     for (const SaleCommand& c : commands) amounts.push_back(c.amount);
     return FpHeldLines(amounts, state.due);
@@ -165,6 +165,7 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
         held = *taken;
     } else {
         openDokId_ = dokId;
+        payBegun_ = false;
         // The header prints as the receipt begins; an open receipt has had it.
         std::vector<hcp::HeaderLine> header = {
             {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
@@ -183,15 +184,20 @@ std::string TFpHcp::SellFrom(std::size_t next, const std::vector<FpLine>& sale,
     if (next > 0 && next < commands.size() && commands[next - 1].line == row) {
         TFpProdaja::Advance(bar, long(row + 1));
         for (; next < commands.size() && commands[next].line == row; ++next)
-            if (!SendSaleLine("30", sale[row].plu, commands[next].thousandths)) return kLineRefused;
+            if (!SendSaleLine("30", sale[row].plu, commands[next].thousandths)) return LineStop();
         ++row;
     }
     for (; row < sale.size(); ++row) {
         TFpProdaja::Advance(bar, long(row + 1));
         // Paid past a refused line, the device's receipt would lack what the sale stores.
-        if (!TrsLine(sale[row].plu, sale[row].kol)) return kLineRefused;
+        if (!TrsLine(sale[row].plu, sale[row].kol)) return LineStop();
     }
     return "";
+}
+
+std::string TFpHcp::LineStop() {
+    // One state query: a device that does not answer it is silent, not refusing.
+    return ReadTrs().answered ? kLineRefused : kNoAnswer;
 }
 
 std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {
@@ -204,13 +210,16 @@ std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bo
 
     const Money cash = FpPayPart(pay, "Got"), card = FpPayPart(pay, "Kre");
     const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    payBegun_ = true;
     const bool all = TrsEnd(cash, cheque, card);
     TrsState state = AskTrs();
     if (!state.answered) return kNoAnswer;
-    // What the device took of the record; what it still holds open is paid in cash.
-    FpReceiptOutcome::Taken taken = all || !state.open
-                                        ? FpReceiptOutcome::Taken{cash, cheque, card, true}
-                                        : PartsTaken(cash, cheque, card, state.paid);
+    // What the device took of the record, by how much its open amount fell; what it still
+    // holds open is paid in cash.
+    FpReceiptOutcome::Taken taken =
+        all || !state.open
+            ? FpReceiptOutcome::Taken{cash, cheque, card, true}
+            : PartsTaken(cash, cheque, card, lines.answered ? lines.due - state.due : Money());
     Money rest;
     if (state.open) {
         rest = state.due;

@@ -84,7 +84,11 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
         return state.answered && state.open && state.subtotal && *state.subtotal == total;
     };
     if (stopped.empty()) {
-        if (!Message(document) && !heldOpen()) {
+        const bool sent = Message(document, kReceiptStarted);
+        // A receipt already started is settled here; its box only when it cannot be.
+        const std::string refusal = std::exchange(refusal_, {});
+        if (!sent && !heldOpen()) {
+            if (!refusal.empty()) rt::MsgBox(refusal, "Greska");
             // A receipt whose reply was lost may stand open on the device.
             if (last_ == Sent::Lost) printed_.reset();
             rt::MsgBox("Neuspesno slanje racuna", "Greska");

@@ -257,4 +257,39 @@ TEST_F(HcpBestRacun, Faults) {
     EXPECT_EQ(Closed(), 3);
 }
 
+// The receipt's reply was lost and the state could not be read: the retry's receipt is
+// refused as one already started, which the driver settles by paying the open receipt. That
+// refusal shows no box; one it cannot settle (another total) still does.
+TEST_F(HcpBestRacun, AReceiptAlreadyStartedThatIsSettledShowsNoBox) {
+    SetWaits(2000, 300);
+    struct Case {
+        const char* name;
+        const char* kol;  // the retry's quantity: 2 is the receipt the device holds
+        bool completed;
+        bool boxOf31;
+    };
+    const Case cases[] = {{"the same receipt", "2", true, false},
+                          {"another total", "3", false, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string dok = "00125500000" + std::to_string(++n);
+        Line(dok, "000002", "2", "45");
+        HcpBestFaults lost;
+        lost.dropReplyOf = "RACUN";
+        lost.silentFrom = "STANJE_RACUNA";
+        sim.SetFaults(lost);
+        EXPECT_FALSE(Has(Run(dok, Pay(90, 90)), "ZAVRSEN=.T.")) << c.name;
+        sim.SetFaults({});
+        Exec("update " + Year() + ".vido_stav set kol=" + c.kol + " where dokid='" + dok + "'");
+        boxes.Clear();
+        const std::string pairs = Run(dok, Pay(135, 135));
+        EXPECT_EQ(Has(pairs, "ZAVRSEN=.T."), c.completed) << c.name << ": " << pairs;
+        bool shown31 = false;
+        for (const auto& m : boxes.Messages()) shown31 = shown31 || Has(m.text, "Fpp:[31]");
+        EXPECT_EQ(shown31, c.boxOf31) << c.name;
+        if (!c.completed) fp.RacunPlati(rt::Money::FromPara(9000));
+        EXPECT_EQ(fp.RacunInfo(), std::make_pair(false, rt::Money())) << c.name;
+    }
+}
+
 }  // namespace
