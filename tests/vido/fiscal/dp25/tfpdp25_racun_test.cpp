@@ -308,15 +308,7 @@ TEST_F(Dp25Racun, ALineWhoseReplyIsLostIsToldByTheReceiptsAmount) {
         EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), c.completed ? ".T." : ".F.")
             << c.name;
         EXPECT_EQ(vido::FpStoppedText(result), c.stopped) << c.name;
-        std::string after;
-        int lines = 0;
-        const auto frames = sim.Heard();
-        for (std::size_t i = heard; i < frames.size(); ++i) {
-            const std::string command = std::to_string(static_cast<unsigned char>(frames[i][3]));
-            if (lines >= 2) after += (after.empty() ? "" : " ") + command;
-            lines += command == "52" && lines < 2;
-        }
-        EXPECT_EQ(after, c.afterLine2) << c.name;
+        EXPECT_EQ(vt::CommandsAfterLine2(sim.Heard(), heard), c.afterLine2) << c.name;
         if (!c.completed) fp.RacunPlati(fp.RacunInfo().second);
         EXPECT_EQ(sim.Model().ReceiptsClosed(), closed + 1) << c.name;
         const auto journal = sim.Model().Journal();

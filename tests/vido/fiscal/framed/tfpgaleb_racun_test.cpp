@@ -209,15 +209,7 @@ TEST_F(RacunTest, ALineWhoseExchangeFailedIsSentAgainOnlyWhenTheAmountsSaySo) {
         EXPECT_EQ(Count("Hleb                           1.000 x 45.00 = 45.00 \xC0") - before,
                   c.hleb)
             << c.name;
-        std::string after;
-        int lines = 0;
-        const auto frames = sim.Heard();
-        for (std::size_t i = heard; i < frames.size(); ++i) {
-            const std::string command = std::to_string(static_cast<unsigned char>(frames[i][3]));
-            if (lines >= 2) after += (after.empty() ? "" : " ") + command;
-            lines += command == "52" && lines < 2;
-        }
-        EXPECT_EQ(after, c.afterLine2) << c.name;
+        EXPECT_EQ(vt::CommandsAfterLine2(sim.Heard(), heard), c.afterLine2) << c.name;
         if (!c.completed) {
             EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswer) << c.name;
             fp.RacunPlati(fp.RacunInfo().second);
