@@ -24,8 +24,8 @@ namespace {
 using namespace fm;
 
 // The serial classes, one per family and model the rigs know.
-const char* const kSerial[] = {"TGpGaleb", "TGpGaleb350",   "TFp600",   "TFpDp25",
-                               "TFpHcp",   "TFpHcpSecunda", "TFpPosNet"};
+const std::vector<std::string> kSerial = {"TGpGaleb", "TGpGaleb350",   "TFp600",   "TFpDp25",
+                                          "TFpHcp",   "TFpHcpSecunda", "TFpPosNet"};
 
 // Sales run with a lost line reply: each draws other noise for the unused fields.
 constexpr int kLostRuns = 3;
