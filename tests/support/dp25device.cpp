@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/fieldnoise.h"
 #include "vido/fiscal/dp25/dp25profile.h"
 #include "vido/fiscal/dp25/tfpdp25.h"
 #include "vido/fiscal/framed/devicetext.h"
@@ -118,10 +119,10 @@ std::string Dp25Device::Dispatch(int command, std::string_view data) {
         case 52: return SaleLine(data);
         case 76: {
             const bool open = model_.ReceiptOpen();
-            return Fields({open ? "P" : "F", std::to_string(model_.Lines().size()),
-                           Para(model_.Total()), Para(model_.Paid())});
+            return Fields(
+                {open ? "P" : "F", FieldNoiseText(), Para(model_.Total()), Para(model_.Paid())});
         }
-        case 51: return Fields({Para(model_.Total()), "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+        case 51: return FieldsThenNoise(Para(model_.Total()), 9);
         case 53: return Payment(data);
         case 56: return model_.Close() == Result::Ok ? "" : Fail(kNotAllowed);
         case 65: {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "tests/support/fieldnoise.h"
+
 namespace vt {
 
 namespace {
@@ -102,9 +104,9 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
         case 48: return OpenReceipt(data);
         case 52: return SaleLine(data);
         case 76:
-            return Fields({model_.ReceiptOpen() ? "P" : "F", std::to_string(model_.Lines().size()),
-                           Para(model_.Total()), Para(model_.Paid())});
-        case 51: return Fields({Para(model_.Total()), "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+            return Fields({model_.ReceiptOpen() ? "P" : "F", FieldNoiseText(), Para(model_.Total()),
+                           Para(model_.Paid())});
+        case 51: return FieldsThenNoise(Para(model_.Total()), 9);
         case 53: return Payment(data);
         case 56: return CloseReceipt();
         case 69: return Report69(data);
@@ -182,7 +184,9 @@ std::string FramedFiscalDevice::Articles107(std::string_view data) {
             auto article = model_.FindArticle(plu);
             return ArticleRecord(plu, article ? &*article : nullptr);
         }
-        case 'I': return Fields({"P", "10000", std::to_string(model_.Articles().size())});
+        case 'I':
+            if (shortInfo_) return "P";
+            return Fields({"P", "10000", std::to_string(model_.Articles().size())});
         case 'F':
         case 'N': {
             const auto articles = model_.Articles();
@@ -293,6 +297,11 @@ void FramedFiscalDevice::SetRefused(int command, std::string prefix) {
 void FramedFiscalDevice::SetEndlessArticles(bool on) {
     std::lock_guard lock(mu_);
     endless_ = on;
+}
+
+void FramedFiscalDevice::SetShortArticleInfo(bool on) {
+    std::lock_guard lock(mu_);
+    shortInfo_ = on;
 }
 
 void FramedFiscalDevice::SetGen200(bool on) {

@@ -71,6 +71,8 @@ public:
     // An article list that never ends: after the last article "N" keeps reading articles
     // that do not exist, each numbered one above the one before.
     void SetEndlessArticles(bool on);
+    // The article information (107 "I") answered with one field only, no count.
+    void SetShortArticleInfo(bool on);
     // The Gen200 model: its day-sums reply (110) has the cheque total in field 3 and the
     // card total in field 4 (the Galeb has them the other way round).
     void SetGen200(bool on);
@@ -126,6 +128,7 @@ private:
     Profile profile_;
     std::string status_;
     bool endless_ = false;
+    bool shortInfo_ = false;
     bool displayConnected_ = true;
     FiscalDeviceModel model_;
     long long nextArticle_ = 0;   // PLU after the last one read with "F"/"N"

@@ -64,10 +64,16 @@ std::vector<std::string> FramedDeviceLink::Requests() const {
     return requests_;
 }
 
+std::vector<std::string> FramedDeviceLink::Heard() const {
+    std::lock_guard lock(mu_);
+    return heard_;
+}
+
 std::vector<FramedDeviceLink::Output> FramedDeviceLink::Feed(std::string_view bytes) {
     std::vector<Output> out;
     std::lock_guard lock(mu_);
-    if (plan_.Silent()) return out;
+    // A silent device hears nothing; the line still sees the frames go by.
+    const bool silent = plan_.Silent();
     pending_ += bytes;
     for (;;) {
         auto start = pending_.find(fp::kSoh);
@@ -79,12 +85,14 @@ std::vector<FramedDeviceLink::Output> FramedDeviceLink::Feed(std::string_view by
         std::size_t size = FrameSize(pending_);
         if (size == std::string::npos) {
             pending_.erase(0, 1);
-            out.push_back({faults_.delayMs, std::string(1, fp::kNak)});
+            if (!silent) out.push_back({faults_.delayMs, std::string(1, fp::kNak)});
             continue;
         }
         if (size == 0 || pending_.size() < size) break;
         std::string frame = pending_.substr(0, size);
         pending_.erase(0, size);
+        heard_.push_back(frame);
+        if (silent) continue;
         for (auto& o : Answer(frame)) out.push_back(std::move(o));
     }
     return out;

@@ -63,6 +63,8 @@ public:
     FramedFaults Faults() const;
     // The sound request frames received, in order.
     std::vector<std::string> Requests() const;
+    // Every whole request frame that reached the line, also those refused or not heard.
+    std::vector<std::string> Heard() const;
 
 private:
     std::vector<Output> Answer(const std::string& frame);
@@ -76,6 +78,7 @@ private:
     FaultPlan plan_;
     std::string pending_;
     std::vector<std::string> requests_;
+    std::vector<std::string> heard_;
     std::string lastStatus_;  // of the device's last reply
 };
 

@@ -151,16 +151,22 @@ void HcpDeviceLink::Answer(const std::string& frame, int width, std::vector<Line
         paper = true;
         faults_.paperNoticeOf = 0;
     }
+    int late = f.lateMs;
+    if (f.lateOf > 0) {
+        const bool aimed = static_cast<unsigned char>(data[0]) == f.lateOf;
+        late = aimed && faults_.lateAfter == 0 ? f.lateMs : 0;
+        if (aimed && faults_.lateAfter-- == 0) faults_.lateOf = 0;
+    }
     reply_ =
         hcp::PackFrame(device_.Handle(static_cast<unsigned char>(data[0]), data.substr(1)), width);
     std::string reply = Outgoing() + f.surplus;
-    if (f.ackWithReply) return Emit(out, f.lateMs, ack + reply);
+    if (f.ackWithReply) return Emit(out, late, ack + reply);
     Emit(out, 0, ack);
-    if (paper) Emit(out, f.lateMs, std::string{hcp::kStatus, '\0'});
+    if (paper) Emit(out, late, std::string{hcp::kStatus, '\0'});
     std::size_t pieces = std::size_t(std::max(f.replyPieces, 1));
     std::size_t step = (reply.size() + pieces - 1) / pieces;
     for (std::size_t at = 0; at < reply.size(); at += step)
-        Emit(out, at == 0 ? f.lateMs : f.pieceMs, reply.substr(at, step));
+        Emit(out, at == 0 ? late : f.pieceMs, reply.substr(at, step));
 }
 
 std::string HcpDeviceLink::Outgoing() {

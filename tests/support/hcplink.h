@@ -43,6 +43,10 @@ struct HcpFaults {
     int after = 0;
     // 07 00 lateMs after the acceptance of this command's next request, then its reply.
     int paperNoticeOf = 0;
+    // With lateOf, lateMs holds back only the reply to this command's request after lateAfter
+    // of them went through, once.
+    int lateOf = 0;
+    int lateAfter = 0;
 };
 
 // One entry of the line log: a frame or an acknowledgement, and who sent it.

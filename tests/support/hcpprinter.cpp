@@ -2,6 +2,7 @@
 
 #include "runtime/money.h"
 #include "runtime/text.h"
+#include "tests/support/fieldnoise.h"
 #include "vido/fiscal/hcp/hcpcodecs.h"
 #include "vido/fiscal/hcp/hcpcommands.h"
 
@@ -294,9 +295,12 @@ HcpAnswer HcpPrinter::Pay(std::string_view p) {
 HcpAnswer HcpPrinter::State(std::string_view) {
     const bool open = model_.ReceiptOpen();
     const rt::Money due = open ? model_.Total() - model_.Paid() : rt::Money();
-    return {Amount(due) + Amount(open ? model_.Paid() : rt::Money()) +
-            hcp::NumToByte(4, double(open ? 0 : hcp::kNoReceipt)) + std::string(24, '\0') +
-            hcp::NumToByte(4, double(model_.ReceiptsClosed())) + std::string(1, '\0')};
+    // Fields 2 and 4 to 8 mean nothing to the driver: they carry noise.
+    auto noise = [](int width) {
+        return hcp::NumToByte(width, double(FieldNoise(width == 1 ? 256 : 100000000)));
+    };
+    return {Amount(due) + noise(8) + hcp::NumToByte(4, double(open ? 0 : hcp::kNoReceipt)) +
+            noise(8) + noise(8) + noise(8) + noise(4) + noise(1)};
 }
 
 HcpAnswer HcpPrinter::XReport(std::string_view) {

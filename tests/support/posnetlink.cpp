@@ -110,6 +110,7 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
         bool cut = false;
         bool late = false;
         std::string before;
+        int lateMs = 0;
         {
             std::lock_guard lock(mu_);
             requests_.push_back(ok ? request.Text() : "<bad>");
@@ -127,6 +128,10 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
             late = !silent && !delayed_ && is(faults_.lateReplyOf);
             delayed_ = delayed_ || late;
             if (!silent && !late) before = std::exchange(late_, std::string());
+            if (ok && request.command == faults_.lateOf && faults_.lateAfter-- == 0) {
+                faults_.lateOf.clear();
+                lateMs = faults_.lateMs;
+            }
         }
         if (silent) continue;
         std::string reply = ok ? device_.Handle(request)
@@ -143,8 +148,10 @@ std::vector<LineOutput> PosNetDeviceLink::Feed(std::string_view bytes) {
             break;
         }
         const bool ack = posnet::FrameCommand(reply) == posnet::kAckCommand;
-        for (auto& piece : Outgoing(std::move(reply), ack, corrupt))
+        for (auto& piece : Outgoing(std::move(reply), ack, corrupt)) {
+            piece.waitMs += std::exchange(lateMs, 0);
             out.push_back(std::move(piece));
+        }
     }
     return out;
 }

@@ -38,6 +38,10 @@ struct PosNetFaults {
     // Requests of a command let through before a fault named by that command strikes: with
     // 2, silentFrom "*l" lets the first two sale lines through and hears no third.
     int strikeAfter = 0;
+    // The reply to this command's request after lateAfter of them went through, lateMs late.
+    std::string lateOf{};
+    int lateAfter = 0;
+    int lateMs = 0;
 };
 
 class PosNetDeviceLink {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/support/fieldnoise.h"
+
 namespace vt {
 
 namespace posnet = vido::posnet;
@@ -179,7 +181,7 @@ PosNetAnswer PosNetModel::Receipt(const std::string& command, const posnet::Para
     }
     if (command == "*i")
         return PosNetAnswer::Data(
-            {N(open ? 1 : 0), N(0), N(open ? fiscal_.Total().Para() : 0, "@")});
+            {N(open ? 1 : 0), N(FieldNoise()), N(open ? fiscal_.Total().Para() : 0, "@")});
     if (command == "*e") return End(p);
     if (command == "*x") return PosNetAnswer::Ack(Code(fiscal_.Cancel()));
     return PosNetAnswer::Ack(0);

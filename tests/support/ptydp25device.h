@@ -24,6 +24,7 @@ public:
     FiscalDeviceModel& Model() { return device_.Model(); }
     void SetFaults(const FramedFaults& faults) { link_.SetFaults(faults); }
     std::vector<std::string> Requests() const { return link_.Requests(); }
+    std::vector<std::string> Heard() const { return link_.Heard(); }
     long long LineBytes() const { return endpoint_.LineBytes(); }
 
 private:

@@ -26,6 +26,7 @@ public:
     void SetFaults(const FramedFaults& faults) { link_.SetFaults(faults); }
     void SetPlan(std::vector<FaultStep> steps) { link_.SetPlan(std::move(steps)); }
     std::vector<std::string> Requests() const { return link_.Requests(); }
+    std::vector<std::string> Heard() const { return link_.Heard(); }
     // Bytes that crossed the line so far, both ways.
     long long LineBytes() const { return endpoint_.LineBytes(); }
 

@@ -21,6 +21,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpreceiptlines.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
@@ -225,6 +226,10 @@ static void Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<l
     if (!Completed(returned)) {
         const std::string stopped = FpStoppedText(returned);
         rt::MsgBox(stopped.empty() ? kNotCompleted : stopped, "Paznja");
+        // The device answered neither the request nor the state query after it: nothing
+        // more goes to it in this closing, the display included; the note stays and the
+        // next closing settles the receipt.
+        if (stopped == fpstop::kNoAnswer) return;
         // The device tells at once whether the receipt was printed after all; where it
         // cannot, or it still holds the receipt open, the note stays and the next closing
         // asks again.

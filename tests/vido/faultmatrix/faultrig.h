@@ -26,6 +26,7 @@ enum class MatrixFault {
     CloseReplyDropped,  // the device closed the receipt, its reply is lost
     DbRefusesHeader,    // the database refuses the header insert (put on by the runner)
     CrashMidReceipt,    // the program ends mid-receipt and starts again (runner)
+    LateReply,          // the reply to line 2 comes after the driver stopped waiting for it
 };
 
 class FaultRig {

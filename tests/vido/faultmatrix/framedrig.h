@@ -36,6 +36,10 @@ inline bool FramedLineFaults(MatrixFault fault, const FaultStep& crashAt, Framed
         case MatrixFault::CloseReplyDropped:
             *out = {.dropReply = true, .onlyCommand = 56, .times = 1};
             return true;
+        // Line 2's reply after the half second the driver waits, during its next wait.
+        case MatrixFault::LateReply:
+            *out = {.delayMs = 800, .onlyCommand = 52, .times = 1, .after = 1};
+            return true;
         case MatrixFault::CrashMidReceipt:
             *out = {
                 .silent = true, .onlyCommand = crashAt.command, .times = 1, .after = crashAt.after};

@@ -60,6 +60,7 @@ inline std::string FaultName(MatrixFault f) {
         case MatrixFault::CloseReplyDropped: return "close reply dropped";
         case MatrixFault::DbRefusesHeader: return "db refuses header";
         case MatrixFault::CrashMidReceipt: return "crash mid-receipt";
+        case MatrixFault::LateReply: return "late reply";
     }
     return "?";
 }

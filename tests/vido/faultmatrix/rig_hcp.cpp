@@ -61,6 +61,7 @@ public:
             case F::DelayedReply: f = {.lateMs = 150}; break;  // the limit is 20 reads of 20 ms
             case F::DropMidReceipt: f = {.cutReplyOf = kSell, .after = 1}; break;
             case F::CloseReplyDropped: f = {.dropReplyOf = kPay}; break;
+            case F::LateReply: f = {.lateMs = 600, .lateOf = kSell, .lateAfter = 1}; break;
             default: return false;
         }
         sim_.SetFaults(f);

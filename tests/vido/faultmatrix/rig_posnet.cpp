@@ -58,6 +58,11 @@ public:
             case F::DelayedReply: f.delayMs = 200; break;  // 4 s on the driver's clock
             case F::DropMidReceipt: f.cutReplyOf = "*l"; break;
             case F::CloseReplyDropped: f.dropReplyOf = "*e"; break;
+            case F::LateReply:  // past the driver's wait and its question (30 s on its clock)
+                f.lateOf = "*l";
+                f.lateAfter = 1;
+                f.lateMs = 2500;
+                break;
             default: return false;
         }
         sim_.SetFaults(f);

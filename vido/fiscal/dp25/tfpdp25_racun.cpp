@@ -41,8 +41,8 @@ bool TFpDp25::ResumeReceipt(const std::string& dokId) {
 std::optional<std::size_t> TFpDp25::HeldLines(const std::string& dokId,
                                               const std::vector<FpLine>& sale) {
     const TrsState open = ReadTrs();
-    if (!open.answered || !open.open || open.lines < 0) return std::nullopt;
-    return FpHeldLines(NotedAcked(dokId), FpSaleLines(sale), open.total, open.lines);
+    if (!open.answered || !open.open) return std::nullopt;
+    return FpHeldLines(NotedAcked(dokId), FpSaleLines(sale), open.total);
 }
 
 std::pair<bool, rt::Money> TFpDp25::RacunInfo() { return TrsInfo(); }
@@ -100,14 +100,20 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
         if (!taken) return fpstop::kNotOpened;
         held = *taken;
     }
+    Money onDevice;
+    for (std::size_t row = 0; row < held; ++row) onDevice += acked[row].Amount();
     for (std::size_t row = held; row < sale.size(); ++row) {
         AwaitPaper();
         TFpProdaja::Advance(bar, long(row + 1));
+        const Money before = onDevice;
+        onDevice += acked[row].Amount();
         if (!TrsLine(sale[row].plu, sale[row].kol)) {
-            // A line whose reply was lost may have been taken: the device's count tells. A
+            // A line whose reply was lost may have been taken: the receipt's amount tells. A
             // refused one stops the receipt, which is never closed short of a line.
             const TrsState after = ReadTrs();
-            if (!after.answered || after.lines != int(row + 1)) return fpstop::kLineRefused;
+            if (!after.answered) return kNoAnswer;
+            if (ByGrowth(before, acked[row].Amount(), after.total) != Took::Yes)
+                return fpstop::kLineRefused;
         }
         NoteAcked(dokId, row, acked[row]);
     }

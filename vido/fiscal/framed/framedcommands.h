@@ -15,6 +15,9 @@ namespace vido::framed {
 
 // PLU of the device's test article; deleting all articles keeps it, numbering skips it.
 inline constexpr int kTestPlu = 65000;
+// How many article numbers a device has (0 up to the test article's): a list of articles
+// read past that many never ends.
+inline constexpr long kArticleNumbers = kTestPlu + 1;
 
 // Data of the sale-line commands (52) for a PLU and a quantity: "S12", "S-12*2.500", or for
 // 10 units and more "S12*12" followed by "S12*0.250" for the thousandths. The second is

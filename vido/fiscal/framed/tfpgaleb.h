@@ -80,9 +80,14 @@ protected:
     struct TrsState {
         bool answered = false;
         bool open = false;
-        int lines = 0;  // sale commands the open receipt holds
         rt::Money total, paid, due;
     };
+    // Whether the device carried out a command whose answer was lost, as its receipt's
+    // amounts tell; Unknown when they cannot, and then nothing is sent again.
+    enum class Took { Yes, No, Unknown };
+    // A command that adds step to a sum the device held at before, told by the sum now.
+    static Took ByGrowth(rt::Money before, rt::Money step, rt::Money now);
+    std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines) const;
     // What a payment run left on the device: the parts it accepted and whether it closed.
     struct TrsPaid {
         rt::Money cash, cheque, card;
@@ -147,17 +152,17 @@ protected:
     };
     // The document's lines as this model's sale commands, in the order sent.
     std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines) const;
-    // The lines the device does not hold yet (it holds `held` sale commands).
-    std::string SellLines(const std::string& dokId, int held, TProgBar* bar);
+    // The lines the device does not hold yet; start is the receipt it reported before.
+    std::string SellLines(const std::string& dokId, const TrsState& start, TProgBar* bar);
     // The amount due from the device, the payment checked and corrected, paid and closed.
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
     // Pays and closes; any rest the device still holds open is paid in cash. True when the
     // device completed the receipt; *lost when it stopped answering so that it is unknown.
     bool Settle(TType& pay, const TrsState& before, bool* lost);
     // One sale or payment command whose answer may be lost: the device's receipt state
-    // tells whether it was carried out. *lost when the device could not tell.
+    // tells whether it was carried out. *lost when the device did not answer.
     bool Carried(const std::string& command, const std::string& data,
-                 const std::function<bool(const TrsState&)>& done, bool* lost);
+                 const std::function<Took(const TrsState&)>& took, bool* lost);
 
     // TrsInfo telling a failed exchange from a closed receipt.
     TrsState ReadTrs();

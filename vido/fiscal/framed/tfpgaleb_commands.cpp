@@ -84,7 +84,9 @@ bool TFpGaleb::ResultFlag(bool exchanged) {
 }
 
 long TFpGaleb::ArticleLimit(long count) const {
-    return profile_.countBoundsArticles || count < 0 ? count : LONG_MAX - 1;
+    // Without a count (none read, or a short reply) the list is still read; no device holds
+    // more articles than it has article numbers.
+    return profile_.countBoundsArticles && count >= 0 ? count : framed::kArticleNumbers;
 }
 
 rt::Array TFpGaleb::ArticleRecord() {
@@ -117,6 +119,7 @@ bool TFpGaleb::ReadArticles(long count, const std::function<void(const rt::Array
 
 void TFpGaleb::PluDelAll() {
     std::vector<long long> plus;
+    // The information reply only bounds the reading; a reply without the count reads on.
     const long count = Message("107", "I") ? ArticleCount() : -1;
     // A list that could not be read whole deletes nothing: the mirror stays as it is.
     const bool read = ReadArticles(

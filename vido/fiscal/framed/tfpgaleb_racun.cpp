@@ -13,6 +13,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpracunsql.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -85,8 +86,7 @@ rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) 
             FpProgress progress(owner);
             stopped = Begin(dokId, start, progress);
             if (stopped.empty())
-                stopped = SellLines(dokId, start.open ? start.lines : 0,
-                                    BarOf(progress, &TFpProdaja::PBarProd));
+                stopped = SellLines(dokId, start, BarOf(progress, &TFpProdaja::PBarProd));
         }
         if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
     }
@@ -150,25 +150,35 @@ FpHeldArticle TFpGaleb::HeldArticle(long long plu) {
     return article;
 }
 
-std::string TFpGaleb::SellLines(const std::string& dokId, int held, TProgBar* bar) {
+std::string TFpGaleb::SellLines(const std::string& dokId, const TrsState& start, TProgBar* bar) {
     const FpReceiptLines lines(dokId);
     if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
     const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
-    // What the device holds must be what this driver sold for the document.
-    auto same = [](const std::string& sold, const SaleCommand& c) { return sold == c.data; };
-    if (held > int(sold_.size()) || held > int(commands.size()) ||
-        !std::equal(sold_.begin(), sold_.begin() + held, commands.begin(), same))
+    std::vector<FpAckedLine> sale;
+    for (const SaleCommand& c : commands) sale.push_back(c.acked);
+    // What the device holds must be what this driver sold for the document: the commands the
+    // note recorded as acknowledged, the receipt's amount theirs, and only them.
+    const std::optional<std::size_t> held = start.open
+                                                ? FpHeldLines(NotedAcked(dokId), sale, start.total)
+                                                : std::optional<std::size_t>(0);
+    if (!held || *held > sold_.size() ||
+        !std::equal(sold_.begin(), sold_.begin() + long(*held), commands.begin(),
+                    [](const std::string& s, const SaleCommand& c) { return s == c.data; }))
         return kOtherOpen;
-    sold_.resize(std::size_t(held));
+    sold_.resize(*held);
+    Money onDevice = start.open ? start.total : Money();
     TFpProdaja::Stage(bar, long(commands.size()));
-    for (std::size_t i = std::size_t(held); i < commands.size(); ++i) {
+    for (std::size_t i = *held; i < commands.size(); ++i) {
         TFpProdaja::Advance(bar, long(i + 1));
         bool lost = false;
-        const int before = int(sold_.size());
-        auto taken = [before](const TrsState& s) { return s.lines == before + 1; };
-        if (!Carried("52", commands[i].data, taken, &lost)) return lost ? kNoAnswer : kLineRefused;
+        const Money step = commands[i].acked.Amount();
+        auto took = [onDevice, step](const TrsState& s) {
+            return ByGrowth(onDevice, step, s.total);
+        };
+        if (!Carried("52", commands[i].data, took, &lost)) return lost ? kNoAnswer : kLineRefused;
         sold_.push_back(commands[i].data);
         NoteAcked(dokId, i, commands[i].acked);
+        onDevice += step;
     }
     return "";
 }
@@ -187,9 +197,9 @@ std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, TType& pay, boo
 }
 
 bool TFpGaleb::Carried(const std::string& command, const std::string& data,
-                       const std::function<bool(const TrsState&)>& done, bool* lost) {
+                       const std::function<Took(const TrsState&)>& took, bool* lost) {
     // A refusal was carried out as nothing; any other failure is asked about, and a request
-    // the device did not take is sent once more.
+    // the device shows it did not take is sent once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (Message(command, data)) return true;
         if (nError == 51) return false;
@@ -198,7 +208,8 @@ bool TFpGaleb::Carried(const std::string& command, const std::string& data,
             *lost = !state.answered;
             return false;
         }
-        if (done(state)) return true;
+        const Took verdict = took(state);
+        if (verdict != Took::No) return verdict == Took::Yes;
     }
     return false;
 }
@@ -211,7 +222,11 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money
     for (const framed::PaymentCommand& p : Payments(cash, cheque, card)) {
         const Money want = paid.cash + paid.cheque + paid.card + p.amount;
         if (!Carried(
-                "53", p.data, [want](const TrsState& s) { return s.paid == want; }, lost))
+                "53", p.data,
+                [want, p](const TrsState& s) {
+                    return ByGrowth(want - p.amount, p.amount, s.paid);
+                },
+                lost))
             return paid;
         (p.kind == 'D' ? paid.card : p.kind == 'C' ? paid.cheque : paid.cash) = p.amount;
     }
@@ -232,10 +247,14 @@ bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
     }
     Money rest;
     if (state.open && state.due > Money()) {
-        const Money want = state.paid + state.due;
+        const Money paidBefore = state.paid, step = state.due;
         const std::string data = Payments(state.due, Money(), Money()).front().data;
         if (!Carried(
-                "53", data, [want](const TrsState& s) { return s.paid == want; }, lost))
+                "53", data,
+                [paidBefore, step](const TrsState& s) {
+                    return ByGrowth(paidBefore, step, s.paid);
+                },
+                lost))
             return false;
         rest = state.due;
     }

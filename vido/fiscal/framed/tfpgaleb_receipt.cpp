@@ -53,7 +53,7 @@ TFpGaleb::TrsState TFpGaleb::ReadTrs() {
     rt::Array fields = Extract("LNNN");
     state.answered = true;
     state.open = !fields.empty() && fields[0].Bool();
-    state.lines = fields.size() > 1 ? int(fields[1].Int()) : 0;
+    // Field 2 means nothing: the open flag and the two amounts tell the state.
     state.total = Hundredths(fields, 3);
     state.paid = Hundredths(fields, 4);
     state.due = state.total - state.paid;

@@ -2,6 +2,7 @@
 // it sold the lines): when the device holds the sale commands the note recorded as
 // acknowledged and the document still begins with them, the closing continues the receipt
 // from there instead of selling a line twice.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@ double CommandQuantity(const std::string& data) {
 
 }  // namespace
 
+TFpGaleb::Took TFpGaleb::ByGrowth(rt::Money before, rt::Money step, rt::Money now) {
+    // A step of nothing leaves the sum as it was either way.
+    if (step.IsZero()) return Took::Unknown;
+    if (now == before + step) return Took::Yes;
+    return now == before ? Took::No : Took::Unknown;
+}
+
 std::vector<TFpGaleb::SaleCommand> TFpGaleb::SaleCommands(const std::vector<FpLine>& lines) const {
     std::vector<SaleCommand> commands;
     for (std::size_t row = 0; row < lines.size(); ++row)
@@ -37,19 +45,21 @@ std::vector<TFpGaleb::SaleCommand> TFpGaleb::SaleCommands(const std::vector<FpLi
 
 bool TFpGaleb::ResumeReceipt(const std::string& dokId) {
     const TrsState state = ReadTrs();
-    if (!state.answered || !state.open || state.lines < 0) return false;
-    const FpReceiptLines lines(dokId);
-    if (!lines.Stopped().empty()) return false;
-    const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
+    if (!state.answered || !state.open) return false;
+    // Lines up to the first without a device number: none after it can have been sold.
+    std::vector<FpLine> lines = FpReceiptLines(dokId).Lines();
+    const auto unnumbered =
+        std::find_if(lines.begin(), lines.end(), [](const FpLine& line) { return line.plu <= 0; });
+    lines.erase(unnumbered, lines.end());
+    std::vector<SaleCommand> commands = SaleCommands(lines);
     std::vector<FpAckedLine> sale;
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
     // Another sale's receipt, or lines changed since: not this document's beginning.
-    const std::optional<std::size_t> held =
-        FpHeldLines(NotedAcked(dokId), sale, state.total, state.lines);
+    const std::optional<std::size_t> held = FpHeldLines(NotedAcked(dokId), sale, state.total);
     if (!held) return false;
     openDokId_ = dokId;
     sold_.clear();
-    for (std::size_t i = 0; i < *held; ++i) sold_.push_back(commands[i].data);
+    for (std::size_t i = 0; i < *held; ++i) sold_.push_back(std::move(commands[i].data));
     return true;
 }
 

@@ -132,8 +132,7 @@ protected:
     struct TrsState {
         bool answered = false;
         bool open = false;
-        rt::Money due;
-        rt::Money paid;
+        rt::Money due;  // what is still to be paid on the open receipt
     };
     TrsState ReadTrs();
     // {open, amount}; {false, 0} when the query failed.
@@ -224,11 +223,12 @@ private:
     // note recorded as acknowledged, confirmed by the device's total (it tells no line
     // count); nothing when they are not the document's beginning. A receipt being paid takes
     // no more lines.
-    static std::optional<std::size_t> HeldCommands(const std::string& dokId, const TrsState& state,
-                                                   const std::vector<SaleCommand>& commands);
-    // Whether the device holds command sent, whose reply was lost, after the ones before it:
-    // its amount due is theirs and that command's (which must not be 0 to tell).
-    bool LineTaken(const std::vector<SaleCommand>& commands, std::size_t sent);
+    std::optional<std::size_t> HeldCommands(const std::string& dokId, const TrsState& state,
+                                            const std::vector<SaleCommand>& commands) const;
+    // Whether the device, in state, holds command sent, whose reply was lost, after the ones
+    // before it: its amount due is theirs and that command's (which must not be 0 to tell).
+    bool LineTaken(const TrsState& state, const std::vector<SaleCommand>& commands,
+                   std::size_t sent) const;
     // Sends the commands from the first one the device does not hold, each noted as the
     // device acknowledges it; what stopped them.
     std::string SellFrom(const std::string& dokId, std::size_t next,
@@ -260,6 +260,8 @@ private:
     // The document whose receipt this object began on the device or took on at the start;
     // only its own receipt goes on after a stop.
     std::string openDokId_;
+    // A payment was sent for that receipt: its amount no longer tells which lines it holds.
+    bool payBegun_ = false;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

@@ -92,8 +92,8 @@ std::vector<TFpHcp::SaleCommand> TFpHcp::SaleCommands(const std::vector<FpLine>&
 }
 
 std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const TrsState& state,
-                                                const std::vector<SaleCommand>& commands) {
-    if (state.paid != Money()) return std::nullopt;
+                                                const std::vector<SaleCommand>& commands) const {
+    if (payBegun_) return std::nullopt;
     std::vector<FpAckedLine> sale;
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
     return FpHeldLines(NotedAcked(dokId), sale, state.due);
@@ -183,6 +183,7 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
         held = *taken;
     } else {
         openDokId_ = dokId;
+        payBegun_ = false;
         // The header prints as the receipt begins; an open receipt has had it.
         std::vector<hcp::HeaderLine> header = {
             {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
@@ -205,22 +206,24 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
         // Paid past a refused line, the device's receipt would lack what the sale stores.
         if (NegativeRefused("30", line.plu, line.kol)) return kLineRefused;
         if (!SendSaleLine("30", line.plu, c.thousandths)) {
-            // A reply lost after the device took the line: its amount due grew by the line's,
-            // and the receipt holds it. The receipt stops either way.
-            if (LineTaken(commands, next)) NoteAcked(dokId, next, c.acked);
-            return kLineRefused;
+            // One state query: whether the device took the line although its reply was lost
+            // (its amount due grew by the line's), and whether it answers at all. The receipt
+            // stops either way.
+            const TrsState state = ReadTrs();
+            if (LineTaken(state, commands, next)) NoteAcked(dokId, next, c.acked);
+            return state.answered ? kLineRefused : kNoAnswer;
         }
         NoteAcked(dokId, next, c.acked);
     }
     return "";
 }
 
-bool TFpHcp::LineTaken(const std::vector<SaleCommand>& commands, std::size_t sent) {
+bool TFpHcp::LineTaken(const TrsState& state, const std::vector<SaleCommand>& commands,
+                       std::size_t sent) const {
     Money before;
     for (std::size_t i = 0; i < sent; ++i) before += commands[i].acked.Amount();
     const Money amount = commands[sent].acked.Amount();
-    const TrsState state = ReadTrs();
-    return !amount.IsZero() && state.answered && state.open && state.paid.IsZero() &&
+    return !amount.IsZero() && state.answered && state.open && !payBegun_ &&
            state.due == before + amount;
 }
 
@@ -234,13 +237,16 @@ std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bo
 
     const Money cash = FpPayPart(pay, "Got"), card = FpPayPart(pay, "Kre");
     const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    payBegun_ = true;
     const bool all = TrsEnd(cash, cheque, card);
     TrsState state = AskTrs();
     if (!state.answered) return kNoAnswer;
-    // What the device took of the record; what it still holds open is paid in cash.
-    FpReceiptOutcome::Taken taken = all || !state.open
-                                        ? FpReceiptOutcome::Taken{cash, cheque, card, true}
-                                        : PartsTaken(cash, cheque, card, state.paid);
+    // What the device took of the record, by how much its open amount fell; what it still
+    // holds open is paid in cash.
+    FpReceiptOutcome::Taken taken =
+        all || !state.open
+            ? FpReceiptOutcome::Taken{cash, cheque, card, true}
+            : PartsTaken(cash, cheque, card, lines.answered ? lines.due - state.due : Money());
     Money rest;
     if (state.open) {
         rest = state.due;

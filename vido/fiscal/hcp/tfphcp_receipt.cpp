@@ -86,7 +86,7 @@ TFpHcp::TrsState TFpHcp::ReadTrs() {
                            {4, "N", 0},
                            {1, "N", 0}});
     const bool open = static_cast<unsigned long long>(f[2].Int()) != hcp::kNoReceipt;
-    return {true, open, rt::Money::FromValue(f[0]), rt::Money::FromValue(f[1])};
+    return {true, open, rt::Money::FromValue(f[0])};
 }
 
 std::pair<bool, rt::Money> TFpHcp::TrsInfo() {

@@ -54,8 +54,9 @@ bool TFpHcpBest::Open() { return true; }
 
 bool TFpHcpBest::Close() { return true; }
 
-bool TFpHcpBest::Message(const std::string& command) {
+bool TFpHcpBest::Message(const std::string& command, int settled) {
     last_ = Sent::Not;
+    refusal_.clear();
     if (!iOpen()) {
         ErrDisplay();
         return false;
@@ -69,7 +70,8 @@ bool TFpHcpBest::Message(const std::string& command) {
     } else {
         // Only a reply that reads is a refusal; an empty or broken one is a lost reply.
         last_ = nError == 40 && hcpbest::IsWellFormed(cBuffer) ? Sent::Refused : Sent::Lost;
-        ErrDisplay();
+        if (settled != 0 && last_ == Sent::Refused && nErrFp == settled) refusal_ = ErrText();
+        else ErrDisplay();
     }
     if (!iClose()) ErrDisplay();
     return result;
@@ -145,8 +147,10 @@ std::vector<hcpbest::XmlRow> TFpHcpBest::ReadTagAttr2(const std::string& tag,
     return hcpbest::ReadTagAttr2(cBuffer, tag, names);
 }
 
-void TFpHcpBest::ErrDisplay() const {
-    rt::MsgBox(hcpbest::ErrorBoxText(nError, nErrSub, nErrFp, aError, aErrSub, aErrFp), "Greska");
+void TFpHcpBest::ErrDisplay() const { rt::MsgBox(ErrText(), "Greska"); }
+
+std::string TFpHcpBest::ErrText() const {
+    return hcpbest::ErrorBoxText(nError, nErrSub, nErrFp, aError, aErrSub, aErrFp);
 }
 
 TFpHcpBest& TFpHcpBest::LedSend(bool on) {

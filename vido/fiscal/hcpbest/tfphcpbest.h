@@ -68,8 +68,10 @@ public:
 
 protected:
     // One exchange; a box for each step that fails. True when the connection, the
-    // sending and the reading succeeded and the reply reports success.
-    bool Message(const std::string& command);
+    // sending and the reading succeeded and the reply reports success. A refusal with the
+    // device's code settled shows no box: its text waits in refusal_ for the caller, which
+    // shows it only when it cannot settle that code itself.
+    bool Message(const std::string& command, int settled = 0);
     bool iOpen();
     bool iClose();
     bool Send(const std::string& command);
@@ -81,6 +83,7 @@ protected:
     std::vector<hcpbest::XmlRow> ReadTagAttr2(const std::string& tag,
                                               const std::vector<std::string>& names) const;
     void ErrDisplay() const;
+    std::string ErrText() const;
     TFpHcpBest& LedSend(bool on);
     TFpHcpBest& LedReceive(bool on);
 
@@ -111,6 +114,8 @@ protected:
     Sent last_ = Sent::Not;
     // The document whose receipt was sent last and may stand open on the device.
     std::string sentDok_;
+    // The box of the last message's refusal that its caller settles (empty: none).
+    std::string refusal_;
     // What the last receipt is known to have printed; unset when only the device can tell.
     std::optional<FpPrinted> printed_;
     // How many times a payment whose reply was lost is asked about.

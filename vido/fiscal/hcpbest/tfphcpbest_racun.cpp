@@ -47,7 +47,9 @@ FpArtikliUpkeep::Options TFpHcpBest::UpkeepOptions() {
     // A refused article keeps no number; the next one is still tried.
     o.stopAtRefusal = false;
     o.program = [this](const FpMirrorRow& row) -> FpProgrammed {
-        if (Message(hcpbest::ArticleDocument(row.plu, row.naziv, row.tarifa, row.cena.Para(), 'N')))
+        // "Exists" is settled by reading the number back: no box for it.
+        if (Message(hcpbest::ArticleDocument(row.plu, row.naziv, row.tarifa, row.cena.Para(), 'N'),
+                    kArticleExists))
             return FpProgrammed::Taken;
         if (last_ == Sent::Lost) return FpProgrammed::Lost;
         return last_ == Sent::Refused && nErrFp == kArticleExists ? FpProgrammed::Exists

@@ -13,6 +13,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/vido/fiscal/dp25/dp25_db_fixture.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fpreceiptstops.h"
 
 namespace {
 
@@ -266,6 +267,56 @@ TEST_F(Dp25Racun, FaultsOfTheLine) {
     EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".T.");
     ASSERT_EQ(boxes.Messages().size(), 2u);
     EXPECT_EQ(boxes.Messages()[0].text, "Fiskalni printer:\r\n(30) Nema papira");
+}
+
+// A sale line whose exchange failed: the receipt's amount tells whether the device took it
+// (every field the text leaves unused is noise). A silent device gets one state query and
+// nothing else, and the receipt stops as not answering.
+TEST_F(Dp25Racun, ALineWhoseReplyIsLostIsToldByTheReceiptsAmount) {
+    Line("001255000001", "000002", "1", "45");
+    fp.Racun(&owner, "001255000001", *Pay(45, 45));  // the articles are programmed
+    struct Case {
+        const char* name;
+        vt::FramedFaults faults;
+        bool completed;
+        std::string afterLine2;  // the commands the line heard after line 2's request
+        const char* stopped;
+    };
+    const Case cases[] = {
+        {"reply lost, line taken",
+         {.dropReply = true, .onlyCommand = 52, .times = 1, .after = 1},
+         true,
+         "76 76 74 53 56",
+         ""},
+        {"silent from line 2",
+         {.silent = true, .onlyCommand = 52, .after = 1},
+         false,
+         "76",
+         vido::fpstop::kNoAnswer},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        const std::string dok = "00125500000" + std::to_string(++n);
+        Line(dok, "000001", "1", "120");
+        Line(dok, "000002", "2", "45");
+        const int closed = sim.Model().ReceiptsClosed();
+        const std::size_t heard = sim.Heard().size();
+        const std::size_t printed = sim.Model().Journal().size();
+        sim.SetFaults(c.faults);
+        Value result = fp.Racun(&owner, dok, *Pay(210, 210));
+        sim.SetFaults({});
+        EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), c.completed ? ".T." : ".F.")
+            << c.name;
+        EXPECT_EQ(vido::FpStoppedText(result), c.stopped) << c.name;
+        EXPECT_EQ(vt::CommandsAfterLine2(sim.Heard(), heard), c.afterLine2) << c.name;
+        if (!c.completed) fp.RacunPlati(fp.RacunInfo().second);
+        EXPECT_EQ(sim.Model().ReceiptsClosed(), closed + 1) << c.name;
+        const auto journal = sim.Model().Journal();
+        EXPECT_EQ(std::count_if(journal.begin() + long(printed), journal.end(),
+                                [](const std::string& l) { return l.rfind("Hleb ", 0) == 0; }),
+                  c.completed ? 1 : 0)
+            << c.name;
+    }
 }
 
 // The program stopped while line 2 went out: the next start takes on the receipt the device

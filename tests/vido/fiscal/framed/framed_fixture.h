@@ -76,6 +76,19 @@ inline std::string RequestData(const std::string& frame) {
            frame.substr(4, frame.size() - 10);
 }
 
+// The commands of the frames from `from` on that follow the second sale line (52), joined by
+// " ": what a driver sent once line 2 had gone out.
+inline std::string CommandsAfterLine2(const std::vector<std::string>& frames, std::size_t from) {
+    std::string after;
+    int lines = 0;
+    for (std::size_t i = from; i < frames.size(); ++i) {
+        const std::string command = std::to_string(static_cast<unsigned char>(frames[i][3]));
+        if (lines >= 2) after += (after.empty() ? "" : " ") + command;
+        lines += command == "52" && lines < 2;
+    }
+    return after;
+}
+
 // Opens a driver of the class on the simulator and fails fast on a silent device.
 template <class Driver>
 class FramedDriverTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "tests/vido/fiscal/framed/framed_db_fixture.h"
 #include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedsettings.h"
 #include "vido/sale/tnaplata.h"
 
@@ -164,6 +165,57 @@ TEST_F(RacunTest, CloseWhoseAnswerIsLostIsCompletedOnce) {
     auto cmds = sim.Device().Commands();
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 56), 1);
     EXPECT_EQ(boxes.Messages().back().text, "(31) Uredjaj se ne odaziva");
+}
+
+// A sale line whose exchange failed: the receipt's open flag and amounts (the device fills
+// every other field with noise) tell whether the device took it. Taken, it is not sent
+// again; shown not taken, it is sent once more; a silent device gets one state query and
+// nothing else.
+TEST_F(RacunTest, ALineWhoseExchangeFailedIsSentAgainOnlyWhenTheAmountsSaySo) {
+    struct Case {
+        const char* name;
+        vt::FramedFaults faults;
+        bool completed;
+        int hleb;                // Hleb lines printed
+        std::string afterLine2;  // the commands after the second line's first request
+    };
+    const Case cases[] = {
+        {"reply lost, line taken",
+         {.dropReply = true, .onlyCommand = 52, .times = 1, .after = 1},
+         true,
+         1,
+         "76 76 53 76 56"},
+        {"request refused, line not taken",
+         {.nak = true, .onlyCommand = 52, .times = 1, .after = 1},
+         true,
+         1,
+         "76 52 76 53 76 56"},
+        {"silent from line 2", {.silent = true, .onlyCommand = 52, .after = 1}, false, 0, "76"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string dok = "00125500001" + std::to_string(++n);
+        Line(dok, "000001", "2", "120");
+        Line(dok, "000002", "1", "45");
+        const std::size_t heard = sim.Heard().size();
+        const int before = Count("Hleb                           1.000 x 45.00 = 45.00 \xC0");
+        sim.SetFaults(c.faults);
+        Value result = fp.Racun(&owner, dok, *Pay(285, 300));
+        sim.SetFaults({});
+        EXPECT_EQ(
+            Pairs(result).find(c.completed ? "ZAVRSEN=.T." : "ZAVRSEN=.F.") != std::string::npos,
+            true)
+            << c.name << ": " << Pairs(result);
+        EXPECT_EQ(Count("Hleb                           1.000 x 45.00 = 45.00 \xC0") - before,
+                  c.hleb)
+            << c.name;
+        EXPECT_EQ(vt::CommandsAfterLine2(sim.Heard(), heard), c.afterLine2) << c.name;
+        if (!c.completed) {
+            EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswer) << c.name;
+            fp.RacunPlati(fp.RacunInfo().second);
+        }
+        EXPECT_FALSE(sim.Device().ReceiptOpen()) << c.name;
+    }
 }
 
 TEST_F(RacunTest, RefusedCardIsPaidInCashAndTheRecordSaysSo) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tests/vido/fiscal/articlescreen.h"
 #include "tests/vido/fiscal/gpgaleb/gpgaleb_fixture.h"
 
 namespace {
@@ -94,6 +95,24 @@ TEST_F(Fp600DeleteAll, KeepsTheTestArticleAndAbove) {
     EXPECT_EQ(Device(), "65000 65001");
     EXPECT_EQ(MirrorPlus(), "");
     EXPECT_EQ(LastBox(), "Obavestenje");
+}
+
+// The article information reply only bounds the reading: without its count (a short reply)
+// the list is still read whole, into the screen and for deleting all.
+TEST_F(Fp600DeleteAll, AnInformationReplyWithoutTheCountStillReadsTheList) {
+    for (const bool shortInfo : {false, true}) {
+        SCOPED_TRACE(shortInfo ? "short reply" : "whole reply");
+        Hold({1, 2, 65000});
+        sim.Device().SetShortArticleInfo(shortInfo);
+        vt::ArticleScreen screen;
+        fp.ArtikleCitaj(screen);
+        EXPECT_EQ(screen.Rows().size(), 3u);
+        fp.ArtikleBrisi();
+        sim.Device().SetShortArticleInfo(false);
+        EXPECT_EQ(Device(), "65000");
+        EXPECT_EQ(MirrorPlus(), "");
+        EXPECT_EQ(LastBox(), "Obavestenje");
+    }
 }
 
 }  // namespace

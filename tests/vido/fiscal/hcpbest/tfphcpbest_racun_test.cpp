@@ -13,6 +13,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/vido/fiscal/hcpbest/hcpbest_db_fixture.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 
 namespace {
@@ -287,6 +288,40 @@ TEST_F(HcpBestRacun, AReceiptHeldOpenIsPaidNotSentAgain) {
                             [](const std::string& l) { return Has(l, " x "); }),
               1)
         << "one line, printed once";
+}
+
+// The receipt's reply was lost and the state could not be read: the retry pays the receipt
+// the device holds open, sending nothing else and showing no device box; a retry of another
+// total sends nothing and says why.
+TEST_F(HcpBestRacun, AReceiptWhoseReplyWasLostIsPaidOnTheRetry) {
+    SetWaits(2000, 300);
+    struct Case {
+        const char* name;
+        const char* kol;  // the retry's quantity: 2 is the receipt the device holds
+        bool completed;
+        const char* stopped;
+    };
+    const Case cases[] = {{"the same receipt", "2", true, ""},
+                          {"another total", "3", false, vido::fpstop::kOtherOpen}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string dok = "00125500000" + std::to_string(++n);
+        Line(dok, "000002", "2", "45");
+        HcpBestFaults lost;
+        lost.dropReplyOf = "RACUN";
+        lost.silentFrom = "STANJE_RACUNA";
+        sim.SetFaults(lost);
+        EXPECT_FALSE(Has(Run(dok, Pay(90, 90)), "ZAVRSEN=.T.")) << c.name;
+        sim.SetFaults({});
+        Exec("update " + Year() + ".vido_stav set kol=" + c.kol + " where dokid='" + dok + "'");
+        boxes.Clear();
+        const rt::Value returned = fp.Racun(&owner, dok, *Pay(135, 135));
+        EXPECT_EQ(Has(Pairs(returned), "ZAVRSEN=.T."), c.completed) << c.name;
+        EXPECT_EQ(vido::FpStoppedText(returned), c.stopped) << c.name;
+        EXPECT_TRUE(boxes.Messages().empty()) << c.name;
+        if (!c.completed) fp.RacunPlati(rt::Money::FromPara(9000));
+        EXPECT_EQ(fp.RacunInfo(), std::make_pair(false, rt::Money())) << c.name;
+    }
 }
 
 }  // namespace
