@@ -32,6 +32,8 @@ struct HcpBestFaults {
     int failTimes = -1;       // failCommand refused this many times (-1: always)
     std::string dropReplyOf;  // this kind is carried out, then closed without a reply
     std::string silentFrom;   // from this kind on the service takes and never answers
+    bool keepOpen = false;    // the connection stays open after the reply
+    std::string stream;       // sent over and over instead of a reply, never closing
 };
 
 class HcpBestService {

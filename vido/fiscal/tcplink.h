@@ -5,8 +5,11 @@
 // refused, 14 no connection; 21 not connected, 22 the close failed; 61 a send, shut-down
 // or receive failed. The socket's own error number of a failed step is then in NetError.
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,11 +43,18 @@ public:
     int ShutdownSend();
     // Appends what arrived, possibly nothing.
     int Receive(std::string& collected);
-    // Appends what arrives until the peer has ended its side, a read fails or limitMs have
-    // gone by (NetError 10060 then). whileWaiting runs between the reads, at least every
-    // tickMs while nothing arrives; the reads take at most piece bytes each.
+    // When a reply is over short of the peer ending its side: whole says so of what has
+    // been collected, and more than maxBytes is never taken.
+    struct Ending {
+        std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
+        std::function<bool(std::string_view collected)> whole;
+    };
+    // Appends what arrives until the peer has ended its side, the reply is whole, a read
+    // fails, more than maxBytes came (NetError 10040 then) or limitMs have gone by
+    // (NetError 10060 then). whileWaiting runs between the reads, at least every tickMs
+    // while nothing arrives; the reads take at most piece bytes each.
     int ReceiveToEnd(std::string& collected, int limitMs, const std::function<void()>& whileWaiting,
-                     int piece = 256, int tickMs = 50);
+                     const Ending& ending = {}, int piece = 256, int tickMs = 50);
 
     bool Connected() const { return connected_; }
     long Socket() const { return socket_; }

@@ -135,7 +135,8 @@ std::optional<std::string> TFpComTrade::AwaitAnswer() {
     QElapsedTimer silent;
     silent.start();
     for (;;) {
-        if (auto answer = SettledFile(path, nSettle)) return answer;
+        if (auto answer = SettledFile(path, nSettle, kAnswerBytes, &refused_)) return answer;
+        if (!refused_.empty()) return std::nullopt;
         if (silent.elapsed() >= nAnswerLimit) {
             if (!AskWaitOn()) return std::nullopt;
             silent.restart();
@@ -150,7 +151,10 @@ bool TFpComTrade::ReqAnswer() {
     LedReceive(false);
     answerLost = !answer || answer->empty();
     if (!answer) {
-        rt::MsgBox("Nema odgovora od programa uredjaja.", "Greska");
+        const std::string path = ExchangeFile(comtrade::kAnswerFile);
+        rt::MsgBox(refused_.empty() ? std::string("Nema odgovora od programa uredjaja.")
+                                    : RefusedAnswerText(path, refused_),
+                   "Greska");
         return false;
     }
     const bool ok = *answer == comtrade::kOk;

@@ -43,6 +43,7 @@ public:
     // The device program has no command for one article: the cashier is told so and
     // the list and the mirror stay as they are.
     bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool DeletesOneArticle() const override { return false; }
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     // The mirror brought up to the receipt, then its articles ("1", "8"), its lines and
@@ -86,9 +87,12 @@ protected:
     // The last ReqAnswer ended because the cashier stopped waiting, or its file was empty
     // (the program stopped before it wrote the code): nothing tells what became of it.
     bool answerLost = false;
+    // Why the last answer file was refused unread; "" when none was.
+    std::string refused_;
 
 private:
-    // Polls for the answer file; none when the cashier gave up waiting.
+    // Polls for the answer file; none when the cashier gave up waiting or the file was
+    // refused (refused_ says why).
     std::optional<std::string> AwaitAnswer();
     bool AskWaitOn() const;
 

@@ -83,7 +83,7 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
     // Clock ids come round again every day: an answer left over is not this one's.
     if (byClock) FILEDELETE(answer);
     Send(name, link::RequestContent(type, command, data));
-    return Receive(answer, type == link::kReceipt);
+    return Receive(answer, type == link::kReceipt, link::AnswerBound(command));
 }
 
 void TFpLink::Send(const std::string& name, const std::string& bytes) {
@@ -92,16 +92,23 @@ void TFpLink::Send(const std::string& name, const std::string& bytes) {
     LedSend(false);
 }
 
-std::string TFpLink::Receive(const std::string& answerPath, bool needStatus) {
+std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes) {
     LedReceive(true);
     std::string answer;
+    refused_.clear();
     // A piece found not whole, by its size and time: unchanged, it is not read again.
     std::optional<FileStamp> piece;
     for (int look = 1; look <= kLooks; ++look) {
         const std::optional<FileStamp> stamp = StampOf(answerPath);
         // Read once the program has finished writing it, not half-way.
         std::optional<std::string> bytes;
-        if (stamp && stamp != piece) bytes = SettledFile(answerPath, nSettle);
+        if (stamp && stamp != piece) bytes = SettledFile(answerPath, nSettle, maxBytes, &refused_);
+        // A link, a pipe or a file past the bound is no answer; it goes, unread.
+        if (!refused_.empty()) {
+            FILEDELETE(answerPath);
+            refused_ = RefusedAnswerText(answerPath, refused_);
+            break;
+        }
         if (bytes) {
             std::string text = rt::Cp852ToUtf8(*bytes);
             if (!needStatus || link::Answer(text).HasStatus()) {
@@ -125,9 +132,11 @@ void TFpLink::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
+std::string TFpLink::NoAnswerText() const { return refused_.empty() ? kNoAnswer : refused_; }
+
 std::string TFpLink::Command(const std::string& command, const std::string& data) {
     std::string answer = Message(link::kCommand, command, data);
-    if (answer.empty()) rt::MsgBox(kNoAnswer, "Paznja");
+    if (answer.empty()) rt::MsgBox(NoAnswerText(), "Paznja");
     return answer;
 }
 
@@ -183,7 +192,8 @@ bool TFpLink::RacunPlati(rt::Money amount) {
 }
 
 void TFpLink::Tekst(const std::vector<std::string>& lines) {
-    if (Message(link::kText, "", link::TextLines(lines)).empty()) rt::MsgBox(kNoAnswer, "Paznja");
+    if (Message(link::kText, "", link::TextLines(lines)).empty())
+        rt::MsgBox(NoAnswerText(), "Paznja");
 }
 
 }  // namespace vido

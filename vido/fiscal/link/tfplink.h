@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/shell/tfpdriver.h"
 
@@ -67,11 +68,15 @@ protected:
     // Moves the staged request name into the exchange folder.
     void Send(const std::string& name, const std::string& bytes);
     // Looks for the answer file, reads and deletes it; "" when none came in time. With
-    // needStatus, a file without its status field is left and looked at again.
-    std::string Receive(const std::string& answerPath, bool needStatus = false);
+    // needStatus, a file without its status field is left and looked at again. A file that
+    // is no plain file or larger than maxBytes is removed unread (refused_ says why).
+    std::string Receive(const std::string& answerPath, bool needStatus = false,
+                        std::size_t maxBytes = kAnswerBytes);
     void LedSend(bool on);
     void LedReceive(bool on);
 
+    // The box for a message that got no answer: why its answer file was refused, if it was.
+    std::string NoAnswerText() const;
     // A command; the time-out box when no answer came.
     std::string Command(const std::string& command, const std::string& data = "");
     // A command whose refusal is shown (field 3) as well; true when it was done.
@@ -82,6 +87,8 @@ protected:
     std::string cPath;
     // Milliseconds an answer file's size must stay the same before it is read.
     int nSettle = 50;
+    // Why the last answer file was refused; "" when none was.
+    std::string refused_;
 
 private:
     FpArtikliUpkeep::Options UpkeepOptions() const;

@@ -2,6 +2,7 @@
 // receipt text and the article list.
 #include <gtest/gtest.h>
 
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/link/linkprotocol.h"
 
 namespace {
@@ -127,6 +128,25 @@ TEST(LinkProtocol, ArticleList) {
     EXPECT_EQ(list[0].cena, 120.5);
     EXPECT_EQ(list[1].naziv, "SOK" + std::string(27, ' '));
     EXPECT_TRUE(link::ArticleList("").empty());
+}
+
+TEST(LinkProtocol, ArticleListRefusesNumbersOutOfRange) {
+    // Each bad line stands between two good ones; only the good ones are listed.
+    for (const char* bad :
+         {"A;T;1e300;0;X;2;1", "A;T;-1e300;0;X;2;1", "A;T;-5;0;X;2;1", "A;T;99999999999999;0;X;2;1",
+          "A;T;5;0;X;1e300;1", "A;T;5;0;X;100;1", "A;T;5;0;X;-1;1", "A;T;5;0;X;2;1e300",
+          "A;T;5;0;X;2;-0.01", "A;T;5;0;X;2;inf", "A;T;5;0;X;2;nan"}) {
+        const auto list =
+            link::ArticleList(std::string("A;T;1;0;P;2;1\r\n") + bad + "\r\nA;T;3;0;Q;2;1\r\n");
+        ASSERT_EQ(list.size(), 2u) << bad;
+        EXPECT_EQ(list[0].sifra, 1) << bad;
+        EXPECT_EQ(list[1].sifra, 3) << bad;
+    }
+}
+
+TEST(LinkProtocol, AnswerBounds) {
+    EXPECT_EQ(link::AnswerBound("FDT"), vido::kAnswerBytes);
+    EXPECT_EQ(link::AnswerBound("ACS"), vido::kListBytes);
 }
 
 }  // namespace
