@@ -84,7 +84,7 @@ int FpTcpLink::Receive(std::string& collected) {
 }
 
 int FpTcpLink::ReceiveToEnd(std::string& collected, int limitMs,
-                            const std::function<void()>& whileWaiting, const Ending& ending,
+                            const std::function<void()>& whileWaiting, const FpReplyEnd& ending,
                             int piece, int tickMs) {
     netError_ = 0;
     const std::size_t start = collected.size();

@@ -17,6 +17,13 @@
 
 namespace vido {
 
+// When a reply is over short of the peer ending its side: whole says so of what has been
+// collected, and more than maxBytes is never taken.
+struct FpReplyEnd {
+    std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
+    std::function<bool(std::string_view collected)> whole;
+};
+
 class FpTcpLink {
 public:
     struct Options {
@@ -43,18 +50,12 @@ public:
     int ShutdownSend();
     // Appends what arrived, possibly nothing.
     int Receive(std::string& collected);
-    // When a reply is over short of the peer ending its side: whole says so of what has
-    // been collected, and more than maxBytes is never taken.
-    struct Ending {
-        std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
-        std::function<bool(std::string_view collected)> whole;
-    };
     // Appends what arrives until the peer has ended its side, the reply is whole, a read
     // fails, more than maxBytes came (NetError 10040 then) or limitMs have gone by
     // (NetError 10060 then). whileWaiting runs between the reads, at least every tickMs
     // while nothing arrives; the reads take at most piece bytes each.
     int ReceiveToEnd(std::string& collected, int limitMs, const std::function<void()>& whileWaiting,
-                     const Ending& ending = {}, int piece = 256, int tickMs = 50);
+                     const FpReplyEnd& ending = {}, int piece = 256, int tickMs = 50);
 
     bool Connected() const { return connected_; }
     long Socket() const { return socket_; }

@@ -113,10 +113,10 @@ bool TFpHcpBest::Receive() {
     // The reply is over once its root element closes, whether or not the service then
     // closes the connection; one nesting or growing past any honest reply is cut off.
     XmlScan scan;
-    FpTcpLink::Ending ending{hcpbest::kMaxReplyBytes, [&scan](std::string_view collected) {
-                                 scan.Feed(collected);
-                                 return scan.Whole() || scan.Refused();
-                             }};
+    FpReplyEnd ending{hcpbest::kMaxReplyBytes, [&scan](std::string_view collected) {
+                          scan.Feed(collected);
+                          return scan.Whole() || scan.Refused();
+                      }};
     std::string reply;
     if (link_.ReceiveToEnd(reply, hcpbest::ReadWait(), repaint, ending) != 0) {
         nError = 30;

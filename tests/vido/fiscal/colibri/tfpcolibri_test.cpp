@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -27,6 +28,7 @@
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/payment_pairs.h"
 #include "vido/data/sysrecords.h"
+#include "vido/data/thash.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/colibri/colibridrivers.h"
 #include "vido/fiscal/colibri/tfpcolibri.h"

@@ -212,9 +212,10 @@ TEST_F(PlaceFileTest, NothingIsWrittenThroughWhatStandsUnderTheName) {
                 EXPECT_EQ(fs::hard_link_count(target), 1u) << label;
                 EXPECT_EQ(Slurp(target), "0_1_1") << label;
             }
-            if (placed == Placed::Occupied)
+            if (placed == Placed::Occupied) {
                 EXPECT_EQ(Slurp(target), c.planted == Planted::Plain ? "UNREAD" : "VICTIM")
                     << label;
+            }
             // No file of the driver's own is left beside it.
             EXPECT_EQ(Entries(folder), std::vector<std::string>{"MainIn.Dat"}) << label;
         }

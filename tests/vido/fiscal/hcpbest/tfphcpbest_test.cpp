@@ -381,7 +381,9 @@ TEST_F(HcpBest, AReplyEndsWithItsDocumentAndIsBounded) {
         EXPECT_EQ(fp.Message(kState), c.ok) << c.name;
         EXPECT_EQ(Boxes(), c.box) << c.name;
         EXPECT_FALSE(fp.lConnected) << c.name;
-        if (c.ok) EXPECT_EQ(fp.cBuffer, rt::AllTrim(answer)) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(fp.cBuffer, rt::AllTrim(answer)) << c.name;
+        }
         EXPECT_LE(fp.cBuffer.size(), hb::kMaxReplyBytes) << c.name;
     }
     // Kept open, the clock still reads.
