@@ -332,10 +332,16 @@ void HcpBestService::Serve(int fd) {
             PauseUnlessStopped(wake_[0], stop_, 3600 * 1000);
         } else if (!faults.dropReplyOf.empty() && faults.dropReplyOf == kind) {
             Answer(document);  // carried out, the reply lost
+        } else if (!faults.stream.empty()) {
+            // Until the reader goes away or the service stops.
+            while (!stop_ &&
+                   send(fd, faults.stream.data(), faults.stream.size(), MSG_NOSIGNAL) > 0) {
+            }
         } else {
             std::string reply = faults.rawReply.empty() ? Padded(Answer(document), faults.replySize)
                                                         : faults.rawReply;
             Write(fd, faults.replyPrefix + reply + faults.replySuffix, faults);
+            if (faults.keepOpen) PauseUnlessStopped(wake_[0], stop_, 3600 * 1000);
         }
     }
     close(fd);

@@ -34,6 +34,8 @@ struct HcpBestFaults {
     int dropTimes = -1;             // ... this many times (-1: always)
     std::string silentFrom;         // from this kind on the service takes and never answers
     bool addToOpenReceipt = false;  // a receipt document while one is open adds its lines
+    bool keepOpen = false;          // the connection stays open after the reply
+    std::string stream;             // sent over and over instead of a reply, never closing
 };
 
 class HcpBestService {

@@ -5,6 +5,7 @@
 // this machine, kept in the program's settings file ("fiscal/drive_c"; default the
 // program's working folder, SysApp:Path). Names keep their exact case.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,21 +26,52 @@ std::string ExchangeFolder(std::string_view setting);
 // there is no folder.
 std::optional<std::string> InFolder(const std::string& folder, std::string_view name);
 
+// Why an answer file was not read, for the cashier's box.
+inline constexpr const char* kNotPlainFile = "nije obican fajl";
+inline constexpr const char* kTooLarge = "prevelik";
+inline constexpr const char* kStillGrowing = "i dalje se upisuje";
+
+// The longest answer of one line a device program writes.
+inline constexpr std::size_t kAnswerBytes = 4096;
+// The largest article list a device's article memory fills: 20 000 articles of at most
+// 256 bytes each (the devices hold a few thousand).
+inline constexpr std::size_t kListBytes = 20'000 * 256;
+// How long a writer may keep adding to an answer before it is refused.
+inline constexpr int kGrowLimitMs = 3000;
+
 // The whole file once its size has stayed the same for settleMs (a writer still at it
-// has had time to add its next piece); none while the file does not exist. Waits without
-// taking user input; windows still repaint.
-std::optional<std::string> SettledFile(const std::string& path, int settleMs = 100);
+// has had time to add its next piece); none while the file does not exist. Only a plain
+// file of one name is read (a link, a folder or a pipe is never opened), of at most
+// maxBytes, and only one that settles within kGrowLimitMs: otherwise none, and refused
+// (when given) says why. Waits without taking user input; windows still repaint.
+std::optional<std::string> SettledFile(const std::string& path, int settleMs = 100,
+                                       std::size_t maxBytes = kAnswerBytes,
+                                       std::string* refused = nullptr);
+
+// The box text for an answer file that was refused.
+std::string RefusedAnswerText(const std::string& path, const std::string& why);
 
 // The folder where the file-based drivers write a file before they copy it into the folder
 // a device program watches (SysApp:Path + "/Temp"), so that it arrives there complete.
 std::string StagingFolder();
 
-// Writes bytes as name into the staging folder, copies the file into folder and deletes
-// the staged copy; true when the copy arrived. A copy that failed leaves the staged file
-// when keepFailed (it is still the only copy of what was to go). False, with nothing
-// written, when name is no plain name or folder is empty.
-bool StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
-                  bool keepFailed = false);
+// How a file went into a folder: written, refused because a plain file of that name is
+// still there, or not written.
+enum class Placed { Done, Occupied, Failed };
+
+// Writes bytes as folder/name (name as InFolder takes it): into a new plain file made in
+// the folder, which then takes the name. Whatever stands under the name and is no plain
+// file (a link, a pipe, an empty folder) is removed first: nothing is ever written through
+// it. A plain file there is replaced, or kept when keepPlain (Occupied then).
+Placed PlaceFile(const std::string& folder, const std::string& name, std::string_view bytes,
+                 bool keepPlain = false);
+
+// Writes bytes as name into the staging folder, places them into folder (PlaceFile) and
+// deletes the staged copy. A placing that failed leaves the staged file when keepFailed
+// (it is still the only copy of what was to go). Failed, with nothing written, when name
+// is no plain name or folder is empty.
+Placed StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
+                    bool keepFailed = false, bool keepPlain = false);
 
 // Takes a request back out of the folder a device program watches: true when it was still
 // there and is gone now, so the program never took it; false when it had been taken.

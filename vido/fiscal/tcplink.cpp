@@ -84,8 +84,10 @@ int FpTcpLink::Receive(std::string& collected) {
 }
 
 int FpTcpLink::ReceiveToEnd(std::string& collected, int limitMs,
-                            const std::function<void()>& whileWaiting, int piece, int tickMs) {
+                            const std::function<void()>& whileWaiting, const FpReplyEnd& ending,
+                            int piece, int tickMs) {
     netError_ = 0;
+    const std::size_t start = collected.size();
     std::string buffer(std::size_t(std::max(piece, 1)), '\0');
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
     auto lastTick = SteadyClock::now();
@@ -110,7 +112,13 @@ int FpTcpLink::ReceiveToEnd(std::string& collected, int limitMs,
             return 61;
         }
         collected.append(buffer.data(), std::size_t(n));
+        if (collected.size() - start > ending.maxBytes) {
+            netError_ = 10040;
+            return 61;
+        }
         if (ended) return 0;
+        if (n > 0 && ending.whole && ending.whole(std::string_view(collected).substr(start)))
+            return 0;
     }
 }
 

@@ -5,14 +5,24 @@
 // refused, 14 no connection; 21 not connected, 22 the close failed; 61 a send, shut-down
 // or receive failed. The socket's own error number of a failed step is then in NetError.
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/socket/socket.h"
 
 namespace vido {
+
+// When a reply is over short of the peer ending its side: whole says so of what has been
+// collected, and more than maxBytes is never taken.
+struct FpReplyEnd {
+    std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
+    std::function<bool(std::string_view collected)> whole;
+};
 
 class FpTcpLink {
 public:
@@ -40,11 +50,12 @@ public:
     int ShutdownSend();
     // Appends what arrived, possibly nothing.
     int Receive(std::string& collected);
-    // Appends what arrives until the peer has ended its side, a read fails or limitMs have
-    // gone by (NetError 10060 then). whileWaiting runs between the reads, at least every
-    // tickMs while nothing arrives; the reads take at most piece bytes each.
+    // Appends what arrives until the peer has ended its side, the reply is whole, a read
+    // fails, more than maxBytes came (NetError 10040 then) or limitMs have gone by
+    // (NetError 10060 then). whileWaiting runs between the reads, at least every tickMs
+    // while nothing arrives; the reads take at most piece bytes each.
     int ReceiveToEnd(std::string& collected, int limitMs, const std::function<void()>& whileWaiting,
-                     int piece = 256, int tickMs = 50);
+                     const FpReplyEnd& ending = {}, int piece = 256, int tickMs = 50);
 
     bool Connected() const { return connected_; }
     long Socket() const { return socket_; }

@@ -38,6 +38,8 @@ const char* const kMirrorToArticles =
     "order by sifra;\r\n";
 
 const char* const kTestArticle = "TEST ARTIKAL";
+// What a driver without a single-article delete says of it.
+const char* const kNotSupported = "Nije podrzano od strane Fp-a.";
 
 rt::Value ListStructure() {
     using rt::Value;
@@ -140,6 +142,11 @@ void TFpArtikli::Brisi() {
 
 void TFpArtikli::BrisiSve() {
     if (!Fp || hs_->Empty()) return;
+    // One box for the whole list, not one per article and a failure after them.
+    if (!Fp->DeletesOneArticle()) {
+        rt::MsgBox(kNotSupported, "Paznja");
+        return;
+    }
     QPointer<TFpArtikli> self(this);
     if (!Ask("Obrisati sve artikle ?") || !self) return;
 

@@ -114,6 +114,9 @@ public:
     virtual bool Status(const rt::Value& arg = {});
     virtual bool ArtikalTest();
     virtual bool ArtikalBrisi(int plu, const std::string& naziv);
+    // False for a device with no command that deletes one article: ArtikalBrisi only says
+    // so, and the device-articles screen says it once for all its articles.
+    virtual bool DeletesOneArticle() const { return true; }
     virtual void ArtikleCitaj(FpArticleScreen& screen);
     virtual rt::Value ArtikleBrisi();
 

@@ -114,10 +114,10 @@ bool TFpColibri::Zimsko() {
     return true;
 }
 
-bool TFpColibri::Fioka() { return Send("of.sys", ""); }
+bool TFpColibri::Fioka() { return Send("of.sys", "") == Placed::Done; }
 
 rt::Value TFpColibri::ArtikleBrisi() {
-    if (!Send("ik.sys", "")) return false;
+    if (Send("ik.sys", "") != Placed::Done) return false;
     relata::PGEXEC(nullptr, "delete from fp_artikli;");
     return true;
 }
@@ -140,14 +140,16 @@ std::string TFpColibri::Shown(const std::string& name) const {
     return target.empty() ? cPath : target;
 }
 
-bool TFpColibri::Send(const std::string& name, const std::string& bytes) {
+Placed TFpColibri::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
     const std::string target = Target(name);
-    // A receipt that did not arrive stays staged: it is the only copy of what was to go.
-    const bool sent =
-        !target.empty() && StageAndCopy(target, name, bytes, Subfolder(name) == std::string(kBon));
+    // A receipt that did not arrive stays staged: it is the only copy of what was to go. A
+    // receipt file the register has not taken yet is never replaced.
+    const bool receipt = Subfolder(name) == std::string(kBon);
+    const Placed placed =
+        target.empty() ? Placed::Failed : StageAndCopy(target, name, bytes, receipt, receipt);
     LedSend(false);
-    return sent;
+    return placed;
 }
 
 rt::Value TFpColibri::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
@@ -179,7 +181,11 @@ std::string TFpColibri::Issue(const std::string& dokId, TType& pay, const FpProg
                                                FpPayPart(pay, "Rac"), FpPayPart(pay, "Got")});
     if (!bon.refused.empty()) return bon.refused + "\r\nRacun je ostao otvoren.";
     const std::string name = colibri::BonName(dokId);
-    if (!Send(name, rt::Utf8ToCp852(bon.text)))
+    const Placed placed = Send(name, rt::Utf8ToCp852(bon.text));
+    if (placed == Placed::Occupied)
+        return "Kasa jos nije preuzela prethodni racun " + Shown(name) + "/" + name +
+               "\r\nRacun je ostao otvoren.";
+    if (placed != Placed::Done)
         return "Racun nije predat kasi: " + Shown(name) + "\r\nRacun je ostao otvoren.";
     return "";
 }

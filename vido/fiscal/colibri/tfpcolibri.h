@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -43,6 +44,7 @@ public:
     bool ArtikalTest() override;
     // The register has no file for one article: the cashier is told so.
     bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool DeletesOneArticle() const override { return false; }
     void ArtikleCitaj(FpArticleScreen& screen) override;
     // The delete marker, then the mirror emptied, only once the marker reached the register
     // (its numbers would clash with articles the register still holds).
@@ -61,9 +63,10 @@ public:
 protected:
     // The computer's date and time ("HH:MM:SS") for the receipt's header.
     virtual std::pair<rt::Date, std::string> Now() const;
-    // Stages the file and copies it into "Bon" (names ending in "bon") or "UKasu"; true when
-    // it arrived. A receipt that did not stays staged.
-    bool Send(const std::string& name, const std::string& bytes);
+    // Stages the file and places it into "Bon" (names ending in "bon") or "UKasu". A
+    // receipt that did not arrive stays staged; an unread receipt of the same name stays
+    // in place (Occupied).
+    Placed Send(const std::string& name, const std::string& bytes);
     // The folder of this machine a file is copied into; "" when the setting names none.
     std::string Target(const std::string& name) const;
     // That folder for the cashier; the setting as written when it names none.

@@ -8,12 +8,17 @@
 #include "runtime/codepage.h"
 #include "runtime/number.h"
 #include "runtime/text.h"
+#include "vido/fiscal/devicenumbers.h"
+#include "vido/fiscal/xmlscan.h"
 
 namespace vido::comtrade {
 
 namespace {
 
 constexpr int kListNameWidth = 30;
+constexpr int kMaxDepth = 64;
+// An article carries three attributes; a few more are let through.
+constexpr int kMaxAttributes = 16;
 
 // The encoding named in the XML declaration, in lower case; "" when none is named.
 std::string DeclaredEncoding(std::string_view bytes) {
@@ -63,13 +68,13 @@ void ReadItem(QXmlStreamReader& xml, Frame& frame) {
     if (complete) frame.items.push_back(std::move(a));
 }
 
-long long WholeNumber(const std::string& text) {
-    return static_cast<long long>(rt::ParseNumber(rt::AllTrim(text)).value());
-}
+double NumberOf(const std::string& text) { return rt::ParseNumber(rt::AllTrim(text)).value(); }
 
 }  // namespace
 
 std::vector<DeviceArticle> ReadDeviceArticles(std::string_view raw) {
+    // An element an honest list has no use for is refused before the reader sees it.
+    if (!WithinXmlBounds(raw, {kMaxDepth, kMaxAttributes})) return {};
     std::string bytes(raw);
     bytes = rt::StrTran(bytes, "'no'", "'yes'");
     for (char& c : bytes)
@@ -97,13 +102,13 @@ std::vector<DeviceArticle> ReadDeviceArticles(std::string_view raw) {
     return found;
 }
 
-ArticleRow ListRow(const DeviceArticle& a, bool vatPayer) {
-    ArticleRow row;
-    row.sifra = WholeNumber(a.plu);
-    row.naziv = rt::PadR(rt::Left(a.des, kListNameWidth), kListNameWidth);
-    row.tarifa = vatPayer ? WholeNumber(a.vat) - 2 : 4;
-    row.cena = rt::ParseNumber(rt::AllTrim(a.price)).value();
-    return row;
+std::optional<ArticleRow> ListRow(const DeviceArticle& a, bool vatPayer) {
+    const auto plu = WholeWithin(NumberOf(a.plu), 0, kMaxDevicePlu);
+    const auto vat = WholeWithin(NumberOf(a.vat), 0, kMaxDeviceTaxGroup);
+    const auto cena = AmountWithin(NumberOf(a.price), 0, kMaxDevicePrice);
+    if (!plu || !vat || !cena) return std::nullopt;
+    return ArticleRow{*plu, rt::PadR(rt::Left(a.des, kListNameWidth), kListNameWidth),
+                      vatPayer ? *vat - 2 : 4, *cena};
 }
 
 }  // namespace vido::comtrade

@@ -3,6 +3,7 @@
 // command "r": an element "ArtikliRead" at any depth holds one child per article, the
 // PLU as its text and the name, tax group and price in "Des", "Vat" and "Price".
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,18 +19,20 @@ struct DeviceArticle {
 
 // The articles of the last "ArtikliRead" that has children, in document order; an
 // article lacking "Des", "Vat" or "Price" is passed over. Empty for a file that is not
-// well formed or has no such element. No document-type file or outside entity is read.
-// The encoding is the declared one, else UTF-8 when the bytes are valid UTF-8, else 852.
+// well formed, nests or carries attributes beyond any honest list, or has no such element. No
+// document-type file or outside entity is read. The encoding is the declared one, else UTF-8 when
+// the bytes are valid UTF-8, else 852.
 std::vector<DeviceArticle> ReadDeviceArticles(std::string_view bytes);
 
 // The list row of an article: SIFRA (the PLU, 0 when no number), NAZIV (30 wide),
-// TARIFA (Vat - 2 for a VAT payer, else 4), CENA.
+// TARIFA (Vat - 2 for a VAT payer, else 4), CENA. None when a number lies out of its
+// range (bad data).
 struct ArticleRow {
     long long sifra = 0;
     std::string naziv;
     long long tarifa = 0;
     double cena = 0;
 };
-ArticleRow ListRow(const DeviceArticle& a, bool vatPayer);
+std::optional<ArticleRow> ListRow(const DeviceArticle& a, bool vatPayer);
 
 }  // namespace vido::comtrade

@@ -138,7 +138,8 @@ bool TFpComTrade::AskWaitOn() const {
 }
 
 std::optional<std::string> TFpComTrade::AnswerNow() const {
-    std::optional<std::string> answer = SettledFile(ExchangeFile(comtrade::kAnswerFile), nSettle);
+    std::optional<std::string> answer =
+        SettledFile(ExchangeFile(comtrade::kAnswerFile), nSettle, kAnswerBytes, &refused_);
     if (answer && answer->empty()) return std::nullopt;
     return answer;
 }
@@ -148,6 +149,7 @@ std::optional<std::string> TFpComTrade::AwaitAnswer() {
     silent.start();
     for (;;) {
         if (auto answer = AnswerNow()) return answer;
+        if (!refused_.empty()) return std::nullopt;
         if (silent.elapsed() >= nAnswerLimit) {
             if (!AskWaitOn()) return std::nullopt;
             silent.restart();
@@ -161,9 +163,14 @@ bool TFpComTrade::ReqAnswer() {
     const std::optional<std::string> answer = AwaitAnswer();
     LedReceive(false);
     if (!answer) {
-        // Taken back unless the program has it already; then its answer is still to come.
-        if (!WithdrawFile(ExchangeFile(comtrade::kCommandFile))) outstanding = lastCommand_;
-        rt::MsgBox(kNoAnswer, "Greska");
+        // Taken back unless the program has it already; then its answer is still to come. An
+        // answer refused unread was its answer all the same.
+        if (refused_.empty() && !WithdrawFile(ExchangeFile(comtrade::kCommandFile)))
+            outstanding = lastCommand_;
+        rt::MsgBox(refused_.empty()
+                       ? std::string(kNoAnswer)
+                       : RefusedAnswerText(ExchangeFile(comtrade::kAnswerFile), refused_),
+                   "Greska");
         return false;
     }
     const bool ok = *answer == comtrade::kOk;

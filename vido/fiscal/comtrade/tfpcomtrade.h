@@ -43,6 +43,7 @@ public:
     // The device program has no command for one article: the cashier is told so and
     // the list and the mirror stay as they are.
     bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool DeletesOneArticle() const override { return false; }
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     // The mirror brought up to the receipt, then its articles ("1", "8"), its lines and
@@ -96,9 +97,12 @@ protected:
     int nSettle = 100;
     // A command given up on that the program had taken: its answer is still to come.
     std::optional<std::string> outstanding;
+    // Why the last answer file was refused unread; "" when none was.
+    mutable std::string refused_;
 
 private:
-    // Polls for the answer file; none when the cashier gave up waiting.
+    // Polls for the answer file; none when the cashier gave up waiting or the file was
+    // refused (refused_ says why).
     std::optional<std::string> AwaitAnswer();
     bool AskWaitOn() const;
 

@@ -8,6 +8,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/comtrade/deviceartikli.h"
 #include "vido/fiscal/comtrade/tfpcomtrade.h"
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/shell/filehelpers.h"
 
 namespace vido {
@@ -37,7 +38,11 @@ void TFpComTrade::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();
     hs.Zap();
     if (!Request("r")) return;
-    const auto articles = comtrade::ReadDeviceArticles(FILELOAD(ExchangeFile(comtrade::kReadFile)));
+    const std::string path = ExchangeFile(comtrade::kReadFile);
+    std::string refused;
+    const std::optional<std::string> bytes = SettledFile(path, nSettle, kListBytes, &refused);
+    if (!refused.empty()) rt::MsgBox(RefusedAnswerText(path, refused), "Greska");
+    const auto articles = comtrade::ReadDeviceArticles(bytes.value_or(""));
     if (articles.empty()) return;
     TProgBar* bar = screen.ProgBar();
     if (bar) {
@@ -50,9 +55,11 @@ void TFpComTrade::ArtikleCitaj(FpArticleScreen& screen) {
     long done = 0;
     for (const auto& a : articles) {
         if (bar) bar->SetData(++done);
-        const comtrade::ArticleRow row = comtrade::ListRow(a, payer);
-        hs.Append(rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
-                  rt::Value::List({row.sifra, row.naziv, row.tarifa, rt::Value::Num(row.cena, 2)}));
+        const std::optional<comtrade::ArticleRow> row = comtrade::ListRow(a, payer);
+        if (!row) continue;
+        hs.Append(
+            rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
+            rt::Value::List({row->sifra, row->naziv, row->tarifa, rt::Value::Num(row->cena, 2)}));
     }
     if (bar) bar->hide();
 }

@@ -3,6 +3,8 @@
 // (section "fiscal"): for the connection, and for the whole reply (a daily report may
 // print for a while). And the host used when the settings give none.
 
+#include <cstddef>
+
 #include "vido/fiscal/tcplink.h"
 
 namespace vido::hcpbest {
@@ -13,6 +15,9 @@ inline constexpr int kDefaultConnectWait = 5000;
 inline constexpr int kDefaultReadWait = 120000;
 inline constexpr const char* kDefaultHost = "localhost";
 inline constexpr int kDefaultPort = 3535;
+// The largest reply taken: the device's whole article list, 20 000 articles of at most
+// 256 bytes (the devices hold a few thousand).
+inline constexpr std::size_t kMaxReplyBytes = 20'000 * 256;
 
 // The settings in milliseconds; the default when one is missing or not a positive number.
 int ConnectWait();

@@ -1,61 +1,86 @@
 #include "vido/fiscal/hcpbest/hcpbestxml.h"
 
-#include <QDomDocument>
-#include <QDomElement>
+#include <QXmlStreamReader>
 
 #include <climits>
-#include <functional>
+
+#include "vido/fiscal/xmlscan.h"
 
 namespace vido::hcpbest {
 
 namespace {
 
-// The root element of the reply; null when the text is not a well-formed document. The
-// stream reader resolves no external entity.
-QDomElement Root(std::string_view reply, QDomDocument& doc) {
-    if (!doc.setContent(QByteArray(reply.data(), qsizetype(reply.size())))) return {};
-    return doc.documentElement();
+XmlNode NodeOf(const QXmlStreamReader& xml) {
+    XmlNode node{xml.qualifiedName().toString().toStdString(), {}, {}};
+    for (const QXmlStreamAttribute& a : xml.attributes())
+        node.attributes.emplace_back(a.qualifiedName().toString().toStdString(),
+                                     a.value().toString().toStdString());
+    return node;
 }
 
-XmlRow RowOf(const QDomElement& e, const std::vector<std::string>& names) {
+XmlRow RowOf(const XmlNode& e, const std::vector<std::string>& names) {
     XmlRow row;
-    for (const auto& name : names)
-        row.push_back(e.attribute(QString::fromStdString(name)).toStdString());
+    for (const auto& name : names) row.push_back(e.Attribute(name));
     return row;
-}
-
-// Calls each for every child element of the root tag named tag.
-void EachNamedChild(std::string_view reply, const std::string& tag,
-                    const std::function<void(const QDomElement&)>& each) {
-    QDomDocument doc;
-    const QDomElement root = Root(reply, doc);
-    const QString name = QString::fromStdString(tag);
-    for (QDomElement c = root.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
-        if (c.tagName() == name) each(c);
 }
 
 }  // namespace
 
-bool IsWellFormed(std::string_view reply) {
-    QDomDocument doc;
-    return !Root(reply, doc).isNull();
+std::string XmlNode::Attribute(const std::string& wanted) const {
+    for (const auto& [key, value] : attributes)
+        if (key == wanted) return value;
+    return {};
+}
+
+Reply ParseReply(std::string_view text) {
+    Reply reply;
+    if (!WithinXmlBounds(text)) return reply;
+    // One pass of the stream reader: no outside document-type file or entity is read.
+    QXmlStreamReader xml(QByteArray(text.data(), qsizetype(text.size())));
+    xml.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2) reply.children.push_back(NodeOf(xml));
+            if (depth == 3) reply.children.back().children.push_back(NodeOf(xml));
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    reply.wellFormed = !xml.hasError();
+    if (!reply.wellFormed) reply.children.clear();
+    return reply;
+}
+
+bool IsWellFormed(std::string_view reply) { return ParseReply(reply).wellFormed; }
+
+std::vector<XmlRow> ReadTagAttr(const Reply& reply, const std::string& tag,
+                                const std::vector<std::string>& names) {
+    std::vector<XmlRow> rows;
+    for (const XmlNode& c : reply.children)
+        if (c.name == tag) rows.push_back(RowOf(c, names));
+    return rows;
 }
 
 std::vector<XmlRow> ReadTagAttr(std::string_view reply, const std::string& tag,
                                 const std::vector<std::string>& names) {
+    return ReadTagAttr(ParseReply(reply), tag, names);
+}
+
+std::vector<XmlRow> ReadTagAttr2(const Reply& reply, const std::string& tag,
+                                 const std::vector<std::string>& names) {
     std::vector<XmlRow> rows;
-    EachNamedChild(reply, tag, [&](const QDomElement& c) { rows.push_back(RowOf(c, names)); });
+    for (const XmlNode& c : reply.children)
+        if (c.name == tag)
+            for (const XmlNode& g : c.children) rows.push_back(RowOf(g, names));
     return rows;
 }
 
 std::vector<XmlRow> ReadTagAttr2(std::string_view reply, const std::string& tag,
                                  const std::vector<std::string>& names) {
-    std::vector<XmlRow> rows;
-    EachNamedChild(reply, tag, [&](const QDomElement& c) {
-        for (QDomElement g = c.firstChildElement(); !g.isNull(); g = g.nextSiblingElement())
-            rows.push_back(RowOf(g, names));
-    });
-    return rows;
+    return ReadTagAttr2(ParseReply(reply), tag, names);
 }
 
 int LeadingNumber(std::string_view text) {
@@ -70,20 +95,18 @@ int LeadingNumber(std::string_view text) {
     return int(negative ? -n : n);
 }
 
-Verdict Judge(std::string_view reply) {
-    QDomDocument doc;
-    const QDomElement root = Root(reply, doc);
-    if (root.isNull()) return {40, 0};
+Verdict Judge(const Reply& reply) {
+    if (!reply.wellFormed) return {40, 0};
     // The first child of the first ROOT that has one.
-    for (QDomElement c = root.firstChildElement("ROOT"); !c.isNull();
-         c = c.nextSiblingElement("ROOT")) {
-        const QDomElement row = c.firstChildElement();
-        if (row.isNull()) continue;
-        const std::string number = row.attribute("NUMBER").toStdString();
+    for (const XmlNode& c : reply.children) {
+        if (c.name != "ROOT" || c.children.empty()) continue;
+        const std::string number = c.children.front().Attribute("NUMBER");
         if (number == "0" || number == "38") return {};
         return {40, LeadingNumber(number)};
     }
     return {};
 }
+
+Verdict Judge(std::string_view reply) { return Judge(ParseReply(reply)); }
 
 }  // namespace vido::hcpbest

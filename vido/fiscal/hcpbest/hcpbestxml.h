@@ -5,20 +5,42 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vido::hcpbest {
 
 using XmlRow = std::vector<std::string>;
 
+// One element of a reply: its name and attributes as written, and (for the root tag's
+// children) its own children.
+struct XmlNode {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<XmlNode> children;
+    std::string Attribute(const std::string& name) const;  // "" when missing
+};
+
+// A reply parsed once: the root tag's children with theirs. Not well formed for a text
+// that is not one XML document, or nests or carries attributes beyond any honest reply.
+struct Reply {
+    bool wellFormed = false;
+    std::vector<XmlNode> children;
+};
+Reply ParseReply(std::string_view reply);
+
 // True when the text is one well-formed XML document.
 bool IsWellFormed(std::string_view reply);
 
 // For each child of the root tag named tag (case counts), in order, the values of the
 // named attributes ("" for a missing one). Nothing for a text that is not XML.
+std::vector<XmlRow> ReadTagAttr(const Reply& reply, const std::string& tag,
+                                const std::vector<std::string>& names);
 std::vector<XmlRow> ReadTagAttr(std::string_view reply, const std::string& tag,
                                 const std::vector<std::string>& names);
 // The same for every child of those children: one row per grandchild.
+std::vector<XmlRow> ReadTagAttr2(const Reply& reply, const std::string& tag,
+                                 const std::vector<std::string>& names);
 std::vector<XmlRow> ReadTagAttr2(std::string_view reply, const std::string& tag,
                                  const std::vector<std::string>& names);
 
@@ -32,6 +54,7 @@ struct Verdict {
     int error = 0;
     int errFp = 0;
 };
+Verdict Judge(const Reply& reply);
 Verdict Judge(std::string_view reply);
 
 }  // namespace vido::hcpbest

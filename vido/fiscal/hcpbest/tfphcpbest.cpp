@@ -6,6 +6,7 @@
 #include "runtime/ui.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/hcpbestsettings.h"
+#include "vido/fiscal/xmlscan.h"
 
 namespace vido {
 
@@ -43,6 +44,7 @@ void TFpHcpBest::Destroy() {
     cHost.clear();
     nPort = 0;
     cBuffer.clear();
+    reply_ = {};
     nError = nErrSub = nErrFp = 0;
     aError.clear();
     aErrSub.clear();
@@ -69,7 +71,7 @@ bool TFpHcpBest::Message(const std::string& command, int settled) {
         last_ = Sent::Done;
     } else {
         // Only a reply that reads is a refusal; an empty or broken one is a lost reply.
-        last_ = nError == 40 && hcpbest::IsWellFormed(cBuffer) ? Sent::Refused : Sent::Lost;
+        last_ = nError == 40 && reply_.wellFormed ? Sent::Refused : Sent::Lost;
         if (settled != 0 && last_ == Sent::Refused && nErrFp == settled) refusal_ = ErrText();
         else ErrDisplay();
     }
@@ -110,14 +112,22 @@ bool TFpHcpBest::Receive() {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    // The reply is over once its root element closes, whether or not the service then
+    // closes the connection; one nesting or growing past any honest reply is cut off.
+    XmlScan scan;
+    FpReplyEnd ending{hcpbest::kMaxReplyBytes, [&scan](std::string_view collected) {
+                          scan.Feed(collected);
+                          return scan.Whole() || scan.Refused();
+                      }};
     std::string reply;
-    if (link_.ReceiveToEnd(reply, hcpbest::ReadWait(), repaint) != 0) {
+    if (link_.ReceiveToEnd(reply, hcpbest::ReadWait(), repaint, ending) != 0) {
         nError = 30;
         nErrSub = link_.NetError();
     }
     cBuffer = nError > 0 ? std::string() : rt::AllTrim(reply);
+    reply_ = hcpbest::ParseReply(cBuffer);
     if (nError == 0) {
-        hcpbest::Verdict verdict = hcpbest::Judge(cBuffer);
+        hcpbest::Verdict verdict = hcpbest::Judge(reply_);
         nError = verdict.error;
         nErrFp = verdict.errFp;
     }
@@ -139,12 +149,12 @@ bool TFpHcpBest::iClose() {
 
 std::vector<hcpbest::XmlRow> TFpHcpBest::ReadTagAttr(const std::string& tag,
                                                      const std::vector<std::string>& names) const {
-    return hcpbest::ReadTagAttr(cBuffer, tag, names);
+    return hcpbest::ReadTagAttr(reply_, tag, names);
 }
 
 std::vector<hcpbest::XmlRow> TFpHcpBest::ReadTagAttr2(const std::string& tag,
                                                       const std::vector<std::string>& names) const {
-    return hcpbest::ReadTagAttr2(cBuffer, tag, names);
+    return hcpbest::ReadTagAttr2(reply_, tag, names);
 }
 
 void TFpHcpBest::ErrDisplay() const { rt::MsgBox(ErrText(), "Greska"); }

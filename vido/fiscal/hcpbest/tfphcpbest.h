@@ -1,7 +1,7 @@
 #pragma once
 // The fiscal driver for devices reached through their maker's service on the same machine:
 // one TCP connection per command, an XML command document out, its sending side shut, the
-// XML reply read until the service closes, the connection closed and the reply judged.
+// XML reply read until its document ends, the connection closed and the reply judged.
 // Errors are kept as three numbers (transport, socket, device) and shown in one box.
 
 #include <optional>
@@ -127,6 +127,8 @@ protected:
     std::string cHost;
     int nPort = 0;
     std::string cBuffer;
+    // cBuffer parsed once, as it was received.
+    hcpbest::Reply reply_;
     int nError = 0;
     hcpbest::CodeTable aError;
     int nErrSub = 0;

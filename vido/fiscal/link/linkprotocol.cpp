@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "runtime/text.h"
+#include "vido/fiscal/devicenumbers.h"
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/shell/filehelpers.h"
 #include "vido/shell/numhelpers.h"
 #include "vido/shell/texthelpers.h"
@@ -101,13 +103,20 @@ std::string TextLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+std::size_t AnswerBound(std::string_view command) {
+    return command == kArticleListCommand ? kListBytes : kAnswerBytes;
+}
+
 std::vector<DeviceArticle> ArticleList(std::string_view answer) {
     std::vector<DeviceArticle> list;
     for (const std::string& line : FILETOARRAY(answer)) {
         const Answer f(line);
         if (f.Count() < 7) continue;
-        list.push_back({(long long)Leading(f.Field(3)), rt::PadR(f.Field(5), kListNameWidth),
-                        int(Leading(f.Field(6))), Leading(f.Field(7))});
+        const auto plu = WholeWithin(Leading(f.Field(3)), 0, kMaxDevicePlu);
+        const auto tarifa = WholeWithin(Leading(f.Field(6)), 0, kMaxDeviceTaxGroup);
+        const auto cena = AmountWithin(Leading(f.Field(7)), 0, kMaxDevicePrice);
+        if (!plu || !tarifa || !cena) continue;
+        list.push_back({*plu, rt::PadR(f.Field(5), kListNameWidth), int(*tarifa), *cena});
     }
     return list;
 }

@@ -4,6 +4,7 @@
 // fields. Pure text work; the driver does the files. Texts here are UTF-8; the driver
 // converts to and from code page 852 at the files.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ inline constexpr const char* kReceipt = "F";
 inline constexpr const char* kText = "N";
 inline constexpr const char* kAnswerFolder = "Odgovor";
 inline constexpr const char* kCrLf = "\r\n";
+// The command whose answer is the device's whole article list.
+inline constexpr const char* kArticleListCommand = "ACS";
 
 // The id of a message that is not a receipt: hundredths of a second since midnight in
 // upper-case hex, six characters ("0003E8" at 00:00:10.00).
@@ -87,7 +90,10 @@ struct DeviceArticle {
 };
 inline constexpr int kListNameWidth = 30;
 // The article list answer: fields 3, 5, 6 and 7 of every line; a line with fewer than seven
-// fields is passed over.
+// fields, or with a number out of its range, is passed over.
 std::vector<DeviceArticle> ArticleList(std::string_view answer);
+// The largest answer file read for a command: a line, or for the article list the
+// device's whole article memory.
+std::size_t AnswerBound(std::string_view command);
 
 }  // namespace vido::link

@@ -83,7 +83,7 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
     // late answers stay) is not this sending's.
     if (answer.empty() || !ClearFile(answer)) return "";
     const bool sent = Send(name, link::RequestContent(type, command, data));
-    std::string text = Receive(answer, type == link::kReceipt);
+    std::string text = Receive(answer, type == link::kReceipt, link::AnswerBound(command));
     // Given up on: taken back, so that it never runs later unnoticed.
     if (text.empty()) taken_ = sent && !WithdrawFile(ExchangeFile(name));
     return text;
@@ -96,16 +96,23 @@ bool TFpLink::Send(const std::string& name, const std::string& bytes) {
     return sent;
 }
 
-std::string TFpLink::Receive(const std::string& answerPath, bool needStatus) {
+std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes) {
     LedReceive(true);
     std::string answer;
+    refused_.clear();
     // A piece found not whole, by its size and time: unchanged, it is not read again.
     std::optional<FileStamp> piece;
     for (int look = 1; look <= kLooks; ++look) {
         const std::optional<FileStamp> stamp = StampOf(answerPath);
         // Read once the program has finished writing it, not half-way.
         std::optional<std::string> bytes;
-        if (stamp && stamp != piece) bytes = SettledFile(answerPath, nSettle);
+        if (stamp && stamp != piece) bytes = SettledFile(answerPath, nSettle, maxBytes, &refused_);
+        // A link, a pipe or a file past the bound is no answer; it goes, unread.
+        if (!refused_.empty()) {
+            FILEDELETE(answerPath);
+            refused_ = RefusedAnswerText(answerPath, refused_);
+            break;
+        }
         if (bytes) {
             std::string text = rt::Cp852ToUtf8(*bytes);
             if (!needStatus || link::Answer(text).HasStatus()) {
@@ -129,10 +136,12 @@ void TFpLink::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
+std::string TFpLink::NoAnswerText() const { return refused_.empty() ? kNoAnswer : refused_; }
+
 std::string TFpLink::Command(const std::string& command, const std::string& data,
                              bool tellNoAnswer) {
     std::string answer = Message(link::kCommand, command, data);
-    if (answer.empty() && tellNoAnswer) rt::MsgBox(kNoAnswer, "Paznja");
+    if (answer.empty() && tellNoAnswer) rt::MsgBox(NoAnswerText(), "Paznja");
     return answer;
 }
 

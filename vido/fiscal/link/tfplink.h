@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/shell/tfpdriver.h"
 
@@ -71,11 +72,15 @@ protected:
     // Moves the staged request name into the exchange folder; true when it arrived.
     bool Send(const std::string& name, const std::string& bytes);
     // Looks for the answer file, reads and deletes it; "" when none came in time. With
-    // needStatus, a file without its status field is left and looked at again.
-    std::string Receive(const std::string& answerPath, bool needStatus = false);
+    // needStatus, a file without its status field is left and looked at again. A file that
+    // is no plain file or larger than maxBytes is removed unread (refused_ says why).
+    std::string Receive(const std::string& answerPath, bool needStatus = false,
+                        std::size_t maxBytes = kAnswerBytes);
     void LedSend(bool on);
     void LedReceive(bool on);
 
+    // The box for a message that got no answer: why its answer file was refused, if it was.
+    std::string NoAnswerText() const;
     // A command. Only where the cashier has to act (reports, the device's article list) is
     // he told that no answer came; the other commands fail quietly.
     std::string Command(const std::string& command, const std::string& data = "",
@@ -86,6 +91,8 @@ protected:
     std::string cPath;
     // Milliseconds an answer file's size must stay the same before it is read.
     int nSettle = 50;
+    // Why the last answer file was refused; "" when none was.
+    std::string refused_;
 
 private:
     FpArtikliUpkeep::Options UpkeepOptions() const;

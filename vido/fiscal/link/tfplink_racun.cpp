@@ -148,7 +148,8 @@ FpPrinted TFpLink::Printed(long long mark, rt::Money) {
 }
 
 void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {
-    const std::vector<link::DeviceArticle> list = link::ArticleList(Command("ACS", "", true));
+    const std::vector<link::DeviceArticle> list =
+        link::ArticleList(Command(link::kArticleListCommand, "", true));
     THash& hs = screen.Hs();
     hs.Zap();
     TProgBar* bar = screen.ProgBar();

@@ -6,10 +6,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,14 +23,17 @@
 #include "runtime/codepage.h"
 #include "runtime/text.h"
 #include "tests/support/colibriregister.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/registryfile.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/payment_pairs.h"
 #include "vido/data/sysrecords.h"
+#include "vido/data/thash.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/colibri/colibridrivers.h"
 #include "vido/fiscal/colibri/tfpcolibri.h"
 #include "vido/fiscal/exchangefolder.h"
+#include "vido/fiscal/tfpartikli.h"
 
 namespace {
 
@@ -208,6 +217,74 @@ TEST_F(ColibriTest, AValueTooWideRefusesTheReceiptWithoutAFile) {
     EXPECT_EQ(Staged(), Texts{});
     EXPECT_EQ(lamps, "");
     EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No);
+    QTest::qWait(50);
+    EXPECT_TRUE(reg.Files().empty());
+}
+
+// Receipt numbers 100000 apart share a file name: a receipt file the register has not
+// taken yet is never replaced, and the receipt stays open saying why. What a hostile hand
+// planted under the name (a link, a pipe) is removed, never written through.
+TEST_F(ColibriTest, AnUnreadReceiptOfTheSameNameIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    Line(kDok, "000002", "1", "70");
+    QTemporaryDir quiet;  // no register takes the files here
+    const std::string bon = quiet.path().toStdString() + "/Bon";
+    fs::create_directory(bon);
+    fp.cPath = quiet.path().toStdString();
+    const std::string file = bon + "/00123.bon";
+    const std::string victim = work.filePath("victim.txt").toStdString();
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string occupied = "ZAVRSEN=.F.;PREKID=Kasa jos nije preuzela prethodni racun " +
+                                 bon + "/00123.bon\r\nRacun je ostao otvoren.;";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::string result;
+        std::string left;  // what the file holds after
+    } cases[] = {
+        {"an unread receipt", [&] { std::ofstream(file) << "UNREAD"; }, occupied, "UNREAD"},
+        {"an empty unread file", [&] { std::ofstream(file).close(); }, occupied, ""},
+        {"a link to another file", [&] { fs::create_symlink(victim, file); }, "ZAVRSEN=.T.;", ""},
+        {"a pipe", [&] { ::mkfifo(file.c_str(), 0600); }, "ZAVRSEN=.T.;", ""},
+        {"nothing", [] {}, "ZAVRSEN=.T.;", ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(victim) << "VICTIM";
+        std::error_code ec;
+        fs::remove(file, ec);
+        c.plant();
+        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)), c.result) << c.name;
+        EXPECT_EQ(slurp(victim), "VICTIM") << c.name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << c.name;
+        if (c.result == occupied) {
+            EXPECT_EQ(slurp(file), c.left) << c.name;
+            EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No) << c.name;
+        } else {
+            EXPECT_EQ(slurp(file).substr(0, 3), "100") << c.name;  // the receipt's header
+        }
+    }
+}
+
+// "Obriši sve" with a register that deletes no single article: one box, nothing deleted.
+TEST_F(ColibriTest, DeleteAllOnTheArticleScreenIsOneBox) {
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "('SOK', '000002', 'KOM', 2, 1, 70, true), ('KAFA', '000003', 'KOM', 2, 2, 90, true)");
+    vido::TFpArtikli dlg;
+    dlg.Create();
+    dlg.Fp = &fp;
+    dlg.show();
+    for (const auto& [plu, name] : {std::pair{1, "SOK"}, std::pair{2, "KAFA"}})
+        dlg.Hs().Append(rt::Value::List({"sifra", "naziv"}), rt::Value::List({plu, name}));
+    vt::ModalScript script;
+    script.Press("Da");
+    QTest::mouseClick(dlg.BtnBrisiSve, Qt::LeftButton);
+    EXPECT_EQ(boxes.Take(), "Paznja | Nije podrzano od strane Fp-a.");
+    EXPECT_EQ(dlg.Hs().RowCount(), 2);
+    EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "2");
     QTest::qWait(50);
     EXPECT_TRUE(reg.Files().empty());
 }

@@ -101,12 +101,41 @@ TEST(DeviceArtikli, ListRows) {
     };
     for (const auto& c : cases) {
         auto row = ListRow(c.a, c.payer);
-        EXPECT_EQ(row.sifra, c.sifra) << c.a.plu;
-        EXPECT_EQ(row.tarifa, c.tarifa) << c.a.vat;
-        EXPECT_DOUBLE_EQ(row.cena, c.cena) << c.a.price;
+        ASSERT_TRUE(row) << c.a.plu;
+        EXPECT_EQ(row->sifra, c.sifra) << c.a.plu;
+        EXPECT_EQ(row->tarifa, c.tarifa) << c.a.vat;
+        EXPECT_DOUBLE_EQ(row->cena, c.cena) << c.a.price;
     }
-    EXPECT_EQ(ListRow({"1", "Čaj", "3", "1"}, true).naziv, "Čaj" + std::string(27, ' '));
-    EXPECT_EQ(ListRow({"1", std::string(35, 'x'), "3", "1"}, true).naziv, std::string(30, 'x'));
+    EXPECT_EQ(ListRow({"1", "Čaj", "3", "1"}, true).value().naziv, "Čaj" + std::string(27, ' '));
+    EXPECT_EQ(ListRow({"1", std::string(35, 'x'), "3", "1"}, true).value().naziv,
+              std::string(30, 'x'));
+}
+
+TEST(DeviceArtikli, NumbersOutOfRangeAreBadData) {
+    struct Case {
+        DeviceArticle a;
+    } cases[] = {
+        {{"1e300", "x", "3", "1"}}, {{"-1e300", "x", "3", "1"}},
+        {{"-1", "x", "3", "1"}},    {{"99999999999999", "x", "3", "1"}},
+        {{"7", "x", "1e300", "1"}}, {{"7", "x", "-3", "1"}},
+        {{"7", "x", "100", "1"}},   {{"7", "x", "3", "1e300"}},
+        {{"7", "x", "3", "-0.01"}}, {{"7", "x", "3", "10000000"}},
+    };
+    for (const Case& c : cases)
+        for (bool payer : {true, false})
+            EXPECT_FALSE(ListRow(c.a, payer)) << c.a.plu << " " << c.a.vat << " " << c.a.price;
+}
+
+TEST(DeviceArtikli, ListsBeyondAnyHonestShapeAreRefused) {
+    std::string deep = kDecl;
+    for (int i = 0; i < 20000; ++i) deep += "<X>";
+    deep += "<ArtikliRead><Plu Des=\"a\" Vat=\"3\" Price=\"1\">1</Plu></ArtikliRead>";
+    for (int i = 0; i < 20000; ++i) deep += "</X>";
+    std::string wide = kDecl + "<ArtikliRead><Plu Des=\"a\" Vat=\"3\" Price=\"1\"";
+    for (int i = 0; i < 200000; ++i) wide += " a" + std::to_string(i) + "=\"1\"";
+    wide += ">1</Plu></ArtikliRead>";
+    EXPECT_TRUE(Read(deep).empty());
+    EXPECT_TRUE(Read(wide).empty());
 }
 
 }  // namespace

@@ -3,8 +3,18 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/registryfile.h"
 #include "vido/data/sysrecords.h"
@@ -101,6 +111,189 @@ TEST_F(ExchangeFolderTest, SettledFileWaitsForTheWriter) {
     EXPECT_EQ(vido::SettledFile(path, 20).value_or("(none)"), "");
     std::ofstream(path) << "-22";
     EXPECT_EQ(vido::SettledFile(path, 20).value_or("(none)"), "-22");
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a hostile hand may leave under a request's name before the driver writes it.
+enum class Planted {
+    None,
+    Plain,
+    LinkToFile,
+    DanglingLink,
+    LinkToFolder,
+    Pipe,
+    EmptyFolder,
+    HardLink,
+    FullFolder
+};
+
+class PlaceFileTest : public ::testing::Test {
+protected:
+    void Plant(Planted what, const std::string& at) {
+        const std::string victim = dir.filePath("victim.txt").toStdString();
+        switch (what) {
+            case Planted::None: break;
+            case Planted::Plain: std::ofstream(at) << "UNREAD"; break;
+            case Planted::LinkToFile: fs::create_symlink(victim, at); break;
+            case Planted::DanglingLink:
+                fs::create_symlink(dir.filePath("nowhere.txt").toStdString(), at);
+                break;
+            case Planted::LinkToFolder:
+                fs::create_directory_symlink(dir.filePath("victims").toStdString(), at);
+                break;
+            case Planted::Pipe: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+            case Planted::EmptyFolder: fs::create_directory(at); break;
+            case Planted::HardLink: fs::create_hard_link(victim, at); break;
+            case Planted::FullFolder:
+                fs::create_directory(at);
+                std::ofstream(at + "/x") << "x";
+                break;
+        }
+    }
+    void SetUp() override {
+        fs::create_directory(dir.filePath("ex").toStdString());
+        fs::create_directory(dir.filePath("victims").toStdString());
+        std::ofstream(dir.filePath("victim.txt").toStdString()) << "VICTIM";
+    }
+    // Every entry of a folder but those named.
+    static std::vector<std::string> Entries(const std::string& folder) {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PlaceFileTest, NothingIsWrittenThroughWhatStandsUnderTheName) {
+    using vido::Placed;
+    struct Case {
+        const char* name;
+        Planted planted;
+        Placed replacing;  // keepPlain false
+        Placed keeping;    // keepPlain true
+    } cases[] = {
+        {"nothing", Planted::None, Placed::Done, Placed::Done},
+        {"an unread file", Planted::Plain, Placed::Done, Placed::Occupied},
+        {"a link to a file", Planted::LinkToFile, Placed::Done, Placed::Done},
+        {"a link to nowhere", Planted::DanglingLink, Placed::Done, Placed::Done},
+        {"a link to a folder", Planted::LinkToFolder, Placed::Done, Placed::Done},
+        {"a pipe", Planted::Pipe, Placed::Done, Placed::Done},
+        {"an empty folder", Planted::EmptyFolder, Placed::Done, Placed::Done},
+        {"a second name of a file", Planted::HardLink, Placed::Done, Placed::Occupied},
+        {"a folder with files", Planted::FullFolder, Placed::Failed, Placed::Failed},
+    };
+    const std::string folder = dir.filePath("ex").toStdString();
+    const std::string target = folder + "/MainIn.Dat";
+    for (const Case& c : cases) {
+        for (bool keepPlain : {false, true}) {
+            const std::string label = std::string(c.name) + (keepPlain ? " (kept)" : "");
+            std::error_code ec;
+            fs::remove_all(target, ec);
+            Plant(c.planted, target);
+            const Placed placed = vido::PlaceFile(folder, "MainIn.Dat", "0_1_1", keepPlain);
+            EXPECT_EQ(placed, keepPlain ? c.keeping : c.replacing) << label;
+            EXPECT_EQ(Slurp(dir.filePath("victim.txt").toStdString()), "VICTIM") << label;
+            EXPECT_FALSE(fs::exists(dir.filePath("nowhere.txt").toStdString())) << label;
+            EXPECT_TRUE(fs::is_empty(dir.filePath("victims").toStdString())) << label;
+            if (placed == Placed::Done) {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << label;
+                EXPECT_EQ(fs::hard_link_count(target), 1u) << label;
+                EXPECT_EQ(Slurp(target), "0_1_1") << label;
+            }
+            if (placed == Placed::Occupied) {
+                EXPECT_EQ(Slurp(target), c.planted == Planted::Plain ? "UNREAD" : "VICTIM")
+                    << label;
+            }
+            // No file of the driver's own is left beside it.
+            EXPECT_EQ(Entries(folder), std::vector<std::string>{"MainIn.Dat"}) << label;
+        }
+    }
+}
+
+TEST_F(PlaceFileTest, TheStagingFolderIsNotWrittenThroughEither) {
+    if (!SysApp) SysApp = vido::TType::New();
+    const rt::Value saved = SysApp->Get("Path");
+    SysApp->SetNoIVar("Path", dir.path().toStdString());
+    fs::create_directory(dir.filePath("Temp").toStdString());
+    Plant(Planted::LinkToFile, dir.filePath("Temp/MainIn.Dat").toStdString());
+    const std::string folder = dir.filePath("ex").toStdString();
+    EXPECT_EQ(vido::StageAndCopy(folder, "MainIn.Dat", "4"), vido::Placed::Done);
+    EXPECT_EQ(Slurp(dir.filePath("victim.txt").toStdString()), "VICTIM");
+    EXPECT_EQ(Slurp(folder + "/MainIn.Dat"), "4");
+    EXPECT_TRUE(Entries(dir.filePath("Temp").toStdString()).empty());
+    SysApp->SetNoIVar("Path", saved);
+}
+
+// Answer files a hostile hand may leave: none is read beyond its bound or through a link,
+// and none holds the driver past the limit, however it keeps growing.
+TEST_F(PlaceFileTest, AnswerFilesAreReadOnlyPlainAndBounded) {
+    const std::string secret = dir.filePath("secret.ini").toStdString();
+    std::ofstream(secret) << "password=TOPSECRET";
+    const std::string answer = dir.filePath("ex/MainOut.Dat").toStdString();
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::optional<std::string> read;
+        std::string refused;
+    } cases[] = {
+        {"plain", [&] { std::ofstream(answer) << "-22"; }, "-22", ""},
+        {"at the bound", [&] { std::ofstream(answer) << std::string(vido::kAnswerBytes, '0'); },
+         std::string(vido::kAnswerBytes, '0'), ""},
+        {"a byte past the bound",
+         [&] { std::ofstream(answer) << std::string(vido::kAnswerBytes + 1, '0'); }, std::nullopt,
+         vido::kTooLarge},
+        {"300 MB sparse",
+         [&] {
+             std::ofstream(answer).close();
+             fs::resize_file(answer, 300u << 20);
+         },
+         std::nullopt, vido::kTooLarge},
+        {"a link to another file", [&] { fs::create_symlink(secret, answer); }, std::nullopt,
+         vido::kNotPlainFile},
+        {"a second name of another file", [&] { fs::create_hard_link(secret, answer); },
+         std::nullopt, vido::kNotPlainFile},
+        {"a pipe", [&] { ::mkfifo(answer.c_str(), 0600); }, std::nullopt, vido::kNotPlainFile},
+        {"a folder", [&] { fs::create_directory(answer); }, std::nullopt, vido::kNotPlainFile},
+        {"missing", [] {}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all(answer, ec);
+        c.plant();
+        std::string refused = "(unset)";
+        EXPECT_EQ(vido::SettledFile(answer, 20, vido::kAnswerBytes, &refused), c.read) << c.name;
+        EXPECT_EQ(refused, c.refused) << c.name;
+    }
+
+    // A writer that never stops is refused once the grow limit has passed.
+    std::error_code ec;
+    fs::remove_all(answer, ec);
+    std::ofstream(answer) << "0";
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop && i < 400; ++i) {
+            std::ofstream(answer, std::ios::app) << "0";
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    });
+    std::string refused;
+    const auto got = vido::SettledFile(answer, 100, vido::kAnswerBytes, &refused);
+    stop = true;
+    writer.join();
+    EXPECT_FALSE(got);
+    EXPECT_EQ(refused, vido::kStillGrowing);
 }
 
 }  // namespace

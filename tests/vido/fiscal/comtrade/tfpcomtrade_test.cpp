@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "runtime/codepage.h"
@@ -25,6 +28,11 @@ using vt::ComTradeFault;
 using vt::ExposedComTrade;
 
 class ComTrade : public vt::ComTradeTest {};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST_F(ComTrade, MembersAfterNewCreateAndDestroy) {
     ExposedComTrade d;
@@ -461,6 +469,99 @@ TEST_F(ComTradeArticles, DeleteOneIsNotSupported) {
     EXPECT_EQ(Boxes(), "Paznja | Nije podrzano od strane Fp-a.");
     EXPECT_EQ(dlg->Hs().RowCount(), 1);
     EXPECT_EQ(Sent(), "");
+}
+
+// "Obriši sve" on a device without a single-article delete: one box for the whole list.
+TEST_F(ComTradeArticles, DeleteAllIsNotSupportedInOneBox) {
+    sim.SetArticles({{3, {"Mleko", "120.00", "4", "0"}},
+                     {7, {"Jaja", "310.50", "5", "0"}},
+                     {9, {"Hleb", "40.00", "4", "0"}}});
+    dlg->Ucitaj();
+    ASSERT_EQ(dlg->Hs().RowCount(), 3);
+    Sent();
+    Boxes();
+    vt::ModalScript script;
+    script.Press("Da");
+    QTest::mouseClick(dlg->BtnBrisiSve, Qt::LeftButton);
+    EXPECT_EQ(Boxes(), "Paznja | Nije podrzano od strane Fp-a.");
+    EXPECT_EQ(script.Shown().size(), 0u);
+    EXPECT_EQ(dlg->Hs().RowCount(), 3);
+    EXPECT_EQ(Sent(), "");
+}
+
+// The device's list read back within the bound of its article memory, and only from a
+// plain file: a link or an outsized list is refused with a box, never shown.
+TEST_F(ComTradeArticles, AnOutsizedOrLinkedListIsRefused) {
+    namespace fs = std::filesystem;
+    const std::string file = sim.Folder() + "/ArtikliRead.Xml";
+    const std::string secret = work.filePath("secret.xml").toStdString();
+    std::string huge = "<ArtikliRead>";
+    while (huge.size() <= vido::kListBytes)
+        huge += "<a Des=\"" + std::string(200, 'x') + "\" Vat=\"3\" Price=\"1\">1</a>";
+    huge += "</ArtikliRead>";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::string why;
+    } cases[] = {
+        {"a link to another file", [&] { fs::create_symlink(secret, file); }, vido::kNotPlainFile},
+        {"past the article memory", [&] { sim.SetReadFile(huge); }, vido::kTooLarge},
+    };
+    for (const Case& c : cases) {
+        // The program writes its list through the link: what stands behind it is never read.
+        std::error_code ec;
+        fs::remove(file, ec);
+        c.plant();
+        dlg->Ucitaj();
+        EXPECT_EQ(dlg->Hs().RowCount(), 0) << c.name;
+        EXPECT_EQ(Boxes(), "Greska | " + vido::RefusedAnswerText(file, c.why)) << c.name;
+    }
+}
+
+// A hand with write access to the exchange folder plants links under the request names
+// and the answer's: no request is written through one, no answer read through one or past
+// its bound, and the box says why.
+TEST_F(ComTrade, PlantedLinksAndOutsizedAnswers) {
+    namespace fs = std::filesystem;
+    QTemporaryDir quiet;
+    ExposedComTrade d;
+    Start(d, {quiet.path().toStdString(), {}, 1, 9600, {}});
+    const std::string folder = quiet.path().toStdString();
+    const std::string victim = work.filePath("victim.txt").toStdString();
+    std::ofstream(victim) << "password=TOPSECRET";
+    for (const char* name : {"MainIn.Dat", "Artikli.Xml"})
+        fs::create_symlink(victim, folder + "/" + name);
+    d.ReqSend("Artikli.Xml", "<Artikli/>");
+    d.ReqSend("CMD", "0_1_1");
+    EXPECT_EQ(Slurp(victim), "password=TOPSECRET");
+    EXPECT_EQ(Slurp(folder + "/MainIn.Dat"), "0_1_1");
+    EXPECT_EQ(Slurp(folder + "/Artikli.Xml"), "<Artikli/>");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/MainIn.Dat")));
+
+    const std::string answer = folder + "/MainOut.Dat";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::string why;
+    } cases[] = {
+        {"a link to another file", [&] { fs::create_symlink(victim, answer); },
+         vido::kNotPlainFile},
+        {"300 MB sparse",
+         [&] {
+             std::ofstream(answer).close();
+             fs::resize_file(answer, 300u << 20);
+         },
+         vido::kTooLarge},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove(answer, ec);
+        c.plant();
+        EXPECT_FALSE(d.ReqAnswer()) << c.name;
+        const std::string box = Boxes();
+        EXPECT_EQ(box, "Greska | " + vido::RefusedAnswerText(answer, c.why)) << c.name;
+        EXPECT_EQ(box.find("TOPSECRET"), std::string::npos) << c.name;
+    }
 }
 
 TEST(ComTradeRegistry, TheStartUpRoutineFindsTheClass) {

@@ -333,3 +333,63 @@ TEST_F(HcpBest, ReadTagAttrOnTheLastReply) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replies a service on the local port could give to wear the register down: the reply
+// read ends with its document, and a reply without end or too deep is cut off, bounded in
+// what it holds.
+TEST_F(HcpBest, AReplyEndsWithItsDocumentAndIsBounded) {
+    // Long enough that a driver waiting for the close fails this command.
+    SetWaits(2000, 30000);
+    const std::string answer = sim.Answer(kState);
+    auto fault = [](auto set) {
+        HcpBestFaults f;
+        set(f);
+        return f;
+    };
+    std::string nested = "<A>";
+    for (int i = 0; i < 20000; ++i) nested += "<B>";
+    for (int i = 0; i < 20000; ++i) nested += "</B>";
+    nested += "</A>";
+    std::string attributes = "<A><ROOT><R NUMBER=\"0\"";
+    for (int i = 0; i < 40000; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+    attributes += "/></ROOT></A>";
+    const std::string lost = "Greska | Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[0] ";
+    struct Case {
+        const char* name;
+        HcpBestFaults faults;
+        bool ok;  // and then the whole reply in cBuffer
+        std::string box;
+    };
+    const Case cases[] = {
+        {"kept open after the reply", fault([](auto& f) { f.keepOpen = true; }), true, ""},
+        {"kept open, reply in pieces", fault([](auto& f) {
+             f.keepOpen = true;
+             f.pieces = 4;
+             f.pieceGapMs = 20;
+         }),
+         true, ""},
+        {"streaming without end", fault([](auto& f) { f.stream = std::string(4096, 'x'); }), false,
+         "Greska | Kod:[30] Socket greška\r\nNet:[10040] Poruka predugačka\r\nFpp:[0] "},
+        {"streaming elements", fault([](auto& f) { f.stream = "<B x=\"1\">"; }), false, lost},
+        {"nested 20000 deep", fault([&](auto& f) { f.rawReply = nested; }), false, lost},
+        {"40000 attributes", fault([&](auto& f) { f.rawReply = attributes; }), false, lost},
+    };
+    for (const Case& c : cases) {
+        sim.SetFaults(c.faults);
+        EXPECT_EQ(fp.Message(kState), c.ok) << c.name;
+        EXPECT_EQ(Boxes(), c.box) << c.name;
+        EXPECT_FALSE(fp.lConnected) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(fp.cBuffer, rt::AllTrim(answer)) << c.name;
+        }
+        EXPECT_LE(fp.cBuffer.size(), hb::kMaxReplyBytes) << c.name;
+    }
+    // Kept open, the clock still reads.
+    sim.SetFaults(fault([](auto& f) { f.keepOpen = true; }));
+    sim.SetClock("2024-03-01 10:15:00");
+    EXPECT_EQ(fp.Vreme().second, "10:15:00");
+}
+
+}  // namespace

@@ -5,12 +5,15 @@
 #include <QTime>
 #include <QtTest/QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "runtime/codepage.h"
 #include "tests/support/fakeclock.h"
 #include "tests/vido/fiscal/articlescreen.h"
 #include "tests/vido/fiscal/link/link_fixture.h"
+#include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/link/linkdrivers.h"
 #include "vido/shell/timeofday.h"
@@ -345,6 +348,70 @@ TEST(LinkRegistry, TheStartUpRoutineFindsTheClass) {
     auto d = vido::NewFpDriver("T" + std::string("FpLink"));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->ClassName(), "TFpLink");
+}
+
+}  // namespace
+
+namespace {
+
+class HostileLink : public vt::ExposedLink {
+public:
+    using TFpLink::NoAnswerText;
+    using TFpLink::Receive;
+    using TFpLink::Send;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A hand with write access to the exchange folder plants links and outsized answers: the
+// request goes into a plain file of its own, and no answer is read through a link or past
+// its bound; the cashier's box says why.
+TEST_F(Link, PlantedLinksAndOutsizedAnswers) {
+    namespace fs = std::filesystem;
+    QTemporaryDir quiet;
+    HostileLink d;
+    d.Init({quiet.path().toStdString(), {}, {}, {}, {}});
+    d.Create();
+    const std::string folder = quiet.path().toStdString();
+    fs::create_directory(folder + "/Odgovor");
+    const std::string victim = work.filePath("victim.txt").toStdString();
+    std::ofstream(victim) << "password=TOPSECRET";
+
+    fs::create_symlink(victim, folder + "/PK0003E8.DAT");
+    d.Send("PK0003E8.DAT", "FDT");
+    EXPECT_EQ(Slurp(victim), "password=TOPSECRET");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/PK0003E8.DAT")));
+    EXPECT_EQ(Slurp(folder + "/PK0003E8.DAT"), "FDT");
+
+    const std::string answer = folder + "/Odgovor/VK0003E8.DAT";
+    const std::string list(100'000, 'A');
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::size_t bound;
+        std::string read;
+        std::string why;  // "" when read
+    } cases[] = {
+        {"a link to another file", [&] { fs::create_symlink(victim, answer); }, vido::kAnswerBytes,
+         "", vido::kNotPlainFile},
+        {"a line past the bound",
+         [&] { std::ofstream(answer) << std::string(vido::kAnswerBytes + 1, 'T'); },
+         vido::kAnswerBytes, "", vido::kTooLarge},
+        {"an article list", [&] { std::ofstream(answer) << list; }, vido::kListBytes, list, ""},
+    };
+    for (const Case& c : cases) {
+        c.plant();
+        EXPECT_EQ(d.Receive(answer, false, c.bound), c.read) << c.name;
+        // Read or refused, it is gone; what it pointed at stays.
+        EXPECT_FALSE(fs::exists(fs::symlink_status(answer))) << c.name;
+        EXPECT_EQ(Slurp(victim), "password=TOPSECRET") << c.name;
+        EXPECT_EQ(d.NoAnswerText(), c.why.empty() ? std::string(vido::TFpLink::kNoAnswer)
+                                                  : vido::RefusedAnswerText(answer, c.why))
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Numbers read from the files a device program writes, kept to the ranges the program's
+// article list holds: anything else (1e300, inf, nan, a negative price) is bad data and
+// is refused rather than converted.
+
+#include <optional>
+
+namespace vido {
+
+// The largest PLU any of the devices numbers its articles with (13 digits).
+inline constexpr long long kMaxDevicePlu = 9'999'999'999'999LL;
+// Device tax groups are one or two digits.
+inline constexpr long long kMaxDeviceTaxGroup = 99;
+// The article list's price column holds up to 9 999 999.99.
+inline constexpr double kMaxDevicePrice = 9'999'999.99;
+
+// v with its fraction dropped, when it lies within [lo, hi]; none otherwise (nan too).
+std::optional<long long> WholeWithin(double v, long long lo, long long hi);
+// v when it lies within [lo, hi]; none otherwise (nan too).
+std::optional<double> AmountWithin(double v, double lo, double hi);
+
+}  // namespace vido
