@@ -57,12 +57,14 @@ void TEditNumber::InsertAsTyped(const QString& pasted) {
     // Tried first on a copy of the field, so nothing reaches the callbacks when it is refused.
     TEditNumber trial;
     trial.Picture = Picture;
+    trial.RefuseStray = RefuseStray;
     trial.setMaxLength(maxLength());
     trial.setText(text());
     if (hasSelectedText()) trial.setSelection(selectionStart(), int(selectedText().size()));
     else trial.setCursorPosition(cursorPosition());
     trial.TEditField::InsertAsTyped(pasted);
     if (trial.overflowed_) return;  // refused whole; the trial has beeped
+    overflowed_ = false;            // a paste that fits is taken after a refused key too
     TEditField::InsertAsTyped(pasted);
 }
 
@@ -159,12 +161,16 @@ bool TEditNumber::HandleKey(int code, bool isChar) {
     // field never holds a number its picture cannot show (more decimals are rounded when
     // shown; a longer value set by the program stays whole). What follows a refused
     // character is refused too: taking it would make another number of the rest.
-    const bool refused = pass != 0 ? overflowed_ || Overflows(pass) : RefuseStray;
-    if (isChar && refused) {
+    if (isChar && (pass != 0 ? overflowed_ || Overflows(pass) : RefuseStray)) {
         Refuse(QChar(char32_t(code)));
         return false;
     }
     if (pass == 0) return false;
+    // Caret and editing keys start afresh even where the caret cannot move (End at the end).
+    if (!isChar &&
+        (pass == platform::K_HOME || pass == platform::K_END || pass == platform::K_LEFT ||
+         pass == platform::K_RIGHT || pass == platform::K_BS || pass == platform::K_DEL))
+        overflowed_ = false;
     if (!isChar && pass == platform::K_ENTER) pass = platform::K_TAB;
     QPointer<TEditNumber> self(this);
     PassOn(pass, isChar);

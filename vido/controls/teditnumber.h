@@ -37,7 +37,8 @@ public:
 
     // Key filter: control and special keys, digits, the minus and separator rules. A
     // character that would not fit the picture is refused with a beep, and so is every
-    // character after it until the caret or the selection moves, so that "1234567.12" in a
+    // character after it until the caret or the selection moves (or a caret key is pressed),
+    // so that "1234567.12" in a
     // field of five whole places is not taken as 12345.12.
     bool HandleKey(int code, bool isChar) override;
     // A pasted text that would not fit the picture is refused whole.

@@ -103,6 +103,9 @@ TEST(TEditNumber, PictureLimitsTheLength) {
     f.setText("");
     for (char c : std::string("123456")) f.HandleKey(c, true);
     EXPECT_EQ(f.text(), "12");  // two places before the point
+    for (char c : std::string(".3")) f.HandleKey(c, true);
+    EXPECT_EQ(f.text(), "12");  // nothing after a refused digit
+    f.HandleKey(K_END, false);  // until a caret key
     for (char c : std::string(".3456")) f.HandleKey(c, true);
     EXPECT_EQ(f.text(), "12.34");
     f.SetData(rt::Value(1), std::string("999,999.999"));  // a new picture, a longer entry
@@ -163,13 +166,15 @@ TEST(TEditNumber, TypingGoesOnOnlyAfterTheCaretMoves) {
     } cases[] = {
         {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_Backspace); }, "9.5",
          "12349.5"},
-        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_Home); }, ".", "12345"},
+        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_Home); }, "-", "-12345"},
         {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_Left); }, ".", "1234.5"},
         {"1234567",
          [](TEditNumber* f) {
              QTest::mouseClick(f, Qt::LeftButton, {}, {3, 5});
          },
-         "", "12345"},
+         "-", "-12345"},
+        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_End); }, ".5", "12345.5"},
+        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_F10); }, ".5", "12345"},
         {"1234567", [](TEditNumber* f) { f->selectAll(); }, "8", "8"},
         {"1234567", [](TEditNumber*) {}, ".5", "12345"},
     };
@@ -454,8 +459,9 @@ TEST(TEditNumber, PasteThatDoesNotFitIsRefusedWhole) {
             vt::Pump(5);
             const std::string after = *c.after ? c.after : (*c.before ? c.before : "0");
             EXPECT_EQ(f->text().toStdString(), after) << c.pasted << " by " << int(how);
-            if (std::string(c.after) != c.pasted)
+            if (std::string(c.after) != c.pasted) {
                 EXPECT_EQ(keys, typedKeys) << c.pasted;  // no digit reached the callback
+            }
         }
     }
 }
