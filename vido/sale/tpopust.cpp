@@ -25,7 +25,7 @@ constexpr const char* kLinesSql =
     // the line's price, not the ratio of the rounded prices (9.9999 for a typed 10); 100 %
     // first where the price is the 1.00 a full discount leaves.
     "left join lateral (select p.popprc from (select d, round((s.pop_cena-s.cena)*100/"
-    "s.pop_cena, d) as popprc from generate_series(0,3) d\r\n"
+    "nullif(s.pop_cena,0), d) as popprc from generate_series(0,3) d\r\n"
     "union all select -1, 100 where s.cena=1.00 and s.pop_cena>1.00) p\r\n"
     "where s.pop_cena>0 and case when p.popprc=100 then 1.00 else "
     "round(s.pop_cena*(100-p.popprc)/100,2) end=s.cena order by p.d limit 1) g on true\r\n"
