@@ -57,8 +57,10 @@ bool Dialog::EnterOnFocused(QKeyEvent* e) {
         static_cast<QAbstractButton*>(w)->click();
         return true;
     }
+    // A plain line edit only: the program's own fields handle Enter themselves.
     auto* edit = qobject_cast<QLineEdit*>(w);
-    if (!edit || edit->isReadOnly()) return false;
+    if (!edit || edit->metaObject() != &QLineEdit::staticMetaObject || edit->isReadOnly())
+        return false;
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b->isDefault() && b->isVisible()) return false;  // QDialog presses it
     e->accept();

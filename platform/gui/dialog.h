@@ -2,8 +2,8 @@
 // Base of the program's modal dialogs. ShowModal(focus) shows the dialog, gives the focus
 // to `focus` (when given), runs until ModalResult is set and returns it: 1 confirmed,
 // 2 cancelled. Closing the dialog (title bar, Esc handled by QDialog, PostClose) sets 2.
-// Enter presses the focused push button, and in a plain line edit moves on like Tab where
-// no default button would take it.
+// Enter presses the focused push button, and in a plain QLineEdit (not a subclass) moves on
+// like Tab where no default button would take it.
 // The drawing area is the dialog itself (the window frame belongs to the window manager).
 
 #include <QDialog>
