@@ -2,6 +2,8 @@
 // Base of the program's modal dialogs. ShowModal(focus) shows the dialog, gives the focus
 // to `focus` (when given), runs until ModalResult is set and returns it: 1 confirmed,
 // 2 cancelled. Closing the dialog (title bar, Esc handled by QDialog, PostClose) sets 2.
+// Enter presses the focused push button, and in a plain QLineEdit (not a subclass) moves on
+// like Tab where no default button would take it.
 // The drawing area is the dialog itself (the window frame belongs to the window manager).
 
 #include <QDialog>
@@ -34,6 +36,9 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Enter on the focused button or plain line edit, as above; true when it was used.
+    bool EnterOnFocused(QKeyEvent* e);
 
 private:
     int modalResult_ = MRESULT_NONE;

@@ -293,7 +293,8 @@ void TDlgEdt::OnKey(int key) {
 }
 
 void TDlgEdt::keyPressEvent(QKeyEvent* e) {
-    // Enter confirms nothing: only Esc acts here.
+    // Enter confirms nothing by itself: it presses the focused button; Esc cancels.
+    if (EnterOnFocused(e)) return;
     const platform::KeyCode k = platform::KeyCodeOf(*e);
     OnKey(k.isChar ? 0 : k.code);
     e->accept();

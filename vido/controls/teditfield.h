@@ -52,7 +52,7 @@ public:
     bool Entered() const { return entered_; }
 
     // Puts text in as if its characters were typed (control characters are skipped).
-    void InsertAsTyped(const QString& text);
+    virtual void InsertAsTyped(const QString& text);
     // Inserts the clipboard's text as if typed.
     void Paste();
 

@@ -1,5 +1,7 @@
 #include "vido/controls/teditnumber.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 #include "platform/gui/keys.h"
@@ -8,7 +10,12 @@
 
 namespace vido {
 
-TEditNumber::TEditNumber(QWidget* parent, QPoint pos, QSize size) : TEditField(parent, pos, size) {}
+TEditNumber::TEditNumber(QWidget* parent, QPoint pos, QSize size) : TEditField(parent, pos, size) {
+    // Moving the caret or the selection (keys, mouse, the program's text) starts afresh.
+    const auto fresh = [this] { overflowed_ = false; };
+    connect(this, &QLineEdit::cursorPositionChanged, this, fresh);
+    connect(this, &QLineEdit::selectionChanged, this, fresh);
+}
 
 int TEditNumber::PictureLength() const { return int(rt::Len(Picture)); }
 
@@ -25,6 +32,40 @@ QString TEditNumber::TextAfterTyping(QChar c) const {
     QString t = text();
     if (hasSelectedText()) return t.replace(selectionStart(), selectedText().size(), c);
     return t.insert(cursorPosition(), c);
+}
+
+bool TEditNumber::Overflows(int pass) const {
+    if (text().size() - selectedText().size() >= PictureLength()) return true;
+    return pass != '-' && !FitsPicture(TextAfterTyping(QChar(pass)));
+}
+
+void TEditNumber::Refuse(QChar typed) {
+    if (!overflowed_) {
+        attempt_ = text();
+        attemptAt_ = cursorPosition();
+        if (hasSelectedText()) {
+            attemptAt_ = selectionStart();
+            attempt_.remove(attemptAt_, selectedText().size());
+        }
+    }
+    attempt_.insert(attemptAt_++, typed);
+    overflowed_ = true;
+    QApplication::beep();
+}
+
+void TEditNumber::InsertAsTyped(const QString& pasted) {
+    // Tried first on a copy of the field, so nothing reaches the callbacks when it is refused.
+    TEditNumber trial;
+    trial.Picture = Picture;
+    trial.RefuseStray = RefuseStray;
+    trial.setMaxLength(maxLength());
+    trial.setText(text());
+    if (hasSelectedText()) trial.setSelection(selectionStart(), int(selectedText().size()));
+    else trial.setCursorPosition(cursorPosition());
+    trial.TEditField::InsertAsTyped(pasted);
+    if (trial.overflowed_) return;  // refused whole; the trial has beeped
+    overflowed_ = false;            // a paste that fits is taken after a refused key too
+    TEditField::InsertAsTyped(pasted);
 }
 
 TEditNumber* TEditNumber::Create() {
@@ -118,10 +159,18 @@ bool TEditNumber::HandleKey(int code, bool isChar) {
     }
     // Typing stops at the picture's length and at its digit places before the point, so the
     // field never holds a number its picture cannot show (more decimals are rounded when
-    // shown; a longer value set by the program stays whole).
-    if (pass != 0 && isChar && text().size() - selectedText().size() >= PictureLength()) pass = 0;
-    if (pass != 0 && isChar && pass != '-' && !FitsPicture(TextAfterTyping(QChar(pass)))) pass = 0;
+    // shown; a longer value set by the program stays whole). What follows a refused
+    // character is refused too: taking it would make another number of the rest.
+    if (isChar && (pass != 0 ? overflowed_ || Overflows(pass) : RefuseStray)) {
+        Refuse(QChar(char32_t(code)));
+        return false;
+    }
     if (pass == 0) return false;
+    // Caret and editing keys start afresh even where the caret cannot move (End at the end).
+    if (!isChar &&
+        (pass == platform::K_HOME || pass == platform::K_END || pass == platform::K_LEFT ||
+         pass == platform::K_RIGHT || pass == platform::K_BS || pass == platform::K_DEL))
+        overflowed_ = false;
     if (!isChar && pass == platform::K_ENTER) pass = platform::K_TAB;
     QPointer<TEditNumber> self(this);
     PassOn(pass, isChar);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -275,14 +274,6 @@ void TNaplataVeresije::CreateBottom() {
     BtnNaplata = PushButton(this, "Naplati", kGroupFont, {});
     Placed(BtnNaplata, 626, top + 72, 102, 28);
     connect(BtnNaplata, &QPushButton::clicked, this, [this] { Naplati(); });
-}
-
-void TNaplataVeresije::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    platform::Dialog::keyPressEvent(e);
 }
 
 void TNaplataVeresije::OnFormLoad() {

@@ -87,10 +87,6 @@ public:
     TEditString* EdtIsecak = nullptr;
     QPushButton* BtnNaplata = nullptr;
 
-protected:
-    // Esc has no meaning here: the dialog is left by "Naplati" or by closing the window.
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     void CreateLeft();
     void CreateTop();

@@ -1,7 +1,6 @@
 #include "vido/documents/tugovorpredracun.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -209,14 +208,6 @@ void TUgovorPredracun::Potvrdi() {
     QPointer<TUgovorPredracun> self(this);
     if (!TakeOverArticlesKnown(*Ds) || !self) return;
     SetModalResult(platform::MRESULT_OK);
-}
-
-void TUgovorPredracun::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    platform::Dialog::keyPressEvent(e);
 }
 
 int RunUgovorPredracun(QWidget* owner, const std::shared_ptr<relata::TRelata>& conn,

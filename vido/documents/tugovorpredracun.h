@@ -86,10 +86,6 @@ public:
     // the register sells it under.
     void Potvrdi();
 
-protected:
-    // Esc has no meaning here: only "Odustani" or the window's close box cancel.
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     void ShowHeader(const rt::Value& naziv, const rt::Value& racun, const rt::Value& datum,
                     const rt::Value& valuta);

@@ -1,6 +1,7 @@
 #include "vido/sale/searchtext.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "runtime/text.h"
 #include "vido/data/tquery.h"
@@ -41,12 +42,17 @@ SearchRequest ParseSearchText(const std::string& text, bool masterSearch) {
     const rt::Value pieces =
         READDEFFROMSTRING(NormalizeSeparators(rt::Upper(rt::AllTrim(text))), "@", "NE");
     r.quantity = QuantityOf(pieces[1].Text());
+    if (!pieces[1].Text().empty()) r.quantityText = pieces[1].Text();
     if (pieces.Size() < 2) return r;
     r.hasCode = true;
     r.code = pieces[2].Text();
     // A scale label carries the weight in thousandths in its characters 8 to 12.
-    if (rt::Len(r.code) >= 8 && r.code[0] == '2')
+    if (rt::Len(r.code) >= 8 && r.code[0] == '2') {
         r.quantity = rt::Number(STRTONUM(rt::SubStr(r.code, 8, 5)).value() / 1000.0, 3);
+        char weight[32];
+        std::snprintf(weight, sizeof weight, "%.3f", r.quantity.value());
+        r.quantityText = weight;
+    }
     Classify(r, masterSearch);
     return r;
 }

@@ -14,8 +14,9 @@ class TQuery;
 
 struct SearchRequest {
     rt::Number quantity{1};
-    bool hasCode = false;  // the text held a code part after its separator
-    std::string code;      // the code part
+    std::string quantityText = "1";  // as typed, or a scale label's weight ("1.234")
+    bool hasCode = false;            // the text held a code part after its separator
+    std::string code;                // the code part
     std::string sifra = "*";
     std::string naziv = "*";
     std::string barkod = "*";

@@ -36,6 +36,7 @@ class TImageMenu;
 class TQuery;
 class TType;
 class TVidoBrowse;
+struct TypedQuantity;
 
 class TMain : public QWidget, public TSaleWindow {
     Q_OBJECT
@@ -175,7 +176,7 @@ private:
     bool ChangeQuantity(const rt::Number& kol);
     void AppendArticle(const TType& art, const rt::Number& kol);
     // True (after the alert or the message) for a quantity no line may have.
-    bool QuantityRefused(const rt::Number& kol);
+    bool QuantityRefused(const TypedQuantity& typed);
     void Display(const std::string& line1 = "", const std::string& line2 = "");
     void SetModeTitle();
     bool InStockCount() const;

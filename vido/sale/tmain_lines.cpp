@@ -21,6 +21,7 @@
 #include "vido/data/ttype.h"
 #include "vido/sale/ackedlines.h"
 #include "vido/sale/articlechoice.h"
+#include "vido/sale/quantityrule.h"
 #include "vido/sale/searchtext.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
@@ -35,15 +36,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 rt::Number Qty3(double q) { return rt::Number(rt::Round(q, 3), 3); }
-
-// The quantity as the line stores it (three decimals), keeping fewer decimals as typed, so
-// the amount is computed from the stored quantity and the receipt total equals its lines.
-rt::Number StoredQty(const rt::Number& q) {
-    return rt::Number(rt::Round(q.value(), 3), std::min(q.decimals(), 3));
-}
-
-// The largest quantity a line and its labels hold ("999,999.999").
-constexpr double kMaxQty = 999999.999;
 
 // The line's quantity and price as "2.000 X 120.00" for the customer display.
 std::string QtyTimesPrice(const rt::Number& kol, const rt::Value& cena) {
@@ -90,16 +82,16 @@ void TMain::PretragaKeyClick(int key) {
     if (rt::AllTrim(text).empty()) return;
 
     const SearchRequest req = ParseSearchText(text, SysPos->Get("Master_Search").Bool());
-    const rt::Number kol = StoredQty(req.quantity);
-    if (QuantityRefused(kol)) {
+    const TypedQuantity typed = ReadTypedQuantity(req.quantityText);
+    if (QuantityRefused(typed)) {
         edtPretraga->clear();
         edtPretraga->setFocus();
         return;
     }
+    const rt::Number kol = typed.value;
     std::shared_ptr<TType> art = ChooseArticle(this, edtPretraga, req);
-    if (art->Get("Ok").Bool() && rt::Upper(rt::AllTrim(art->Get("Jm").ToText())) == "KOM" &&
-        HasFraction(kol)) {
-        // Whole pieces are never sold in fractions from the search field.
+    if (art->Get("Ok").Bool() && FractionRefused(kol, art->Get("Jm").ToText())) {
+        // Whole pieces are never sold in fractions.
         art->SetNoIVar("Ok", false);
         KASASTOP(this);
     }
@@ -108,13 +100,14 @@ void TMain::PretragaKeyClick(int key) {
     edtPretraga->setFocus();
 }
 
-bool TMain::QuantityRefused(const rt::Number& kol) {
-    // No quantity (0, a text that is not a number, less than a thousandth) sells nothing.
-    if (kol.value() <= 0) {
+bool TMain::QuantityRefused(const TypedQuantity& typed) {
+    // Not a quantity a line may have (0, a sign, an exponent, below the thousandth a line
+    // stores): the alert; too large: a message. Nothing typed is rewritten into another.
+    if (typed.verdict == QtyVerdict::Invalid) {
         KASASTOP(this);
         return true;
     }
-    if (kol.value() > kMaxQty) {
+    if (typed.verdict == QtyVerdict::TooLarge) {
         rt::MsgBox("Vrednost je prevelika.", "Greska");
         return true;
     }
@@ -185,6 +178,7 @@ void TMain::KolEdit() {
     auto* field = new TEditNumber(&editor, {0, 0}, cell.size());
     field->setGeometry(0, 0, cell.width(), cell.height());
     field->Picture = "99,999.999";
+    field->RefuseStray = true;  // "1e9" is refused, not read as 19
     field->setFont(brw->FntDa);
     field->KeyBoard = [&editor](int key, QWidget*) {
         if (key == platform::K_ESC) editor.SetModalResult(platform::MRESULT_CANCEL);
@@ -196,8 +190,14 @@ void TMain::KolEdit() {
     QObject::connect(&editor, &platform::Dialog::displayFocus, field,
                      [field] { field->setFocus(); });
     if (editor.ShowModal(field) != platform::MRESULT_OK) return;
-    const double now = rt::Round(field->GetData().value(), 3);
-    if (now > 0 && now != rt::Round(kol.value(), 3)) ChangeQuantity(rt::Number(now, 3));
+    // The same rule as a quantity typed in the search field, read from what was typed.
+    const TypedQuantity typed = ReadTypedQuantity(field->TypedText().toStdString());
+    if (QuantityRefused(typed)) return;
+    if (FractionRefused(typed.value, Ds->Get("jm").ToText())) {
+        KASASTOP(this);
+        return;
+    }
+    if (typed.value.value() != rt::Round(kol.value(), 3)) ChangeQuantity(typed.value);
 }
 
 void TMain::Storno() {

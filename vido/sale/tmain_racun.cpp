@@ -79,6 +79,11 @@ constexpr Branch kCredit{
 constexpr const char* kTwoPricesOpen =
     "\r\nRacun se ne moze fiskalizovati. Racun je ostao otvoren.";
 
+// Lines on screen whose total is 0 or less (a deposit return alone) make no receipt.
+constexpr const char* kNothingToPay =
+    "Iznos racuna je 0,00 ili manji. Racun se ne moze zatvoriti: dodajte artikle ili "
+    "stornirajte stavke.";
+
 // The server refuses a document whose amount is not the sum of its lines.
 constexpr const char* kAmountCheckSql = "select vido_dok_iznos_check($KLIJENT,$DOKID,$IZNOS);\r\n";
 
@@ -264,6 +269,9 @@ void TMain::Racun(const std::string& mode) {
         if (mode == "S") RacunStorno();
         if (mode == "U") RacunPreuzmi();
         if (mode == "N") RacunVeresija();
+        const bool closing =
+            mode == "G" || mode == "C" || mode == "K" || mode == "V" || mode == "E";
+        if (closing && !Ds->Empty()) rt::MsgBox(kNothingToPay, "Paznja");
         return;
     }
 

@@ -76,6 +76,8 @@ TNaplata* TNaplata::Create() {
         };
         e->Create();
         e->installEventFilter(this);
+        // The paid total and the change follow each key, not only the field's leaving.
+        connect(e, &QLineEdit::textEdited, this, [this] { Provera(); });
         return e;
     };
     auto makeIcon = [this](int caption, QPoint pos, TEditNumber** target) {

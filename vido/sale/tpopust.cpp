@@ -18,9 +18,17 @@ namespace {
 constexpr const char* kLinesSql =
     "select s.dokstav as rbroj, a.sifra as id, a.orgsifra as sifra, a.naziv, a.jm, s.tarifa, "
     "s.stopa, s.kol, case when s.pop_cena>0 then s.pop_cena else s.cena end as cena, case when "
-    "s.pop_cena>0 then (s.pop_cena-s.cena)*100/s.pop_cena else 0 end as popprc, s.cena as "
-    "popcena\r\n"
+    "s.pop_cena>0 then coalesce(g.popprc, (s.pop_cena-s.cena)*100/s.pop_cena) else 0 end as "
+    "popprc, s.cena as popcena\r\n"
     "from (select * from vido_stav where kid=$KLIJENT and dokid=$DOKID) s\r\n"
+    // The percentage as typed: the one of fewest decimals (the field takes three) that gives
+    // the line's price, not the ratio of the rounded prices (9.9999 for a typed 10); 100 %
+    // first where the price is the 1.00 a full discount leaves.
+    "left join lateral (select p.popprc from (select d, round((s.pop_cena-s.cena)*100/"
+    "nullif(s.pop_cena,0), d) as popprc from generate_series(0,3) d\r\n"
+    "union all select -1, 100 where s.cena=1.00 and s.pop_cena>1.00) p\r\n"
+    "where s.pop_cena>0 and case when p.popprc=100 then 1.00 else "
+    "round(s.pop_cena*(100-p.popprc)/100,2) end=s.cena order by p.d limit 1) g on true\r\n"
     "left outer join artikli a on a.sifra=s.sifra\r\n"
     "order by dokstav;\r\n";
 
@@ -132,7 +140,7 @@ TPopust* TPopust::Create() {
     Brw->ColNames =
         rt::Value::List({"rbroj", "sifra", "naziv", "kol", "cena", "popprc", "popcena"});
     Brw->ColPictures =
-        rt::Value::List({"99999", 6, 30, "999,999.999", "999,999.99", "99.9999", "999,999.99"});
+        rt::Value::List({"99999", 6, 30, "999,999.999", "999,999.99", "999.999", "999,999.99"});
     Brw->Create();
     LblUkupno = Caption(this, "Ukupno", {500, 60}, {60, 24}, Qt::AlignRight);
     InfUkupno = Total(this, {564, 60}, kBlue);

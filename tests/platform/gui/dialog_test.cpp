@@ -1,7 +1,9 @@
 // Modal dialogs, posted requests, the GUI-thread timer, the message box and the UI host.
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,61 @@ TEST(Dialog, PostActivateClicksLater) {
     script.Do([](QWidget* w) { PostActivate(static_cast<TwoButtons*>(w)->cancel); }, true);
     TwoButtons d;
     EXPECT_EQ(d.ShowModal(), MRESULT_CANCEL);
+}
+
+// Enter presses the focused push button even when it is no auto-default one (the program's
+// buttons are not, so that Enter in a field presses none), and in a plain line edit moves on
+// unless a default button takes it as Qt does.
+TEST(Dialog, EnterPressesTheFocusedButton) {
+    struct Case {
+        const char* name;
+        bool autoDefault;
+        const char* focus;  // "ok", "cancel", "edit"
+        bool defaultOk;
+        int key;
+        int result;         // after the key (0: still open)
+        const char* after;  // the focused widget after the key, when still open
+    } cases[] = {
+        {"on Ok", false, "ok", false, Qt::Key_Return, MRESULT_OK, ""},
+        {"on Odustani", false, "cancel", false, Qt::Key_Return, MRESULT_CANCEL, ""},
+        {"keypad Enter", false, "ok", false, Qt::Key_Enter, MRESULT_OK, ""},
+        {"auto-default", true, "cancel", false, Qt::Key_Return, MRESULT_CANCEL, ""},
+        {"in a line edit", false, "edit", false, Qt::Key_Return, 0, "ok"},
+        {"line edit, default Ok", false, "edit", true, Qt::Key_Return, MRESULT_OK, ""},
+        {"Esc on Ok", false, "ok", false, Qt::Key_Escape, MRESULT_CANCEL, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoButtons d;
+        auto* edit = new QLineEdit(&d);
+        edit->move(10, 10);
+        QWidget::setTabOrder(edit, d.ok);
+        QWidget::setTabOrder(d.ok, d.cancel);
+        d.ok->setAutoDefault(c.autoDefault);
+        d.cancel->setAutoDefault(c.autoDefault);
+        if (c.defaultOk) d.ok->setDefault(true);
+        QWidget* focus = std::string(c.focus) == "ok"       ? static_cast<QWidget*>(d.ok)
+                         : std::string(c.focus) == "cancel" ? static_cast<QWidget*>(d.cancel)
+                                                            : static_cast<QWidget*>(edit);
+        vt::ModalScript script;
+        std::string after;
+        script.Do(
+            [&](QWidget*) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(c.key));
+                QWidget* f = QApplication::focusWidget();
+                after = f == d.ok ? "ok" : f == d.cancel ? "cancel" : f == edit ? "edit" : "";
+            },
+            c.result != 0);
+        if (c.result == 0) script.Close();
+        const int result = d.ShowModal(focus);
+        if (c.result != 0) {
+            EXPECT_EQ(result, c.result);
+        } else {
+            EXPECT_EQ(after, c.after);
+            EXPECT_EQ(result, MRESULT_CANCEL);  // closed by the script afterwards
+        }
+        EXPECT_EQ(script.Unanswered(), 0);
+    }
 }
 
 TEST(Dialog, PostedRequestsToADestroyedWindowAreDropped) {

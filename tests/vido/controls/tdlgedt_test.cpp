@@ -150,6 +150,36 @@ TEST(TDlgEdt, CancelLeavesResult) {
     }
 }
 
+// Enter on a focused button presses it; Space does the same.
+TEST(TDlgEdt, EnterOrSpacePressesTheFocusedButton) {
+    struct Case {
+        const char* button;
+        Qt::Key key;
+        int result;
+    } cases[] = {{"Ok", Qt::Key_Return, 1},
+                 {"Ok", Qt::Key_Enter, 1},
+                 {"Odustani", Qt::Key_Return, 2},
+                 {"Ok", Qt::Key_Space, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.key));
+        TDlgEdt d;
+        d.AddCtrl("Naziv", Value("abc"));
+        d.Create();
+        QPushButton* b = std::string(c.button) == "Ok" ? d.BtnOk : d.BtnOdustani;
+        vt::ModalScript script;
+        script.Do(
+            [&](QWidget*) {
+                b->setFocus();
+                QTest::keyClick(b, c.key);
+            },
+            true);
+        d.ShowModal(1);
+        EXPECT_EQ(d.ModalResult(), c.result);
+        EXPECT_EQ(script.Unanswered(), 0);
+        EXPECT_EQ(d.Result->Get("NAZIV").IsNil(), c.result != 1);
+    }
+}
+
 TEST(TDlgEdt, OkFillsResultAndEnterDoesNotConfirm) {
     TDlgEdt d;
     d.AddCtrl("DatumOd", Value(rt::Date::FromYmd(2026, 12, 1)));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/gui/keys.h"
@@ -102,6 +103,9 @@ TEST(TEditNumber, PictureLimitsTheLength) {
     f.setText("");
     for (char c : std::string("123456")) f.HandleKey(c, true);
     EXPECT_EQ(f.text(), "12");  // two places before the point
+    for (char c : std::string(".3")) f.HandleKey(c, true);
+    EXPECT_EQ(f.text(), "12");  // nothing after a refused digit
+    f.HandleKey(K_END, false);  // until a caret key
     for (char c : std::string(".3456")) f.HandleKey(c, true);
     EXPECT_EQ(f.text(), "12.34");
     f.SetData(rt::Value(1), std::string("999,999.999"));  // a new picture, a longer entry
@@ -118,7 +122,10 @@ TEST(TEditNumber, TypingStopsAtThePicturesPlaces) {
     } cases[] = {
         {"99,999.999", "1234567890", "12345"},
         {"99,999.999", "12345.123", "12345.123"},
-        {"99,999.999", "123456.5", "12345.5"},
+        {"99,999.999", "123456.5", "12345"},  // nothing after a refused digit
+        {"99,999.999", "1234567.12", "12345"},
+        {"999.999", "-123456", "-123"},
+        {"999,999,999.99", "12345678901234", "123456789"},
         {"99,999,999.99", "12345678901", "12345678"},
         {"99,999,999.99", "-12345678901", "-12345678"},
         {"99,999,999.99", "99999999.99", "99999999.99"},
@@ -146,6 +153,44 @@ TEST(TEditNumber, TypingStopsAtThePicturesPlaces) {
     f.setCursorPosition(6);
     EXPECT_TRUE(f.HandleKey('6', true));
     EXPECT_EQ(f.text(), "123.456");
+}
+
+// After a refused digit the field takes nothing more until the cashier moves the caret or
+// edits: Backspace, a click, Home, or leaving and entering again.
+TEST(TEditNumber, TypingGoesOnOnlyAfterTheCaretMoves) {
+    struct Case {
+        const char* typed;
+        std::function<void(TEditNumber*)> then;
+        const char* more;
+        const char* text;
+    } cases[] = {
+        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_Backspace); }, "9.5",
+         "12349.5"},
+        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_Home); }, "-", "-12345"},
+        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_Left); }, ".", "1234.5"},
+        {"1234567",
+         [](TEditNumber* f) {
+             QTest::mouseClick(f, Qt::LeftButton, {}, {3, 5});
+         },
+         "-", "-12345"},
+        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_End); }, ".5", "12345.5"},
+        {"1234567", [](TEditNumber* f) { QTest::keyClick(f, Qt::Key_F10); }, ".5", "12345"},
+        {"1234567", [](TEditNumber* f) { f->selectAll(); }, "8", "8"},
+        {"1234567", [](TEditNumber*) {}, ".5", "12345"},
+    };
+    for (const auto& c : cases) {
+        vt::FocusHost host;
+        auto* f = new TEditNumber(&host.window, {10, 200}, {160, 20});
+        f->SetPicture("99,999.999");
+        f->Create();
+        host.Show();
+        f->setFocus();
+        vt::Pump(5);
+        QTest::keyClicks(f, c.typed);
+        c.then(f);
+        QTest::keyClicks(f, c.more);
+        EXPECT_EQ(f->text().toStdString(), c.text) << c.typed << " then " << c.more;
+    }
 }
 
 TEST(TEditNumber, ReadsTheLeadingNumber) {
@@ -374,6 +419,49 @@ TEST(TEditNumber, PasteGivesTheNumberTypingGives) {
             vt::Pump(5);
             EXPECT_DOUBLE_EQ(pasted->GetData().value(), c.typed) << c.text << " by " << int(how);
             EXPECT_DOUBLE_EQ(typed->GetData().value(), c.typed) << c.text;
+        }
+    }
+}
+
+// A pasted text that does not fit the picture is refused whole: the field keeps what it had
+// and the caller's key callback hears nothing of it.
+TEST(TEditNumber, PasteThatDoesNotFitIsRefusedWhole) {
+    struct Case {
+        const char* picture;
+        const char* before;  // selected whole when pasting, "" for an empty field
+        const char* pasted;
+        const char* after;
+    } cases[] = {
+        {"999,999,999.99", "", "12345678901234", ""},
+        {"99,999.999", "", "1234567.12", ""},
+        {"999.999", "", "-123456", ""},
+        {"99,999.999", "7", "1234567.12", "7"},
+        {"99,999.999", "", "12345.12", "12345.12"},  // fits: taken
+        {"999.999", "", "-123.5", "-123.5"},
+        {"9.99", "", "1 2 3", ""},  // the blanks are dropped and "123" does not fit
+    };
+    for (PasteBy how : {PasteBy::CtrlV, PasteBy::ShiftIns, PasteBy::Menu}) {
+        for (const auto& c : cases) {
+            vt::FocusHost host;
+            auto* f = new TEditNumber(&host.window, {10, 200}, {160, 20});
+            int keys = 0;  // digits handed to the callback
+            f->KeyBoard = [&](int k, QWidget*) { keys += k >= '0' && k <= '9'; };
+            f->SetPicture(c.picture);
+            f->Create();
+            host.Show();
+            f->setFocus();
+            vt::Pump(5);
+            QTest::keyClicks(f, c.before);
+            f->selectAll();
+            const int typedKeys = keys;
+            QApplication::clipboard()->setText(c.pasted);
+            PasteInto(f, how);
+            vt::Pump(5);
+            const std::string after = *c.after ? c.after : (*c.before ? c.before : "0");
+            EXPECT_EQ(f->text().toStdString(), after) << c.pasted << " by " << int(how);
+            if (std::string(c.after) != c.pasted) {
+                EXPECT_EQ(keys, typedKeys) << c.pasted;  // no digit reached the callback
+            }
         }
     }
 }

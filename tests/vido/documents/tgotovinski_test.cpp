@@ -160,6 +160,30 @@ TEST_F(TGotovinskiDb, PrintWithEverythingEmptyReturnsSixEmptyTexts) {
     }
 }
 
+// Enter in the slip field moves on to "Štampa" as in the program's other fields, and Enter
+// on the focused button presses it.
+TEST_F(TGotovinskiDb, EnterInTheSlipFieldThenOnStampaPrints) {
+    vt::ModalScript script;
+    QWidget* afterSlip = nullptr;
+    script.Do(
+        [&](QWidget* w) {
+            auto* d = qobject_cast<vido::TGotovinski*>(w);
+            ASSERT_TRUE(d);
+            d->EdtIsecak->setFocus();
+            QTest::keyClicks(d->EdtIsecak, "1234");
+            QTest::keyClick(d->EdtIsecak, Qt::Key_Return);
+            afterSlip = QApplication::focusWidget();
+            QTest::keyClick(afterSlip, Qt::Key_Return);
+        },
+        true);
+    dlg = new vido::TGotovinski();
+    dlg->Create();
+    EXPECT_EQ(dlg->ShowModal(dlg->ChkTip), 1);
+    EXPECT_EQ(afterSlip, dlg->BtnPrint);
+    EXPECT_EQ(dlg->OutParam->Get("Isecak").Text(), "1234");
+    EXPECT_EQ(script.Unanswered(), 0);
+}
+
 TEST_F(TGotovinskiDb, CancelEscAndCloseReturnTwoWithNothing) {
     for (int way = 0; way < 3; ++way) {
         vt::ModalScript script;

@@ -160,13 +160,13 @@ TEST_F(TUgovorPredracunDb, OpensEmptyWithItsControls) {
     QTest::keyClick(dlg->EdtBroj, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dlg->BtnPozovi);
 
-    // Esc means nothing; "Ok" before any document does nothing.
-    QTest::keyClick(dlg->InfKupac, Qt::Key_Escape);
-    EXPECT_EQ(dlg->ModalResult(), 0);
+    // "Ok" before any document does nothing; Esc cancels as "Odustani" does.
     QTest::mouseClick(dlg->BtnOk, Qt::LeftButton);
     EXPECT_EQ(dlg->ModalResult(), 0);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(boxes.Messages().empty());
+    QTest::keyClick(dlg->InfKupac, Qt::Key_Escape);
+    EXPECT_EQ(dlg->ModalResult(), 2);
 }
 
 TEST_F(TUgovorPredracunDb, LookupStates) {

@@ -243,6 +243,24 @@ TEST_F(KorEdit, NewUserIsWrittenAsTyped) {
     EXPECT_EQ(Shown(), "|Korisnicko ime zauzeto !");
 }
 
+// Enter on a focused button presses it: "Kreiraj" saves, "Odustani" leaves with 2.
+TEST_F(KorEdit, EnterPressesTheFocusedButton) {
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Kreiraj" : "Odustani");
+        Exec("delete from korisnik");
+        OpenNew();
+        Type(dlg->EdtKorIme, "MIKA");
+        Type(dlg->EdtLoz, "tajna");
+        QPushButton* b = save ? dlg->BtnOk : dlg->BtnCancel;
+        b->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(b, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg->ModalResult(), save ? 1 : 2);
+        EXPECT_EQ(Scalar("select count(*) from korisnik where username='MIKA'"), save ? "1" : "0");
+    }
+}
+
 TEST_F(KorEdit, UidZeroIsNullAndNegativeStays) {
     User("01", "KASIR", "'X'", "", "null");
     OpenRow("01");

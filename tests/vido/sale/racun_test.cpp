@@ -11,6 +11,7 @@
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/mainloop.h"
 
 namespace {
 
@@ -170,6 +171,45 @@ TEST_F(RacunTest, EmptyOrZeroReceiptsAndStockCount) {
     EXPECT_EQ(Header(dokId), (std::vector<std::string>{"P", "01", "120.00", "0.00", "0.00", "0.00",
                                                        "120.00", "false", "", "", "0"}));
     EXPECT_EQ(device.racunCalls, 0);
+}
+
+// Lines whose total is 0 or less (a returned deposit alone, a free article) make no receipt:
+// each closing key says why and the receipt stays open as it was.
+TEST_F(RacunTest, AReceiptOfZeroOrLessSaysWhyItCannotBeClosed) {
+    Exec(
+        "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena) values "
+        "('000008','000900','AMBALAZA','KOM',1,-10), ('000009','000901','POKLON','KOM',1,0)");
+    auto& w = OpenWith(device);
+    vido::TMainLoop keys(w);
+    for (const char* code : {"900", "901"}) {
+        Search(code);
+        for (Qt::Key key : {Qt::Key_End, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7}) {
+            SCOPED_TRACE(std::string(code) + " key " + std::to_string(key));
+            boxes.Clear();
+            const std::string dokId = w.DokId;
+            vt::ModalScript script;  // no payment dialog may open
+            QTest::keyClick(w.edtPretraga, key);
+            EXPECT_EQ(script.Shown().size(), 0u);
+            ASSERT_EQ(boxes.Messages().size(), 1u);
+            EXPECT_EQ(boxes.Messages()[0].title, "Paznja");
+            EXPECT_EQ(boxes.Messages()[0].text,
+                      "Iznos racuna je 0,00 ili manji. Racun se ne moze zatvoriti: dodajte "
+                      "artikle ili stornirajte stavke.");
+            EXPECT_EQ(w.DokId, dokId);
+            EXPECT_TRUE(Header(dokId).empty());
+            EXPECT_EQ(device.racunCalls, 0);
+        }
+    }
+    // With an article beside the deposit the total is above 0 and the receipt closes.
+    while (!w.Ds->Empty()) w.Storno();
+    Search("123");
+    Search("900");
+    const std::string dokId = w.DokId;
+    vt::ModalScript script;
+    PayWith(script);
+    QTest::keyClick(w.edtPretraga, Qt::Key_End);
+    EXPECT_EQ(Header(dokId).at(2), "110.00");
+    EXPECT_EQ(device.racunCalls, 1);
 }
 
 TEST_F(RacunTest, AFailedStoreIsRetriedWithoutPrintingAgain) {

@@ -47,8 +47,7 @@ TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
         {"2*3*A", "000005 2.000 7.50 15.00", "2 X 7.50"},
         {"2000500020000", "000003 2.000 500.00 1000.00", "2.000 X 500.00"},
         {"2000123020000", "000001 2.000 120.00 240.00", "2.000 X 120.00"},
-        // The amount is computed from the quantity as stored, so the lines add up.
-        {"1.0004*778", "000007 1.000 500.00 500.00", "1.000 X 500.00"},
+        {"1.125*778", "000007 1.125 500.00 562.50", "1.125 X 500.00"},
     };
     vido::TMain& w = Open();
     std::size_t n = 0;
@@ -65,11 +64,11 @@ TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
     }
     EXPECT_EQ(tone.starts, 0);
     EXPECT_EQ(Amount(w), Scalar("select sum(iznos) from vido_stav"));
-    EXPECT_EQ(Shown(w.LblTrsIznos), "       500.00");
-    EXPECT_EQ(Shown(w.LblTrsKol), "      1.000");
+    EXPECT_EQ(Shown(w.LblTrsIznos), "       562.50");
+    EXPECT_EQ(Shown(w.LblTrsKol), "      1.125");
     EXPECT_EQ(Shown(w.LblTrsSifra), "000778");
     EXPECT_EQ(Shown(w.LblTrsNaziv), "ŠEĆER");
-    EXPECT_EQ(Shown(w.LblIznos), "     2,834.70");
+    EXPECT_EQ(Shown(w.LblIznos), "     2,897.20");
     EXPECT_EQ(Scalar("select count(*) from vido_stav where stt_rob and kid='001' and magacin='002'"
                      " and datum=current_date and tarifa is not null and stopa>0"),
               std::to_string(n));
@@ -86,8 +85,14 @@ TEST_F(TMainTest, QuantitiesNoLineMayHaveAreRefusedAtEntry) {
         {"0,0001*500", ""},  // less than the thousandth a line stores
         {"0,0004*903", ""},
         {"-2*123", ""},
+        {"1e9*123", ""},  // no exponent: it would be read as 1
+        {"1E3*500", ""},
+        {"2,0004*500", ""},  // more decimals than the line keeps: not rounded silently
+        {"0,0006*500", ""},
+        {"+2*123", ""},
         {"99999999999*123", "Vrednost je prevelika."},
         {"1000000*500", "Vrednost je prevelika."},
+        {"100000*500", "Vrednost je prevelika."},
     };
     vido::TMain& w = Open();
     for (const Case& c : cases) {
@@ -111,25 +116,73 @@ TEST_F(TMainTest, QuantitiesNoLineMayHaveAreRefusedAtEntry) {
         EXPECT_TRUE(w.GetIznos().IsZero());
         EXPECT_TRUE(w.edtPretraga->text().isEmpty());
     }
-    // A quantity with more decimals than the line keeps is stored rounded, and its amount
-    // is that of the stored quantity: the stored total equals its lines.
-    Search("0,0006*500");
-    Search("2,0004*500");
+    // The smallest and the largest quantity a line takes; the stored total equals its lines.
+    Search("0,001*500");
+    Search("99999,999*500");
     EXPECT_EQ(Stored(), (std::vector<std::string>{"000003 0.001 500.00 0.50",
-                                                  "000003 2.000 500.00 1000.00"}));
+                                                  "000003 99999.999 500.00 49999999.50"}));
     EXPECT_EQ(Amount(w), Scalar("select sum(round(kol*cena,2)) from vido_stav"));
     EXPECT_EQ(Amount(w), Scalar("select sum(iznos) from vido_stav"));
 }
 
-TEST_F(TMainTest, TheQuantityEditorTakesNoMoreThanItsPicture) {
+// The quantity editor (F10) and a quantity typed in the search field follow one rule: the
+// same refusals with the same alert or message, and what is taken is what was typed.
+TEST_F(TMainTest, BothRoadsFollowOneQuantityRule) {
+    enum Outcome { kStored, kAlert, kTooLarge };
+    struct Case {
+        const char* typed;
+        const char* code;
+        Outcome outcome;
+        const char* kol;  // stored, when taken
+    } cases[] = {
+        {"3", "123", kStored, "3.000"},     {"2,5", "500", kStored, "2.500"},
+        {"0.125", "500", kStored, "0.125"}, {"99999.999", "500", kStored, "99999.999"},
+        {"2,5", "123", kAlert, ""},  // a piece article in whole pieces only
+        {"0", "123", kAlert, ""},           {"-1", "123", kAlert, ""},
+        {"0,0001", "500", kAlert, ""},  // below the thousandth a line keeps
+        {"2.0004", "500", kAlert, ""},      {"1e9", "123", kAlert, ""},
+        {"abc", "123", kAlert, ""},         {"99999999", "123", kTooLarge, ""},
+        {"100000", "500", kTooLarge, ""},   {"1234567890", "123", kTooLarge, ""},
+    };
     vido::TMain& w = Open();
-    Search("123");
-    vt::ModalScript script;
-    script.Type("1234567890").Key(Qt::Key_F10);
-    w.KolEdit();
-    EXPECT_TRUE(script.Done());
-    EXPECT_EQ(Stored()[0], "000001 12345.000 120.00 1481400.00");
-    EXPECT_TRUE(boxes.Messages().empty());
+    for (const Case& c : cases) {
+        for (bool editor : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + "*" + c.code + (editor ? " in the editor" : ""));
+            boxes.Clear();
+            vt::ModalScript script;
+            if (editor) {
+                Search(c.code);
+                script.Type(c.typed).Do(
+                    [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); },
+                    true);
+            }
+            if (c.outcome == kAlert) script.Key(Qt::Key_F10, Qt::ShiftModifier);
+            if (editor) w.KolEdit();
+            else Search(QString::fromUtf8(c.typed) + "*" + c.code);
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(script.Unanswered(), 0);
+            bool alert = false;
+            for (const auto& shown : script.Shown())
+                alert = alert || shown.text == "Nevalidan artikal\nShift + F10 za nastavak";
+            EXPECT_EQ(alert, c.outcome == kAlert);
+            if (c.outcome == kTooLarge) {
+                ASSERT_EQ(boxes.Messages().size(), 1u);
+                EXPECT_EQ(boxes.Messages()[0].text, "Vrednost je prevelika.");
+            } else {
+                EXPECT_TRUE(boxes.Messages().empty());
+            }
+            const std::vector<std::string> stored = Stored();
+            const std::string kol = c.outcome == kStored ? c.kol : editor ? "1.000" : "";
+            if (kol.empty()) {
+                EXPECT_TRUE(stored.empty());
+                continue;
+            }
+            ASSERT_EQ(stored.size(), 1u);
+            EXPECT_EQ(stored[0].substr(7, stored[0].find(' ', 7) - 7), kol);
+            EXPECT_EQ(Amount(w), Scalar("select sum(iznos) from vido_stav"));
+            w.Storno();
+        }
+    }
 }
 
 // A value too large for its column that still reaches the server is told in Serbian; the
@@ -233,10 +286,9 @@ TEST_F(TMainTest, PlusMinusAndTheQuantityEditor) {
     };
     const Edit edits[] = {
         {"3", Qt::Key_F10, "000001 3.000 120.00 360.00"},
-        {"0", Qt::Key_F10, "000001 3.000 120.00 360.00"},
-        {"-2", Qt::Key_F10, "000001 3.000 120.00 360.00"},
         {"7", Qt::Key_Escape, "000001 3.000 120.00 360.00"},
-        {"1.5", Qt::Key_F10, "000001 1.500 120.00 180.00"},  // no unit test in the editor
+        {"3", Qt::Key_F10, "000001 3.000 120.00 360.00"},  // the same: nothing changes
+        {"4", Qt::Key_F10, "000001 4.000 120.00 480.00"},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.typed);
@@ -246,9 +298,15 @@ TEST_F(TMainTest, PlusMinusAndTheQuantityEditor) {
         EXPECT_TRUE(script.Done());
         EXPECT_EQ(Stored()[0], e.stored);
     }
+    EXPECT_EQ(Amount(w), "480.00");
+    // A weighed article keeps its fraction in the editor; minus takes one off it.
+    Search("500");
+    vt::ModalScript script;
+    script.Type("1.5").Key(Qt::Key_F10);
+    w.KolEdit();
     w.IncrMinus();  // 1.5 becomes 0.5
-    EXPECT_EQ(Stored()[0], "000001 0.500 120.00 60.00");
-    EXPECT_EQ(Amount(w), "60.00");
+    EXPECT_EQ(Stored()[1], "000003 0.500 500.00 250.00");
+    EXPECT_EQ(Amount(w), "730.00");
 }
 
 TEST_F(TMainTest, StornoOfTheOnlyLineAndOfTheWholeReceipt) {

@@ -1,6 +1,7 @@
 // The payment dialog driven by keys as a cashier would: amounts typed, Tab, End, Esc.
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,50 @@ TEST_F(TNaplataTest, TabShowsPaidTotalAndChangeColours) {
     EXPECT_EQ(upl, "1,000.00");
     EXPECT_EQ(pov, "50.00");
     EXPECT_EQ(shortPov, "-50.00");
+}
+
+// The paid total and the change follow each key the cashier types, before the field is left.
+TEST_F(TNaplataTest, PaidTotalAndChangeFollowEachKey) {
+    struct Step {
+        char field;        // 'G', 'C', 'K'
+        const char* keys;  // typed with real key events; "\b" is Backspace
+        const char* upl;
+        const char* pov;
+    } steps[] = {
+        {'G', "6", "6.00", "-5,143.74"},    {'G', "000", "6,000.00", "850.26"},
+        {'G', "\b", "600.00", "-4,549.74"}, {'G', "0.5", "6,000.50", "850.76"},
+        {'K', "100", "6,100.50", "950.76"}, {'C', "1", "6,101.50", "951.76"},
+    };
+    TType pay = Pay(5149.74, 'G');
+    vt::ModalScript script;
+    std::vector<std::string> upl, pov;
+    script
+        .Do([&](QWidget* w) {
+            TNaplata* d = Dialog(w);
+            for (const Step& s : steps) {
+                vido::TEditNumber* f = s.field == 'G'   ? d->EdtGot
+                                       : s.field == 'C' ? d->EdtCek
+                                                        : d->EdtKre;
+                if (QApplication::focusWidget() != f) {
+                    f->setFocus();
+                    f->selectAll();
+                }
+                for (char c : std::string(s.keys)) {
+                    if (c == '\b') QTest::keyClick(f, Qt::Key_Backspace);
+                    else QTest::keyClicks(f, QString(QChar(c)));
+                }
+                upl.push_back(d->InfUpl->text().trimmed().toStdString());
+                pov.push_back(d->InfPov->text().trimmed().toStdString());
+            }
+            vt::SaveScreenshot(w, "tnaplata_typing");
+        })
+        .Key(Qt::Key_Escape);
+    TNaplata::Run(nullptr, "Naplata racuna", pay, 'G');
+    ASSERT_EQ(upl.size(), std::size(steps));
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(upl[i], steps[i].upl) << i;
+        EXPECT_EQ(pov[i], steps[i].pov) << i;
+    }
 }
 
 TEST_F(TNaplataTest, EscAfterARefusedEndKeepsTheRefusedAmounts) {

@@ -312,26 +312,40 @@ TEST_F(TNaplataVeresijeTest, NaplatiChecksTheInputAndFillsOutParamInOrder) {
     }
 }
 
+// The window's close box and Esc (in the search field or on the dialog) leave with 2 and
+// write nothing.
 TEST_F(TNaplataVeresijeTest, ClosingReturnsTwoAndWritesNothing) {
     Credit(year, "000101", "00042", {{"000001", 1, "700.00", "700.00"}});
-    auto* d = dlg = new vido::TNaplataVeresije();
-    d->Create();
-    vt::ModalScript script;
-    script.Do([](QWidget* w) {
-        auto* dd = qobject_cast<vido::TNaplataVeresije*>(w);
-        ASSERT_TRUE(dd);
-        EXPECT_EQ(QApplication::focusWidget(), dd->EdtTrazi);
-        ChooseBuyer(dd, "00042");
-        ListKey(dd, Qt::Key_A, Qt::ControlModifier);
-        for (QWidget* at : {static_cast<QWidget*>(dd->EdtTrazi), static_cast<QWidget*>(dd)})
-            QTest::keyClick(at, Qt::Key_Escape);
-        EXPECT_TRUE(dd->isVisible()) << "Esc does not close it";
-        EXPECT_EQ(dd->ModalResult(), 0);
-    });
-    script.Close();
-    EXPECT_EQ(d->ShowModal(d->EdtTrazi), 2);
-    EXPECT_EQ(Out(*d->OutParam), "");
-    EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_stav where stt_ver"), "1");
+    enum class By { CloseBox, EscInSearch, EscOnDialog };
+    for (By by : {By::CloseBox, By::EscInSearch, By::EscOnDialog}) {
+        SCOPED_TRACE(int(by));
+        delete dlg;
+        auto* d = dlg = new vido::TNaplataVeresije();
+        d->Create();
+        vt::ModalScript script;
+        script.Do([](QWidget* w) {
+            auto* dd = qobject_cast<vido::TNaplataVeresije*>(w);
+            ASSERT_TRUE(dd);
+            EXPECT_EQ(QApplication::focusWidget(), dd->EdtTrazi);
+            ChooseBuyer(dd, "00042");
+            ListKey(dd, Qt::Key_A, Qt::ControlModifier);
+        });
+        if (by == By::CloseBox) script.Close();
+        else
+            script.Do(
+                [by](QWidget* w) {
+                    auto* dd = static_cast<vido::TNaplataVeresije*>(w);
+                    QWidget* at = by == By::EscInSearch ? static_cast<QWidget*>(dd->EdtTrazi)
+                                                        : static_cast<QWidget*>(dd);
+                    at->setFocus();
+                    QTest::keyClick(at, Qt::Key_Escape);
+                },
+                true);
+        EXPECT_EQ(d->ShowModal(d->EdtTrazi), 2);
+        EXPECT_EQ(script.Unanswered(), 0);
+        EXPECT_EQ(Out(*d->OutParam), "");
+        EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_stav where stt_ver"), "1");
+    }
 }
 
 }  // namespace

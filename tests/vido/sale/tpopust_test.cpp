@@ -108,6 +108,42 @@ TEST_F(TPopustTest, FullDiscountChargesOneDinar) {
     EXPECT_LT(belowOne, 0) << "a price below 1.00 rises, so its percentage is negative";
 }
 
+// The discount column shows the percentage the cashier typed, while the prices stay as
+// computed from it (the ratio of the rounded prices would be 10.0100 for 10 % of 9.99).
+TEST_F(TPopustTest, TheColumnShowsThePercentageTyped) {
+    Exec(
+        "insert into artikli (sifra, orgsifra, naziv, cena) values "
+        "('000005','100005','SO',2.57), ('000006','100006','ULJE',9.99)");
+    struct Case {
+        const char* sifra;
+        const char* typed;
+        const char* shown;
+        const char* line;  // cena iznos pop_cena
+    } cases[] = {
+        {"000006", "10", "10.000", "8.99 8.99 9.99"},
+        {"000002", "5", "5.000", "9.48 9.48 9.98"},
+        {"000005", "5", "5.000", "2.44 2.44 2.57"},
+        {"000004", "12.5", "12.500", "87.50 87.50 100.00"},
+        {"000001", "100", "100.000", "1.00 1.00 50.00"},
+        {"000004", "33", "33.000", "67.00 67.00 100.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sifra) + " " + c.typed);
+        Exec("delete from vido_stav");
+        Lines({{c.sifra, 1,
+                std::stod(Scalar("select cena from artikli where sifra='" + std::string(c.sifra) +
+                                 "'"))}});
+        std::string shown;
+        Run([&](TPopust& d) {
+            SetPercent(d, c.typed);
+            vt::Click(d.BtnNaSve);
+            shown = d.Brw->model()->index(0, 5).data().toString().trimmed().toStdString();
+        });
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Scalar("select cena || ' ' || iznos || ' ' || pop_cena from vido_stav"), c.line);
+    }
+}
+
 TEST_F(TPopustTest, PercentagesOutsideTheRangeAreRefused) {
     Lines({{"000001", 1, 50}});
     for (const char* bad : {"100.001", "150", "-5"}) {
@@ -184,6 +220,11 @@ TEST_F(TPopustTest, TabOrderAndTextsThatFit) {
     vt::SaveScreenshot(&d, "tpopust_keys");
     EXPECT_EQ(Line(1), "90.00 90.00 100.00");
     EXPECT_EQ(Line(2), "50.00 100.00 0.00");
+    // Enter on the next button presses it as Space does.
+    EXPECT_EQ(vt::TabChain(1), std::vector<QWidget*>{d.BtnNaSve});
+    QTest::keyClick(d.BtnNaSve, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Line(2), "45.00 90.00 50.00");
     EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
     // The name without its padding, so not cut with an ellipsis.
     EXPECT_EQ(d.Brw->model()->index(0, 2).data().toString().toStdString(), "ČAJ");

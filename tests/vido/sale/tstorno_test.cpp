@@ -249,7 +249,8 @@ TEST_F(TStornoTest, OkReturnsTheStoredAmounts) {
         Store({.broj = "000001", .iznos = "500", .got = "300", .kre = "200", .partner = "00042"});
     Line(id, "000003", "1", "500");
     auto& d = OpenDialog();
-    QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+    d.BtnOk->setFocus();
+    QTest::keyClick(d.BtnOk, Qt::Key_Return);  // Enter presses the focused button
     EXPECT_EQ(d.ModalResult(), 1);
     struct Case {
         const char* name;
@@ -304,6 +305,11 @@ TEST_F(TStornoTest, NothingFoundAndCancelling) {
     const std::vector<Case> cases = {
         {"Esc", [](vido::TStorno& s) { QTest::keyClick(s.BrwDok, Qt::Key_Escape); }},
         {"Odustani", [](vido::TStorno& s) { QTest::mouseClick(s.BtnCancel, Qt::LeftButton); }},
+        {"Enter on Odustani",
+         [](vido::TStorno& s) {
+             s.BtnCancel->setFocus();
+             QTest::keyClick(s.BtnCancel, Qt::Key_Return);
+         }},
     };
     for (const Case& c : cases) {
         auto& s = OpenDialog();
