@@ -1,5 +1,7 @@
 #include "vido/controls/tdslistbox.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <QString>
 
 #include "relata/pgquery.h"
@@ -11,6 +13,24 @@ namespace vido {
 TDsListBox::TDsListBox(QWidget* parent, QPoint pos, QSize size) : TArListBox(parent, pos, size) {
     setEditable(true);  // typed text is no value of the list
     setInsertPolicy(QComboBox::NoInsert);
+    // A name longer than the box shows its start, also when the focus selects it.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { ShowStart(); });
+    lineEdit()->installEventFilter(this);
+}
+
+void TDsListBox::ShowStart() {
+    QLineEdit* e = lineEdit();
+    if (!e) return;
+    const int n = int(e->text().size());
+    if (e->hasSelectedText() && e->selectedText().size() == n) e->setSelection(n, -n);
+    else e->setCursorPosition(0);
+}
+
+bool TDsListBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(
+            this, [this] { ShowStart(); }, Qt::QueuedConnection);
+    return TArListBox::eventFilter(watched, event);
 }
 
 void TDsListBox::Destroy() {
@@ -50,6 +70,7 @@ void TDsListBox::Fill() {
         res->Skip(1);
     }
     relata::PGCLOSE(res);
+    FitPopup();
 }
 
 rt::Value TDsListBox::GetExtra(long n) const {
