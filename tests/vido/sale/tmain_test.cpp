@@ -1,6 +1,8 @@
 #include "vido/sale/tmain.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -501,6 +503,28 @@ TEST_F(TMainTest, Screenshot) {
         const std::vector<std::string> clipped = vt::ClippedTexts(part);
         EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
     }
+}
+
+// The last transaction's figures are set in the name's font, not shrunk to their labels, and
+// their widest texts still fit.
+TEST_F(TMainTest, LastTransactionFiguresAsLargeAsTheName) {
+    vido::TMain& w = Open();
+    Search("3*123");
+    const int name = QFontMetrics(w.LblTrsNaziv->font()).height();
+    const struct {
+        QLabel* label;
+        const char* widest;
+    } figures[] = {{w.LblTrsSifra, "000000"},
+                   {w.LblTrsKol, "999,999.999"},
+                   {w.LblTrsCena, "99,999.99"},
+                   {w.LblTrsIznos, "99,999,999.99"}};
+    for (const auto& f : figures) {
+        EXPECT_GE(QFontMetrics(f.label->font()).height(), name) << f.widest;
+        f.label->setText(QString::fromLatin1(f.widest));
+    }
+    vt::SaveScreenshot(w.GrpZadTrans, "sale_window_last_transaction");
+    const std::vector<std::string> clipped = vt::ClippedTexts(w.GrpZadTrans);
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
 }
 
 }  // namespace
