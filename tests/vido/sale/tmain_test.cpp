@@ -527,4 +527,25 @@ TEST_F(TMainTest, LastTransactionFiguresAsLargeAsTheName) {
     EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
 }
 
+// The picker's headings are words, not the search's column names, and are shown whole.
+TEST_F(TMainTest, PickerHeadingsAreCaptions) {
+    Open();
+    vt::ModalScript pick;
+    QStringList headings;
+    std::vector<std::string> clipped;
+    pick.Do([&](QWidget* list) {
+            auto* grid = list->findChild<QTableView*>();
+            ASSERT_TRUE(grid);
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                headings << grid->model()->headerData(c, Qt::Horizontal).toString();
+            clipped = vt::ClippedTexts(list);
+            vt::SaveScreenshot(list, "sale_picker_headings");
+        })
+        .Key(Qt::Key_Escape);
+    Search("čokolada");
+    ASSERT_TRUE(pick.Done());
+    EXPECT_EQ(headings, QStringList({"Šifra", "Naziv", "JM", "Cena", "ID", "Tarifa", "Stopa"}));
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+}
+
 }  // namespace
