@@ -2,11 +2,13 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -546,6 +548,28 @@ TEST_F(TMainTest, PickerHeadingsAreCaptions) {
     ASSERT_TRUE(pick.Done());
     EXPECT_EQ(headings, QStringList({"Šifra", "Naziv", "JM", "Cena", "ID", "Tarifa", "Stopa"}));
     EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+}
+
+// The caption under the options gear reads against the window's background: some pixel of
+// the icon's lower part stands out from it (contrast ratio at least 4.5, as for text).
+TEST_F(TMainTest, OptionsCaptionStandsOutFromTheBackground) {
+    vido::TMain& w = Open();
+    const QImage icon = w.IcoOpcije->grab().toImage();
+    const QColor bg = w.palette().color(w.backgroundRole());
+    auto luminance = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    double best = 1;
+    for (int y = icon.height() * 2 / 3; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const double a = luminance(icon.pixelColor(x, y)), b = luminance(bg);
+            best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+    EXPECT_GE(best, 4.5) << bg.name().toStdString();
+    vt::SaveScreenshot(w.GrpOpcije, "sale_window_options");
 }
 
 }  // namespace
