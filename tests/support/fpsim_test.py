@@ -116,7 +116,8 @@ class FpSim(unittest.TestCase):
         when it stops, so a line the device did not take would be gone from the file."""
         by_model = "901\tA\t45000\tKOM\tSIR BELI KRAVLJI"
         for family, line in [(f, by_model) for f in ("Galeb", "GpGaleb", "Dp25", "Hcp",
-                                                     "ComTrade", "Link", "HcpBest", "Gen200n")] + [
+                                                     "ComTrade", "Colibri", "Link", "HcpBest",
+                                                     "Gen200n")] + [
                 ("PosNet", "45000\t1\t0\tSIR BELI KRAVLJI")]:
             with self.subTest(family=family), tempfile.TemporaryDirectory() as tmp:
                 memory = os.path.join(tmp, "memory.txt")
