@@ -1,6 +1,5 @@
 #include "vido/controls/tdslistbox.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QString>
 
@@ -15,7 +14,6 @@ TDsListBox::TDsListBox(QWidget* parent, QPoint pos, QSize size) : TArListBox(par
     setInsertPolicy(QComboBox::NoInsert);
     // A name longer than the box shows its start, also when the focus selects it.
     connect(this, &QComboBox::currentIndexChanged, this, [this] { ShowStart(); });
-    lineEdit()->installEventFilter(this);
 }
 
 void TDsListBox::ShowStart() {
@@ -26,11 +24,9 @@ void TDsListBox::ShowStart() {
     else e->setCursorPosition(0);
 }
 
-bool TDsListBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::FocusIn)
-        QMetaObject::invokeMethod(
-            this, [this] { ShowStart(); }, Qt::QueuedConnection);
-    return TArListBox::eventFilter(watched, event);
+void TDsListBox::focusInEvent(QFocusEvent* e) {
+    TArListBox::focusInEvent(e);  // the entry part selects its text, the cursor at its end
+    ShowStart();
 }
 
 void TDsListBox::Destroy() {

@@ -32,7 +32,7 @@ public:
 protected:
     // Runs the query anew (a failing query leaves the list empty).
     void Fill() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     // The entry part scrolled to the text's start.
