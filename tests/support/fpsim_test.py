@@ -131,7 +131,8 @@ class FpSim(unittest.TestCase):
                     proc.stdin.close()
                     self.assertEqual(proc.wait(30), 0)
                     proc.stdout.close()
-                    with open(memory, encoding="utf-8") as f:
+                    # The device's own bytes (a framed device's tax letter is not UTF-8).
+                    with open(memory, encoding="utf-8", errors="surrogateescape") as f:
                         self.assertIn(line, f.read().splitlines())
 
     def test_wrong_arguments(self):
