@@ -68,9 +68,10 @@ def main():
     wd = h.workdir()
     devices = h.DemoDevices(source, fpsim, os.path.join(wd, "devices"), db.name,
                             os.path.join(wd, "registry.ini"))
-    devices.start()
-    p = h.Program(binary, display, os.environ, db.name, wd)
+    p = None
     try:
+        devices.start()
+        p = h.Program(binary, display, os.environ, db.name, wd)
         mr.settings(p, shots, mr.MODEL_DOWNS["FpTest"])
         mr.login(p, shots)
         sell(p, db, shots, "simulated")
@@ -103,7 +104,12 @@ def main():
         print("device switch: passed")
     finally:
         devices.stop()
-        mr.tear_down(p, None, display, db, wd)
+        if p:
+            mr.tear_down(p, None, display, db, wd)
+        else:
+            display.close()
+            db.drop()
+            h.cleanup(wd)
 
 
 if __name__ == "__main__":
