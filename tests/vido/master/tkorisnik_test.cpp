@@ -231,7 +231,8 @@ TEST_F(Korisnici, EveryColumnShowsWholeInsideTheGrid) {
     const QHeaderView* h = dlg->Brw->horizontalHeader();
     const QFontMetrics head(h->font());
     for (int c = 0; c < h->count(); ++c) {
-        const QString text = dlg->Brw->Model()->headerData(c, Qt::Horizontal).toString();
+        const QString text =
+            dlg->Brw->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), dlg->Brw->viewport()->width())
             << text.toStdString();
         EXPECT_GE(h->sectionSize(c), head.horizontalAdvance(text)) << text.toStdString();
