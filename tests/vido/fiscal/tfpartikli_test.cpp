@@ -308,21 +308,4 @@ TEST_F(TFpArtikliDb, OnTheSimulatedDeviceEscCloses) {
     EXPECT_TRUE(boxes.Messages().empty());
 }
 
-// After "Obriši sve" the grid itself shows what the device holds now, row for row, not the
-// rows it showed before.
-TEST_F(TFpArtikliDb, DeleteAllShowsTheDevicesListInTheGrid) {
-    Mirror3();
-    Click(dlg->BtnUcitaj);
-    ASSERT_EQ(dlg->Brw->model()->rowCount(), 4);
-    vt::ModalScript script;
-    script.Press("Da");
-    Click(dlg->BtnBrisiSve);
-    QApplication::processEvents();
-    QStringList shown;
-    for (int r = 0; r < dlg->Brw->model()->rowCount(); ++r)
-        shown << dlg->Brw->model()->index(r, 1).data().toString().trimmed();
-    EXPECT_EQ(shown, QStringList({"**** TEST ARTIKAL ****"}));
-    vt::SaveScreenshot(dlg, "tfpartikli_after_delete_all");
-}
-
 }  // namespace

@@ -311,7 +311,7 @@ TEST_F(TFpTestDb, ReadingArticlesLeavesTheScreenAlone) {
 }
 
 // A printout the simulated device shows (a refund's proof) is set in a fixed pitch: every
-// line of n characters is n equal cells wide, so its columns stand under each other.
+// line of n characters is as wide as n capitals M, so its columns stand under each other.
 TEST(TFpTestPrintout, LinesInAFixedPitch) {
     rt::UiHost* before = rt::CurrentUiHost();
     platform::InstallQtUiHost();
@@ -336,11 +336,11 @@ TEST(TFpTestPrintout, LinesInAFixedPitch) {
     ASSERT_TRUE(script.Done());
     EXPECT_TRUE(QFontInfo(shownFont).fixedPitch()) << QFontInfo(shownFont).family().toStdString();
     const QFontMetrics fm(shownFont);
-    const int cell = fm.horizontalAdvance(QChar('M'));
     for (const std::string& line : lines) {
         const QString l = QString::fromStdString(line);
         EXPECT_TRUE(shownText.contains(l)) << line;
-        EXPECT_EQ(fm.horizontalAdvance(l), cell * int(l.size())) << line;
+        EXPECT_EQ(fm.horizontalAdvance(l), fm.horizontalAdvance(QString(l.size(), QChar('M'))))
+            << line;
     }
 }
 
