@@ -429,7 +429,8 @@ TEST_F(TMainTest, LayoutAnchoringAndTheLamps) {
     EXPECT_EQ(geo(w.brw), (std::vector<int>{8, 60, 500, 368}));
     EXPECT_EQ(geo(w.GrpKlijent), (std::vector<int>{520, 364, 264, 112}));
     EXPECT_EQ(geo(w.IcoNaplati), (std::vector<int>{460, 4, 48, 48}));
-    EXPECT_EQ(geo(w.LblTrsNaziv), (std::vector<int>{56, 8, 204, 20}));
+    // The name gives the figures the room they need in our font.
+    EXPECT_EQ(geo(w.LblTrsNaziv), (std::vector<int>{58, 8, 142, 20}));
     EXPECT_EQ(w.brw->FntSize, 8);
     w.resize(900, 600);
     Pump(5);
@@ -438,7 +439,7 @@ TEST_F(TMainTest, LayoutAnchoringAndTheLamps) {
     EXPECT_EQ(geo(w.GrpKlijent), (std::vector<int>{620, 364, 264, 112}));
     EXPECT_EQ(geo(w.IcoNaplati), (std::vector<int>{560, 4, 48, 48}));
     EXPECT_EQ(geo(w.GrpIznos), (std::vector<int>{240, 4, 312, 52}));
-    EXPECT_EQ(geo(w.LblTrsNaziv)[0], 67);  // scaled with its frame: 56 * 600 / 500
+    EXPECT_EQ(geo(w.LblTrsNaziv)[0], 70);  // scaled with its frame: 58 * 600 / 500
     EXPECT_EQ(w.brw->FntSize, 10);         // 600 / 77 = 7.8 -> 8, + 2
     w.resize(700, 500);
     Pump(5);
