@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/gui/app.h"
+#include "platform/gui/fonts.h"
 
 namespace platform {
 
@@ -14,7 +16,9 @@ namespace {
 constexpr int kTitleBarButtons = 120;  // the icon and the close, maximise and minimise boxes
 }
 
-void MsgBox(const std::string& text, const std::string& title) {
+namespace {
+
+void ShowBox(const std::string& text, const std::string& title, const QFont* textFont) {
     QString t = QString::fromStdString(text);
     t.replace("\r\n", "\n");
     QWidget* owner = AppWindow() ? AppWindow() : QApplication::activeWindow();
@@ -23,6 +27,8 @@ void MsgBox(const std::string& text, const std::string& title) {
                     owner);
     box.addButton("OK", QMessageBox::AcceptRole);
     box.setTextFormat(Qt::PlainText);
+    if (textFont)
+        if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) label->setFont(*textFont);
     // A short text would make the box narrower than its title, which the window manager then
     // cuts to "P...": room for the title and the title bar's buttons.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -34,6 +40,19 @@ void MsgBox(const std::string& text, const std::string& title) {
     }
     box.exec();
     if (focus) SetAppFocus(focus);
+}
+
+}  // namespace
+
+void MsgBox(const std::string& text, const std::string& title) { ShowBox(text, title, nullptr); }
+
+void PrintoutBox(const std::string& text, const std::string& title) {
+    if (!dynamic_cast<QtUiHost*>(rt::CurrentUiHost())) {
+        rt::MsgBox(text, title);
+        return;
+    }
+    const QFont fixed = FontOf("10.Courier New CE");
+    ShowBox(text, title, &fixed);
 }
 
 void QtUiHost::MsgBox(const std::string& text, const std::string& title) {

@@ -14,6 +14,11 @@ namespace platform {
 // when it is closed.
 void MsgBox(const std::string& text, const std::string& title = "Paznja");
 
+// A printout in a box: its lines in a fixed-pitch font, so columns stand under each other.
+// Under the Qt host the box itself; under any other host (a test's recorder, standard
+// error) the plain message.
+void PrintoutBox(const std::string& text, const std::string& title = "Paznja");
+
 class QtUiHost : public rt::UiHost {
 public:
     void MsgBox(const std::string& text, const std::string& title) override;

@@ -18,10 +18,13 @@ as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# install_deps: what of PACKAGES is not installed, installed (one dpkg query when nothing is).
 install_deps() {
-  local missing=()
+  local missing=() installed p
+  installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+    awk '$2 == "install" && $3 == "ok" && $4 == "installed" { printf "%s ", $1 }' || true)"
   for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [[ $installed == *" $p "* ]] || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "installing: ${missing[*]}"
@@ -37,10 +40,18 @@ build() {
 }
 
 # build_targets <dir> "<targets>" <cmake args...>: those targets only ("": all). VIDO_JOBS
-# caps the parallel jobs (default: one per core).
+# caps the parallel jobs (default: one per core). A folder configured before with the same
+# arguments is not configured again: ninja reruns cmake itself when a CMakeLists.txt or a
+# globbed folder changed.
 build_targets() {
   local dir=$1 targets=$2; shift 2
-  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  local stamp="$dir/.vido-configured" wanted
+  wanted="$ROOT $*"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+    rm -f "$stamp"
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    printf '%s\n' "$wanted" > "$stamp"
+  fi
   # shellcheck disable=SC2086 # the targets are words
   cmake --build "$dir" -j "${VIDO_JOBS:-$(nproc)}" ${targets:+--target $targets}
 }

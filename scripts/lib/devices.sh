@@ -18,25 +18,30 @@ DEMO_DEVICES=(
   "Gen200n    3545 FpGen200n"
 )
 
-# point_rows <db> <classes> <port> <ip> <folder>: the rows of those classes reach the device
-# there; an empty value leaves its column alone.
-point_rows() {
-  psql -X -q -v ON_ERROR_STOP=1 -U postgres -d "$1" -v classes="$2" -v port="$3" -v ip="$4" \
-    -v folder="$5" >/dev/null <<'SQL'
-update public.moduli set
-  "CommPort" = coalesce(nullif(:'port', '')::numeric, "CommPort"),
-  "CommIp" = coalesce(nullif(:'ip', ''), "CommIp"),
-  "CommFile" = coalesce(nullif(:'folder', ''), "CommFile")
-where tip = 'FP' and klasa = any(string_to_array(:'classes', ','));
-SQL
+# row_update <classes> <port> <ip> <folder>: the statement that points the rows of those
+# classes at the device there; an empty value leaves its column alone.
+row_update() {
+  local classes=$1 port=$2 ip=$3 folder=$4
+  printf "update public.moduli set\n"
+  printf '  "CommPort" = coalesce(%s, "CommPort"),\n' "${port:-null}"
+  printf '  "CommIp" = coalesce(%s, "CommIp"),\n' "$(sql_text "$ip")"
+  printf '  "CommFile" = coalesce(%s, "CommFile")\n' "$(sql_text "$folder")"
+  printf "where tip = 'FP' and klasa = any(string_to_array(%s, ','));\n" "$(sql_text "$classes")"
 }
 
-# start_devices <vido_fpsim> <folder> <db> <registry file>: starts every simulator; their
-# folders, journals, logs and process ids go under <folder>. They stop when DEVICES_HOLD, a
+# sql_text <text>: a quoted literal, null for an empty text.
+sql_text() {
+  if [ -z "$1" ]; then echo null; else printf "'%s'" "${1//\'/\'\'}"; fi
+}
+
+# start_devices <vido_fpsim> <folder> <db> <registry file>: starts every simulator side by
+# side; their folders, journals, logs, article memories and process ids go under <folder>.
+# Each keeps its article memory in <family>.articles, so a restart finds the articles the
+# program programmed into it, as the mirror fp_artikli says. They stop when DEVICES_HOLD, a
 # pipe's writing end that this shell (and the vido it starts) holds, closes.
 start_devices() {
-  local sim=$1 dir=$2 db=$3 registry=$4 row family port classes args endpoint out pid
-  local maps=()
+  local sim=$1 dir=$2 db=$3 registry=$4 i row family port classes args endpoint out
+  local maps=() families=() ports=() outs=() pids=() sql=
   stop_devices "$dir"
   mkdir -p "$dir"
   rm -f "$dir/hold"
@@ -44,29 +49,35 @@ start_devices() {
   exec {DEVICES_HOLD}<>"$dir/hold"
   for row in "${DEMO_DEVICES[@]}"; do
     read -r family port classes <<<"$row"
-    args=(--family "$family")
+    args=(--family "$family" --articles "$dir/$family.articles")
     case $family in
       ComTrade|Colibri|Link) args+=(--folder "$dir/$family") ;;
       HcpBest|Gen200n) port=$(free_port "$port"); args+=(--port "$port") ;;
     esac
     exec {out}< <(exec "$sim" "${args[@]}" "$dir/$family.journal" <"$dir/hold" \
       2>"$dir/$family.log" {DEVICES_HOLD}>&-)
-    pid=$!
+    families+=("$family") ports+=("$port") outs+=("$out") pids+=("$!")
+  done
+  for i in "${!families[@]}"; do
+    family=${families[$i]} port=${ports[$i]}
+    read -r _ _ classes <<<"${DEMO_DEVICES[$i]}"
     endpoint=
-    read -r -t 20 -u "$out" endpoint || true
+    read -r -t 20 -u "${outs[$i]}" endpoint || true
+    out=${outs[$i]}
     exec {out}<&-
     if [ -z "$endpoint" ]; then
       echo "[demo] the $family simulator did not start (log: $dir/$family.log)" >&2
       return 1
     fi
-    echo "$pid" > "$dir/$family.pid"
+    echo "${pids[$i]}" > "$dir/$family.pid"
     case $family in
-      ComTrade|Colibri|Link) point_rows "$db" "$classes" "" "" "$endpoint" ;;
-      HcpBest|Gen200n) point_rows "$db" "$classes" "$port" "127.0.0.1" "" ;;
-      *) point_rows "$db" "$classes" "$port" "" ""; maps+=("$port=$endpoint") ;;
+      ComTrade|Colibri|Link) sql+=$(row_update "$classes" "" "" "$endpoint") ;;
+      HcpBest|Gen200n) sql+=$(row_update "$classes" "$port" "127.0.0.1" "") ;;
+      *) sql+=$(row_update "$classes" "$port" "" ""); maps+=("$port=$endpoint") ;;
     esac
     echo "[demo] $family simulator: $endpoint"
   done
+  psql -X -q -v ON_ERROR_STOP=1 -U postgres -d "$db" >/dev/null <<<"$sql"
   python3 "$ROOT/scripts/lib/comports.py" "$registry" "${maps[@]}"
 }
 

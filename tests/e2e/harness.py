@@ -279,3 +279,39 @@ class Simulator:
             with open(self.path_journal, encoding="utf-8", errors="replace") as f:
                 self.text = f.read()
         return self.text
+
+
+class DemoDevices:
+    """The demo's device simulators, started and stopped by scripts/lib/devices.sh as
+    scripts/demo does: every family at once under `folder`, the database's model rows and
+    the registry's serial ports pointed at them, each family's article memory kept in the
+    folder between runs. `journal(family)` is what that device printed in the last run."""
+
+    def __init__(self, source, fpsim, folder, dbname, registry):
+        self.source, self.fpsim, self.folder = source, fpsim, folder
+        self.dbname, self.registry = dbname, registry
+        self.proc = None
+
+    def start(self):
+        script = ('source "$0/scripts/lib/common.sh"; source "$0/scripts/lib/devices.sh"; '
+                  'start_devices "$@"; echo started; read -r _ || true; '
+                  'stop_devices "$2"')
+        self.proc = subprocess.Popen(["bash", "-c", script, self.source, self.fpsim, self.folder,
+                                      self.dbname, self.registry],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        for line in self.proc.stdout:
+            if line.strip() == "started":
+                return
+        raise Failure(f"the demo's simulators did not start (code {self.proc.wait(20)})")
+
+    def stop(self):
+        """Ends the simulators; each writes its journal and article memory first."""
+        if self.proc and self.proc.poll() is None:
+            self.proc.stdin.close()
+            self.proc.wait(30)
+        self.proc = None
+
+    def journal(self, family):
+        path = os.path.join(self.folder, f"{family}.journal")
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()

@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -54,7 +56,12 @@ QRect ButtonRoom(const QAbstractButton* b) {
     QStyleOptionButton opt;
     opt.initFrom(b);
     opt.rect = b->rect();
-    return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+    // A check box or a radio button draws its text beside its indicator.
+    const QStyle::SubElement room = qobject_cast<const QCheckBox*>(b) ? QStyle::SE_CheckBoxContents
+                                    : qobject_cast<const QRadioButton*>(b)
+                                        ? QStyle::SE_RadioButtonContents
+                                        : QStyle::SE_PushButtonContents;
+    return b->style()->subElementRect(room, &opt, b);
 }
 
 void CheckHeadings(const QTableView* t, std::vector<std::string>& out) {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace vt {
+class FiscalDeviceModel;
+}
+
 namespace vt::fpsim {
 
 // Where a device that is not on a terminal waits for the driver.
@@ -28,6 +32,14 @@ public:
     virtual void Hear() {}
     // Stops answering; what the device printed, one line each.
     virtual std::vector<std::string> Stop() = 0;
+    // The articles programmed into it, one line each, and the same put back: what a
+    // restarted simulator starts with.
+    virtual std::vector<std::string> Memory();
+    virtual void Recall(const std::vector<std::string>& lines);
+
+protected:
+    // The fiscal state that holds the articles; null when the family keeps its own.
+    virtual FiscalDeviceModel* Articles() { return nullptr; }
 };
 
 std::unique_ptr<Device> StartGaleb(const Place& place);

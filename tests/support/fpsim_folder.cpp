@@ -18,6 +18,9 @@ public:
     // The watching thread ends with the program; the model may be read while it looks on.
     std::vector<std::string> Stop() override { return ModelOf(program_).Journal(); }
 
+protected:
+    FiscalDeviceModel* Articles() override { return &ModelOf(program_); }
+
 private:
     static FiscalDeviceModel& ModelOf(ComTradeDevice& p) { return p.Device(); }
     static FiscalDeviceModel& ModelOf(ColibriRegister& p) { return p.Device(); }

@@ -1,10 +1,12 @@
 // The fiscal device simulators as one program, for the end-to-end tests of the real
 // executable and the demo:
-//   vido_fpsim [--family F] [--folder DIR] [--port N] JOURNAL_FILE
+//   vido_fpsim [--family F] [--folder DIR] [--port N] [--articles FILE] JOURNAL_FILE
 // prints one line, what the driver is pointed at (a terminal, an exchange folder or
 // 127.0.0.1:PORT), answers until its standard input closes, then writes what the device
 // printed (its journal) to JOURNAL_FILE. Lines on its standard input put a fault on:
 // "deaf-after-lines N" (the device takes N more sale lines, then hears nothing) and "hear".
+// With --articles the device starts with the articles FILE holds and keeps FILE up to date
+// with its article memory, as a real device keeps it when switched off.
 #include <poll.h>
 #include <unistd.h>
 
@@ -16,8 +18,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/support/fpsim.h"
+#include "tests/support/fpsim_memory.h"
 
 namespace {
 
@@ -44,16 +49,19 @@ constexpr int kClockEveryMs = 1000;
 struct Args {
     std::string family = "Galeb";
     Place place;
+    std::string articles;
     std::string journal;
 };
 
 bool Parse(int argc, char** argv, Args& args) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        const bool valued = a == "--family" || a == "--folder" || a == "--port";
+        const bool valued =
+            a == "--family" || a == "--folder" || a == "--port" || a == "--articles";
         if (valued && i + 1 >= argc) return false;
         if (a == "--family") args.family = argv[++i];
         else if (a == "--folder") args.place.folder = argv[++i];
+        else if (a == "--articles") args.articles = argv[++i];
         else if (a == "--port") {
             char* end = nullptr;
             const long port = std::strtol(argv[++i], &end, 10);
@@ -76,8 +84,29 @@ void Control(Device& device, const std::string& line) {
     }
 }
 
-// Reads standard input until it closes, keeping the device's clock meanwhile.
-void WaitForInputEnd(Device& device) {
+// The article memory written to its file when it changed ("": no file).
+class MemoryFile {
+public:
+    MemoryFile(Device& device, std::string path) : device_(device), path_(std::move(path)) {
+        if (path_.empty()) return;
+        saved_ = vt::fpsim::ReadLines(path_);
+        device_.Recall(saved_);
+    }
+    void Keep() {
+        if (path_.empty()) return;
+        std::vector<std::string> now = device_.Memory();
+        if (now != saved_ && vt::fpsim::WriteLines(path_, now)) saved_ = std::move(now);
+    }
+
+private:
+    Device& device_;
+    std::string path_;
+    std::vector<std::string> saved_;
+};
+
+// Reads standard input until it closes, keeping the device's clock and its article file
+// meanwhile.
+void WaitForInputEnd(Device& device, MemoryFile& memory) {
     char buffer[256];
     std::string pending;
     for (;;) {
@@ -93,6 +122,7 @@ void WaitForInputEnd(Device& device) {
             }
         }
         device.KeepClock();
+        memory.Keep();
     }
 }
 
@@ -103,7 +133,8 @@ int main(int argc, char** argv) {
     const bool parsed = Parse(argc, argv, args);
     const auto family = kFamilies.find(args.family);
     if (!parsed || family == kFamilies.end()) {
-        std::cerr << "usage: vido_fpsim [--family F] [--folder DIR] [--port N] JOURNAL_FILE\n"
+        std::cerr << "usage: vido_fpsim [--family F] [--folder DIR] [--port N] [--articles FILE] "
+                     "JOURNAL_FILE\n"
                      "families:";
         for (const auto& [name, start] : kFamilies) std::cerr << " " << name;
         std::cerr << "\n";
@@ -115,11 +146,14 @@ int main(int argc, char** argv) {
         std::cerr << "vido_fpsim: the " << args.family << " simulator could not start\n";
         return 1;
     }
+    MemoryFile memory(*device, args.articles);
     std::cout << endpoint << std::endl;
     // Whatever else a simulator reports goes with its other messages: the one line stays one.
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    WaitForInputEnd(*device);
+    WaitForInputEnd(*device, memory);
+    const std::vector<std::string> journal = device->Stop();
+    memory.Keep();
     std::ofstream out(args.journal);
-    for (const std::string& printed : device->Stop()) out << printed << "\n";
+    for (const std::string& printed : journal) out << printed << "\n";
     return out ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/support/fpsim.h"
+#include "tests/support/fpsim_memory.h"
 #include "tests/support/hcpprinter.h"
 #include "tests/support/posnetmodel.h"
 #include "tests/support/ptydp25device.h"
@@ -35,6 +36,9 @@ public:
         pty_.Stop();
         return pty_.Device().Journal();
     }
+
+protected:
+    FiscalDeviceModel* Articles() override { return &pty_.Device().Model(); }
 };
 
 class Dp25 : public OnTerminal<PtyDp25Device> {
@@ -48,6 +52,9 @@ public:
         pty_.Stop();
         return pty_.Model().Journal();
     }
+
+protected:
+    FiscalDeviceModel* Articles() override { return &pty_.Model(); }
 };
 
 class Hcp : public OnTerminal<PtyHcpDevice> {
@@ -56,6 +63,9 @@ public:
         pty_.Stop();
         return printer_.Model().Journal();
     }
+
+protected:
+    FiscalDeviceModel* Articles() override { return &printer_.Model(); }
 
 private:
     HcpPrinter printer_{pty_.Device()};
@@ -78,6 +88,24 @@ public:
     std::vector<std::string> Stop() override {
         pty_.Stop();
         return model_.Fiscal().Journal();
+    }
+    // Its articles are kept by name: name last, price in hundredths, tax and unit.
+    std::vector<std::string> Memory() override {
+        std::vector<std::string> out;
+        for (const auto& [name, a] : model_.Articles())
+            out.push_back(std::to_string(a.price) + "\t" + std::to_string(a.tax) + "\t" +
+                          std::to_string(a.unit) + "\t" + name);
+        return out;
+    }
+    void Recall(const std::vector<std::string>& lines) override {
+        for (const std::string& line : lines) {
+            const std::vector<std::string> f = Fields(line, 4);
+            try {
+                if (!f.empty())
+                    model_.AddArticle(f[3], std::stoll(f[0]), std::stoi(f[1]), std::stoi(f[2]));
+            } catch (const std::exception&) {
+            }
+        }
     }
 
 private:

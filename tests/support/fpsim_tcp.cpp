@@ -24,6 +24,9 @@ public:
     }
     std::vector<std::string> Stop() override { return service_.Device().Journal(); }
 
+protected:
+    FiscalDeviceModel* Articles() override { return &service_.Device(); }
+
 private:
     HcpBestService service_;
 };
@@ -40,6 +43,9 @@ public:
         device_.Stop();
         return device_.Device().Journal();
     }
+
+protected:
+    FiscalDeviceModel* Articles() override { return &device_.Device().Model(); }
 
 private:
     TcpFramedDevice device_;

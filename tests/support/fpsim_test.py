@@ -111,9 +111,33 @@ class FpSim(unittest.TestCase):
             with self.subTest(args=args):
                 self.run_family(args, check)
 
+    def test_article_memory_outlives_a_run(self):
+        """--articles: the device starts with the file's articles and writes its memory back
+        when it stops, so a line the device did not take would be gone from the file."""
+        by_model = "901\tA\t45000\tKOM\tSIR BELI KRAVLJI"
+        for family, line in [(f, by_model) for f in ("Galeb", "GpGaleb", "Dp25", "Hcp",
+                                                     "ComTrade", "Colibri", "Link", "HcpBest",
+                                                     "Gen200n")] + [
+                ("PosNet", "45000\t1\t0\tSIR BELI KRAVLJI")]:
+            with self.subTest(family=family), tempfile.TemporaryDirectory() as tmp:
+                memory = os.path.join(tmp, "memory.txt")
+                with open(memory, "w", encoding="utf-8") as f:
+                    f.write(line + "\n")
+                for _ in range(2):  # a second run starts from what the first wrote
+                    proc = subprocess.Popen([BINARY, "--family", family, "--articles", memory,
+                                             os.path.join(tmp, "journal.txt")],
+                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                    self.assertTrue(proc.stdout.readline().strip())
+                    proc.stdin.close()
+                    self.assertEqual(proc.wait(30), 0)
+                    proc.stdout.close()
+                    # The device's own bytes (a framed device's tax letter is not UTF-8).
+                    with open(memory, encoding="utf-8", errors="surrogateescape") as f:
+                        self.assertIn(line, f.read().splitlines())
+
     def test_wrong_arguments(self):
         for args in (["--family", "Nope", "j"], [], ["--port", "x", "j"], ["--port"],
-                     ["a", "b"], ["--colour", "j"]):
+                     ["a", "b"], ["--colour", "j"], ["--articles"]):
             with self.subTest(args=args):
                 r = subprocess.run([BINARY, *args], stdin=subprocess.DEVNULL, capture_output=True,
                                    text=True)

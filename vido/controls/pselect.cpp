@@ -80,7 +80,7 @@ std::string SizeText(QSize s) {
 std::shared_ptr<TType> PSELECT(QWidget* owner, QWidget* field,
                                const std::shared_ptr<relata::TResult>& result,
                                const rt::Value& nFontSize, const rt::Value& nWidth,
-                               const rt::Value& aPictures) {
+                               const rt::Value& aPictures, const rt::Value& aCaptions) {
     const int fontSize = nFontSize.IsNumber() ? int(nFontSize.Int()) : 10;
     const int width = nWidth.IsNumber() ? int(nWidth.Int()) : 0;
     const rt::Value pictures = aPictures.IsArray() ? aPictures : rt::Value::NewArray(0);
@@ -128,6 +128,7 @@ std::shared_ptr<TType> PSELECT(QWidget* owner, QWidget* field,
     dlg.SetMinSize(est);
     dlg.SetMaxSize(maxSize);
     dlg.Picture = pictures;
+    dlg.Captions = aCaptions;
     dlg.Ds = result;
     dlg.Create();
     if (dlg.ShowModal(dlg.Brw) == platform::MRESULT_OK) {

@@ -30,11 +30,11 @@ std::string SizeText(QSize s);
 
 // nFontSize: points (NIL: 10), also the pixels per character of the width estimate;
 // nWidth: the list's width (NIL or 0: estimated); aPictures: per column a width, a picture
-// or empty (NIL: none).
+// or empty (NIL: none); aCaptions: per column its heading (NIL or empty: the column's name).
 std::shared_ptr<TType> PSELECT(QWidget* owner, QWidget* field,
                                const std::shared_ptr<relata::TResult>& result,
                                const rt::Value& nFontSize = {}, const rt::Value& nWidth = {},
-                               const rt::Value& aPictures = {});
+                               const rt::Value& aPictures = {}, const rt::Value& aCaptions = {});
 std::shared_ptr<TType> PBRWSELECT(QWidget* owner, QWidget* field,
                                   const std::shared_ptr<relata::TResult>& result,
                                   const rt::Value& nFontSize = {}, const rt::Value& nWidth = {});

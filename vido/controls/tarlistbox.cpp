@@ -1,6 +1,9 @@
 #include "vido/controls/tarlistbox.h"
 
+#include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QString>
+#include <QStyle>
 
 #include "platform/gui/geometry.h"
 #include "runtime/text.h"
@@ -35,6 +38,17 @@ void TArListBox::Fill() {
     const std::size_t n = Data.IsArray() ? Data.Size() : 0;
     for (std::size_t i = 1; i <= n; ++i)
         addItem(QString::fromStdString(EntryPart(Data[i], 1).ToText()));
+    FitPopup();
+}
+
+void TArListBox::FitPopup() {
+    const QFontMetrics fm(view()->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, fm.horizontalAdvance(itemText(i)));
+    // The item's own margins, the frame and a scroll bar a long list shows.
+    const int room = widest + 4 * fm.averageCharWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    view()->setMinimumWidth(std::max(room, width()));
 }
 
 void TArListBox::SetData(const rt::Value& key, bool fill) {

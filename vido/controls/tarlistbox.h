@@ -33,6 +33,8 @@ public:
 protected:
     // Shows the entries of Data.
     virtual void Fill();
+    // The drop-down part wide enough for the longest entry, however narrow the box.
+    void FitPopup();
 };
 
 }  // namespace vido

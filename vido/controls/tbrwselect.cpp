@@ -60,7 +60,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
 QVariant ResultModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || section < 0 || section >= int(columns_.size())) return {};
     const SelectColumn& c = columns_[std::size_t(section)];
-    if (role == Qt::DisplayRole) return QString::fromStdString(c.name);
+    if (role == Qt::DisplayRole) return QString::fromStdString(c.heading);
     if (role == Qt::TextAlignmentRole)
         return int((c.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return {};
@@ -112,6 +112,10 @@ TBrwSelect* TBrwSelect::Create() {
             ++i;
             SelectColumn c;
             c.name = name;
+            c.heading = name;
+            if (Captions.IsArray() && std::size_t(i) <= Captions.Size() &&
+                Captions[std::size_t(i)].IsText() && !Captions[std::size_t(i)].Text().empty())
+                c.heading = Captions[std::size_t(i)].Text();
             c.position = i;
             c.numeric = Ds->Exist() && Ds->FieldGet(i).Kind() == 'N';
             if (pics && !pics->empty() && std::size_t(i) <= pics->size()) {
@@ -139,7 +143,7 @@ TBrwSelect* TBrwSelect::Create() {
     for (std::size_t i = 0; i < cols.size(); ++i) {
         int chars = cols[i].width;
         if (chars <= 0) {
-            chars = int(rt::Len(cols[i].name));
+            chars = int(rt::Len(cols[i].heading));
             if (Ds && Ds->Exist())
                 chars = std::max(chars,
                                  int(rt::Len(model_->data(model_->index(0, int(i)), Qt::DisplayRole)
@@ -148,7 +152,7 @@ TBrwSelect* TBrwSelect::Create() {
         }
         // Never narrower than the heading: "tarifa" over a one-digit column stays whole.
         const QFontMetrics head(Brw->horizontalHeader()->font());
-        const int headPx = head.horizontalAdvance(QString::fromStdString(cols[i].name)) + 12;
+        const int headPx = head.horizontalAdvance(QString::fromStdString(cols[i].heading)) + 12;
         Brw->horizontalHeader()->resizeSection(int(i),
                                                std::max(chars * fm.averageCharWidth() + 8, headPx));
     }

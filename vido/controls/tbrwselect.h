@@ -23,8 +23,9 @@ namespace vido {
 
 // One grid column over a result column.
 struct SelectColumn {
-    std::string name;   // the result's (lower-case) name, also the heading
-    long position = 0;  // 1-based column of the result
+    std::string name;     // the result's (lower-case) name
+    std::string heading;  // what the heading shows: the caption given, else the name
+    long position = 0;    // 1-based column of the result
     bool numeric = false;
     int width = 0;        // in characters; 0: heading or value length
     std::string picture;  // display picture, "" none
@@ -56,7 +57,8 @@ public:
                bool visible = false);
 
     std::shared_ptr<relata::TResult> Ds;
-    rt::Value Picture;  // NIL, or one entry per column: width (N), picture (C) or empty
+    rt::Value Picture;   // NIL, or one entry per column: width (N), picture (C) or empty
+    rt::Value Captions;  // NIL, or one heading per column; an empty one shows the name
     QTableView* Brw = nullptr;
 
     TBrwSelect* Create();

@@ -1,5 +1,6 @@
 #include "vido/controls/tdslistbox.h"
 
+#include <QLineEdit>
 #include <QString>
 
 #include "relata/pgquery.h"
@@ -11,6 +12,21 @@ namespace vido {
 TDsListBox::TDsListBox(QWidget* parent, QPoint pos, QSize size) : TArListBox(parent, pos, size) {
     setEditable(true);  // typed text is no value of the list
     setInsertPolicy(QComboBox::NoInsert);
+    // A name longer than the box shows its start, also when the focus selects it.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { ShowStart(); });
+}
+
+void TDsListBox::ShowStart() {
+    QLineEdit* e = lineEdit();
+    if (!e) return;
+    const int n = int(e->text().size());
+    if (e->hasSelectedText() && e->selectedText().size() == n) e->setSelection(n, -n);
+    else e->setCursorPosition(0);
+}
+
+void TDsListBox::focusInEvent(QFocusEvent* e) {
+    TArListBox::focusInEvent(e);  // the entry part selects its text, the cursor at its end
+    ShowStart();
 }
 
 void TDsListBox::Destroy() {
@@ -50,6 +66,7 @@ void TDsListBox::Fill() {
         res->Skip(1);
     }
     relata::PGCLOSE(res);
+    FitPopup();
 }
 
 rt::Value TDsListBox::GetExtra(long n) const {

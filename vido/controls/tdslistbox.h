@@ -32,6 +32,11 @@ public:
 protected:
     // Runs the query anew (a failing query leaves the list empty).
     void Fill() override;
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    // The entry part scrolled to the text's start.
+    void ShowStart();
 };
 
 }  // namespace vido

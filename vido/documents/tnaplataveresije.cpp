@@ -104,7 +104,7 @@ B* Choice(QWidget* parent, const char* caption, QRect r) {
 
 TEditNumber* Amount(QWidget* parent, int top) {
     auto* e = new TEditNumber(parent, {}, {});
-    Placed(e, 56, top, 78, 22);
+    Placed(e, 62, top, 72, 22);  // beside its label, as the info figures stand
     e->Create();
     return e;
 }
@@ -256,11 +256,11 @@ void TNaplataVeresije::CreateBottom() {
     ChkFp->setChecked(true);
 
     GrpNaplata = Group(this, "Naplata", {480, top, 140, 104});
-    LblGot = Label(GrpNaplata, "Gotovina:", {4, 20, 52, 20});
+    LblGot = Label(GrpNaplata, "Gotovina:", {4, 20, 56, 20});
     EdtGot = Amount(GrpNaplata, 19);
-    LblCek = Label(GrpNaplata, "Ček:", {4, 46, 52, 20});
+    LblCek = Label(GrpNaplata, "Ček:", {4, 46, 56, 20});
     EdtCek = Amount(GrpNaplata, 45);
-    LblKre = Label(GrpNaplata, "Kartica:", {4, 72, 52, 20});
+    LblKre = Label(GrpNaplata, "Kartica:", {4, 72, 56, 20});
     EdtKre = Amount(GrpNaplata, 71);
     connect(RbStandard, &QRadioButton::toggled, this,
             [this](bool on) { GrpNaplata->setEnabled(on); });

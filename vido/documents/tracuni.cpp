@@ -82,8 +82,9 @@ TRacuni* TRacuni::Create() {
     const int top = height() - 30;  // the upper row of the strip
     const int low = top - 28;
     NewMoji(this, "Samo moji racuni", {4, top}, {140, 24});
-    NewDanasnji(this, {352, low}, {136, 52});
-    NewKasiri(this, {148, top}, {200, 24});
+    // The lists give the day's check box the room its bold caption takes in our font.
+    NewDanasnji(this, {332, low}, {156, 52});
+    NewKasiri(this, {148, top}, {180, 24});
     NewPeriodStart(this, {492, low}, {96, 52}, true);
     NewPeriodEnd(this, {592, low}, {96, 52}, true);
     ChkTip = new QCheckBox("Tip transakcije", this);
@@ -93,7 +94,7 @@ TRacuni* TRacuni::Create() {
     ChkTip->setChecked(true);
     ChkTip->setFocusPolicy(Qt::StrongFocus);
     platform::SetPosAndSize(ChkTip, {4, low}, {140, 24});
-    LstTip = new TDsListBox(this, {148, low}, {200, 24});
+    LstTip = new TDsListBox(this, {148, low}, {180, 24});
     LstTip->SetNoIVar("Query", rt::Value(kTypes));
     platform::SetCompoundFont(LstTip, "8.Courier New CE");
     LstTip->setFocusPolicy(Qt::StrongFocus);

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "platform/gui/app.h"
+#include "platform/gui/msgbox.h"
 #include "relata/pgquery.h"
 #include "runtime/number.h"
 #include "runtime/ui.h"
@@ -183,7 +184,8 @@ void TFpTest::Tekst(const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    rt::MsgBox(text);
+    // What a device would print: its columns stand under each other only in a fixed pitch.
+    platform::PrintoutBox(text);
 }
 
 }  // namespace vido

@@ -61,8 +61,10 @@ const char* const kKeepPasswordTip = "Prazno = lozinka se ne menja";
 constexpr int kGroupHeight = 168;
 constexpr int kFirstRowY = 124;
 constexpr int kRowStep = 28;
+// Labels as wide as "Dat.Rodjenja" in our font, the fields after them.
 constexpr int kLabelX = 8;
-constexpr int kFieldX = 76;
+constexpr int kLabelWidth = 78;
+constexpr int kFieldX = kLabelX + kLabelWidth + 4;
 constexpr QSize kFieldSize{100, 20};
 
 int RowY(int row) { return kFirstRowY - row * kRowStep; }
@@ -81,7 +83,7 @@ bool TKorEdit::NewUser() const { return InpParam->Get("Mode").Text() == "U"; }
 QLabel* TKorEdit::Label(QWidget* parent, const char* text, int row) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    platform::SetPosAndSize(l, {kLabelX, RowY(row)}, {64, 20});
+    platform::SetPosAndSize(l, {kLabelX, RowY(row)}, {kLabelWidth, 20});
     return l;
 }
 
@@ -94,7 +96,7 @@ TEditString* TKorEdit::Text(QWidget* parent, int row, long length) {
 }
 
 TKorEdit* TKorEdit::Create() {
-    GrpOpste = new TBoxGroup(this, {4, 56}, {184, kGroupHeight});
+    GrpOpste = new TBoxGroup(this, {4, 56}, {kFieldX + 112, kGroupHeight});
     GrpOpste->setTitle("Opste");
     LblId = Label(GrpOpste, "ID *", 0);
     EdtId = new QLineEdit(GrpOpste);
@@ -122,7 +124,7 @@ TKorEdit* TKorEdit::Create() {
     ChkStatus = new QCheckBox(GrpOpste);
     platform::SetPosAndSize(ChkStatus, {kFieldX, RowY(4)}, {20, 20});
 
-    GrpLicno = new TBoxGroup(this, {192, 56}, {436, kGroupHeight});
+    GrpLicno = new TBoxGroup(this, {kFieldX + 120, 56}, {512 - kFieldX, kGroupHeight});
     GrpLicno->setTitle("Licni podaci");
     LblIme = Label(GrpLicno, "Ime", 0);
     EdtIme = Text(GrpLicno, 0, 15);

@@ -1,6 +1,8 @@
 #include "vido/master/tkorisnik.h"
 
+#include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
 
 #include "platform/gui/app.h"
 #include "relata/dataset.h"
@@ -38,7 +40,7 @@ TKorisnik::TKorisnik(QWidget* owner, QPoint pos, QSize size, PresParams pp, bool
 }
 
 TIcon* TKorisnik::Icon(int y, int picture, const char* tip, std::function<void()> action) {
-    auto* i = new TIcon(this, {396, y}, {24, 24});
+    auto* i = new TIcon(this, {Brw->geometry().right() + 9, y}, {24, 24});
     i->Caption = picture;
     platform::SetToolTipText(i, tip);
     i->Activate = [action](QPoint, TIcon*) { action(); };
@@ -57,10 +59,22 @@ TKorisnik* TKorisnik::Create() {
     Brw->setFocusPolicy(Qt::StrongFocus);
     Brw->Create();
     Brw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FitGrid();
     IcoAdd = Icon(193, 140, "Dodaj korisnika", [this] { KorAdd(); });
     IcoUpd = Icon(165, 141, "Ispravi korisnika", [this] { KorUpd(); });
     IcoDel = Icon(137, 142, "Brisanje korisnika", [this] { KorDel(); });
     return this;
+}
+
+void TKorisnik::FitGrid() {
+    // The columns were drawn for a narrower font: the grid (and the window with it) grows
+    // until the last column, "Status", is not cut at its edge.
+    const int need = Brw->horizontalHeader()->length() + 2 * Brw->frameWidth() +
+                     Brw->verticalScrollBar()->sizeHint().width();
+    const int grow = need - Brw->width();
+    if (grow <= 0) return;
+    Brw->resize(need, Brw->height());
+    resize(width() + grow, height());
 }
 
 bool TKorisnik::Edit(TKorEdit* editor) {

@@ -47,6 +47,7 @@ public:
 
 private:
     TIcon* Icon(int y, int picture, const char* tip, std::function<void()> action);
+    void FitGrid();
     // Shows the editor; true when it saved.
     bool Edit(TKorEdit* editor);
     void Reload(long recNo, bool bottom);

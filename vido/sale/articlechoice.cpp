@@ -23,9 +23,11 @@ std::shared_ptr<TType> ChooseArticle(QWidget* owner, QLineEdit* field, const Sea
     } else if (res->rows > 1) {
         QPointer<QLineEdit> guard(field);
         field->setEnabled(false);
-        // Prices with the two decimals an article's price has.
+        // Prices with the two decimals an article's price has; headings in words, not the
+        // search's column names.
         art = PSELECT(owner, field, res, 12, field->width(),
-                      rt::Value::List({6, 30, 3, "999,999.99", 6, "9", "99"}));
+                      rt::Value::List({6, 30, 3, "999,999.99", 6, "9", "99"}),
+                      rt::Value::List({"Šifra", "Naziv", "JM", "Cena", "ID", "Tarifa", "Stopa"}));
         if (guard) field->setEnabled(true);
     } else {
         art->SetData(res->GetData());

@@ -182,15 +182,17 @@ void TMain::BuildSearch() {
     GrpZadTrans = Group("Zadnja transakcija", {8, 432}, {500, 44});
     Anchored(GrpZadTrans, "XF", "YR", "XR", "YF");
     const char* f = "8.MS Sans Serif Bold";
-    LblTrsSifra = Label(GrpZadTrans, {8, 8}, {44, 20}, f, Qt::AlignLeft, art, bg);
-    LblTrsNaziv = Label(GrpZadTrans, {56, 8}, {204, 20}, f, Qt::AlignLeft, art, bg);
-    LblTrsKol = Label(GrpZadTrans, {264, 8}, {60, 20}, f, Qt::AlignRight, art, bg);
-    LblTrs1 = Label(GrpZadTrans, {328, 8}, {12, 20}, f, Qt::AlignLeft, art, bg);
+    // The figures get the room their pictures need in our font, taken from the name: a
+    // figure shrunk to fit would be unreadable.
+    LblTrsSifra = Label(GrpZadTrans, {6, 8}, {50, 20}, f, Qt::AlignLeft, art, bg);
+    LblTrsNaziv = Label(GrpZadTrans, {58, 8}, {142, 20}, f, Qt::AlignLeft, art, bg);
+    LblTrsKol = Label(GrpZadTrans, {202, 8}, {84, 20}, f, Qt::AlignRight, art, bg);
+    LblTrs1 = Label(GrpZadTrans, {288, 8}, {12, 20}, f, Qt::AlignLeft, art, bg);
     LblTrs1->setText("X");
-    LblTrsCena = Label(GrpZadTrans, {344, 8}, {60, 20}, f, Qt::AlignRight, art, bg);
-    LblTrs2 = Label(GrpZadTrans, {408, 8}, {12, 20}, f, Qt::AlignLeft, art, bg);
+    LblTrsCena = Label(GrpZadTrans, {300, 8}, {72, 20}, f, Qt::AlignRight, art, bg);
+    LblTrs2 = Label(GrpZadTrans, {374, 8}, {12, 20}, f, Qt::AlignLeft, art, bg);
     LblTrs2->setText("=");
-    LblTrsIznos = Label(GrpZadTrans, {424, 8}, {72, 20}, f, Qt::AlignRight, art, bg);
+    LblTrsIznos = Label(GrpZadTrans, {386, 8}, {108, 20}, f, Qt::AlignRight, art, bg);
     // Each label holds the widest text its picture gives.
     FitFont(LblTrsSifra, QStringLiteral("000000"));
     FitFont(LblTrsKol, QStringLiteral("999,999.999"));

@@ -10,10 +10,12 @@
 #include "platform/gui/fonts.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
+#include "vido/controls/talert.h"
 #include "vido/controls/tboxgroup.h"
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/teditstring.h"
 #include "vido/setup/controlvalue.h"
+#include "vido/setup/fpmirror.h"
 
 namespace vido {
 
@@ -64,6 +66,7 @@ void TPostavka::OnFormLoad() {
     }
     // An empty field keeps the stored password: the dialog opens before any login.
     EdtMbPass->clear();
+    loadedDevice_ = FpDevice();
     for (const auto& c : captions_) ApplyCaption(c.box);
     SetPosMb();
 }
@@ -102,8 +105,35 @@ PostavkaParams TPostavka::Params() const {
     return params;
 }
 
+std::string TPostavka::FpDevice() const {
+    return ControlValue(LstFpDriver).ToText() + "\n" +
+           rt::AllTrim(EdtFpFile->text().toStdString()) + "\n" +
+           rt::AllTrim(EdtFpIp->text().toStdString()) + "\n" + std::to_string(EdtFpPort->value());
+}
+
+void TPostavka::OfferEmptyMirror() {
+    const std::string device = FpDevice();
+    if (device == loadedDevice_) return;
+    loadedDevice_ = device;
+    if (!FpMirrorFilled()) return;
+    QPointer<TPostavka> self(this);
+    const int answer =
+        ALERTBOX(this, "Paznja",
+                 "Fiskalni uredjaj je promenjen.;Artikli upisani u prethodni uredjaj "
+                 "(Fp-Artikli) ne vaze za novi.;Obrisati ih iz spiska ?",
+                 {"Ne", "Da"}, 12);
+    if (self && answer == 2) EmptyFpMirror();
+}
+
 void TPostavka::Kraj() {
-    switch (SavePostavka(Params())) {
+    const PostavkaSaved saved = SavePostavka(Params());
+    // The device's articles belong to the device stored before; the new one starts empty.
+    if (saved != PostavkaSaved::Failed) {
+        QPointer<TPostavka> self(this);
+        OfferEmptyMirror();
+        if (!self) return;
+    }
+    switch (saved) {
         case PostavkaSaved::Failed: rt::MsgBox("Postavka neuspesno upisana.", "Paznja"); break;
         case PostavkaSaved::Incomplete:
             rt::MsgBox("Konfiguracioni podaci nisu kompletni !", "Paznja");

@@ -142,6 +142,10 @@ private:
     void ApplyCaption(QCheckBox* box);
     // The user chose a fiscal model: its communication settings fill the group below.
     void FpModelChosen();
+    // The fiscal device the controls point at: model, file or folder, address and port.
+    std::string FpDevice() const;
+    // Asks whether to empty the device-article mirror when the saved device is another.
+    void OfferEmptyMirror();
     void LoadPicture(PostavkaImg which);
     // The transferred firm and shop into the "Firma" and "Objekat" fields.
     void ShowTransferred(const TType& row);
@@ -151,6 +155,8 @@ private:
     std::vector<Field> fields_;
     // The master's values of the loaded row: its password is never put into a field.
     SinhroInput stored_;
+    // FpDevice() as the row was loaded (or last saved).
+    std::string loadedDevice_;
     std::vector<StateCaption> captions_;
 };
 

@@ -1,5 +1,8 @@
 // Drop-down lists: keys and texts, choices by the user, lists filled from PostgreSQL.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +182,39 @@ TEST_F(TDsListBoxTest, UserChoice) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(key, Value(2));
     EXPECT_EQ(extra, Value("TTring"));
+}
+
+// A name wider than its box: the box shows its start (also once the focus selects it) and
+// the drop-down part shows every name whole.
+TEST_F(TDsListBoxTest, LongNamesShowTheirStartAndTheListFitsThem) {
+    Exec("alter table uredjaj alter naziv type char(40)");
+    Exec(
+        "insert into uredjaj values ('Simulacija (bez uređaja)', 7, 'FpTest', '', 0, '', '', ''), "
+        "('HcpBest (lokalni servis)', 8, 'FpHcpBest', '', 0, '', '', '')");
+    vt::FocusHost host;
+    auto* l = new TDsListBox(&host.window, {10, 100}, {90, 20});
+    auto* other = new TDsListBox(&host.window, {10, 140}, {90, 20});
+    l->SetNoIVar("Query", Value("select naziv, sifra from uredjaj order by sifra"));
+    host.Show();
+    for (const int key : {7, 8}) {
+        l->SetData(Value(key));
+        ASSERT_GT(l->fontMetrics().horizontalAdvance(l->currentText()), l->width());
+        EXPECT_EQ(l->lineEdit()->cursorPosition(), 0) << l->currentText().toStdString();
+    }
+    other->setFocus();
+    l->setFocus(Qt::TabFocusReason);
+    vt::Pump(20);
+    EXPECT_EQ(l->lineEdit()->cursorPosition(), 0);
+    EXPECT_EQ(l->lineEdit()->selectedText(), l->currentText());
+
+    l->showPopup();
+    vt::Pump(20);
+    const QFontMetrics fm(l->view()->font());
+    for (int i = 0; i < l->count(); ++i) {
+        const QRect r = l->view()->visualRect(l->model()->index(i, 0));
+        EXPECT_GE(l->view()->viewport()->width() - r.left(),
+                  fm.horizontalAdvance(l->itemText(i)) + 2)
+            << l->itemText(i).toStdString();
+    }
+    l->hidePopup();
 }

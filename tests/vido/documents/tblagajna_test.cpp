@@ -14,6 +14,7 @@
 #include "relata/tpgtable.h"
 #include "runtime/money.h"
 #include "tests/support/click.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/documents/review_fixture.h"
 #include "vido/controls/tdatepicker.h"
@@ -230,6 +231,21 @@ TEST_F(TBlagajnaDb, AcrossMidnightTheIconTakesTheNewDayAndTheKeysKeepTheOld) {
     EXPECT_EQ(Summary(), std::vector<std::string>{"S|Prodaja|T|1|42.00|42.00|0.00|0.00|0.00"});
     QTest::keyClick(dlg->Brw, Qt::Key_Escape);
     EXPECT_EQ(dlg->ModalResult(), 2);
+}
+
+// The filter row's captions are read whole beside their check boxes, and no control of the
+// row covers another.
+TEST_F(TBlagajnaDb, FilterCaptionsFitTheirBoxes) {
+    Open();
+    TBlagajna& d = *dlg;
+    const std::vector<QWidget*> row = {d.ChkMoji,    d.LstKasiri,  d.ChkDanasnji, d.EdtDatumOd,
+                                       d.EdtVremeOd, d.EdtDatumDo, d.EdtVremeDo,  d.IcoSearch};
+    for (QWidget* w : row)
+        EXPECT_TRUE(vt::ClippedTexts(w).empty()) << testing::PrintToString(vt::ClippedTexts(w));
+    for (std::size_t i = 0; i < row.size(); ++i)
+        for (std::size_t j = i + 1; j < row.size(); ++j)
+            EXPECT_FALSE(row[i]->geometry().intersects(row[j]->geometry())) << i << " " << j;
+    vt::SaveScreenshot(&d, "tblagajna_filter");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "relata/tpgtable.h"
 #include "tests/support/click.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/documents/review_fixture.h"
@@ -488,6 +489,23 @@ TEST_F(TRacuniDb, TheSaleWindowsOpenerShowsItModalUntilEsc) {
     vido::ShowSaleDialog<TRacuni>(nullptr);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(listed, "13 12 2 1");
+}
+
+// The filter strip's captions are read whole, measured beside their check boxes, and no
+// control of the strip covers another.
+TEST_F(TRacuniDb, FilterCaptionsFitTheirBoxes) {
+    Open();
+    TRacuni& d = *dlg;
+    const std::vector<QWidget*> strip = {d.ChkMoji,    d.LstKasiri,   d.ChkTip,
+                                         d.LstTip,     d.ChkDanasnji, d.EdtDatumOd,
+                                         d.EdtVremeOd, d.EdtDatumDo,  d.EdtVremeDo};
+    for (QWidget* w : strip)
+        EXPECT_TRUE(vt::ClippedTexts(w).empty())
+            << w->objectName().toStdString() << testing::PrintToString(vt::ClippedTexts(w));
+    for (std::size_t i = 0; i < strip.size(); ++i)
+        for (std::size_t j = i + 1; j < strip.size(); ++j)
+            EXPECT_FALSE(strip[i]->geometry().intersects(strip[j]->geometry())) << i << " " << j;
+    vt::SaveScreenshot(&d, "tracuni_filter");
 }
 
 }  // namespace

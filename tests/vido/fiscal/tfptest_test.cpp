@@ -1,6 +1,9 @@
 // The simulated device through the start-up routine's calling order, its receipt over the
 // article mirror, and the boxes its other operations show.
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -11,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/msgbox.h"
 #include "runtime/money.h"
 #include "runtime/text.h"
+#include "runtime/ui.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/tprogbar.h"
@@ -302,6 +308,40 @@ TEST_F(TFpTestDb, ReadingArticlesLeavesTheScreenAlone) {
     } screen;
     fp.ArtikleCitaj(screen);
     EXPECT_EQ(lamps, "");
+}
+
+// A printout the simulated device shows (a refund's proof) is set in a fixed pitch: every
+// line of n characters is as wide as n capitals M, so its columns stand under each other.
+TEST(TFpTestPrintout, LinesInAFixedPitch) {
+    rt::UiHost* before = rt::CurrentUiHost();
+    platform::InstallQtUiHost();
+    vido::TFpTest fp;
+    fp.Create();
+    const std::vector<std::string> lines = {"POTVRDA O REKLAMACIJI", "MLEKO 1L      1.000    89.99",
+                                            "HLEB          2.000   120.00", "UKUPNO:     209.99"};
+    vt::ModalScript script;
+    QFont shownFont;
+    QString shownText;
+    script
+        .Do([&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_TRUE(label);
+            shownFont = label->font();
+            shownText = label->text();
+            vt::SaveScreenshot(box, "tfptest_printout");
+        })
+        .Press(1);
+    fp.Tekst(lines);
+    rt::InstallUiHost(before);
+    ASSERT_TRUE(script.Done());
+    EXPECT_TRUE(QFontInfo(shownFont).fixedPitch()) << QFontInfo(shownFont).family().toStdString();
+    const QFontMetrics fm(shownFont);
+    for (const std::string& line : lines) {
+        const QString l = QString::fromStdString(line);
+        EXPECT_TRUE(shownText.contains(l)) << line;
+        EXPECT_EQ(fm.horizontalAdvance(l), fm.horizontalAdvance(QString(l.size(), QChar('M'))))
+            << line;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The user editor on a real database: the code rule, both modes, the user-name check, what
 // a save writes (passwords above all) and the login of a user saved here.
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "relata/sqlsource.h"
 #include "runtime/date.h"
 #include "runtime/text.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/master/users_fixture.h"
@@ -348,6 +351,26 @@ TEST_F(KorEdit, SavedUserLogsIn) {
         EXPECT_EQ(login.ModalResult(), c.accepted ? 1 : 0) << c.version;
         EXPECT_EQ(Shown(), c.accepted ? "" : "Paznja|Nevalidna prijava Korisnika.") << c.version;
     }
+}
+
+// Every label ends before its field starts: "Dat.Rodjenja" is read whole.
+TEST_F(KorEdit, LabelsFitBeforeTheirFields) {
+    OpenNew();
+    TKorEdit& d = *dlg;
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {d.LblId, d.EdtId},     {d.LblKorIme, d.EdtKorIme}, {d.LblLoz, d.EdtLoz},
+        {d.LblUuid, d.EdtUuid}, {d.LblStatus, d.ChkStatus}, {d.LblIme, d.EdtIme},
+        {d.LblPrez, d.EdtPrez}, {d.LblDatum, d.EdtDatum},   {d.LblJmbg, d.EdtJmbg},
+        {d.LblLkBr, d.EdtLkBr}};
+    for (const auto& [label, field] : rows) {
+        const int textEnd =
+            label->geometry().left() + QFontMetrics(label->font()).horizontalAdvance(label->text());
+        EXPECT_LT(textEnd, field->geometry().left()) << label->text().toStdString();
+        EXPECT_LE(field->geometry().right(), field->parentWidget()->width())
+            << label->text().toStdString();
+    }
+    EXPECT_TRUE(vt::ClippedTexts(&d).empty()) << testing::PrintToString(vt::ClippedTexts(&d));
+    vt::SaveScreenshot(&d, "tkoredit_labels");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The user list on a real database: what it lists, where the cursor stands after the
 // editor, when it re-reads itself, deleting, and the empty list.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include "platform/gui/app.h"
 #include "relata/tpgtable.h"
 #include "runtime/text.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/master/users_fixture.h"
@@ -86,7 +89,9 @@ protected:
 TEST_F(Korisnici, ListsEveryUserButTheReservedOne) {
     Open();
     EXPECT_EQ(dlg->windowTitle(), "Korisnici");
-    EXPECT_EQ(dlg->size(), QSize(425, 222));  // 433 x 254 with the frame
+    // 433 x 254 with the frame, wider where our font needs it for the grid's columns.
+    EXPECT_EQ(dlg->size().height(), 222);
+    EXPECT_GE(dlg->size().width(), 425);
     EXPECT_EQ(Codes(), "01 02 03");
     ASSERT_EQ(dlg->Brw->Columns().size(), 4u);
     auto* m = dlg->Brw->Model();
@@ -219,4 +224,24 @@ TEST_F(Korisnici, AddWithNoCodeLeftShowsNoEditor) {
     EXPECT_EQ(Scalar("select count(*) from korisnik"), "5");
 }
 
+// Every heading whole and inside the grid: the last column, "Status", is not cut at the
+// grid's edge; the icons stay beside the grid.
+TEST_F(Korisnici, EveryColumnShowsWholeInsideTheGrid) {
+    Open();
+    const QHeaderView* h = dlg->Brw->horizontalHeader();
+    const QFontMetrics head(h->font());
+    for (int c = 0; c < h->count(); ++c) {
+        const QString text =
+            dlg->Brw->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), dlg->Brw->viewport()->width())
+            << text.toStdString();
+        EXPECT_GE(h->sectionSize(c), head.horizontalAdvance(text)) << text.toStdString();
+    }
+    EXPECT_TRUE(vt::ClippedTexts(dlg).empty()) << testing::PrintToString(vt::ClippedTexts(dlg));
+    for (QWidget* icon : {static_cast<QWidget*>(dlg->IcoAdd), static_cast<QWidget*>(dlg->IcoDel)}) {
+        EXPECT_GT(icon->geometry().left(), dlg->Brw->geometry().right());
+        EXPECT_LE(icon->geometry().right(), dlg->width());
+    }
+    vt::SaveScreenshot(dlg, "tkorisnik_columns");
+}
 }  // namespace

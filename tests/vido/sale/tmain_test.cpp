@@ -1,10 +1,14 @@
 #include "vido/sale/tmain.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -483,7 +487,8 @@ TEST_F(TMainTest, LayoutAnchoringAndTheLamps) {
     EXPECT_EQ(geo(w.brw), (std::vector<int>{8, 60, 500, 368}));
     EXPECT_EQ(geo(w.GrpKlijent), (std::vector<int>{520, 364, 264, 112}));
     EXPECT_EQ(geo(w.IcoNaplati), (std::vector<int>{460, 4, 48, 48}));
-    EXPECT_EQ(geo(w.LblTrsNaziv), (std::vector<int>{56, 8, 204, 20}));
+    // The name gives the figures the room they need in our font.
+    EXPECT_EQ(geo(w.LblTrsNaziv), (std::vector<int>{58, 8, 142, 20}));
     EXPECT_EQ(w.brw->FntSize, 8);
     w.resize(900, 600);
     Pump(5);
@@ -492,7 +497,7 @@ TEST_F(TMainTest, LayoutAnchoringAndTheLamps) {
     EXPECT_EQ(geo(w.GrpKlijent), (std::vector<int>{620, 364, 264, 112}));
     EXPECT_EQ(geo(w.IcoNaplati), (std::vector<int>{560, 4, 48, 48}));
     EXPECT_EQ(geo(w.GrpIznos), (std::vector<int>{240, 4, 312, 52}));
-    EXPECT_EQ(geo(w.LblTrsNaziv)[0], 67);  // scaled with its frame: 56 * 600 / 500
+    EXPECT_EQ(geo(w.LblTrsNaziv)[0], 70);  // scaled with its frame: 58 * 600 / 500
     EXPECT_EQ(w.brw->FntSize, 10);         // 600 / 77 = 7.8 -> 8, + 2
     w.resize(700, 500);
     Pump(5);
@@ -559,6 +564,71 @@ TEST_F(TMainTest, Screenshot) {
         const std::vector<std::string> clipped = vt::ClippedTexts(part);
         EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
     }
+}
+
+// The last transaction's figures are set in the name's font, not shrunk to their labels, and
+// their widest texts still fit.
+TEST_F(TMainTest, LastTransactionFiguresAsLargeAsTheName) {
+    vido::TMain& w = Open();
+    Search("3*123");
+    const int name = QFontMetrics(w.LblTrsNaziv->font()).height();
+    const struct {
+        QLabel* label;
+        const char* widest;
+    } figures[] = {{w.LblTrsSifra, "000000"},
+                   {w.LblTrsKol, "999,999.999"},
+                   {w.LblTrsCena, "99,999.99"},
+                   {w.LblTrsIznos, "99,999,999.99"}};
+    for (const auto& f : figures) {
+        EXPECT_GE(QFontMetrics(f.label->font()).height(), name) << f.widest;
+        f.label->setText(QString::fromLatin1(f.widest));
+    }
+    vt::SaveScreenshot(w.GrpZadTrans, "sale_window_last_transaction");
+    const std::vector<std::string> clipped = vt::ClippedTexts(w.GrpZadTrans);
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+}
+
+// The picker's headings are words, not the search's column names, and are shown whole.
+TEST_F(TMainTest, PickerHeadingsAreCaptions) {
+    Open();
+    vt::ModalScript pick;
+    QStringList headings;
+    std::vector<std::string> clipped;
+    pick.Do([&](QWidget* list) {
+            auto* grid = list->findChild<QTableView*>();
+            ASSERT_TRUE(grid);
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                headings << grid->model()->headerData(c, Qt::Horizontal).toString();
+            clipped = vt::ClippedTexts(list);
+            vt::SaveScreenshot(list, "sale_picker_headings");
+        })
+        .Key(Qt::Key_Escape);
+    Search("čokolada");
+    ASSERT_TRUE(pick.Done());
+    EXPECT_EQ(headings, QStringList({"Šifra", "Naziv", "JM", "Cena", "ID", "Tarifa", "Stopa"}));
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+}
+
+// The caption under the options gear reads against the window's background: some pixel of
+// the icon's lower part stands out from it (contrast ratio at least 4.5, as for text).
+TEST_F(TMainTest, OptionsCaptionStandsOutFromTheBackground) {
+    vido::TMain& w = Open();
+    const QImage icon = w.IcoOpcije->grab().toImage();
+    const QColor bg = w.palette().color(w.backgroundRole());
+    auto luminance = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    double best = 1;
+    for (int y = icon.height() * 2 / 3; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const double a = luminance(icon.pixelColor(x, y)), b = luminance(bg);
+            best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+    EXPECT_GE(best, 4.5) << bg.name().toStdString();
+    vt::SaveScreenshot(w.GrpOpcije, "sale_window_options");
 }
 
 }  // namespace

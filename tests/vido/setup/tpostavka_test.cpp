@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -428,6 +429,55 @@ TEST_F(Postavka, FromTheLoginDialogClosingRewritesTheRowAndReloadsSysPos) {
     EXPECT_EQ(Scalar("select stamp > '2001-01-01' from postavka"), "t");
     EXPECT_EQ(SysPos->Get("Pos_Sifra").Text(), "003");
     EXPECT_TRUE(login.isVisible());
+}
+
+// The device-article mirror belongs to the device it was programmed into: a save that points
+// at another model, file, address or port offers to empty it, and Da does.
+TEST_F(Postavka, AnotherDeviceOffersToEmptyTheArticleMirror) {
+    struct Case {
+        const char* what;
+        std::function<void(TPostavka&)> change;
+        bool mirrorFilled;
+        const char* answer;  // "" when no question may come
+        const char* left;    // mirror rows after the save
+    } cases[] = {
+        {"model", [](TPostavka& d) { QTest::keyClick(d.LstFpDriver, Qt::Key_Down); }, true, "Da",
+         "0"},
+        {"model, Ne", [](TPostavka& d) { QTest::keyClick(d.LstFpDriver, Qt::Key_Down); }, true,
+         "Ne", "2"},
+        {"port", [](TPostavka& d) { d.EdtFpPort->setValue(8); }, true, "Da", "0"},
+        {"address", [](TPostavka& d) { d.EdtFpIp->setText("10.0.0.8"); }, true, "Da", "0"},
+        {"folder", [](TPostavka& d) { d.EdtFpFile->setText("/dev/ttyS8"); }, true, "Da", "0"},
+        {"IBFM only", [](TPostavka& d) { d.EdtFpIbfm->setText("CD654321"); }, true, "", "2"},
+        {"model, empty mirror", [](TPostavka& d) { QTest::keyClick(d.LstFpDriver, Qt::Key_Down); },
+         false, "", "0"},
+    };
+    for (const Case& c : cases) {
+        Exec("delete from postavka; delete from fp_artikli");
+        CompleteRow();
+        if (c.mirrorFilled)
+            Exec(
+                "insert into fp_artikli (naziv, sifra, plu, tarifa, jm, cena, stt) values "
+                "('SIR', '000001', 1, 1, 'KOM', 100, true), ('HLEB', '000002', 2, 1, 'KOM', 50, "
+                "true)");
+        TPostavka d;
+        Show(d);
+        d.LstFpDriver->setFocus();
+        c.change(d);
+        vt::ModalScript script;
+        if (*c.answer) script.Press(QString::fromUtf8(c.answer));
+        d.close();
+        ASSERT_EQ(script.Shown().size(), *c.answer ? 1u : 0u) << c.what;
+        if (*c.answer) {
+            EXPECT_EQ(script.Shown()[0].title, "Paznja") << c.what;
+            EXPECT_EQ(script.Shown()[0].buttons, QStringList({"Ne", "Da"})) << c.what;
+            EXPECT_TRUE(script.Shown()[0].text.contains("Fiskalni uredjaj je promenjen."))
+                << c.what;
+        }
+        EXPECT_EQ(script.Unanswered(), 0) << c.what;
+        EXPECT_TRUE(d.Ok) << c.what;
+        EXPECT_EQ(Scalar("select count(*) from fp_artikli"), c.left) << c.what;
+    }
 }
 
 }  // namespace
