@@ -222,8 +222,8 @@ private:
     // note recorded as acknowledged, confirmed by the device's total (it tells no line
     // count); nothing when they are not the document's beginning. A receipt being paid takes
     // no more lines.
-    static std::optional<std::size_t> HeldCommands(const std::string& dokId, const TrsState& state,
-                                                   const std::vector<SaleCommand>& commands);
+    std::optional<std::size_t> HeldCommands(const std::string& dokId, const TrsState& state,
+                                            const std::vector<SaleCommand>& commands);
     // Whether the device holds command sent, whose reply was lost, after the ones before it:
     // its amount due is theirs and that command's (which must not be 0 to tell).
     bool LineTaken(const std::vector<SaleCommand>& commands, std::size_t sent);
@@ -258,6 +258,9 @@ private:
     // The document whose receipt this object began on the device or took on at the start;
     // only its own receipt goes on after a stop.
     std::string openDokId_;
+    // The sale command of openDokId_ whose reply was lost, and its place: the device's total
+    // tells at the retry whether it took it.
+    std::optional<std::pair<std::size_t, FpAckedLine>> unanswered_;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

@@ -93,7 +93,15 @@ std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const 
     if (state.paid != Money()) return std::nullopt;
     std::vector<FpAckedLine> sale;
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
-    return FpHeldLines(NotedAcked(dokId), sale, state.due);
+    std::vector<FpAckedLine> acked = NotedAcked(dokId);
+    if (const auto held = FpHeldLines(acked, sale, state.due)) return held;
+    // The command sent last, its reply lost, is held when the total is theirs and its own.
+    if (openDokId_ != dokId || !unanswered_ || unanswered_->first != acked.size()) return {};
+    acked.push_back(unanswered_->second);
+    const std::optional<std::size_t> held = FpHeldLines(acked, sale, state.due);
+    if (held && !unanswered_->second.Amount().IsZero())
+        NoteAcked(dokId, unanswered_->first, unanswered_->second);
+    return held && !unanswered_->second.Amount().IsZero() ? held : std::nullopt;
 }
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
@@ -166,6 +174,7 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
         held = *taken;
     } else {
         openDokId_ = dokId;
+        unanswered_.reset();
         // The header prints as the receipt begins; an open receipt has had it.
         std::vector<hcp::HeaderLine> header = {
             {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
@@ -191,9 +200,11 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
             // A reply lost after the device took the line: its amount due grew by the line's,
             // and the receipt holds it. The receipt stops either way.
             if (LineTaken(commands, next)) NoteAcked(dokId, next, c.acked);
+            else unanswered_ = {next, c.acked};
             return kLineRefused;
         }
         NoteAcked(dokId, next, c.acked);
+        unanswered_.reset();
     }
     return "";
 }
