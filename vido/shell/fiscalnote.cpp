@@ -138,9 +138,11 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
             p.stavke.push_back(lines->FieldGet("stav_oid").Int());
         relata::PGCLOSE(lines);
         p.acked = Acked(p.kid, p.dokid);
-        const rt::Value closed =
-            relata::PGGET(nullptr, Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
-        if (closed.IsNumber()) p.closedAtStart = rt::Money::FromValue(closed);
+        auto closed = relata::PGUSE(nullptr, Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
+        if (!closed) continue;
+        closed->GoTop();
+        if (!closed->Eof()) p.closedAtStart = rt::Money::FromValue(closed->FieldGet("iznos"));
+        relata::PGCLOSE(closed);
     }
     return out;
 }

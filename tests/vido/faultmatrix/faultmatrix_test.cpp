@@ -181,9 +181,16 @@ TEST_P(OpenAfterRefusedPayment, TheNoteStaysAndTheSaleIsStoredOnce) {
 
         if (newStart) StartAgain(dokId);
         else End(w);
+        // Paid as the device was paid: 500.00 by End, or the open amount by the start-up's
+        // close.
+        const auto j = Journal();
+        const bool byEnd = std::any_of(j.begin(), j.end(), [](const std::string& l) {
+            return l.find("500.00") != std::string::npos;
+        });
         EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
                        ".vido_dok where dokid='" + dokId + "'"),
-                  (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}));
+                  (std::vector<std::vector<std::string>>{
+                      {"193.50", "true", byEnd ? "500.00" : "193.50"}}));
         EXPECT_EQ(Closed(), 1u) << "printed once";
         EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")));
         EXPECT_FALSE(rig->Device().ReceiptOpen());

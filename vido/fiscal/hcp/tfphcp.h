@@ -262,6 +262,9 @@ private:
     std::string openDokId_;
     // A payment was sent for that receipt: its amount no longer tells which lines it holds.
     bool payBegun_ = false;
+    // The sale command of openDokId_ whose reply was lost, and its place: the device's total
+    // tells at the retry whether it took it.
+    std::optional<std::pair<std::size_t, FpAckedLine>> unanswered_;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

@@ -96,7 +96,15 @@ std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const 
     if (payBegun_) return std::nullopt;
     std::vector<FpAckedLine> sale;
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
-    return FpHeldLines(NotedAcked(dokId), sale, state.due);
+    std::vector<FpAckedLine> acked = NotedAcked(dokId);
+    if (const auto held = FpHeldLines(acked, sale, state.due)) return held;
+    // The command sent last, its reply lost, is held when the total is theirs and its own.
+    if (openDokId_ != dokId || !unanswered_ || unanswered_->first != acked.size()) return {};
+    acked.push_back(unanswered_->second);
+    const std::optional<std::size_t> held = FpHeldLines(acked, sale, state.due);
+    if (held && !unanswered_->second.Amount().IsZero())
+        NoteAcked(dokId, unanswered_->first, unanswered_->second);
+    return held && !unanswered_->second.Amount().IsZero() ? held : std::nullopt;
 }
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
@@ -184,6 +192,7 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     } else {
         openDokId_ = dokId;
         payBegun_ = false;
+        unanswered_.reset();
         // The header prints as the receipt begins; an open receipt has had it.
         std::vector<hcp::HeaderLine> header = {
             {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
@@ -211,9 +220,11 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
             // stops either way.
             const TrsState state = ReadTrs();
             if (LineTaken(state, commands, next)) NoteAcked(dokId, next, c.acked);
+            else unanswered_ = {next, c.acked};
             return state.answered ? kLineRefused : kNoAnswer;
         }
         NoteAcked(dokId, next, c.acked);
+        unanswered_.reset();
     }
     return "";
 }
