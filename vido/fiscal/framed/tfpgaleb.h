@@ -87,7 +87,6 @@ protected:
     enum class Took { Yes, No, Unknown };
     // A command that adds step to a sum the device held at before, told by the sum now.
     static Took ByGrowth(rt::Money before, rt::Money step, rt::Money now);
-    std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines) const;
     // What a payment run left on the device: the parts it accepted and whether it closed.
     struct TrsPaid {
         rt::Money cash, cheque, card;
