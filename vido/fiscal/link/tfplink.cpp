@@ -91,7 +91,8 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
 
 bool TFpLink::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
-    const bool sent = StageAndCopy(ExchangeFolder(cPath), name, rt::Utf8ToCp852(bytes));
+    const bool sent =
+        StageAndCopy(ExchangeFolder(cPath), name, rt::Utf8ToCp852(bytes)) == Placed::Done;
     LedSend(false);
     return sent;
 }
