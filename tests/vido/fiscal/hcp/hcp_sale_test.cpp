@@ -206,7 +206,8 @@ TEST_P(HcpSale, KilledDuringThePaymentTheOfferedCloseIsStoredOnce) {
     ASSERT_FALSE(startUp.Shown().empty());
     EXPECT_NE(startUp.Shown()[0].text.indexOf("NEZATVOREN IZNOS 90.5"), -1)
         << startUp.Shown()[0].text.toStdString();
-    EXPECT_EQ(Stored(dokId), (std::vector<std::vector<std::string>>{{"90.50", "true", "500.00"}}));
+    // Stored with what the start-up's close paid, not what the cashier had tendered.
+    EXPECT_EQ(Stored(dokId), (std::vector<std::vector<std::string>>{{"90.50", "true", "90.50"}}));
     EXPECT_EQ(printer.ReceiptsClosed(), 1);
     EXPECT_FALSE(printer.ReceiptOpen());
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
