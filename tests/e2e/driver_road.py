@@ -267,7 +267,9 @@ def kill_after_close(p, db, binary, display, wd, shots):
     p = h.Program(binary, display, os.environ, db.name, wd)
     mr.login(p, shots)
     asked = False
-    end = time.time() + 30
+    # A driver whose device program may still answer waits out its own limit (about 30 s)
+    # before it asks.
+    end = time.time() + 75
     while not db.sql(f"select 1 from vido_dok where dokid={quoted(dokid)}"):
         if time.time() > end:
             raise h.Failure(f"{dokid} not stored at the start")

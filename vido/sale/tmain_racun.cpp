@@ -342,7 +342,7 @@ static NotePrinted PrintedPart(TMain& w, const PendingReceipt& p) {
     std::optional<NotePrinted> part = w.Fp ? PrintedByDevice(*w.Fp, p) : std::nullopt;
     const bool splits =
         !OtherYear(p) && NextDokId(Pos("Kli_Sifra"), Pos("Pos_Sifra"), kVdRacun) == p.dokid;
-    if (part && (part->lines == 0 || part->amount == p.iznos || splits)) return *part;
+    if (part && (part->open || part->lines == 0 || part->amount == p.iznos || splits)) return *part;
     if (CashierSaysPrinted(w, p)) return {kWhole, p.iznos};
     return {};
 }
@@ -375,6 +375,8 @@ void TMain::RecoverPending() {
     for (const PendingReceipt& p : notes) {
         const NotePrinted part =
             p.zavrsen ? NotePrinted{std::size_t(-1), p.iznos} : PrintedPart(*this, p);
+        // A receipt still open on the device keeps its note: its closing may yet print it.
+        if (part.open) continue;
         if (part.lines > 0 && part.amount != p.iznos) {
             if (!StorePrintedPart(*this, p, part)) return;
             continue;

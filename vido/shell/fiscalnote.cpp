@@ -316,7 +316,7 @@ std::optional<NotePrinted> PrintedByDevice(TFpDriver& fp, const PendingReceipt& 
         if (printed == FpPrinted::Yes) return *b;
         // The takings did not grow: nothing of the receipt was printed.
         if (printed == FpPrinted::No) return NotePrinted{};
-        if (printed == FpPrinted::Open) return std::nullopt;
+        if (printed == FpPrinted::Open) return NotePrinted{0, {}, true};
     }
     if (p.closedAtStart)
         for (const NotePrinted& b : beginnings)

@@ -83,6 +83,7 @@ std::optional<std::size_t> AckedPrefix(const std::vector<FpAckedLine>& acked,
 struct NotePrinted {
     std::size_t lines = 0;
     rt::Money amount;
+    bool open = false;  // the device still holds a receipt open: closing it may print it
 };
 // Told by the device: the whole document, or the beginning of whole lines the note recorded
 // as acknowledged, whose amount the device's takings grew by since the note's mark (or, where

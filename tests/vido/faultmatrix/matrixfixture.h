@@ -231,6 +231,7 @@ protected:
             asked += (asked.empty() ? "" : ", ") + answer.toStdString();
         } else if (shown.text.contains("ZATVARANJE")) {
             answer = "Da";
+            closedAtStart = true;
         } else if (shown.text.contains("Sacekati jos")) {
             answer = "Ne";  // the device stays faulted until the cell is over
         } else if (shown.text.contains("Poslati ga ponovo")) {
@@ -328,6 +329,7 @@ protected:
         RingUp(w, n);
         from = rig->Device().Journal().size();
         asked.clear();
+        closedAtStart = false;
         completions.clear();
         stops.clear();
         unexpected.clear();
@@ -354,6 +356,7 @@ protected:
         untold = !row.untold.empty();
         from = rig->Device().Journal().size();
         asked.clear();
+        closedAtStart = false;
         completions.clear();
         stops.clear();
         unexpected.clear();
@@ -404,7 +407,9 @@ protected:
         EXPECT_LE(closed, 1u) << "fiscalised twice";
         EXPECT_EQ(stored.size(), closed) << "the database and the journal agree";
         if (!stored.empty()) {
-            EXPECT_EQ(stored[0], (std::vector<std::string>{"193.50", "true", "500.00"}));
+            // A receipt the start-up closed is stored with what that close paid.
+            const std::string got = closedAtStart ? "193.50" : "500.00";
+            EXPECT_EQ(stored[0], (std::vector<std::string>{"193.50", "true", got}));
         }
         if (closed == 1) {
             EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")))
@@ -439,7 +444,8 @@ protected:
     std::unique_ptr<Watched> driver;
     std::unique_ptr<vido::TMain> window;
     std::size_t from = 0;
-    bool untold = false;  // the cell's device cannot tell that it printed
+    bool untold = false;         // the cell's device cannot tell that it printed
+    bool closedAtStart = false;  // the start-up closed the receipt left open, in cash
     std::string asked;
     std::string completions;
     std::vector<std::string> stops;  // what each Racun not completed said stopped it
