@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,9 @@ protected:
     // How many of the sale's first lines the receipt open on the device holds; nothing when
     // none is open or it is not this sale's beginning.
     std::optional<std::size_t> HeldLines(const std::string& dokId, const std::vector<FpLine>& sale);
+    // The line of a document whose reply never came, and its place: the device's total tells
+    // at the retry whether it took it.
+    std::optional<std::tuple<std::string, std::size_t, FpAckedLine>> unanswered_;
     // The receipt opened and its lines sold while paper is there; what stopped it.
     std::string SellReceipt(const std::string& dokId, TProgBar* bar);
     // Pays and closes after the amount due is known; a rest left open is paid in cash.

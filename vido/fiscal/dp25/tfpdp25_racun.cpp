@@ -42,7 +42,17 @@ std::optional<std::size_t> TFpDp25::HeldLines(const std::string& dokId,
                                               const std::vector<FpLine>& sale) {
     const TrsState open = ReadTrs();
     if (!open.answered || !open.open) return std::nullopt;
-    return FpHeldLines(NotedAcked(dokId), FpSaleLines(sale), open.total);
+    const std::vector<FpAckedLine> lines = FpSaleLines(sale);
+    std::vector<FpAckedLine> acked = NotedAcked(dokId);
+    if (const auto held = FpHeldLines(acked, lines, open.total)) return held;
+    // The line sent last, its reply lost, is held when the total is theirs and its own.
+    if (!unanswered_ || std::get<0>(*unanswered_) != dokId ||
+        std::get<1>(*unanswered_) != acked.size() || std::get<2>(*unanswered_).Amount().IsZero())
+        return std::nullopt;
+    acked.push_back(std::get<2>(*unanswered_));
+    const std::optional<std::size_t> held = FpHeldLines(acked, lines, open.total);
+    if (held) NoteAcked(dokId, std::get<1>(*unanswered_), std::get<2>(*unanswered_));
+    return held;
 }
 
 std::pair<bool, rt::Money> TFpDp25::RacunInfo() { return TrsInfo(); }
@@ -111,11 +121,14 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
             // A line whose reply was lost may have been taken: the receipt's amount tells. A
             // refused one stops the receipt, which is never closed short of a line.
             const TrsState after = ReadTrs();
+            const Took took =
+                after.answered ? ByGrowth(before, acked[row].Amount(), after.total) : Took::Unknown;
+            if (took == Took::Unknown) unanswered_ = {dokId, row, acked[row]};
             if (!after.answered) return kNoAnswer;
-            if (ByGrowth(before, acked[row].Amount(), after.total) != Took::Yes)
-                return fpstop::kLineRefused;
+            if (took != Took::Yes) return fpstop::kLineRefused;
         }
         NoteAcked(dokId, row, acked[row]);
+        unanswered_.reset();
     }
     return "";
 }
