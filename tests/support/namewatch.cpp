@@ -24,12 +24,13 @@ NameWatch::NameWatch(const std::string& root) : root_(root) {
 }
 
 NameWatch::~NameWatch() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    Stop();
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::vector<std::string> NameWatch::Names() {
+std::vector<std::string> NameWatch::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
     return names_;
 }

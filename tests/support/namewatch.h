@@ -20,8 +20,9 @@ public:
     NameWatch& operator=(const NameWatch&) = delete;
 
     bool IsValid() const { return fd_ >= 0 && valid_; }
-    // The names seen so far, in order ("Bon/00123.bon").
-    std::vector<std::string> Names();
+    // Stops watching once every event so far is read: the names seen, in order
+    // ("Bon/00123.bon").
+    std::vector<std::string> Stop();
 
 private:
     void Add(const std::string& path, const std::string& prefix);

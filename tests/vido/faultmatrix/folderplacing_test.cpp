@@ -65,7 +65,7 @@ TEST_F(FolderPlacing, ASaleShowsOnlyFinalNamesInTheWatchedFolders) {
             ASSERT_TRUE(watch.IsValid());
             End(*window);
             rig->Device();  // the device program has taken what it was given
-            seen = watch.Names();
+            seen = watch.Stop();
         }
         EXPECT_NE(window->DokId, dokId) << "the sale closed";
         EXPECT_EQ(Closed(), 1u);

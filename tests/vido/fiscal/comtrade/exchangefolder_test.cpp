@@ -279,7 +279,7 @@ TEST_F(PlaceFileTest, TheWatchedFolderSeesOnlyTheFinalName) {
                         vt::NameWatch watch(folder);
                         ASSERT_TRUE(watch.IsValid());
                         placed = way.put(keepPlain);
-                        seen = watch.Names();
+                        seen = watch.Stop();
                     }
                     const bool occupied = keepPlain && plainThere;
                     EXPECT_EQ(placed, occupied ? vido::Placed::Occupied : vido::Placed::Done)
