@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QThread>
@@ -231,15 +232,13 @@ Placed ClearName(int dirFd, const std::string& name, bool keepPlain) {
     return ::unlinkat(dirFd, name.c_str(), flags) == 0 ? Placed::Done : Placed::Failed;
 }
 
+// bytes into the open file fd, flushed to the disk.
 bool WriteAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return ::fsync(fd) == 0;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return false;
+    const bool written =
+        file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.flush();
+    return written && ::fsync(fd) == 0;
 }
 
 // Gives the unnamed file fd the name in dirFd; fails with EEXIST when the name is taken.
