@@ -51,7 +51,8 @@ TEST_F(FolderPlacing, ASaleShowsOnlyFinalNamesInTheWatchedFolders) {
         {"TFpColibri", QRegularExpression(R"(^(Bon/\d{5}\.bon|UKasu/(of|ik)\.sys)$)")},
         {"TFpLink", QRegularExpression(R"(^(P[A-Z0-9]+\.DAT|Odgovor/V[A-Z0-9]+\.DAT)$)")},
         {"TFpComTrade",
-         QRegularExpression(R"(^(MainIn\.Dat|MainOut\.Dat|Artikli\.Xml|ArtikliRead\.Xml)$)")},
+         QRegularExpression(
+             R"(^(MainIn\.Dat|MainOut\.Dat|Art(ikli|ikliRead|Racun)\.Xml|Placanja\.Xml)$)")},
     };
     int n = 40;
     for (const auto& [cls, pattern] : finalNames) {
