@@ -24,10 +24,9 @@ rt::Money Hundredths(const QString& digits) { return rt::Money::FromPara(digits.
 }  // namespace
 
 ColibriRegister::ColibriRegister(const std::string& folder)
-    : endpoint_(
-          IsRequest,
-          [this](const std::string& name, const std::string& bytes) { Take(name, bytes); },
-          folder) {
+    : endpoint_([this](const std::string& name) { return IsRequest(name) && Due(name); },
+                [this](const std::string& name, const std::string& bytes) { Take(name, bytes); },
+                folder) {
     RestoreFolder("Bon");
     RestoreFolder("UKasu");
 }
@@ -62,6 +61,20 @@ std::pair<std::optional<ColibriRegister::Receipt>, std::string> ColibriRegister:
     }
     if (rows.isEmpty()) return {std::nullopt, "empty file"};
     return {r, ""};
+}
+
+bool ColibriRegister::Due(const std::string& name) {
+    const int slow = slowMs_;
+    std::lock_guard lock(seenMutex_);
+    if (slow <= 0) {
+        seen_.erase(name);
+        return true;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const auto it = seen_.emplace(name, now).first;
+    if (now - it->second < std::chrono::milliseconds(slow)) return false;
+    seen_.erase(it);
+    return true;
 }
 
 void ColibriRegister::Take(const std::string& name, const std::string& bytes) {

@@ -3,8 +3,11 @@
 // the driver copies into "Bon" and the empty marker files in "UKasu" ("of.sys" opens the
 // drawer, "ik.sys" deletes its articles) and keeps their effect in the kit's device model.
 // A receipt file that does not parse is kept as an error for the test to fail on. Faults:
-// a subfolder missing or read-only.
+// a subfolder missing or read-only, a slow register that leaves each file lying a while.
 
+#include <atomic>
+#include <chrono>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,12 +56,18 @@ public:
     // Returns once every file in the folders when called has been taken.
     void Drain() { endpoint_.Drain(); }
 
+    // A slow register: each file lies in its folder at least ms before it is taken (0: at
+    // once). Drain does not wait for a file still lying.
+    void Slow(int ms) { slowMs_ = ms; }
+
     // Faults of a subfolder ("Bon", "UKasu"): gone, read-only, or as it should be.
     void RemoveFolder(const std::string& sub);
     void ReadOnlyFolder(const std::string& sub);
     void RestoreFolder(const std::string& sub);
 
 private:
+    // Whether the file has lain long enough to be taken.
+    bool Due(const std::string& name);
     void Take(const std::string& name, const std::string& bytes);
     void Fiscalise(const Receipt& r);
 
@@ -68,6 +77,9 @@ private:
     std::vector<std::string> errors_;
     int drawer_ = 0;
     FiscalDeviceModel model_;
+    std::atomic<int> slowMs_{0};
+    std::mutex seenMutex_;
+    std::map<std::string, std::chrono::steady_clock::time_point> seen_;
     FolderEndpoint endpoint_;  // last: its thread stops before the model goes
 };
 

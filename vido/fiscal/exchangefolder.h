@@ -51,27 +51,51 @@ std::optional<std::string> SettledFile(const std::string& path, int settleMs = 1
 // The box text for an answer file that was refused.
 std::string RefusedAnswerText(const std::string& path, const std::string& why);
 
-// The folder where the file-based drivers write a file before they copy it into the folder
-// a device program watches (SysApp:Path + "/Temp"), so that it arrives there complete.
+// The folder where the file-based drivers write a file before they move it into the folder
+// a device program watches (SysApp:Path + "/Temp"), so that it arrives there complete and
+// only under its own name.
 std::string StagingFolder();
 
 // How a file went into a folder: written, refused because a plain file of that name is
-// still there, or not written.
-enum class Placed { Done, Occupied, Failed };
+// still there, refused because a subfolder on the way is a link, or not written.
+enum class Placed { Done, Occupied, Failed, LinkedFolder };
 
-// Writes bytes as folder/name (name as InFolder takes it): into a new plain file made in
-// the folder, which then takes the name. Whatever stands under the name and is no plain
-// file (a link, a pipe, an empty folder) is removed first: nothing is ever written through
-// it. A plain file there is replaced, or kept when keepPlain (Occupied then).
+// Writes bytes as folder/name (name as InFolder takes it; the folders below folder are
+// opened without following a link): a new file without a name is made in the folder and
+// linked under the name once complete, so no other name ever shows there. Whatever stands
+// under the name and is no plain file (a link, a pipe, an empty folder) is removed first:
+// nothing is ever written through it. A plain file there is replaced, or kept when
+// keepPlain (Occupied then).
 Placed PlaceFile(const std::string& folder, const std::string& name, std::string_view bytes,
                  bool keepPlain = false);
 
-// Writes bytes as name into the staging folder, places them into folder (PlaceFile) and
-// deletes the staged copy. A placing that failed leaves the staged file when keepFailed
-// (it is still the only copy of what was to go). Failed, with nothing written, when name
-// is no plain name or folder is empty.
+// Writes bytes into the staging folder under the last part of name, moves that file into
+// folder/name (MoveStaged, copying where the staging folder is on another file system). A
+// placing that failed leaves the staged file when keepFailed (it is still the only copy of
+// what was to go). Failed, with nothing written, when name is no plain name or folder is
+// empty.
 Placed StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
                     bool keepFailed = false, bool keepPlain = false);
+
+// The two steps of StageAndCopy for a driver that records between them. StageFile: bytes
+// as the staged file of name (its last part), replacing one left there; false when it
+// could not be written.
+bool StageFile(const std::string& name, std::string_view bytes);
+// Moves the staged file of name into folder/name in one step: the file is either still
+// staged or in the folder under its name, never both, never half. Where the staging folder
+// is on another file system it is copied (PlaceFile with bytes, the staged copy deleted
+// once it is there) only when copy; otherwise Failed and *otherDisk set. The staged file
+// stays when the move failed.
+Placed MoveStaged(const std::string& folder, const std::string& name, std::string_view bytes,
+                  bool keepPlain, bool copy = true, bool* otherDisk = nullptr);
+// The staged file of name, when a plain file of at most maxBytes stands there; none
+// otherwise. *unreadable is set when the staging folder itself cannot be read.
+std::optional<std::string> StagedBytes(const std::string& name, std::size_t maxBytes,
+                                       bool* unreadable = nullptr);
+// folder/name (the folders below folder not followed through a link), when a plain file
+// of at most maxBytes stands there; none otherwise.
+std::optional<std::string> FileBytes(const std::string& folder, const std::string& name,
+                                     std::size_t maxBytes);
 
 // Takes a request back out of the folder a device program watches: true when it was still
 // there and is gone now, so the program never took it; false when it had been taken.

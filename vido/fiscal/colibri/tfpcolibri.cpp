@@ -12,6 +12,7 @@
 #include "runtime/ui.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/colibri/colibribon.h"
+#include "vido/fiscal/colibri/colibriplacing.h"
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpfilereceipt.h"
 #include "vido/fiscal/fppaymentfit.h"
@@ -30,6 +31,10 @@ void Tell(const std::string& text) { rt::MsgBox(text, "Paznja"); }
 
 const char* Subfolder(const std::string& name) {
     return rt::Lower(rt::Right(name, 3)) == "bon" ? kBon : kUKasu;
+}
+
+std::string LinkedText(const std::string& folder) {
+    return folder + " je link na drugi folder: kasi se pise samo u njen folder.";
 }
 
 }  // namespace
@@ -142,13 +147,12 @@ std::string TFpColibri::Shown(const std::string& name) const {
 
 Placed TFpColibri::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
-    const std::string target = Target(name);
-    // A receipt that did not arrive stays staged: it is the only copy of what was to go. A
-    // receipt file the register has not taken yet is never replaced.
-    const bool receipt = Subfolder(name) == std::string(kBon);
-    const Placed placed =
-        target.empty() ? Placed::Failed : StageAndCopy(target, name, bytes, receipt, receipt);
+    const std::string folder = ExchangeFolder(cPath);
+    const Placed placed = folder.empty()
+                              ? Placed::Failed
+                              : StageAndCopy(folder, std::string(kUKasu) + "/" + name, bytes);
     LedSend(false);
+    if (placed == Placed::LinkedFolder) Tell("Fajl nije predat kasi: " + LinkedText(Shown(name)));
     return placed;
 }
 
@@ -160,6 +164,7 @@ rt::Value TFpColibri::Racun(QWidget* owner, const std::string& dokId, TType& pay
         stopped = Issue(dokId, pay, progress);
     }
     undelivered_ = !stopped.empty();
+    lastMark_ = ReceiptMark(dokId);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, stopped.empty(), stopped);
 }
@@ -181,17 +186,29 @@ std::string TFpColibri::Issue(const std::string& dokId, TType& pay, const FpProg
                                                FpPayPart(pay, "Rac"), FpPayPart(pay, "Got")});
     if (!bon.refused.empty()) return bon.refused + "\r\nRacun je ostao otvoren.";
     const std::string name = colibri::BonName(dokId);
-    const Placed placed = Send(name, rt::Utf8ToCp852(bon.text));
-    if (placed == Placed::Occupied)
-        return "Kasa jos nije preuzela prethodni racun " + Shown(name) + "/" + name +
-               "\r\nRacun je ostao otvoren.";
-    if (placed != Placed::Done)
-        return "Racun nije predat kasi: " + Shown(name) + "\r\nRacun je ostao otvoren.";
+    LedSend(true);
+    const colibri::Delivery sent =
+        colibri::DeliverReceipt(ExchangeFolder(cPath), dokId, name, rt::Utf8ToCp852(bon.text));
+    LedSend(false);
+    const char* open = "\r\nRacun je ostao otvoren.";
+    if (!sent.noted) return std::string("Racun nije zabelezen u bazi: nije predat kasi.") + open;
+    if (sent.placed == Placed::Occupied)
+        return "Kasa jos nije preuzela prethodni racun " + Shown(name) + "/" + name + open;
+    if (sent.placed == Placed::LinkedFolder)
+        return "Racun nije predat kasi: " + LinkedText(Shown(name)) + open;
+    if (sent.placed != Placed::Done) return "Racun nije predat kasi: " + Shown(name) + open;
     return "";
 }
 
-FpPrinted TFpColibri::Printed(long long, rt::Money) {
-    return undelivered_ ? FpPrinted::No : FpPrinted::Unknown;
+long long TFpColibri::ReceiptMark(const std::string& dokId) {
+    return colibri::ReceiptMarkOf(dokId);
+}
+
+FpPrinted TFpColibri::Printed(long long mark, rt::Money) {
+    const FpPrinted placed = colibri::PlacedReceipt(ExchangeFolder(cPath), mark);
+    if (placed != FpPrinted::Unknown) return placed;
+    // The server silent: what this run knows of its own last receipt, that it never went.
+    return undelivered_ && mark == lastMark_ ? FpPrinted::No : FpPrinted::Unknown;
 }
 
 }  // namespace vido

@@ -3,7 +3,8 @@
 // folder of this machine: a receipt file per sale into its subfolder "Bon", and empty
 // marker files into "UKasu" (open the drawer, delete the register's articles). Nothing
 // comes back: reports and clock changes are done on the register itself. Every file is
-// written in the staging folder first and copied over, so it arrives complete.
+// written in the staging folder first and moved over, so it arrives complete and under its
+// own name only; "Bon" and "UKasu" are never reached through a link.
 
 #include <string>
 #include <utility>
@@ -49,11 +50,15 @@ public:
     // The delete marker, then the mirror emptied, only once the marker reached the register
     // (its numbers would clash with articles the register still holds).
     rt::Value ArtikleBrisi() override;
-    // The mirror brought up to the receipt, then the receipt file. Completed once the file
-    // reached the register's folder; otherwise the staged file stays and the cashier is
-    // told which folder it did not reach.
+    // The mirror brought up to the receipt, then the receipt file, its placing recorded with
+    // the sale's note before and after it moves. Completed once the file reached the
+    // register's folder; otherwise the staged file stays and the cashier is told which
+    // folder it did not reach.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
-    // No when the last receipt that was not completed never reached the register.
+    // The document id as a number: it names the receipt's placing record.
+    long long ReceiptMark(const std::string& dokId) override;
+    // From the placing record and the folders: placed (still in "Bon" or taken) Yes, never
+    // placed No. Without a mark: No when the last receipt not completed never went out.
     FpPrinted Printed(long long mark, rt::Money amount) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
@@ -63,11 +68,9 @@ public:
 protected:
     // The computer's date and time ("HH:MM:SS") for the receipt's header.
     virtual std::pair<rt::Date, std::string> Now() const;
-    // Stages the file and places it into "Bon" (names ending in "bon") or "UKasu". A
-    // receipt that did not arrive stays staged; an unread receipt of the same name stays
-    // in place (Occupied).
+    // Stages a marker file and places it into "UKasu"; a link there is refused with a box.
     Placed Send(const std::string& name, const std::string& bytes);
-    // The folder of this machine a file is copied into; "" when the setting names none.
+    // The folder of this machine a file goes into; "" when the setting names none.
     std::string Target(const std::string& name) const;
     // That folder for the cashier; the setting as written when it names none.
     std::string Shown(const std::string& name) const;
@@ -80,6 +83,7 @@ private:
     std::string Issue(const std::string& dokId, TType& pay, const FpProgress& progress);
 
     bool undelivered_ = false;  // the last receipt that was not completed never went out
+    long long lastMark_ = -1;   // that receipt's mark
 };
 
 }  // namespace vido

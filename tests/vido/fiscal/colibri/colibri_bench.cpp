@@ -69,7 +69,9 @@ void BM_Receipt200KnownArticles(benchmark::State& state) {
                    "from generate_series(1,200) i;"
                    "insert into vido_stav (kid,dokid,sifra,kol,cena,iznos) select '001', '" +
                        std::string(kDok) +
-                       "', lpad(i::text,6,'0'), 1.5, i, i from generate_series(1,200) i;");
+                       "', lpad(i::text,6,'0'), 1.5, i, i from generate_series(1,200) i;"
+                       "insert into vido_fiskal (kid, dokid, tip, fp_mark) values ('001', '" +
+                       std::string(kDok) + "', 'S', " + std::string(kDok) + ");");
     // Nothing takes the file away here: the time ends when it is in "Bon".
     QTemporaryDir drop;
     std::filesystem::create_directories(drop.path().toStdString() + "/Bon");

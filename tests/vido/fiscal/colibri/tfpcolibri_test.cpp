@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@
 #include "vido/fiscal/colibri/tfpcolibri.h"
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/tfpartikli.h"
+#include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_placed.h"
 
 namespace {
 
@@ -79,8 +82,20 @@ protected:
         FiscalDbTest::TearDown();
     }
 
-    // Racun for dokId: the pairs after those passed in, which come back unchanged.
+    // A new note of the sale dokId, with the driver's mark.
+    void SaveNote(const std::string& dokId) {
+        vido::PendingReceipt note;
+        note.kid = "001";
+        note.dokid = dokId;
+        note.tip = "S";
+        note.mark = fp.ReceiptMark(dokId);
+        vido::DropPending(note.kid, dokId);
+        EXPECT_TRUE(vido::SavePending(note));
+    }
+    // Racun for dokId, its note written first as the sale window does: the pairs after
+    // those passed in, which come back unchanged.
     std::string Racun(const std::shared_ptr<vido::TType>& pay, const std::string& dokId = kDok) {
+        SaveNote(dokId);
         const std::string before = Pairs(pay->GetData());
         const std::string after = Pairs(fp.Racun(nullptr, dokId, *pay));
         EXPECT_EQ(after.substr(0, before.size()), before);
@@ -171,7 +186,7 @@ TEST_F(ColibriTest, AFileThatCannotReachTheRegisterLeavesTheReceiptOpen) {
                       "/Bon\r\nRacun je ostao otvoren.;")
             << c.name;
         EXPECT_EQ(Staged(), Texts{"00123.bon"}) << c.name;
-        EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No) << c.name;
+        EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::No) << c.name;
         reg.RestoreFolder("Bon");
         EXPECT_EQ(Racun(Payment(0, 0, 0, 70)), "ZAVRSEN=.T.;") << c.name;
         EXPECT_EQ(Staged(), Texts{}) << c.name;
@@ -216,7 +231,7 @@ TEST_F(ColibriTest, AValueTooWideRefusesTheReceiptWithoutAFile) {
               "ostao otvoren.;");
     EXPECT_EQ(Staged(), Texts{});
     EXPECT_EQ(lamps, "");
-    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No);
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::No);
     QTest::qWait(50);
     EXPECT_TRUE(reg.Files().empty());
 }
@@ -261,11 +276,116 @@ TEST_F(ColibriTest, AnUnreadReceiptOfTheSameNameIsNeverReplaced) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << c.name;
         if (c.result == occupied) {
             EXPECT_EQ(slurp(file), c.left) << c.name;
-            EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No) << c.name;
+            EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::No) << c.name;
         } else {
             EXPECT_EQ(slurp(file).substr(0, 3), "100") << c.name;  // the receipt's header
         }
     }
+}
+
+// A start after a crash decides from the note's placing record and the folders whether the
+// receipt file reached the register: placed (lying in "Bon" or taken) prints; still staged,
+// or never recorded, never went; where neither tells, the cashier is asked.
+TEST_F(ColibriTest, ThePlacingRecordAndTheFoldersTellWhetherTheReceiptWent) {
+    namespace fs = std::filesystem;
+    using vido::FilePlacing;
+    using vido::FpPrinted;
+    QTemporaryDir quiet;  // no register takes the files here
+    fs::create_directory(quiet.path().toStdString() + "/Bon");
+    fp.cPath = quiet.path().toStdString();
+    const std::string ours = "100070320240905030012301\r\n3000000700000\r\n";
+    const std::string bon = fp.cPath + "/Bon/00123.bon";
+    const std::string staged = work.path().toStdString() + "/Temp/00123.bon";
+    enum Where { Nowhere = 0, InBon = 1, InTemp = 2, OtherInBon = 4 };
+    struct Case {
+        const char* name;
+        std::optional<FilePlacing> record;  // none: the note has no placing record
+        int where;
+        FpPrinted printed;
+    } cases[] = {
+        {"no record: nothing went", std::nullopt, Nowhere, FpPrinted::No},
+        {"no record, a file of the name lying", std::nullopt, InBon, FpPrinted::No},
+        {"placed, lying", FilePlacing::Placed, InBon, FpPrinted::Yes},
+        {"placed, taken", FilePlacing::Placed, Nowhere, FpPrinted::Yes},
+        {"to be moved, still staged", FilePlacing::Move, InTemp, FpPrinted::No},
+        {"to be moved, staged, another receipt lying under the name", FilePlacing::Move,
+         InTemp | OtherInBon, FpPrinted::No},
+        {"to be moved, lying in Bon", FilePlacing::Move, InBon, FpPrinted::Yes},
+        {"to be moved, moved and taken", FilePlacing::Move, Nowhere, FpPrinted::Yes},
+        {"to be copied, copied and taken", FilePlacing::Copy, Nowhere, FpPrinted::Yes},
+        {"to be copied, lying in Bon and staged", FilePlacing::Copy, InBon | InTemp,
+         FpPrinted::Yes},
+        {"to be copied, staged, not in Bon", FilePlacing::Copy, InTemp, FpPrinted::Unknown},
+        {"not placed", FilePlacing::NotPlaced, Nowhere, FpPrinted::No},
+        {"a note from before the records", FilePlacing::Unknown, InBon, FpPrinted::Unknown},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove(bon, ec);
+        fs::remove(staged, ec);
+        SaveNote(kDok);
+        if (c.record) {
+            ASSERT_TRUE(vido::NotePlacing(kDok, {"Bon/00123.bon", vido::FileDigest(ours),
+                                                 (long long)ours.size(), *c.record}));
+        }
+        if (c.where & InBon) std::ofstream(bon, std::ios::binary) << ours;
+        if (c.where & OtherInBon) std::ofstream(bon, std::ios::binary) << "100OTHER\r\n";
+        if (c.where & InTemp) std::ofstream(staged, std::ios::binary) << ours;
+        // A fresh driver: what a start after the crash has.
+        Colibri after;
+        after.Init({fp.cPath, {}, {}, {}, {}});
+        after.Create();
+        EXPECT_EQ(after.Printed(after.ReceiptMark(kDok), rt::Money()), c.printed) << c.name;
+        // Asking again says the same: the answer changes nothing it rests on.
+        EXPECT_EQ(after.Printed(after.ReceiptMark(kDok), rt::Money()), c.printed) << c.name;
+    }
+    // Another device's mark, or a note of another mark: nothing to tell.
+    Exec("update vido_fiskal set fp_mark = 5");
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), FpPrinted::Unknown);
+    EXPECT_EQ(fp.ReceiptMark("00A255000123"), -1);
+}
+
+// A subfolder the driver writes replaced by a link: nothing is written through it, and the
+// cashier is told why.
+TEST_F(ColibriTest, ALinkInPlaceOfASubfolderIsRefused) {
+    namespace fs = std::filesystem;
+    Line(kDok, "000002", "1", "70");
+    QTemporaryDir quiet;
+    fp.cPath = quiet.path().toStdString();
+    const std::string victims = work.path().toStdString() + "/victims";
+    struct Case {
+        const char* sub;
+        std::function<std::string()> act;  // what the driver answers
+        std::string expected;
+        std::string box;
+    } cases[] = {
+        {"UKasu", [&] { return fp.Fioka() ? "true" : "false"; }, "false",
+         "Paznja | Fajl nije predat kasi: " + fp.cPath +
+             "/UKasu je link na drugi folder: kasi se pise samo u njen folder."},
+        {"UKasu", [&] { return fp.ArtikleBrisi().Bool() ? "true" : "false"; }, "false",
+         "Paznja | Fajl nije predat kasi: " + fp.cPath +
+             "/UKasu je link na drugi folder: kasi se pise samo u njen folder."},
+        {"Bon", [&] { return Racun(Payment(0, 0, 0, 70)); },
+         "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + fp.cPath +
+             "/Bon je link na drugi folder: kasi se pise samo u njen folder.\r\nRacun je ostao "
+             "otvoren.;",
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all(victims, ec);
+        fs::create_directory(victims);
+        for (const char* sub : {"Bon", "UKasu"}) fs::remove_all(fp.cPath + "/" + sub, ec);
+        fs::create_directory(fp.cPath + "/Bon");
+        fs::create_directory(fp.cPath + "/UKasu");
+        fs::remove(fp.cPath + "/" + c.sub);
+        fs::create_directory_symlink(victims, fp.cPath + "/" + c.sub);
+        boxes.Clear();
+        EXPECT_EQ(c.act(), c.expected) << c.sub;
+        EXPECT_EQ(boxes.Take(), c.box) << c.sub;
+        EXPECT_TRUE(fs::is_empty(victims)) << c.sub << ": written through the link";
+    }
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::No);
 }
 
 // "Obriši sve" with a register that deletes no single article: one box, nothing deleted.

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/namewatch.h"
 #include "tests/support/registryfile.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
@@ -233,6 +234,77 @@ TEST_F(PlaceFileTest, TheStagingFolderIsNotWrittenThroughEither) {
     EXPECT_EQ(Slurp(dir.filePath("victim.txt").toStdString()), "VICTIM");
     EXPECT_EQ(Slurp(folder + "/MainIn.Dat"), "4");
     EXPECT_TRUE(Entries(dir.filePath("Temp").toStdString()).empty());
+    SysApp->SetNoIVar("Path", saved);
+}
+
+// A device program that takes every file it sees must see only the final name, complete:
+// whichever way the file goes in, with the staging folder on the folder's file system or
+// on another.
+TEST_F(PlaceFileTest, TheWatchedFolderSeesOnlyTheFinalName) {
+    if (!SysApp) SysApp = vido::TType::New();
+    const rt::Value saved = SysApp->Get("Path");
+    QTemporaryDir elsewhere("/dev/shm/vido-XXXXXX");  // another file system, where there is one
+    struct stat here {
+    }, there{};
+    const bool otherDisk = elsewhere.isValid() && ::stat(dir.path().toUtf8(), &here) == 0 &&
+                           ::stat(elsewhere.path().toUtf8(), &there) == 0 &&
+                           here.st_dev != there.st_dev;
+    const std::string folder = dir.filePath("ex").toStdString();
+    const std::string bytes(70000, 'R');  // more than one write's worth
+    struct Way {
+        const char* name;
+        std::function<vido::Placed(bool keepPlain)> put;
+    } ways[] = {
+        {"placed", [&](bool keep) { return vido::PlaceFile(folder, "MainIn.Dat", bytes, keep); }},
+        {"staged and moved",
+         [&](bool keep) { return vido::StageAndCopy(folder, "MainIn.Dat", bytes, false, keep); }},
+    };
+    std::vector<std::string> stagings = {dir.path().toStdString()};
+    if (otherDisk) stagings.push_back(elsewhere.path().toStdString());
+    for (const std::string& staging : stagings) {
+        SysApp->SetNoIVar("Path", staging);
+        fs::create_directories(staging + "/Temp");
+        for (const Way& way : ways) {
+            for (bool keepPlain : {false, true}) {
+                for (bool plainThere : {false, true}) {
+                    const std::string label = std::string(way.name) + (keepPlain ? " kept" : "") +
+                                              (plainThere ? ", a file there" : "") +
+                                              (staging == stagings[0] ? "" : ", other disk");
+                    std::error_code ec;
+                    fs::remove_all(folder + "/MainIn.Dat", ec);
+                    if (plainThere) Plant(Planted::Plain, folder + "/MainIn.Dat");
+                    std::vector<std::string> seen;
+                    vido::Placed placed;
+                    {
+                        vt::NameWatch watch(folder);
+                        ASSERT_TRUE(watch.IsValid());
+                        placed = way.put(keepPlain);
+                        seen = watch.Stop();
+                    }
+                    const bool occupied = keepPlain && plainThere;
+                    EXPECT_EQ(placed, occupied ? vido::Placed::Occupied : vido::Placed::Done)
+                        << label;
+                    EXPECT_EQ(seen, occupied ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"MainIn.Dat"})
+                        << label;
+                    EXPECT_EQ(Slurp(folder + "/MainIn.Dat"), occupied ? "UNREAD" : bytes) << label;
+                    EXPECT_EQ(Entries(folder), std::vector<std::string>{"MainIn.Dat"}) << label;
+                    EXPECT_TRUE(Entries(staging + "/Temp").empty()) << label;
+                }
+            }
+        }
+    }
+    // A move alone, across file systems, is refused and says why; the staged file stays.
+    if (otherDisk) {
+        fs::remove(folder + "/MainIn.Dat");
+        ASSERT_TRUE(vido::StageFile("MainIn.Dat", "4"));
+        bool across = false;
+        EXPECT_EQ(vido::MoveStaged(folder, "MainIn.Dat", "4", true, false, &across),
+                  vido::Placed::Failed);
+        EXPECT_TRUE(across);
+        EXPECT_EQ(Entries(stagings[1] + "/Temp"), std::vector<std::string>{"MainIn.Dat"});
+        EXPECT_TRUE(Entries(folder).empty());
+    }
     SysApp->SetNoIVar("Path", saved);
 }
 

@@ -1,0 +1,241 @@
+// Files the program puts where a device program watches: a sale on the real sale window
+// shows no name there but the final ones (watched with inotify while the sale closes); and
+// the drop-folder register, slow to take its files, with the program ended between placing
+// the receipt file and completing the sale's note: the next start settles it from the
+// note's record and the folders, without asking, and the register prints it once.
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/text.h"
+#include "tests/support/colibriregister.h"
+#include "tests/support/namewatch.h"
+#include "tests/vido/faultmatrix/matrixfixture.h"
+#include "vido/fiscal/colibri/tfpcolibri.h"
+#include "vido/fiscal/fpreceiptstops.h"
+
+namespace {
+
+using namespace fm;
+namespace fs = std::filesystem;
+
+class FolderPlacing : public FaultMatrix {
+protected:
+    // The register's receipt lines as stored: article name, quantity in thousandths, price
+    // in para, in the document's order.
+    std::vector<std::string> StoredLines(const std::string& dokId) {
+        std::vector<std::string> out;
+        for (const auto& r : Rows("select trim(a.naziv), (s.kol * 1000)::bigint::text, "
+                                  "(s.cena * 100)::bigint::text from " +
+                                  Year() +
+                                  ".vido_stav s join artikli a on a.sifra = s.sifra "
+                                  "where s.dokid = '" +
+                                  dokId + "' order by s.dokstav"))
+            out.push_back(r[0] + " | " + r[1] + " | " + r[2]);
+        return out;
+    }
+};
+
+TEST_F(FolderPlacing, ASaleShowsOnlyFinalNamesInTheWatchedFolders) {
+    const std::map<std::string, QRegularExpression> finalNames = {
+        {"TFpColibri", QRegularExpression(R"(^(Bon/\d{5}\.bon|UKasu/(of|ik)\.sys)$)")},
+        {"TFpLink", QRegularExpression(R"(^(P[A-Z0-9]+\.DAT|Odgovor/V[A-Z0-9]+\.DAT)$)")},
+        {"TFpComTrade",
+         QRegularExpression(
+             R"(^(MainIn\.Dat|MainOut\.Dat|Art(ikli|ikliRead|Racun)\.Xml|Placanja\.Xml)$)")},
+    };
+    int n = 40;
+    for (const auto& [cls, pattern] : finalNames) {
+        SCOPED_TRACE(cls);
+        StartRig(cls);
+        const std::string folder = rig->Args().file.ToText();
+        const std::string dokId = OpenSale(++n);
+        std::vector<std::string> seen;
+        {
+            vt::NameWatch watch(folder);
+            ASSERT_TRUE(watch.IsValid());
+            End(*window);
+            rig->Device();  // the device program has taken what it was given
+            seen = watch.Stop();
+        }
+        EXPECT_NE(window->DokId, dokId) << "the sale closed";
+        EXPECT_EQ(Closed(), 1u);
+        EXPECT_FALSE(seen.empty()) << "the watch saw the request";
+        for (const std::string& name : seen)
+            EXPECT_TRUE(pattern.match(QString::fromStdString(name)).hasMatch()) << name;
+        window.reset();
+        driver->Close();
+        driver.reset();
+        rig.reset();
+    }
+}
+
+// The register on a folder of its own, slow or not, and its staging folder.
+class SlowRegisterRig : public vt::FaultRig {
+public:
+    std::string ClassName() const override { return vido::TFpColibri::kClassName; }
+    bool Start() override {
+        Staging();
+        return reg.IsValid() && work_.isValid();
+    }
+    void Settings() override {
+        Staging();
+        FaultRig::Settings();
+    }
+    vido::FpArgs Args() const override { return {reg.Folder(), {}, {}, {}, {}}; }
+    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+        Staging();
+        if (!crashing) return std::make_unique<vido::TFpColibri>();
+        crashing = false;
+        return std::make_unique<Crashing>();
+    }
+    vt::FiscalDeviceModel& Device() override {
+        reg.Drain();
+        return reg.Device();
+    }
+    bool Arm(vt::MatrixFault) override { return true; }
+    void Disarm() override {}
+    std::string Staged(const std::string& name) const {
+        return (fs::path(work_.path().toStdString()) / "Temp" / name).string();
+    }
+
+    // The program ends right after the driver's receipt: the note is never completed.
+    class Crashing : public vido::TFpColibri {
+    public:
+        rt::Value Racun(QWidget* owner, const std::string& dokId, vido::TType& pay) override {
+            TFpColibri::Racun(owner, dokId, pay);
+            return vido::FpRacunResult(pay, false, vido::fpstop::kNoAnswer);
+        }
+    };
+
+    bool crashing = false;  // the next driver is the one the program ends in
+    vt::ColibriRegister reg;
+
+private:
+    void Staging() {
+        if (SysApp) SysApp->SetNoIVar("Path", work_.path().toStdString());
+    }
+    QTemporaryDir work_;
+};
+
+TEST_F(FolderPlacing, ColibriEndedBetweenPlacingAndCompletion) {
+    // A placing record the server refuses to move on to the state given: the program
+    // ended before it wrote it.
+    auto refuseState = [this](const char* state) {
+        Exec(std::string("create or replace function public.fp_refuse_state() returns trigger "
+                         "language plpgsql as $$ begin if new.stanje = '") +
+             state +
+             "' then raise exception 'Server ne upisuje stanje.'; end if; return new; end $$;"
+             "create trigger fp_refuse_state before update on vido_fiskal_fajl for each row "
+             "execute function public.fp_refuse_state();");
+    };
+    SlowRegisterRig* r = nullptr;
+    struct Cell {
+        const char* name;
+        std::function<void()> arm;
+        bool takenBeforeStart;  // the register took the file before the program came back
+        bool placed;            // false: never placed, the sale comes back on screen
+    };
+    const Cell cells[] = {
+        {"placed and recorded, still lying in Bon", [] {}, false, true},
+        {"placed, the record of it never written, still lying", [&] { refuseState("P"); }, false,
+         true},
+        {"placed, not recorded, taken before the start", [&] { refuseState("P"); }, true, true},
+        {"never placed: Bon gone, the program ended before recording it",
+         [&] {
+             refuseState("X");
+             r->reg.RemoveFolder("Bon");
+         },
+         false, false},
+    };
+    int n = 60;
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.name);
+        auto owned = std::make_unique<SlowRegisterRig>();
+        r = owned.get();
+        rig = std::move(owned);
+        ASSERT_TRUE(rig->Start());
+        rig->Settings();
+        r->reg.Slow(c.takenBeforeStart ? 300 : 3000);
+        r->crashing = true;
+        const std::string dokId = OpenSale(++n);
+        const std::string name = dokId.substr(7) + ".bon";
+        c.arm();
+        boxes.Clear();
+        End(*window);
+        ASSERT_EQ(window->DokId, dokId) << "the sale did not close: the program ended";
+        Exec("drop trigger if exists fp_refuse_state on vido_fiskal_fajl");
+        r->reg.RestoreFolder("Bon");
+        if (c.takenBeforeStart)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !r->reg.Receipts().empty(); }, 5000));
+        else EXPECT_EQ(fs::exists(r->reg.Folder() + "/Bon/" + name), c.placed);
+        const std::size_t printedBefore = r->reg.Receipts().size();
+        // The start: the note is settled before the window opens.
+        window.reset();
+        driver.reset();
+        vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
+        vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
+        SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
+        rig->Settings();
+        asked.clear();
+        std::vector<std::string> onScreen;
+        std::string stored;
+        {
+            auto script = Script();
+            vido::KASAINIT([&](vido::TFpDriver& fp) {
+                window = std::make_unique<vido::TMain>();
+                window->Fp = &fp;
+                window->Create();
+                window->show();
+                vt::Pump(5);
+                stored = Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" +
+                                dokId + "'");
+                if (window->DokId == dokId) {
+                    for (window->Ds->GoTop(); !window->Ds->Eof(); window->Ds->Skip())
+                        onScreen.push_back(window->Ds->Get("sifra").ToText());
+                    r->reg.Slow(0);
+                    End(*window);
+                }
+                window.reset();
+            });
+        }
+        EXPECT_EQ(asked, "") << "the cashier is not asked";
+        EXPECT_EQ(stored, c.placed ? "1" : "0") << "stored at the start only when placed";
+        EXPECT_EQ(onScreen.size(), c.placed ? 0u : 3u) << "back on screen when never placed";
+        EXPECT_EQ(printedBefore, c.takenBeforeStart ? 1u : 0u);
+        // The register takes the file in its own time and prints it once.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !r->reg.Receipts().empty(); }, 6000));
+        QTest::qWait(100);
+        const auto receipts = r->reg.Receipts();
+        ASSERT_EQ(receipts.size(), 1u) << "printed once";
+        std::vector<std::string> printed;
+        for (const auto& line : receipts[0].lines)
+            printed.push_back(rt::AllTrim(line.name) + " | " + std::to_string(line.quantity) +
+                              " | " + std::to_string(line.price.Para()));
+        EXPECT_EQ(StoredLines(dokId), printed) << "stored = printed, line for line";
+        EXPECT_EQ(Rows("select iznos::text, stt_fp::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"193.50", "true"}}));
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_fajl"), "0") << "gone with the note";
+        EXPECT_FALSE(fs::exists(r->Staged(name))) << "nothing left staged";
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        EXPECT_EQ(r->reg.Errors(), std::vector<std::string>{});
+        window.reset();
+        driver.reset();
+        vido::SetOpenReceiptClaim({});
+        rig.reset();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "vido/fiscal/colibri/colibriplacing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "vido/shell/filehelpers.h"
+#include "vido/shell/fiscalnote_placed.h"
+
+namespace vido::colibri {
+
+namespace {
+
+constexpr const char* kBon = "Bon";
+constexpr std::size_t kIdDigits = 12;
+
+std::string DokIdOf(long long mark) {
+    std::string digits = std::to_string(mark);
+    if (mark < 0 || digits.size() > kIdDigits) return "";
+    return std::string(kIdDigits - digits.size(), '0') + digits;
+}
+
+bool Same(const std::optional<std::string>& bytes, const NotedFile& f) {
+    return bytes && (long long)bytes->size() == f.size && FileDigest(*bytes) == f.digest;
+}
+
+}  // namespace
+
+long long ReceiptMarkOf(const std::string& dokId) {
+    const bool digits = dokId.size() == kIdDigits &&
+                        std::all_of(dokId.begin(), dokId.end(),
+                                    [](char c) { return std::isdigit((unsigned char)c) != 0; });
+    return digits ? std::stoll(dokId) : -1;
+}
+
+Delivery DeliverReceipt(const std::string& folder, const std::string& dokId,
+                        const std::string& name, const std::string& bytes) {
+    const std::string file = std::string(kBon) + "/" + name;
+    if (folder.empty() || !StageFile(name, bytes)) return {};
+    NotedFile noted{file, FileDigest(bytes), (long long)bytes.size(), FilePlacing::Move};
+    // Nothing goes unless the note says where it went.
+    if (!NotePlacing(dokId, noted)) {
+        FILEDELETE(*InFolder(StagingFolder(), name));
+        return {Placed::Failed, false};
+    }
+    bool otherDisk = false;
+    Placed placed = MoveStaged(folder, file, bytes, true, false, &otherDisk);
+    if (placed == Placed::Failed && otherDisk && NotePlacingState(dokId, FilePlacing::Copy))
+        placed = MoveStaged(folder, file, bytes, true, true);
+    // A record not written is settled from the folders: the staged file tells.
+    NotePlacingState(dokId, placed == Placed::Done ? FilePlacing::Placed : FilePlacing::NotPlaced);
+    return {placed, true};
+}
+
+FpPrinted PlacedReceipt(const std::string& folder, long long mark) {
+    const std::string dokId = DokIdOf(mark);
+    if (dokId.empty()) return FpPrinted::Unknown;
+    const PlacingRecord record = NotedPlacing(dokId);
+    // Another device's mark, or no note of it: nothing to tell.
+    if (!record.read || !record.noted || record.mark != mark) return FpPrinted::Unknown;
+    // The record comes before the file moves: without one nothing went.
+    if (!record.file) return FpPrinted::No;
+    const NotedFile& f = *record.file;
+    switch (f.state) {
+        case FilePlacing::Placed: return FpPrinted::Yes;
+        case FilePlacing::NotPlaced: return FpPrinted::No;
+        case FilePlacing::Move:
+        case FilePlacing::Copy: break;
+        default: return FpPrinted::Unknown;
+    }
+    const std::size_t bound = std::size_t(std::max(0LL, f.size));
+    // Still lying in the register's folder: it prints when the register takes it.
+    if (!folder.empty() && Same(FileBytes(folder, f.file, bound), f)) return FpPrinted::Yes;
+    bool unreadable = false;
+    const bool staged = Same(StagedBytes(f.file, bound, &unreadable), f);
+    if (unreadable) return FpPrinted::Unknown;
+    // A move leaves the file in one place only: still staged, it never went.
+    if (f.state == FilePlacing::Move) return staged ? FpPrinted::No : FpPrinted::Yes;
+    // A copy deletes the staged file once the copy is in place.
+    return staged ? FpPrinted::Unknown : FpPrinted::Yes;
+}
+
+}  // namespace vido::colibri
