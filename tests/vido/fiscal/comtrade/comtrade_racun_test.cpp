@@ -215,7 +215,8 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     const auto [kept, asked] = racun("Ne");
     EXPECT_EQ(kept,
               "ZAVRSEN=.F.;PREKID=Program uredjaja jos nije odgovorio na prethodni zahtev.\r\n"
-              "Nista nije poslato.\r\nRacun je ostao otvoren.;");
+              "Nista nije poslato. Sacekajte odgovor, ili zavrsite racun koji ga ceka (End), pa "
+              "ponovite.\r\nRacun je ostao otvoren.;");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "Program uredjaja ne odgovara.\nSacekati jos ?");
     EXPECT_EQ(Sent(), "");

@@ -36,6 +36,7 @@ using rt::Value;
 
 const std::string kDok = "001255000123";
 const char* kQuestion = "Otkloniti gresku i ponoviti slanje racuna ?";
+const char* kWaitQuestion = "Sacekati jos na odgovor programa uredjaja ?";
 
 // The program answers only after ms.
 vt::LinkFault Late(int ms) {
@@ -188,17 +189,25 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
          vt::LinkFault::Silent(),
          true,
          0,
-         noAnswer + "Racun je mozda vec odstampan.\n" + kQuestion,
+         noAnswer + "Racun je mozda vec odstampan.\n" + kWaitQuestion,
          {"Ne", "Da"},
          vido::FpPrinted::Unknown},
         {"half written",
          cut,
          true,
          1,
-         noAnswer + "Racun je mozda vec odstampan.\n" + kQuestion,
+         noAnswer + "Racun je mozda vec odstampan.\n" + kWaitQuestion,
          {"Ne", "Da"},
          vido::FpPrinted::Unknown},
-        {"not running", {}, false, 0, noAnswer + kQuestion, {"Da", "Ne"}, vido::FpPrinted::No},
+        // Taken back unanswered: a program may keep the file until it has printed, so that
+        // tells nothing either.
+        {"not running",
+         {},
+         false,
+         0,
+         noAnswer + "Racun je mozda vec odstampan.\n" + kWaitQuestion,
+         {"Ne", "Da"},
+         vido::FpPrinted::Unknown},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -227,7 +236,6 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
         sim.Endpoint().Hold(false);
         sim.Endpoint().Drain();
         EXPECT_EQ(sim.Model().ReceiptsClosed() - before, c.printed) << "nothing prints later";
-        if (!c.running) continue;
         sim.LeaveAnswer(std::string("VF") + (dok + 6) + ".DAT", "0;T;");
         EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
         EXPECT_EQ(Answers(), 0);
