@@ -290,6 +290,48 @@ TEST_F(LinkDb, AnAnswerThatCameWhileAskedIsTakenWithoutSendingAgain) {
     EXPECT_EQ(Boxes(), "");
 }
 
+// The program printed the receipt after the driver gave up, and a line was added meanwhile:
+// the next closing reads that answer first and sends nothing while the lines differ from
+// the printed ones; back to them, it completes without sending.
+TEST_F(LinkDb, APrintedEarlierRequestIsSettledBeforeAnythingIsSent) {
+    ThreeLines();
+    const long long mark = fp.ReceiptMark(kDok);
+    vt::LinkFault printing;
+    printing.printMs = 1500;  // the request kept in the folder until printed
+    sim.On("F", printing);
+    auto racun = [this](const char* press) {
+        vt::FakeClock clock;
+        vt::ModalScript script;
+        if (press) script.Press(press);
+        auto pay = Pay();
+        const Value result = fp.Racun(&owner, kDok, *pay);
+        return std::make_pair(vido::FpStoppedText(result), script.Shown().size());
+    };
+    EXPECT_EQ(racun("Ne"), std::make_pair(std::string("Nema odgovora od programa uredjaja."), 1u));
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 10000)) << "printed late";
+
+    Line(kDok, "000001", "1", "120");
+    EXPECT_EQ(racun(nullptr).first,
+              "Program uredjaja je vec odstampao ovaj racun, sa stavkama kakve su tada "
+              "bile.\r\nVratite stavke kako su odstampane i ponovo zavrsite racun. Nista nije "
+              "poslato.");
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::No) << "nothing of it went";
+    EXPECT_EQ(Answers(), 0) << "the answer read, not thrown away";
+
+    Exec("delete from " + Year() + ".vido_stav where dokid='" + kDok +
+         "' and dokstav=(select max(dokstav) from " + Year() + ".vido_stav where dokid='" + kDok +
+         "')");
+    const auto [stopped, asked] = racun(nullptr);
+    EXPECT_EQ(stopped, "");
+    EXPECT_EQ(asked, 0u);
+    sim.Endpoint().Drain();
+    EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
+    EXPECT_EQ(Boxes(), "");
+}
+
 TEST_F(LinkDb, ANameCannotShiftTheFieldsOrAddAPayment) {
     Exec(
         "insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values "
