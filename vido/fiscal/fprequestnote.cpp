@@ -58,8 +58,9 @@ std::vector<FpRequest> Read(const std::string& driver, const std::string& dokid)
         r.dokid = res->FieldGet("dokid").ToText();
         r.naziv = rt::AllTrim(res->FieldGet("naziv").ToText());
         r.sadrzaj = res->FieldGet("sadrzaj").ToText();
-        const rt::Value answer = res->FieldGet("odgovor");
-        if (!answer.IsNil()) r.odgovor = answer.ToText();
+        // No answer reads as an empty text: an answer file is never empty once written.
+        const std::string answer = res->FieldGet("odgovor").ToText();
+        if (!answer.empty()) r.odgovor = answer;
         r.settled = res->FieldGet("settled").Bool();
         out.push_back(r);
     }

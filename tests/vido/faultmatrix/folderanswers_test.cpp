@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text.h"
 #include "tests/support/comtradedevice.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/linkdevice.h"
@@ -270,8 +271,11 @@ TEST_F(FolderAnswers, TFpLink) {
             2);
     }
     {
+        // Taken back unanswered, the request may still have been printed: the cashier, who
+        // sees nothing on the paper, is asked.
         SCOPED_TRACE("the program back while the payment dialog is open, after a give-up");
         Run({.arm = [&](const std::string&) { r.sim.Endpoint().Hold(true); },
+             .asked = "Ne",
              .whilePaying = [&] { r.sim.Endpoint().Hold(false); }},
             3);
     }
@@ -330,7 +334,10 @@ TEST_F(FolderAnswers, TFpComTrade) {
         SCOPED_TRACE("the program back while the payment dialog is open, after a give-up");
         vt::ComTradeFault stopping;
         stopping.stopAfter = true;  // "2" stays in the folder
+        // Taken back unanswered, the request may still have been printed: the cashier, who
+        // sees nothing on the paper, is asked.
         Run({.arm = [&](const std::string&) { r.sim.On("8", stopping); },
+             .asked = "Ne",
              .whilePaying = [&] { r.sim.Endpoint().Hold(false); }},
             13);
     }

@@ -264,7 +264,7 @@ TEST_F(ComTradeRacun, AnAnswerThatCameWhileTheProgramWasDownIsTheReceiptsOwn) {
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "1") << "noted before it went";
     ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 10000));
 
-    ExposedComTrade next;  // the next run
+    vt::ExposedComTrade next;  // the next run
     Start(next, {sim.Folder(), {}, 2, 19200, {}});
     EXPECT_TRUE(next.Open());
     EXPECT_EQ(Sent(), "0_2_2");

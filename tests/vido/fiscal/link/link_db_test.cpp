@@ -307,7 +307,8 @@ TEST_F(LinkDb, APrintedEarlierRequestIsSettledBeforeAnythingIsSent) {
         const Value result = fp.Racun(&owner, kDok, *pay);
         return std::make_pair(vido::FpStoppedText(result), script.Shown().size());
     };
-    EXPECT_EQ(racun("Ne"), std::make_pair(std::string("Nema odgovora od programa uredjaja."), 1u));
+    EXPECT_EQ(racun("Ne"),
+              std::make_pair(std::string("Nema odgovora od programa uredjaja."), std::size_t(1)));
     EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 10000)) << "printed late";
 
@@ -324,7 +325,7 @@ TEST_F(LinkDb, APrintedEarlierRequestIsSettledBeforeAnythingIsSent) {
          "')");
     const auto [stopped, asked] = racun(nullptr);
     EXPECT_EQ(stopped, "");
-    EXPECT_EQ(asked, 0u);
+    EXPECT_EQ(asked, std::size_t(0));
     sim.Endpoint().Drain();
     EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
