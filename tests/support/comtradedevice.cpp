@@ -37,7 +37,9 @@ const char* CodeOf(FiscalDeviceModel::Result r) {
 
 ComTradeDevice::ComTradeDevice(const std::string& folder)
     : endpoint_([](const std::string& name) { return name == kCommand; },
-                [this](const std::string&, const std::string& bytes) { Take(bytes); }, folder) {}
+                [this](const std::string&, const std::string& bytes) { Take(bytes); }, folder) {
+    endpoint_.LeaveTaken(true);  // Take removes the command file once it is done
+}
 
 void ComTradeDevice::On(const std::string& command, const ComTradeFault& fault) {
     std::lock_guard lock(mutex_);
@@ -111,11 +113,14 @@ void ComTradeDevice::Take(const std::string& command) {
             script_.pop_front();
         }
     }
-    if (fault.gone) return;
+    if (fault.gone) return endpoint_.Remove(kCommand);
+    // The command file leaves the folder once the command is done.
+    if (!endpoint_.Pause(fault.printMs)) return;
     std::optional<std::string> given = fault.answer ? fault.answer : scripted;
     // A command refused is not carried out.
     std::string answer = given && *given != "0" ? *given : Model(command);
     if (given) answer = *given;
+    endpoint_.Remove(kCommand);
     if (fault.silent || !endpoint_.Pause(fault.delayMs)) return;
     endpoint_.Write(kAnswer, answer, fault.split, fault.pauseMs);
     if (fault.stopAfter) endpoint_.Hold(true);

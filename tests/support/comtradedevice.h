@@ -36,6 +36,9 @@ struct ComTradeFault {
     int pauseMs = 0;                        // ...this far apart
     bool gone = false;                      // the program stopped: nothing done, no answer
     bool stopAfter = false;                 // the program stops once it has answered
+    // Carrying it out takes this long, MainIn.Dat kept in the folder meanwhile and removed
+    // once done; the answer follows delayMs after the removal.
+    int printMs = 0;
 };
 
 class ComTradeDevice {

@@ -55,7 +55,7 @@ void FolderEndpoint::Run() {
             const std::string name = fs::relative(it->path(), root, ec).generic_string();
             if (ec || !isRequest_(name)) continue;
             const std::string bytes = Read(name);
-            Remove(name);
+            if (!leaveTaken_) Remove(name);
             handler_(name, bytes);
             took = true;
             break;  // the folder changed: look again from the start

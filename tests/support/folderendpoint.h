@@ -42,6 +42,9 @@ public:
     void Remove(const std::string& name) const;
     // While held the program is not running: requests stay in the folder untaken.
     void Hold(bool held) { held_ = held; }
+    // A request read is left in the folder for the handler to remove (Remove) when it has
+    // done it, as a program does that keeps the file until it has printed.
+    void LeaveTaken(bool leave) { leaveTaken_ = leave; }
     // Waits ms unless the endpoint is stopping; false when it is.
     bool Pause(int ms);
     // Returns once every request that was in the folder when called has been handled: a
@@ -59,6 +62,7 @@ private:
     std::condition_variable wake_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> held_{false};
+    std::atomic<bool> leaveTaken_{false};
     std::atomic<long long> idleLooks_{0};  // looks that found no request
     std::thread thread_;
 };

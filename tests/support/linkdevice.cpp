@@ -37,6 +37,7 @@ LinkDevice::LinkDevice(const std::string& folder)
           IsRequest,
           [this](const std::string& name, const std::string& bytes) { Take(name, bytes); },
           folder) {
+    endpoint_.LeaveTaken(true);  // Take removes each request once it is done
     std::error_code ec;
     std::filesystem::create_directories(endpoint_.PathOf("Odgovor"), ec);
 }
@@ -106,8 +107,11 @@ void LinkDevice::Take(const std::string& name, const std::string& bytes) {
         }
     }
     // A silent program is not running: it takes the file and does nothing with it.
-    if (fault.silent) return;
+    if (fault.silent) return endpoint_.Remove(name);
+    // The request leaves the folder once printed.
+    if (!endpoint_.Pause(fault.printMs)) return;
     std::string answer = scripted ? *scripted : fault.answer ? *fault.answer : Model(type, text);
+    endpoint_.Remove(name);
     if (fault.dropAnswer || !endpoint_.Pause(fault.delayMs)) return;
     // A program that stops while writing leaves the first piece behind.
     if (fault.cut) answer = answer.substr(0, std::min(fault.split, answer.size()));

@@ -28,6 +28,9 @@ struct LinkFault {
     int pauseMs = 0;                        // ...this far apart
     bool dropAnswer = false;                // carried out, the answer never written
     bool cut = false;                       // carried out, only the first piece written
+    // Printing takes this long, the request kept in the folder meanwhile and removed once
+    // printed; the answer follows delayMs after the removal.
+    int printMs = 0;
 
     static LinkFault Silent() {
         LinkFault f;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/text.h"
 #include "tests/support/comtradedevice.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/linkdevice.h"
@@ -190,6 +191,7 @@ protected:
             << "stored once";
         EXPECT_EQ(Closed(), 1u) << "printed once";
         EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")));
+        EXPECT_EQ(PrintedLines(), StoredLines(dokId)) << "the journal and the document agree";
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_EQ(asked, c.asked) << "asked whether the device printed";
         EXPECT_EQ(unexpected, std::vector<std::string>{});
@@ -205,10 +207,33 @@ protected:
             if (b->text().remove('&').remove('~') == "Da") return b->click();
     }
 
-    // The question whether to send a receipt again, answered with Enter: its default.
+    // Each sale line of the receipts closed since the cell began: article, quantity, price.
+    std::vector<std::vector<std::string>> PrintedLines() {
+        std::vector<std::vector<std::string>> out;
+        for (const std::string& line : Journal()) {
+            const std::size_t x = line.find(" x ");
+            if (x == std::string::npos) continue;
+            const std::string left = line.substr(0, x);  // name, quantity
+            const std::size_t blank = left.rfind(' ');
+            const std::string right = line.substr(x + 3);  // price = amount tax
+            out.push_back({rt::AllTrim(left.substr(0, blank)), left.substr(blank + 1),
+                           right.substr(0, right.find(' '))});
+        }
+        return out;
+    }
+    // The stored document's lines, the same way.
+    std::vector<std::vector<std::string>> StoredLines(const std::string& dokId) {
+        return Rows("select rtrim(a.naziv), s.kol::numeric(14,3)::text, s.cena::text from " +
+                    Year() + ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" +
+                    dokId + "' and exists (select 1 from " + Year() +
+                    ".vido_dok d where d.dokid=s.dokid) order by s.dokstav");
+    }
+
+    // The question about a receipt given up on, answered with Enter: its default.
     static void DefaultOfTheQuestion(QWidget* d) {
         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
-        EXPECT_TRUE(shown.text.contains("ponoviti slanje racuna")) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains("Racun je mozda vec odstampan"))
+            << shown.text.toStdString();
         QWidget* focus = d->focusWidget() ? d->focusWidget() : d;
         QTest::keyClick(focus, Qt::Key_Return);
     }
@@ -246,8 +271,11 @@ TEST_F(FolderAnswers, TFpLink) {
             2);
     }
     {
+        // Taken back unanswered, the request may still have been printed: the cashier, who
+        // sees nothing on the paper, is asked.
         SCOPED_TRACE("the program back while the payment dialog is open, after a give-up");
         Run({.arm = [&](const std::string&) { r.sim.Endpoint().Hold(true); },
+             .asked = "Ne",
              .whilePaying = [&] { r.sim.Endpoint().Hold(false); }},
             3);
     }
@@ -306,7 +334,10 @@ TEST_F(FolderAnswers, TFpComTrade) {
         SCOPED_TRACE("the program back while the payment dialog is open, after a give-up");
         vt::ComTradeFault stopping;
         stopping.stopAfter = true;  // "2" stays in the folder
+        // Taken back unanswered, the request may still have been printed: the cashier, who
+        // sees nothing on the paper, is asked.
         Run({.arm = [&](const std::string&) { r.sim.On("8", stopping); },
+             .asked = "Ne",
              .whilePaying = [&] { r.sim.Endpoint().Hold(false); }},
             13);
     }
@@ -328,6 +359,112 @@ TEST_F(FolderAnswers, TFpComTrade) {
         Run({.arm = [&](const std::string&) { r.sim.On("2", gone); }, .asked = "Ne", .crash = true},
             15);
     }
+}
+
+// A program that prints before it takes the request out of the folder, and takes longer than
+// the driver looks: taking the request back succeeds, yet the receipt prints. Answered the
+// instant the request goes, or a while after; the cashier stops waiting (with a button or
+// Enter) or waits on. It prints once and is stored once, never sent again on a guess.
+TEST_F(FolderAnswers, TFpLinkPrintsBeforeTakingTheRequest) {
+    auto owned = std::make_unique<LinkCellRig>();
+    LinkCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    const struct {
+        const char* name;
+        int answerMs;  // after the request is taken out
+        std::function<void(QWidget*)> first;
+        bool storedAtOnce;
+    } cases[] = {
+        {"answered as it goes, the cashier stops waiting", 0, nullptr, false},
+        {"answered as it goes, Enter on the question", 0, &FolderAnswers::DefaultOfTheQuestion,
+         false},
+        {"answered as it goes, the cashier waits on", 0, [this](QWidget* d) { WaitOn(d); }, true},
+        {"answered later, the cashier stops waiting", 1000, nullptr, false},
+        {"answered later, the cashier waits on", 1000, [this](QWidget* d) { WaitOn(d); }, true},
+    };
+    int n = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::LinkFault printing;
+        printing.printMs = 4000;  // past the driver's 30 s, which pass in 3 here
+        printing.delayMs = c.answerMs;
+        Run({.arm = [&](const std::string&) { r.sim.On("F", printing); },
+             .firstAnswer = c.first,
+             .storedAtOnce = c.storedAtOnce},
+            ++n);
+        r.sim.Endpoint().Drain();
+    }
+}
+
+TEST_F(FolderAnswers, TFpComTradePrintsBeforeTakingTheRequest) {
+    auto owned = std::make_unique<ComTradeCellRig>();
+    ComTradeCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    const struct {
+        const char* name;
+        int answerMs;
+        std::function<void(QWidget*)> first;
+        bool storedAtOnce;
+    } cases[] = {
+        {"answered as it goes, the cashier stops waiting", 0, nullptr, false},
+        {"answered as it goes, the cashier waits on", 0, [this](QWidget* d) { WaitOn(d); }, true},
+        {"answered later, the cashier stops waiting", 300, nullptr, false},
+        {"answered later, the cashier waits on", 300, [this](QWidget* d) { WaitOn(d); }, true},
+    };
+    int n = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::ComTradeFault printing;
+        printing.printMs = 1300;  // past the second after which the cashier is asked
+        printing.delayMs = c.answerMs;
+        Run({.arm = [&](const std::string&) { r.sim.On("2", printing); },
+             .firstAnswer = c.first,
+             .storedAtOnce = c.storedAtOnce},
+            ++n);
+        r.sim.Endpoint().Drain();
+    }
+}
+
+// The program prints a receipt and never answers: once the cashier has settled that sale,
+// the next two sales print and are stored at their first End.
+TEST_F(FolderAnswers, TFpComTradeAnUnansweredReceiptThenTwoSales) {
+    auto owned = std::make_unique<ComTradeCellRig>();
+    ComTradeCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    driver = Driver();
+    driver->Init(rig->Args());
+    driver->Create();
+    ASSERT_TRUE(driver->Open());
+    auto& w = Open();
+    vt::ComTradeFault silent;
+    silent.silent = true;  // carried out, never answered
+    for (int sale = 0; sale < 3; ++sale) {
+        SCOPED_TRACE(sale);
+        const std::string dokId = w.DokId;
+        RingUp(w, 40 + sale);
+        from = rig->Device().Journal().size();
+        asked.clear();
+        unexpected.clear();
+        r.sim.On("2", sale == 0 ? silent : vt::ComTradeFault{});
+        boxes.Clear();
+        End(w);
+        EXPECT_EQ(w.DokId != dokId, sale > 0) << "stored at the first End";
+        if (sale > 0) {
+            EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().text;
+        }
+        for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w);
+        EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}));
+        EXPECT_EQ(Closed(), 1u) << "printed once";
+        EXPECT_EQ(PrintedLines(), StoredLines(dokId));
+        EXPECT_EQ(asked, sale == 0 ? "Da" : "") << "asked whether the device printed";
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+    }
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    window.reset();
+    driver->Close();
+    driver.reset();
 }
 
 }  // namespace

@@ -22,9 +22,13 @@ inline constexpr const char* kOk = "0";
 inline constexpr int kNameWidth = 28;
 inline constexpr const char* kTestName = "**** TEST ARTIKAL ****";
 inline constexpr const char* kTestPlu = "999999";
-// Told in place of sending while the program has not answered an earlier request.
+// Told in place of sending while the program has not answered an earlier request, with
+// what ends the wait.
 inline constexpr const char* kBusy =
-    "Program uredjaja jos nije odgovorio na prethodni zahtev.\r\nNista nije poslato.";
+    "Program uredjaja jos nije odgovorio na prethodni zahtev.\r\nNista nije poslato. "
+    "Sacekajte odgovor, ili zavrsite racun koji ga ceka (End), pa ponovite.";
+// The command that issues the receipt.
+inline constexpr const char* kReceiptCommand = "2";
 
 // "1" for 9600, "2" for 19200, "3" for 38400, "4" for 57600, "1" for any other rate.
 std::string RateCode(double baud);

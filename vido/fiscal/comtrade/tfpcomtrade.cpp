@@ -11,6 +11,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/comtrade/comtradesettings.h"
 #include "vido/fiscal/exchangefolder.h"
+#include "vido/fiscal/fprequestnote.h"
 #include "vido/shell/filehelpers.h"
 
 namespace vido {
@@ -66,11 +67,10 @@ bool TFpComTrade::Open() {
         rt::MsgBox("Folder za razmenu nije zadat.", "Paznja");
         return false;
     }
-    // A request an earlier run left that the program never took is taken back: it never
-    // runs now, and a receipt's tells that the receipt was not printed.
-    const std::string lying = ExchangeFile(comtrade::kCommandFile);
-    const std::string command = FILELOAD(lying);
-    if (WithdrawFile(lying)) withdrawnAtOpen_ = rt::Cp852ToUtf8(command);
+    // A request an earlier run left is taken back unread, so that it never runs now. That it
+    // was still there tells nothing: the program may be printing it.
+    WithdrawFile(ExchangeFile(comtrade::kCommandFile));
+    KeepEarlierAnswer();
     lConnected = Request(comtrade::OpenCommand(nCom, nBaud));
     return lConnected;
 }
@@ -163,9 +163,11 @@ bool TFpComTrade::ReqAnswer() {
     const std::optional<std::string> answer = AwaitAnswer();
     LedReceive(false);
     if (!answer) {
-        // Taken back unless the program has it already; then its answer is still to come. An
-        // answer refused unread was its answer all the same.
-        if (refused_.empty() && !WithdrawFile(ExchangeFile(comtrade::kCommandFile)))
+        // Taken back unless the program has it already; then its answer is still to come. A
+        // receipt's may come whatever the taking back says: the program may hold the file
+        // until it has printed. An answer refused unread was its answer all the same.
+        const bool taken = !WithdrawFile(ExchangeFile(comtrade::kCommandFile));
+        if (refused_.empty() && (taken || lastCommand_ == comtrade::kReceiptCommand))
             outstanding = lastCommand_;
         rt::MsgBox(refused_.empty()
                        ? std::string(kNoAnswer)
@@ -186,15 +188,41 @@ bool TFpComTrade::Settle(bool wait) {
     // A command given up on a second time is lost (a program started again never answers
     // it): this operation sends nothing, the next one goes out. A receipt's stays until its
     // answer tells whether it was printed: read as another's, it would print twice.
-    if (!answer && wait && *outstanding != "2") outstanding.reset();
+    if (!answer && wait && *outstanding != comtrade::kReceiptCommand) outstanding.reset();
     if (!answer) return false;
+    if (*outstanding == comtrade::kReceiptCommand && lostReceipt_) {
+        lateIssued_ = *answer == comtrade::kOk;
+        NoteRequestAnswer(kClassName, *lostReceipt_, rt::Cp852ToUtf8(*answer));
+    }
     FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
-    if (*outstanding == "2" && lostReceipt_) lateIssued_ = *answer == comtrade::kOk;
     outstanding.reset();
     return true;
 }
 
+void TFpComTrade::ReleaseReceipt() {
+    if (outstanding == comtrade::kReceiptCommand) outstanding.reset();
+    lostReceipt_.reset();
+    lateIssued_.reset();
+    justGaveUp_ = false;
+}
+
+void TFpComTrade::KeepEarlierAnswer() {
+    const std::vector<FpRequest> noted = NotedRequests(kClassName);
+    if (noted.empty() || noted.back().odgovor) return;
+    const std::optional<std::string> answer = AnswerNow();
+    if (answer && NoteRequestAnswer(kClassName, noted.back().dokid, rt::Cp852ToUtf8(*answer)))
+        FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
+}
+
 bool TFpComTrade::Free() {
+    if (outstanding == comtrade::kReceiptCommand && lostReceipt_) {
+        const std::optional<FpRequest> noted = NotedRequest(kClassName, *lostReceipt_);
+        // Its sale settled, its answer is looked for once more and then no longer waited for.
+        if (!noted || noted->settled) {
+            Settle(false);
+            ReleaseReceipt();
+        }
+    }
     if (Settle()) return true;
     rt::MsgBox(comtrade::kBusy, "Paznja");
     return false;

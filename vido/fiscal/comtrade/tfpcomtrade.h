@@ -47,14 +47,18 @@ public:
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     // The mirror brought up to the receipt, then its articles ("1", "8"), its lines and
-    // payments ("2"). Completed when "2" is confirmed; the pairs go back as passed. A
-    // receipt whose late answer says it was issued is not sent again; nothing is sent
-    // while the program has not answered an earlier request.
+    // payments ("2"). Completed when "2" is confirmed; the pairs go back as passed. An
+    // earlier receipt request of the sale is settled first: issued with the same lines, it
+    // completes this one without sending; issued with other lines, nothing is sent. Nothing
+    // is sent while the program has not answered an earlier request of a sale not settled.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    // The document's number: a receipt request noted by an earlier run is found by it.
+    long long ReceiptMark(const std::string& dokId) override;
     // Whether the last receipt that was not completed was printed after all: No when the
-    // device program refused it or never took it, from its late answer when the program
-    // took it and the cashier stopped waiting (looked for at once right after, waited for
-    // later); No as well for a receipt request of an earlier run the program never took.
+    // device program refused it or nothing of it was sent, from its late answer when the
+    // cashier stopped waiting (looked for at once right after, waited for later), or from
+    // the answer the opening read for a request of an earlier run. A request taken back
+    // tells nothing: the program may have been printing it.
     FpPrinted Printed(long long mark, rt::Money amount) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
@@ -77,9 +81,10 @@ protected:
     bool Request(const std::string& command);
     // The outstanding request's answer, waited for (wait) or looked for once, taken; true
     // when it came or none was outstanding. A command other than the receipt's, waited for
-    // in vain, is given up for good.
+    // in vain, is given up for good; the receipt's answer is noted with its request.
     bool Settle(bool wait = true);
-    // Settle, or the busy box and false.
+    // Settle, or the busy box and false. A receipt's request stops being waited for once
+    // its sale is settled (stored, or brought back by the cashier's word).
     bool Free();
     std::string FormatTxt(const std::string& text) const;
     void ErrDisplay(const std::string& code);
@@ -112,9 +117,16 @@ private:
 
     // The files and commands of one receipt; what stopped it, empty when "2" was confirmed.
     std::string Issue(const std::string& dokId, TType& pay, const FpProgress& progress);
-    // A receipt of dokId whose "2" was given up on: true when its late answer said it was
-    // issued.
-    bool IssuedEarlier(const std::string& dokId);
+    // What an earlier receipt request tells before a receipt of dokId with that content
+    // goes: nothing (None), that it was issued with the same content (Printed) or with
+    // another (Differs), or that it is still unanswered and its sale not settled (Waiting).
+    enum class Earlier { None, Printed, Differs, Waiting };
+    Earlier SettleEarlier(const std::string& dokId, const std::string& content);
+    // The receipt's request given up on is no longer waited for.
+    void ReleaseReceipt();
+    // The answer standing at the opening belongs to the receipt request an earlier run
+    // noted and did not see answered: noted with it, then removed.
+    void KeepEarlierAnswer();
     int NameWidth() const;
 
     std::string lastCommand_;                 // the command of the request just placed
@@ -122,7 +134,6 @@ private:
     std::optional<bool> lateIssued_;          // what the late answer to that "2" said
     bool justGaveUp_ = false;                 // that receipt's closing has just waited
     bool notIssued_ = false;                  // the last receipt surely was not printed
-    std::string withdrawnAtOpen_;             // a command of an earlier run the program never took
 };
 
 }  // namespace vido

@@ -17,6 +17,7 @@
 #include "vido/fiscal/fpfilereceipt.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/fprequestnote.h"
 #include "vido/fiscal/tfpprodaja.h"
 
 namespace vido {
@@ -26,6 +27,12 @@ namespace {
 constexpr const char* kArticlesNotSent = "Neuspelo slanje artikala.";
 constexpr const char* kArticlesNotWritten = "Neuspeli upis artikala.";
 constexpr const char* kNotIssued = "Neuspelo izdavanje racuna.";
+constexpr const char* kStillOpen = "\r\nRacun je ostao otvoren.";
+constexpr const char* kNotNoted =
+    "Zahtev za racun nije zapisan u bazu: nista nije poslato.\r\nRacun je ostao otvoren.";
+constexpr const char* kIssuedOther =
+    "Program uredjaja je vec izdao ovaj racun, sa stavkama kakve su tada bile.\r\nVratite "
+    "stavke kako su izdate i ponovo zavrsite racun. Nista nije poslato.";
 constexpr const char* kAnswerGivenUp =
     "Program uredjaja nije odgovorio: nije poznato da li je racun izdat.\r\nRacun je ostao "
     "otvoren.";
@@ -53,12 +60,7 @@ int TFpComTrade::NameWidth() const {
 rt::Value TFpComTrade::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> focus = platform::SetAppFocus();
     std::string stopped;
-    withdrawnAtOpen_.clear();  // what this run sends tells from now on
-    // An earlier request first: its answer would be read as this receipt's.
-    if (!Settle()) {
-        notIssued_ = true;
-        stopped = std::string(comtrade::kBusy) + "\r\nRacun je ostao otvoren.";
-    } else if (!IssuedEarlier(dokId)) {
+    {
         FpProgress progress(owner);
         stopped = Issue(dokId, pay, progress);
     }
@@ -66,11 +68,39 @@ rt::Value TFpComTrade::Racun(QWidget* owner, const std::string& dokId, TType& pa
     return FpReceiptOutcome::Result(pay, stopped.empty(), stopped);
 }
 
-bool TFpComTrade::IssuedEarlier(const std::string& dokId) {
-    const bool issued = lostReceipt_ == dokId && lateIssued_ == true;
-    lostReceipt_.reset();
-    lateIssued_.reset();
-    return issued;
+long long TFpComTrade::ReceiptMark(const std::string& dokId) {
+    const std::string number = rt::Right(dokId, 6);
+    if (number.size() != 6 || number.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoll(number);
+}
+
+TFpComTrade::Earlier TFpComTrade::SettleEarlier(const std::string& dokId,
+                                                const std::string& content) {
+    // This run's receipt request given up on: its answer is looked for once more; while
+    // its sale is not settled it is waited for, and nothing goes without it.
+    if (outstanding == comtrade::kReceiptCommand && lostReceipt_) {
+        Settle(false);
+        const std::optional<FpRequest> noted = NotedRequest(kClassName, *lostReceipt_);
+        if (outstanding && noted && !noted->settled && !Settle()) return Earlier::Waiting;
+        ReleaseReceipt();
+    }
+    Earlier earlier = Earlier::None;
+    for (const FpRequest& r : NotedRequests(kClassName)) {
+        if (r.dokid != dokId) {
+            if (r.settled) DropRequest(kClassName, r.dokid);
+            continue;
+        }
+        // Issued: the receipt is this sale's while its lines are the ones issued. Kept, so
+        // that other lines are never sent as long as the sale is not back to them.
+        if (r.odgovor == comtrade::kOk) {
+            earlier = r.sadrzaj == content ? Earlier::Printed : Earlier::Differs;
+            if (earlier == Earlier::Differs) continue;
+        }
+        // Refused, or the cashier's word settled the sale without an answer.
+        DropRequest(kClassName, r.dokid);
+    }
+    return earlier;
 }
 
 std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpProgress& progress) {
@@ -87,6 +117,18 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
         if (!texts) return TooLarge(line);
         for (const std::string& q : *texts) entries.push_back(comtrade::LineEntry(q, line.plu));
     }
+    const std::string lines = comtrade::Envelope("ArtRacun", entries);
+    const std::string payments = comtrade::Envelope(
+        "Placanja", comtrade::PaymentEntries(FpPayPart(pay, "Got"), FpPayPart(pay, "Cek"),
+                                             FpPayPart(pay, "Rac"), FpPayPart(pay, "Kre")));
+    // An earlier request of a receipt first: its answer would be read as this one's.
+    switch (SettleEarlier(dokId, lines + payments)) {
+        case Earlier::Printed: notIssued_ = false; return "";
+        case Earlier::Differs: return kIssuedOther;
+        case Earlier::Waiting: return std::string(comtrade::kBusy) + kStillOpen;
+        case Earlier::None: break;
+    }
+    if (!Free()) return std::string(comtrade::kBusy) + kStillOpen;
 
     std::vector<std::string> records;
     TFpProdaja::Stage(bar, rows);
@@ -102,15 +144,19 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
 
     TFpProdaja::Stage(bar, rows);
     for (long i = 0; i < rows; ++i) TFpProdaja::Advance(bar, i + 1);
-    ReqSend("ArtRacun.Xml", comtrade::Envelope("ArtRacun", entries));
-    ReqSend("Placanja.Xml",
-            comtrade::Envelope("Placanja", comtrade::PaymentEntries(
-                                               FpPayPart(pay, "Got"), FpPayPart(pay, "Cek"),
-                                               FpPayPart(pay, "Rac"), FpPayPart(pay, "Kre"))));
+    ReqSend("ArtRacun.Xml", lines);
+    ReqSend("Placanja.Xml", payments);
+    // Noted before it goes: a request given up on, or a run ended before its answer, leaves
+    // the answer to come to this sale.
+    if (!NoteRequest(kClassName, dokId, comtrade::kCommandFile, lines + payments)) return kNotNoted;
     notIssued_ = false;
-    if (Request("2")) return "";
-    // Refused, or taken back before the program took it: not printed.
-    if (outstanding != "2") {
+    if (Request(comtrade::kReceiptCommand)) {
+        DropRequest(kClassName, dokId);
+        return "";
+    }
+    // Refused: not printed. Given up on, or its answer unreadable: it may be printed yet.
+    if (outstanding != comtrade::kReceiptCommand && refused_.empty()) {
+        DropRequest(kClassName, dokId);
         notIssued_ = true;
         return kNotIssued;
     }
@@ -119,18 +165,23 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
     return kAnswerGivenUp;
 }
 
-FpPrinted TFpComTrade::Printed(long long, rt::Money) {
+FpPrinted TFpComTrade::Printed(long long mark, rt::Money) {
     if (!lostReceipt_) {
-        // A receipt request of an earlier run that the program never took.
-        if (std::exchange(withdrawnAtOpen_, "") == "2") return FpPrinted::No;
-        return notIssued_ ? FpPrinted::No : FpPrinted::Unknown;
+        if (notIssued_) return FpPrinted::No;
+        // A receipt request of an earlier run whose answer the opening read.
+        for (const FpRequest& r : NotedRequests(kClassName)) {
+            if (mark < 0 || ReceiptMark(r.dokid) != mark || !r.odgovor) continue;
+            DropRequest(kClassName, r.dokid);
+            return *r.odgovor == comtrade::kOk ? FpPrinted::Yes : FpPrinted::No;
+        }
+        return FpPrinted::Unknown;
     }
     // Right after the cashier stopped waiting it is looked for; later it is waited for.
     Settle(!std::exchange(justGaveUp_, false));
     if (!lateIssued_) return FpPrinted::Unknown;
     notIssued_ = !*lateIssued_;
-    lostReceipt_.reset();
-    lateIssued_.reset();
+    DropRequest(kClassName, *lostReceipt_);
+    ReleaseReceipt();
     return notIssued_ ? FpPrinted::No : FpPrinted::Yes;
 }
 

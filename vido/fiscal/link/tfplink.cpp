@@ -77,15 +77,19 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
                              const std::string& data, const std::string& id) {
     const std::string name = link::RequestName(type, id.empty() ? ClockIdNow() : id);
     const std::string answer = ExchangeFile(link::AnswerName(name));
-    taken_ = false;
+    placed_ = false;
     // Without a folder there is nowhere to put the request and nothing to wait for. An
     // answer left under the name (clock ids come round every day, receipt ids every year,
     // late answers stay) is not this sending's.
     if (answer.empty() || !ClearFile(answer)) return "";
     const bool sent = Send(name, link::RequestContent(type, command, data));
     std::string text = Receive(answer, type == link::kReceipt, link::AnswerBound(command));
-    // Given up on: taken back, so that it never runs later unnoticed.
-    if (text.empty()) taken_ = sent && !WithdrawFile(ExchangeFile(name));
+    // Given up on: taken back, so that it never runs later unnoticed. Whether it was still
+    // there tells nothing: a program may keep the file until it has done the request.
+    if (text.empty()) {
+        WithdrawFile(ExchangeFile(name));
+        placed_ = sent;
+    }
     return text;
 }
 

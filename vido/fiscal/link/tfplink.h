@@ -44,17 +44,20 @@ public:
     // Empties the mirror first, whatever the device program answers.
     rt::Value ArtikleBrisi() override;
     // The receipt is one request; a refused one is sent again under the same name while
-    // the cashier asks for it. Completed when the program confirmed it; the payment pairs
-    // go back as they came.
+    // the cashier asks for it, one given up on is only waited for again (it may be printed).
+    // An earlier request of the sale is settled first: printed with the same lines, it
+    // completes this one without sending; printed with other lines, nothing is sent.
+    // Completed when the program confirmed it; the payment pairs go back as they came.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
     // The receipt's message id as a number: its answer file tells later.
     long long ReceiptMark(const std::string& dokId) override;
     // The answer standing for the receipt, read and removed as the receipt's own: done,
-    // printed; refused, not. Without one: its request still in the folder is taken back,
-    // not printed; what the answers to the last receipt of this run told (its own mark
-    // only); a request the program took is waited for once more; else unknown.
+    // printed; refused, not. Without one: what the answers to the last receipt of this run
+    // told (its own mark only); else its answer is waited for once more, and then unknown.
+    // A request still in the folder is taken back, which tells nothing: the program may
+    // hold it until it has printed.
     FpPrinted Printed(long long mark, rt::Money amount) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
@@ -66,7 +69,7 @@ protected:
     // One exchange; the answer text (UTF-8), "" when none came. An empty id is the clock id.
     // Only an answer written after this sending counts: one standing under the name goes
     // first (nothing is sent while it cannot). A request given up on is taken back out of
-    // the folder; taken_ then says whether the device program had already taken it.
+    // the folder; placed_ then says that it had been placed, so may be done all the same.
     std::string Message(const std::string& type, const std::string& command = "",
                         const std::string& data = "", const std::string& id = "");
     // Moves the staged request name into the exchange folder; true when it arrived.
@@ -97,18 +100,29 @@ protected:
 private:
     FpArtikliUpkeep::Options UpkeepOptions() const;
     std::string ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay);
-    // Asks whether to send the receipt again. Refused, or withdrawn unanswered: true for
-    // anything but "Ne". Taken by the program and not answered, it may be printed: only "Da"
-    // sends it again, and "Ne" comes first.
+    // Refused: asks whether to send the receipt again, true for anything but "Ne". Placed
+    // and not answered, it may be printed: asks whether to wait for its answer again, true
+    // only for "Da", and "Ne" comes first.
     bool AskResend(QWidget* owner, const std::string& why, bool mayBePrinted) const;
+    // What the receipt's exchange came to.
+    struct Outcome {
+        bool completed = false;
+        bool mayBePrinted = false;
+        std::string stopped;
+    };
+    Outcome Exchange(QWidget* owner, const std::string& id, const std::string& text);
+    // What an earlier request of the sale tells before text goes under id: nothing (None),
+    // that it was printed with that text (Printed) or with another (Differs).
+    enum class Earlier { None, Printed, Differs };
+    Earlier SettleEarlier(const std::string& dokId, const std::string& id, const std::string& text);
     // The answer standing for the receipt of that message id, read and removed; none while
     // there is none or it is not whole.
     std::optional<std::string> TakeReceiptAnswer(const std::string& id);
     // The mark of this run's last receipt and what its answers told.
     long long lastMark_ = -1;
     FpPrinted lastPrinted_ = FpPrinted::Unknown;
-    // The last request given up on had been taken by the device program.
-    bool taken_ = false;
+    // The last request given up on had been placed in the folder.
+    bool placed_ = false;
     // The last receipt was given up on after waiting for its answer: the check right after
     // it does not wait again.
     bool justGaveUp_ = false;

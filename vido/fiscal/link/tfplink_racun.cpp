@@ -16,6 +16,7 @@
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
+#include "vido/fiscal/fprequestnote.h"
 #include "vido/fiscal/link/linkprotocol.h"
 #include "vido/fiscal/link/tfplink.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -35,6 +36,13 @@ std::string Cashier() {
     };
     return part("Ime") + " " + part("Prezime");
 }
+
+constexpr const char* kResend = ";Otkloniti gresku i ponoviti slanje racuna ?";
+constexpr const char* kWaitAgain = ";Sacekati jos na odgovor programa uredjaja ?";
+constexpr const char* kNotNoted = "Zahtev za racun nije zapisan u bazu: nista nije poslato.";
+constexpr const char* kPrintedOther =
+    "Program uredjaja je vec odstampao ovaj racun, sa stavkama kakve su tada bile.\r\nVratite "
+    "stavke kako su odstampane i ponovo zavrsite racun. Nista nije poslato.";
 
 // What the cashier is told of a receipt the program did not confirm.
 std::string Refusal(const std::string& text) {
@@ -70,45 +78,88 @@ std::string TFpLink::ReceiptRequest(QWidget* owner, const std::string& dokId, co
 }
 
 bool TFpLink::AskResend(QWidget* owner, const std::string& why, bool mayBePrinted) const {
-    const std::string question = ";Otkloniti gresku i ponoviti slanje racuna ?";
     if (mayBePrinted)
         return ALERTBOX(owner, "Paznja",
-                        why + link::kCrLf + ";Racun je mozda vec odstampan." + question,
+                        why + link::kCrLf + ";Racun je mozda vec odstampan." + kWaitAgain,
                         {"Ne", "Da"}, 12) == 2;
-    return ALERTBOX(owner, "Paznja", why + link::kCrLf + question, {"Da", "Ne"}, 12) != 2;
+    return ALERTBOX(owner, "Paznja", why + link::kCrLf + kResend, {"Da", "Ne"}, 12) != 2;
+}
+
+TFpLink::Earlier TFpLink::SettleEarlier(const std::string& dokId, const std::string& id,
+                                        const std::string& text) {
+    const std::optional<FpRequest> noted = NotedRequest(kClassName, dokId);
+    if (!noted) return Earlier::None;
+    // Its late answer stands under the name it shares with this one.
+    std::optional<std::string> answer = TakeReceiptAnswer(id);
+    if (!answer) answer = noted->odgovor;
+    if (answer && link::Answer(*answer).Done()) {
+        if (noted->sadrzaj == text) {
+            DropRequest(kClassName, dokId);
+            return Earlier::Printed;
+        }
+        // Kept: other lines never go as long as the sale is not back to the printed ones.
+        NoteRequestAnswer(kClassName, dokId, *answer);
+        return Earlier::Differs;
+    }
+    // Refused, or the sale settled by the cashier's word without an answer.
+    DropRequest(kClassName, dokId);
+    return Earlier::None;
+}
+
+TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& id, const std::string& text) {
+    QPointer<QWidget> guard = owner;
+    const std::string answerPath =
+        ExchangeFile(link::AnswerName(link::RequestName(link::kReceipt, id)));
+    Outcome o;
+    for (bool first = true;; first = false) {
+        // An answer that came while the cashier was asked is this receipt's own: sending
+        // again would print it twice. A resend keeps the name, so a later one belongs too.
+        // One that may be printed is waited for again, never sent again.
+        std::optional<std::string> late = first ? std::nullopt : TakeReceiptAnswer(id);
+        std::string answer;
+        if (late) answer = *late;
+        else if (o.mayBePrinted) answer = Receive(answerPath, true);
+        else answer = Message(link::kReceipt, "", text, id);
+        if (link::Answer(answer).Done()) {
+            o.completed = true;
+            o.mayBePrinted = false;
+            return o;
+        }
+        // Unanswered once placed: it may print yet, whatever taking it back said.
+        o.mayBePrinted = answer.empty() && (o.mayBePrinted || (!late && placed_));
+        const std::string why = Refusal(answer);
+        if (!AskResend(guard, why, o.mayBePrinted)) {
+            o.stopped = why;
+            return o;
+        }
+    }
 }
 
 rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> focus = platform::SetAppFocus();
-    QPointer<QWidget> guard = owner;
     const std::string text = ReceiptRequest(owner, dokId, pay);
-    bool completed = false;
-    std::string stopped;
-    bool mayBePrinted = false;
     const std::string id = link::ReceiptId(dokId);
-    for (bool first = true;; first = false) {
-        // An answer that came while the cashier was asked is this receipt's own: sending
-        // again would print it twice. A resend keeps the name, so a later one belongs too.
-        std::optional<std::string> late = first ? std::nullopt : TakeReceiptAnswer(id);
-        const std::string answer = late ? *late : Message(link::kReceipt, "", text, id);
-        if (link::Answer(answer).Done()) {
-            completed = true;
-            break;
-        }
-        // Unanswered and taken by the program: it may print yet. Taken back: it never will.
-        const bool taken = answer.empty() && !late && taken_;
-        mayBePrinted |= taken;
-        const std::string why = Refusal(answer);
-        if (!AskResend(guard, why, taken)) {
-            stopped = why;
-            break;
-        }
+    Outcome o;
+    switch (SettleEarlier(dokId, id, text)) {
+        case Earlier::Printed: o.completed = true; break;
+        case Earlier::Differs: o.stopped = kPrintedOther; break;
+        case Earlier::None:
+            // Noted before it goes: its answer may come after this closing, or this run.
+            if (!NoteRequest(kClassName, dokId, link::RequestName(link::kReceipt, id), text)) {
+                o.stopped = kNotNoted;
+                break;
+            }
+            o = Exchange(owner, id, text);
+            // Its answer read (or nothing placed): nothing more to come.
+            if (!o.mayBePrinted) DropRequest(kClassName, dokId);
     }
     lastMark_ = ReceiptMark(dokId);
-    lastPrinted_ = completed ? FpPrinted::Yes : mayBePrinted ? FpPrinted::Unknown : FpPrinted::No;
+    lastPrinted_ = o.completed      ? FpPrinted::Yes
+                   : o.mayBePrinted ? FpPrinted::Unknown
+                                    : FpPrinted::No;
     justGaveUp_ = lastPrinted_ == FpPrinted::Unknown;
     if (focus) platform::SetAppFocus(focus);
-    return FpReceiptOutcome::Result(pay, completed, stopped);
+    return FpReceiptOutcome::Result(pay, o.completed, o.stopped);
 }
 
 long long TFpLink::ReceiptMark(const std::string& dokId) {
@@ -133,8 +184,9 @@ FpPrinted TFpLink::Printed(long long mark, rt::Money) {
     if (name.empty() || ExchangeFile(name).empty()) return FpPrinted::Unknown;
     // Taken as the receipt's own: a sending again must not find it.
     std::optional<std::string> text = TakeReceiptAnswer(id);
-    // Still in the folder, the program never took it: taken back, it never prints.
-    if (!text && WithdrawFile(ExchangeFile(name))) return FpPrinted::No;
+    // Still in the folder, it is taken back so that it never runs unnoticed; that tells
+    // nothing of whether it was printed.
+    if (!text) WithdrawFile(ExchangeFile(name));
     if (!text && mark == lastMark_ && lastPrinted_ != FpPrinted::Unknown) return lastPrinted_;
     // The program took it: its answer is waited for before anyone is asked.
     if (!text && !justWaited) {
@@ -142,6 +194,9 @@ FpPrinted TFpLink::Printed(long long mark, rt::Money) {
         if (!late.empty()) text = std::move(late);
     }
     if (!text) return FpPrinted::Unknown;
+    // Answered: its request waits for nothing more.
+    for (const FpRequest& r : NotedRequests(kClassName))
+        if (r.naziv == name) DropRequest(kClassName, r.dokid);
     const link::Answer answer(*text);
     if (answer.Done()) return FpPrinted::Yes;
     return answer.Field(2) == "F" ? FpPrinted::No : FpPrinted::Unknown;

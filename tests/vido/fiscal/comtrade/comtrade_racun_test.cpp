@@ -215,7 +215,8 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     const auto [kept, asked] = racun("Ne");
     EXPECT_EQ(kept,
               "ZAVRSEN=.F.;PREKID=Program uredjaja jos nije odgovorio na prethodni zahtev.\r\n"
-              "Nista nije poslato.\r\nRacun je ostao otvoren.;");
+              "Nista nije poslato. Sacekajte odgovor, ili zavrsite racun koji ga ceka (End), pa "
+              "ponovite.\r\nRacun je ostao otvoren.;");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "Program uredjaja ne odgovara.\nSacekati jos ?");
     EXPECT_EQ(Sent(), "");
@@ -240,6 +241,38 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     EXPECT_EQ(Sent(), "1 8 2");
     EXPECT_EQ(sim.Receipts(), 2);
     Boxes();
+}
+
+// The receipt's answer that came while the program was down (ended after the cashier stopped
+// waiting) is the receipt's: the next run's opening keeps it with the noted request before
+// its own command, and tells the receipt printed; nothing is sent again.
+TEST_F(ComTradeRacun, AnAnswerThatCameWhileTheProgramWasDownIsTheReceiptsOwn) {
+    Line(kDok, "000003", "1", "70");
+    fp.nAnswerLimit = 100;
+    vt::ComTradeFault printing;
+    printing.printMs = 1500;  // the command file kept until printed
+    sim.On("2", printing);
+    {
+        vt::ModalScript script;
+        script.Press("Ne");
+        EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)),
+                  "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je "
+                  "racun izdat.\r\nRacun je ostao otvoren.;");
+    }
+    EXPECT_EQ(Sent(), "1 8 2");
+    Boxes();
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "1") << "noted before it went";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 10000));
+
+    vt::ExposedComTrade next;  // the next run
+    Start(next, {sim.Folder(), {}, 2, 19200, {}});
+    EXPECT_TRUE(next.Open());
+    EXPECT_EQ(Sent(), "0_2_2");
+    EXPECT_EQ(Scalar("select odgovor from vido_fiskal_zahtev"), "0");
+    EXPECT_EQ(next.Printed(next.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::Yes);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
+    EXPECT_EQ(sim.Receipts(), 1);
+    EXPECT_EQ(Boxes(), "");
 }
 
 // An empty answer file is one whose writer has not put the code in yet, wherever it is read:

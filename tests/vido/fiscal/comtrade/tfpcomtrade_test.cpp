@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "runtime/codepage.h"
@@ -223,7 +226,8 @@ TEST_F(ComTrade, ASilentProgramIsGivenUpOrAwaitedAtTheCashiersWord) {
 TEST_F(ComTrade, NoRequestGoesOutWhileAnEarlierOneIsUnanswered) {
     fp.nAnswerLimit = 300;
     const std::string busy =
-        "Paznja | Program uredjaja jos nije odgovorio na prethodni zahtev.\r\nNista nije poslato.";
+        "Paznja | Program uredjaja jos nije odgovorio na prethodni zahtev.\r\nNista nije poslato. "
+        "Sacekajte odgovor, ili zavrsite racun koji ga ceka (End), pa ponovite.";
     sim.On("4", {1500, false, "0"});  // the interim report takes its time
     sim.On("3", {0, false, "-22"});   // the daily one is refused
     auto givenUp = [this] {
@@ -266,9 +270,9 @@ TEST_F(ComTrade, NoRequestGoesOutWhileAnEarlierOneIsUnanswered) {
     EXPECT_EQ(Boxes(), "");
 }
 
-// A request an earlier run left in the folder that the program never took (it was away when
-// the run ended) is taken back at the opening: it never runs, and a receipt's tells that the
-// receipt was not printed.
+// A request an earlier run left in the folder (the program away when the run ended, or still
+// at it) is taken back at the opening: it never runs now. That tells nothing of a receipt: a
+// program may keep the file until it has printed.
 TEST_F(ComTrade, ARequestAnEarlierRunLeftUntakenIsTakenBackAtTheOpening) {
     sim.Endpoint().Hold(true);
     sim.Endpoint().Write("MainIn.Dat", "2");
@@ -284,9 +288,61 @@ TEST_F(ComTrade, ARequestAnEarlierRunLeftUntakenIsTakenBackAtTheOpening) {
     EXPECT_TRUE(d.Open());
     EXPECT_EQ(Sent(), "0_2_2");
     EXPECT_EQ(sim.Receipts(), 0);
-    EXPECT_EQ(d.Printed(-1, rt::Money()), vido::FpPrinted::No);
-    EXPECT_EQ(d.Printed(-1, rt::Money()), vido::FpPrinted::Unknown) << "told once";
+    EXPECT_EQ(d.Printed(-1, rt::Money()), vido::FpPrinted::Unknown);
     EXPECT_EQ(Boxes(), "");
+}
+
+// Whatever stands under the command file at the opening (an earlier run's request, or what
+// anyone who can write the folder planted) is taken back unread: a 300 MB sparse file, links
+// to a 3 GB file and to an endless one. What a link names is left as it was, and the
+// opening's own request goes at once.
+TEST_F(ComTrade, ALeftoverCommandFileIsTakenBackUnread) {
+    namespace fs = std::filesystem;
+    QTemporaryDir elsewhere;
+    const std::string file = sim.Folder() + "/MainIn.Dat";
+    const std::string large = elsewhere.filePath("large.bin").toStdString();
+    std::ofstream(large).close();
+    fs::resize_file(large, std::uintmax_t(3) << 30);
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"300 MB sparse",
+         [&] {
+             std::ofstream(file).close();
+             fs::resize_file(file, 300u << 20);
+         }},
+        {"a link to a 3 GB file", [&] { fs::create_symlink(large, file); }},
+        {"a link to an endless file", [&] { fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.Endpoint().Hold(true);  // the program away: the planted file stays until the opening
+        c.plant();
+        ExposedComTrade d;
+        Start(d, {sim.Folder(), {}, 2, 19200, {}});
+        d.nAnswerLimit = 300;
+        QElapsedTimer clock;
+        long long sentAfter = -1;
+        vt::ModalScript script;
+        script.Do([&](QWidget*) {
+            sentAfter = clock.elapsed();
+            EXPECT_EQ(Slurp(file), "0_2_2") << "the opening's own, in a plain file";
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            sim.Endpoint().Hold(false);
+        });
+        script.Press("Da");
+        clock.start();
+        EXPECT_TRUE(d.Open());
+        const long long opened = clock.elapsed();
+        EXPECT_EQ(Sent(), "0_2_2");
+        EXPECT_EQ(Boxes(), "");
+        // Asked after the 300 ms the program may take: all else is the taking back.
+        std::cout << "[ measured ] " << c.name << ": request placed and waited on after "
+                  << sentAfter << " ms, opened in " << opened << " ms\n";
+        RecordProperty(c.name, std::to_string(sentAfter) + " ms");
+    }
+    EXPECT_EQ(fs::file_size(large), std::uintmax_t(3) << 30) << "what a link names is kept";
 }
 
 TEST_F(ComTrade, AnEmptyExchangeFolderIsAConfigurationError) {

@@ -36,6 +36,7 @@ using rt::Value;
 
 const std::string kDok = "001255000123";
 const char* kQuestion = "Otkloniti gresku i ponoviti slanje racuna ?";
+const char* kWaitQuestion = "Sacekati jos na odgovor programa uredjaja ?";
 
 // The program answers only after ms.
 vt::LinkFault Late(int ms) {
@@ -188,17 +189,25 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
          vt::LinkFault::Silent(),
          true,
          0,
-         noAnswer + "Racun je mozda vec odstampan.\n" + kQuestion,
+         noAnswer + "Racun je mozda vec odstampan.\n" + kWaitQuestion,
          {"Ne", "Da"},
          vido::FpPrinted::Unknown},
         {"half written",
          cut,
          true,
          1,
-         noAnswer + "Racun je mozda vec odstampan.\n" + kQuestion,
+         noAnswer + "Racun je mozda vec odstampan.\n" + kWaitQuestion,
          {"Ne", "Da"},
          vido::FpPrinted::Unknown},
-        {"not running", {}, false, 0, noAnswer + kQuestion, {"Da", "Ne"}, vido::FpPrinted::No},
+        // Taken back unanswered: a program may keep the file until it has printed, so that
+        // tells nothing either.
+        {"not running",
+         {},
+         false,
+         0,
+         noAnswer + "Racun je mozda vec odstampan.\n" + kWaitQuestion,
+         {"Ne", "Da"},
+         vido::FpPrinted::Unknown},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -227,7 +236,6 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
         sim.Endpoint().Hold(false);
         sim.Endpoint().Drain();
         EXPECT_EQ(sim.Model().ReceiptsClosed() - before, c.printed) << "nothing prints later";
-        if (!c.running) continue;
         sim.LeaveAnswer(std::string("VF") + (dok + 6) + ".DAT", "0;T;");
         EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
         EXPECT_EQ(Answers(), 0);
@@ -279,6 +287,49 @@ TEST_F(LinkDb, AnAnswerThatCameWhileAskedIsTakenWithoutSendingAgain) {
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
     EXPECT_EQ(Answers(), 0);
     EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+    EXPECT_EQ(Boxes(), "");
+}
+
+// The program printed the receipt after the driver gave up, and a line was added meanwhile:
+// the next closing reads that answer first and sends nothing while the lines differ from
+// the printed ones; back to them, it completes without sending.
+TEST_F(LinkDb, APrintedEarlierRequestIsSettledBeforeAnythingIsSent) {
+    ThreeLines();
+    const long long mark = fp.ReceiptMark(kDok);
+    vt::LinkFault printing;
+    printing.printMs = 1500;  // the request kept in the folder until printed
+    sim.On("F", printing);
+    auto racun = [this](const char* press) {
+        vt::FakeClock clock;
+        vt::ModalScript script;
+        if (press) script.Press(press);
+        auto pay = Pay();
+        const Value result = fp.Racun(&owner, kDok, *pay);
+        return std::make_pair(vido::FpStoppedText(result), script.Shown().size());
+    };
+    EXPECT_EQ(racun("Ne"),
+              std::make_pair(std::string("Nema odgovora od programa uredjaja."), std::size_t(1)));
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 10000)) << "printed late";
+
+    Line(kDok, "000001", "1", "120");
+    EXPECT_EQ(racun(nullptr).first,
+              "Program uredjaja je vec odstampao ovaj racun, sa stavkama kakve su tada "
+              "bile.\r\nVratite stavke kako su odstampane i ponovo zavrsite racun. Nista nije "
+              "poslato.");
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::No) << "nothing of it went";
+    EXPECT_EQ(Answers(), 0) << "the answer read, not thrown away";
+
+    Exec("delete from " + Year() + ".vido_stav where dokid='" + kDok +
+         "' and dokstav=(select max(dokstav) from " + Year() + ".vido_stav where dokid='" + kDok +
+         "')");
+    const auto [stopped, asked] = racun(nullptr);
+    EXPECT_EQ(stopped, "");
+    EXPECT_EQ(asked, std::size_t(0));
+    sim.Endpoint().Drain();
+    EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
     EXPECT_EQ(Boxes(), "");
 }
 

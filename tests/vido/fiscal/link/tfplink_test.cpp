@@ -197,16 +197,16 @@ TEST_F(Link, ARequestGivenUpOnIsTakenBack) {
     EXPECT_TRUE(sim.Model().Journal().empty());
 }
 
-// What tells of a receipt of an earlier run: its request still in the folder was never
-// taken, so it is taken back and the receipt was not printed; one the program took is
-// waited for before anyone is asked.
+// What tells of a receipt of an earlier run: its request still in the folder is taken back,
+// so that it never runs unnoticed, but that tells nothing (a program may keep the file
+// until it has printed); its answer is waited for before anyone is asked.
 TEST_F(Link, AReceiptRequestAnEarlierRunLeftIsTakenBack) {
     vt::FakeClock clock;
     sim.Endpoint().Hold(true);
     ASSERT_TRUE(sim.Endpoint().Write("PF000007.DAT", "INF;x"));
     vt::ExposedLink next;
     Start(next);
-    EXPECT_EQ(next.Printed(7, Money()), vido::FpPrinted::No);
+    EXPECT_EQ(next.Printed(7, Money()), vido::FpPrinted::Unknown);
     EXPECT_FALSE(sim.Endpoint().Exists("PF000007.DAT"));
     sim.Endpoint().Hold(false);
     const long long start = vido::FpClock::NowMs();
