@@ -67,6 +67,16 @@ TEST_F(TVirmanskiDb, OpensWithAnEmptyListAndThePrintBoxTicked) {
     EXPECT_EQ(dlg->EdtTrazi->maxLength(), 30);
 }
 
+// A sale on credit prints no invoice: its box is neither ticked nor to be ticked.
+TEST_F(TVirmanskiDb, ACreditSaleOffersNoPrint) {
+    Open("E");
+    EXPECT_FALSE(dlg->ChkRacun->isChecked());
+    EXPECT_FALSE(dlg->ChkRacun->isEnabled());
+    QTest::mouseClick(dlg->ChkRacun, Qt::LeftButton);
+    EXPECT_FALSE(dlg->ChkRacun->isChecked());
+    vt::SaveScreenshot(dlg, "tvirmanski_credit");
+}
+
 TEST_F(TVirmanskiDb, SearchesCodesWholeAndNamesThroughToAscii) {
     struct Case {
         QString text;
