@@ -30,7 +30,7 @@ fi
 
 # The jobs the demo asks for: one core left free, or what VIDO_JOBS says.
 jobs_line=$(grep -n 'VIDO_JOBS=\${VIDO_JOBS:-' "$ROOT/scripts/demo") || fail "the demo does not set its jobs"
-jobs_of() { env ${1:+VIDO_JOBS=$1} bash -c "$(sed -n "${jobs_line%%:*}p" "$ROOT/scripts/demo"); echo \$VIDO_JOBS"; }
+jobs_of() { env -u VIDO_JOBS ${1:+VIDO_JOBS=$1} bash -c "$(sed -n "${jobs_line%%:*}p" "$ROOT/scripts/demo"); echo \$VIDO_JOBS"; }
 cores=$(nproc)
 [ "$(jobs_of)" = "$(( cores > 1 ? cores - 1 : 1 ))" ] || fail "jobs without VIDO_JOBS: $(jobs_of)"
 [ "$(jobs_of 5)" = 5 ] || fail "VIDO_JOBS=5 not kept: $(jobs_of 5)"

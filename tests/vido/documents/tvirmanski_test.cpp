@@ -148,7 +148,7 @@ TEST_F(TVirmanskiDb, OdaberiAsksForABuyerAndForTheCouponOfWireTransfers) {
             EXPECT_EQ(dlg->ModalResult(), 1) << what;
             EXPECT_EQ(dlg->OutParam->Get("Sifra").Text(), "00043") << what;
             EXPECT_EQ(dlg->OutParam->Get("Isecak").Int(), c.isecak) << what;
-            EXPECT_EQ(dlg->OutParam->Get("Stampa").Bool(), true) << what;
+            EXPECT_EQ(dlg->OutParam->Get("Stampa").Bool(), c.tip != "E") << what;
         } else {
             ASSERT_EQ(boxes.Messages().size(), 1u) << what;
             EXPECT_EQ(boxes.Messages()[0].text, c.message) << what;
