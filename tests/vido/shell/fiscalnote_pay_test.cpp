@@ -89,14 +89,58 @@ TEST_F(FiscalNotePayTest, AStartUpCloseAfterSomePartsPaysWhatTheDeviceTook) {
         long long wantGot, wantCek, wantKre, wantOst;
         long long closedAtStart;  // -1: none
     } cases[] = {
-        {"cash taken, the card not", 30000, 0, 7015, 0, {kCash300, kCard70}, 7015, true,
-         37015, 0, 0, 0, 37015},
-        {"card taken, the cheque not", 0, 7015, 30000, 0, {kCard300, kCheque70}, 7015, true,
-         7015, 0, 30000, 0, 37015},
-        {"nothing taken", 30000, 0, 7015, 0, {kCash300, kCard70}, 37015, true,
-         37015, 0, 0, 0, 37015},
-        {"an amount no part leaves", 30000, 0, 7015, 0, {kCash300, kCard70}, 5000, false,
-         30000, 0, 7015, 0, -1},
+        {"cash taken, the card not",
+         30000,
+         0,
+         7015,
+         0,
+         {kCash300, kCard70},
+         7015,
+         true,
+         37015,
+         0,
+         0,
+         0,
+         37015},
+        {"card taken, the cheque not",
+         0,
+         7015,
+         30000,
+         0,
+         {kCard300, kCheque70},
+         7015,
+         true,
+         7015,
+         0,
+         30000,
+         0,
+         37015},
+        {"nothing taken",
+         30000,
+         0,
+         7015,
+         0,
+         {kCash300, kCard70},
+         37015,
+         true,
+         37015,
+         0,
+         0,
+         0,
+         37015},
+        {"an amount no part leaves",
+         30000,
+         0,
+         7015,
+         0,
+         {kCash300, kCard70},
+         5000,
+         false,
+         30000,
+         0,
+         7015,
+         0,
+         -1},
         {"no parts recorded", 30000, 0, 7015, 0, {}, 7015, false, 30000, 0, 7015, 0, -1},
     };
     int n = 40;
@@ -109,11 +153,10 @@ TEST_F(FiscalNotePayTest, AStartUpCloseAfterSomePartsPaysWhatTheDeviceTook) {
         const auto note = vido::LoadPending("001", dok);
         ASSERT_TRUE(note);
         EXPECT_EQ(std::vector<Money>({note->got, note->cek, note->kre, note->ost}),
-                  std::vector<Money>({Para(c.wantGot), Para(c.wantCek), Para(c.wantKre),
-                                      Para(c.wantOst)}));
-        EXPECT_EQ(note->closedAtStart, c.closedAtStart < 0
-                                           ? std::nullopt
-                                           : std::optional<Money>(Para(c.closedAtStart)));
+                  std::vector<Money>(
+                      {Para(c.wantGot), Para(c.wantCek), Para(c.wantKre), Para(c.wantOst)}));
+        EXPECT_EQ(note->closedAtStart,
+                  c.closedAtStart < 0 ? std::nullopt : std::optional<Money>(Para(c.closedAtStart)));
         ASSERT_TRUE(vido::DropPending("001", dok));
     }
 }

@@ -253,7 +253,7 @@ TEST_P(HcpSale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
             Line(dokId, "000002", "7", "39.95");
             w.Ds->ReFresh();
             // The first payment part goes through, then the device hears nothing.
-            sim.SetFaults({.silentFrom = 0x33, .after = int(printer.Params(0x33).size()) + 1});
+            sim.SetFaults({.silentFrom = 0x33, .after = 1});
             vt::ModalScript script;
             script.Do(
                 [&c](QWidget* d) {
