@@ -15,6 +15,7 @@
 #include "vido/fiscal/framed/framedcommands.h"
 
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpgrowth.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/framed/framedprofile.h"
@@ -82,16 +83,12 @@ protected:
         bool open = false;
         rt::Money total, paid, due;
     };
-    // Whether the device carried out a command whose answer was lost, as its receipt's
-    // amounts tell; Unknown when they cannot, and then nothing is sent again.
-    enum class Took { Yes, No, Unknown };
-    // A command that adds step to a sum the device held at before, told by the sum now.
-    static Took ByGrowth(rt::Money before, rt::Money step, rt::Money now);
     // What a payment run left on the device: the parts it accepted and whether it closed.
     struct TrsPaid {
         rt::Money cash, cheque, card;
         bool closed = false;
-        bool all = false;  // every part accepted and the receipt closed
+        bool all = false;      // every part accepted and the receipt closed
+        bool unnoted = false;  // the note could not record the parts: none was sent
     };
 
     // Clock, display, drawer and article commands.
@@ -155,13 +152,15 @@ protected:
     std::string SellLines(const std::string& dokId, const TrsState& start, TProgBar* bar);
     // The amount due from the device, the payment checked and corrected, paid and closed.
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
-    // Pays and closes; any rest the device still holds open is paid in cash. True when the
-    // device completed the receipt; *lost when it stopped answering so that it is unknown.
-    bool Settle(TType& pay, const TrsState& before, bool* lost);
+    // Pays and closes; any rest the device still holds open is paid in cash, each payment
+    // recorded in the note before it goes. True when the device completed the receipt; *lost
+    // when it stopped answering so that it is unknown; *unnoted when a payment could not be
+    // recorded and so was not sent.
+    bool Settle(TType& pay, const TrsState& before, bool* lost, bool* unnoted);
     // One sale or payment command whose answer may be lost: the device's receipt state
     // tells whether it was carried out. *lost when the device did not answer.
     bool Carried(const std::string& command, const std::string& data,
-                 const std::function<Took(const TrsState&)>& took, bool* lost);
+                 const std::function<FpTook(const TrsState&)>& took, bool* lost);
 
     // TrsInfo telling a failed exchange from a closed receipt.
     TrsState ReadTrs();

@@ -13,6 +13,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpgrowth.h"
 #include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -22,6 +23,7 @@
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/hcp/tfphcp.h"
 #include "vido/fiscal/tfpprodaja.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace vido {
 
@@ -46,6 +48,7 @@ constexpr const char* kNoLines =
     "Fiskalni uredjaj nije prihvatio nijednu stavku racuna.\r\nRacun je ostao otvoren.";
 using fpstop::kLineRefused;
 using fpstop::kNotClosed;
+using fpstop::kNoteFailed;
 
 TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
@@ -56,17 +59,29 @@ std::string Member(const std::shared_ptr<TType>& record, const char* name) {
     return v.IsText() ? rt::AllTrim(v.Text()) : std::string();
 }
 
-// The parts of the record the device holds once it has taken `paid`, in the order they
-// were sent (cash, card, cheque).
-FpReceiptOutcome::Taken PartsTaken(Money cash, Money cheque, Money card, Money paid) {
+// The record's parts above 0 in the order the device is paid (cash, card, cheque).
+std::vector<FpPaidPart> PartsSent(Money cash, Money cheque, Money card) {
+    std::vector<FpPaidPart> parts;
+    for (auto [amount, kind] :
+         {std::pair{cash, FpPaidPart::Cash}, std::pair{card, FpPaidPart::Card},
+          std::pair{cheque, FpPaidPart::Cheque}})
+        if (amount > Money()) parts.push_back({kind, amount});
+    return parts;
+}
+
+// The parts the device holds once it has taken `paid`, in the order they were sent; count
+// receives how many.
+FpReceiptOutcome::Taken PartsTaken(const std::vector<FpPaidPart>& parts, Money paid,
+                                   std::size_t* count) {
     FpReceiptOutcome::Taken taken;
     Money sum;
-    for (auto [amount, part] : {std::pair{cash, &taken.cash}, std::pair{card, &taken.card},
-                                std::pair{cheque, &taken.cheque}}) {
-        if (amount <= Money()) continue;
-        if (sum + amount > paid) break;
-        sum += amount;
-        *part = amount;
+    for (*count = 0; *count < parts.size(); ++*count) {
+        const FpPaidPart& part = parts[*count];
+        if (sum + part.amount > paid) break;
+        sum += part.amount;
+        (part.kind == FpPaidPart::Card     ? taken.card
+         : part.kind == FpPaidPart::Cheque ? taken.cheque
+                                           : taken.cash) = part.amount;
     }
     return taken;
 }
@@ -98,13 +113,12 @@ std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const 
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
     std::vector<FpAckedLine> acked = NotedAcked(dokId);
     if (const auto held = FpHeldLines(acked, sale, state.due)) return held;
-    // The command sent last, its reply lost, is held when the total is theirs and its own.
-    if (openDokId_ != dokId || !unanswered_ || unanswered_->first != acked.size()) return {};
-    acked.push_back(unanswered_->second);
-    const std::optional<std::size_t> held = FpHeldLines(acked, sale, state.due);
-    if (held && !unanswered_->second.Amount().IsZero())
-        NoteAcked(dokId, unanswered_->first, unanswered_->second);
-    return held && !unanswered_->second.Amount().IsZero() ? held : std::nullopt;
+    // The command the note has sent after them, its reply lost, is held when the total is
+    // theirs and its own (a command of 0 cannot tell).
+    const std::vector<FpAckedLine> sent = NotedSent(dokId);
+    if (sent.size() <= acked.size() || sent[acked.size()].Amount().IsZero()) return {};
+    acked.push_back(sent[acked.size()]);
+    return FpHeldLines(acked, sale, state.due);
 }
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
@@ -130,7 +144,7 @@ rt::Value TFpHcp::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped = SellReceipt(owner, dokId);
-    if (stopped.empty()) stopped = SettleReceipt(guard, pay, &completed);
+    if (stopped.empty()) stopped = SettleReceipt(guard, dokId, pay, &completed);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
@@ -192,7 +206,6 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     } else {
         openDokId_ = dokId;
         payBegun_ = false;
-        unanswered_.reset();
         // The header prints as the receipt begins; an open receipt has had it.
         std::vector<hcp::HeaderLine> header = {
             {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
@@ -214,17 +227,19 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
         TFpProdaja::Advance(bar, long(c.line + 1));
         // Paid past a refused line, the device's receipt would lack what the sale stores.
         if (NegativeRefused("30", line.plu, line.kol)) return kLineRefused;
+        // In the note before it goes: a stop or an end of the program after the device took
+        // it still finds it there.
+        if (!NoteSent(dokId, next, c.acked)) return kNoteFailed;
         if (!SendSaleLine("30", line.plu, c.thousandths)) {
             // One state query: whether the device took the line although its reply was lost
             // (its amount due grew by the line's), and whether it answers at all. The receipt
             // stops either way.
             const TrsState state = ReadTrs();
-            if (LineTaken(state, commands, next)) NoteAcked(dokId, next, c.acked);
-            else unanswered_ = {next, c.acked};
+            if (LineTaken(state, commands, next) && !NoteAcked(dokId, next, c.acked))
+                return kNoteFailed;
             return state.answered ? kLineRefused : kNoAnswer;
         }
-        NoteAcked(dokId, next, c.acked);
-        unanswered_.reset();
+        if (!NoteAcked(dokId, next, c.acked)) return kNoteFailed;
     }
     return "";
 }
@@ -233,12 +248,12 @@ bool TFpHcp::LineTaken(const TrsState& state, const std::vector<SaleCommand>& co
                        std::size_t sent) const {
     Money before;
     for (std::size_t i = 0; i < sent; ++i) before += commands[i].acked.Amount();
-    const Money amount = commands[sent].acked.Amount();
-    return !amount.IsZero() && state.answered && state.open && !payBegun_ &&
-           state.due == before + amount;
+    return state.answered && state.open && !payBegun_ &&
+           FpTookByGrowth(before, commands[sent].acked.Amount(), state.due) == FpTook::Yes;
 }
 
-std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {
+std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
+                                  TType& pay, bool* completed) {
     // The device's total is the amount due; without an answer the program's stays.
     const TrsState lines = ReadTrs();
     // No receipt after the lines: the device took none of them, there is nothing to pay.
@@ -248,19 +263,25 @@ std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bo
 
     const Money cash = FpPayPart(pay, "Got"), card = FpPayPart(pay, "Kre");
     const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    // Each part is in the note before it goes: a receipt closed at the start after some of
+    // them is stored with what the device took.
+    const std::vector<FpPaidPart> parts = PartsSent(cash, cheque, card);
+    if (!NotePaid(dokId, 0, parts)) return kNoteFailed;
     payBegun_ = true;
     const bool all = TrsEnd(cash, cheque, card);
     TrsState state = AskTrs();
     if (!state.answered) return kNoAnswer;
     // What the device took of the record, by how much its open amount fell; what it still
     // holds open is paid in cash.
+    std::size_t count = parts.size();
     FpReceiptOutcome::Taken taken =
         all || !state.open
             ? FpReceiptOutcome::Taken{cash, cheque, card, true}
-            : PartsTaken(cash, cheque, card, lines.answered ? lines.due - state.due : Money());
+            : PartsTaken(parts, lines.answered ? lines.due - state.due : Money(), &count);
     Money rest;
     if (state.open) {
         rest = state.due;
+        if (!NotePaid(dokId, count, {{FpPaidPart::Cash, rest}})) return kNoteFailed;
         RacunPlati(rest);
         state = AskTrs();
         if (!state.answered) return kNoAnswer;
