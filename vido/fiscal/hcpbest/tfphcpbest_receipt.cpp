@@ -62,8 +62,7 @@ std::string TFpHcpBest::OpenReceipt(const std::string& dokId,
     return SendDocument(dokId, sale);
 }
 
-std::string TFpHcpBest::NotThisSale(const std::string& dokId,
-                                    const std::vector<FpAckedLine>& sale,
+std::string TFpHcpBest::NotThisSale(const std::string& dokId, const std::vector<FpAckedLine>& sale,
                                     const BillState& state) {
     printed_ = FpPrinted::Open;
     if (!state.subtotal || (!dokId.empty() && NotedSent(dokId).empty())) return fpstop::kOtherOpen;

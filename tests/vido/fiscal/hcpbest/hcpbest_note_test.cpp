@@ -34,8 +34,9 @@ protected:
         HcpBestStart::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         sim.SetClock("2026-03-14 12:00:07");
-        Exec("insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena) values "
-             "('000008','000779','HLEB','KOM',1,50);");
+        Exec(
+            "insert into artikli (sifra,orgsifra,naziv,jm,tarifa,cena) values "
+            "('000008','000779','HLEB','KOM',1,50);");
         cash = "400";
     }
     // A new start whose sale window ends the sale on it with End, paid in cash.
@@ -120,8 +121,7 @@ TEST_F(HcpBestNote, AfterAHeldReplyTheServiceStateDecides) {
         held.holdReplyOf = "RACUN";
         held.addToOpenReceipt = c.appends;
         vt::ModalScript script;
-        const std::string dokId = Sell(
-            script, [&] { sim.SetFaults(held); }, {}, {"123", "124"});
+        const std::string dokId = Sell(script, [&] { sim.SetFaults(held); }, {}, {"123", "124"});
         EXPECT_EQ(sim.Held(), closed + 1);
         EXPECT_TRUE(stayed);
         EXPECT_TRUE(sim.Device().ReceiptOpen());
@@ -200,9 +200,8 @@ TEST_F(HcpBestNote, ALineOnTheServiceReceiptStaysAndTheStoredSaleIsItsReceipt) {
     EXPECT_TRUE(fourthRefused);
     EXPECT_FALSE(stayed);
     EXPECT_EQ(Closed(), 1);
-    EXPECT_EQ(PrintedLines(),
-              (Lines{"ČOKOLADA ĐAK|1.000|120.00", "ČOKOLADA MLEČNA|1.000|99.90",
-                     "KEKS PLAZMA|1.000|50.00"}));
+    EXPECT_EQ(PrintedLines(), (Lines{"ČOKOLADA ĐAK|1.000|120.00", "ČOKOLADA MLEČNA|1.000|99.90",
+                                     "KEKS PLAZMA|1.000|50.00"}));
     EXPECT_EQ(PrintedLines(), StoredLines());
     EXPECT_FALSE(Noted(dokId));
 }

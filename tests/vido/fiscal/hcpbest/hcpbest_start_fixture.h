@@ -124,11 +124,12 @@ protected:
     // The stored lines of the register's sales, as "name|quantity|price", in document order.
     std::vector<std::string> StoredLines() {
         std::vector<std::string> out;
-        for (const auto& r : Rows("select trim(a.naziv) || '|' || to_char(s.kol, 'FM999990.000') || "
-                                  "'|' || to_char(s.cena, 'FM999990.00') from posl" + year +
-                                  ".vido_stav s join posl" + year +
-                                  ".vido_dok d on d.kid=s.kid and d.dokid=s.dokid join artikli a on "
-                                  "a.sifra=s.sifra order by s.dokid, s.dokstav"))
+        for (const auto& r :
+             Rows("select trim(a.naziv) || '|' || to_char(s.kol, 'FM999990.000') || "
+                  "'|' || to_char(s.cena, 'FM999990.00') from posl" +
+                  year + ".vido_stav s join posl" + year +
+                  ".vido_dok d on d.kid=s.kid and d.dokid=s.dokid join artikli a on "
+                  "a.sifra=s.sifra order by s.dokid, s.dokstav"))
             out.push_back(r[0]);
         return out;
     }
