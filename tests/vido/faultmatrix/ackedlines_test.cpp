@@ -15,6 +15,7 @@
 
 #include "runtime/text.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
+#include "vido/data/ttype.h"
 #include "vido/sale/ackedlines.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/tvidobrowse.h"

@@ -20,7 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "relata/globals.h"
 #include "relata/pgquery.h"
+#include "relata/trelata.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "vido/shell/fiscalnote.h"
 
