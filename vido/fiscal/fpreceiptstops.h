@@ -14,6 +14,10 @@ inline constexpr const char* kLineRefused =
 inline constexpr const char* kOtherOpen =
     "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
     "otvoren.";
+// The note of what goes to the device could not be written: nothing more was sent.
+inline constexpr const char* kNoteFailed =
+    "Baza podataka nije dostupna: fiskalnom uredjaju nije poslato nista vise.\r\nRacun je "
+    "ostao otvoren.";
 inline constexpr const char* kNotClosed =
     "Fiskalni uredjaj nije zatvorio racun.\r\nRacun je ostao otvoren.";
 

@@ -50,6 +50,19 @@ constexpr const char* kAckSql =
     "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
     "returning oid;\r\n";
 
+// The command at RED replaces what was sent from there on, and what was acknowledged of it.
+constexpr const char* kSentSql =
+    "delete from vido_fiskal_ack where kid=$KID and dokid=$DOKID and red>=$RED;\r\n"
+    "delete from vido_fiskal_sent where kid=$KID and dokid=$DOKID and red>=$RED;\r\n"
+    "insert into vido_fiskal_sent (kid,dokid,red,plu,kol,cena,stavka)\r\n"
+    "select $KID,$DOKID,$RED,$PLU,$KOL,$CENA,$STAVKA\r\n"
+    "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
+    "returning oid;\r\n";
+
+constexpr const char* kSentLinesSql =
+    "select plu,kol,cena,stavka from vido_fiskal_sent where kid=$KID and dokid=$DOKID order "
+    "by red;\r\n";
+
 constexpr const char* kAckedSql =
     "select plu,kol,cena,stavka from vido_fiskal_ack where kid=$KID and dokid=$DOKID order by "
     "red;\r\n";
@@ -69,6 +82,7 @@ constexpr const char* kClosedAtStartSql =
 
 constexpr const char* kDropSql =
     "delete from vido_fiskal_ack where kid=$KID and dokid=$DOKID;\r\n"
+    "delete from vido_fiskal_sent where kid=$KID and dokid=$DOKID;\r\n"
     "delete from vido_fiskal_start where kid=$KID and dokid=$DOKID;\r\n"
     "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n"
     "delete from vido_fiskal where kid=$KID and dokid=$DOKID;\r\n";
@@ -89,9 +103,10 @@ TQuery Keyed(const char* text, const std::string& kid, const std::string& dokid)
 
 std::string Register() { return SysPos ? SysPos->Get("Kli_Sifra").ToText() : std::string(); }
 
-std::vector<FpAckedLine> Acked(const std::string& kid, const std::string& dokid) {
+std::vector<FpAckedLine> NotedLines(const char* sql, const std::string& kid,
+                                    const std::string& dokid) {
     std::vector<FpAckedLine> out;
-    auto res = relata::PGUSE(nullptr, Keyed(kAckedSql, kid, dokid).Result());
+    auto res = relata::PGUSE(nullptr, Keyed(sql, kid, dokid).Result());
     if (!res) return out;
     for (res->GoTop(); !res->Eof(); res->Skip()) {
         FpAckedLine line;
@@ -137,7 +152,8 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         for (lines->GoTop(); !lines->Eof(); lines->Skip())
             p.stavke.push_back(lines->FieldGet("stav_oid").Int());
         relata::PGCLOSE(lines);
-        p.acked = Acked(p.kid, p.dokid);
+        p.acked = NotedLines(kAckedSql, p.kid, p.dokid);
+        p.sent = NotedLines(kSentLinesSql, p.kid, p.dokid);
         auto closed = relata::PGUSE(nullptr, Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
         if (!closed) continue;
         closed->GoTop();
@@ -242,8 +258,11 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
     return notes;
 }
 
-bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
-    TQuery q = Keyed(kAckSql, Register(), dokId);
+namespace {
+
+// Writes one sale command of the note with the statement given; true when it was stored.
+bool NoteLine(const char* sql, const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
+    TQuery q = Keyed(sql, Register(), dokId);
     q.SetNoIVar("RED", rt::Number(double(pos), 0));
     q.SetNoIVar("PLU", rt::Number(double(line.plu), 0));
     q.SetNoIVar("KOL", rt::Number(line.kol, 3));
@@ -253,7 +272,23 @@ bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& lin
     return oid.IsNumber() && oid.Int() > 0;
 }
 
-std::vector<FpAckedLine> NotedAcked(const std::string& dokId) { return Acked(Register(), dokId); }
+}  // namespace
+
+bool NoteSent(const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
+    return NoteLine(kSentSql, dokId, pos, line);
+}
+
+std::vector<FpAckedLine> NotedSent(const std::string& dokId) {
+    return NotedLines(kSentLinesSql, Register(), dokId);
+}
+
+bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
+    return NoteLine(kAckSql, dokId, pos, line);
+}
+
+std::vector<FpAckedLine> NotedAcked(const std::string& dokId) {
+    return NotedLines(kAckedSql, Register(), dokId);
+}
 
 std::optional<std::size_t> AckedPrefix(const std::vector<FpAckedLine>& acked,
                                        const std::vector<FpAckedLine>& lines) {

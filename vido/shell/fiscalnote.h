@@ -48,6 +48,9 @@ struct PendingReceipt {
     // What the device acknowledged of the receipt, in order (read with the note; written
     // by the drivers through NoteAcked).
     std::vector<FpAckedLine> acked;
+    // The sale commands sent to the device for the receipt, in order, acknowledged or not
+    // (read with the note; written by the drivers through NoteSent before each goes).
+    std::vector<FpAckedLine> sent;
     // What the start-up's close of the receipt paid (NoteClosedAtStart); nothing when it
     // did not close it.
     std::optional<rt::Money> closedAtStart;
@@ -67,10 +70,18 @@ std::string DropPendingSql(const std::string& kid, const std::string& dokid);
 // Notes of a register whose document was never stored in the note's year, oldest first.
 std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat);
 
+// Records, before it goes to the device, that sale command `pos` (from 0, in the order sent)
+// of dokId's noted receipt is being sent; what the note held from pos on is replaced (the
+// acknowledgements from pos on with it). False when there is no note of dokId or the server
+// refused: nothing may be sent then.
+[[nodiscard]] bool NoteSent(const std::string& dokId, std::size_t pos, const FpAckedLine& line);
+// The sent sale commands of dokId's note, in order, acknowledged or not.
+std::vector<FpAckedLine> NotedSent(const std::string& dokId);
+
 // Records that the device acknowledged line pos (from 0, in the order sent) of the noted
 // receipt of dokId (the settings' register); what the note held from pos on is replaced.
 // False when there is no note of dokId or the server refused: nothing is recorded then.
-bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line);
+[[nodiscard]] bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line);
 // The acknowledged lines of dokId's note (the settings' register), in order.
 std::vector<FpAckedLine> NotedAcked(const std::string& dokId);
 // How many of the first lines are exactly the acknowledged ones: acked.size() when the

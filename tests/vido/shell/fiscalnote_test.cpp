@@ -6,6 +6,7 @@
 
 #include "relata/pgquery.h"
 #include "runtime/date.h"
+#include "tests/support/refuseonce.h"
 #include "tests/support/relatatest.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
@@ -64,6 +65,45 @@ TEST_F(FiscalNoteTest, AcknowledgedLinesFollowTheDeviceInOrder) {
     EXPECT_TRUE(vido::NotedAcked(dok).empty());
     EXPECT_FALSE(vido::NoteAcked(dok, 0, kMleko));
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_ack"), "0");
+}
+
+// Each sale command is noted as sent before it goes; the acknowledgement follows it.
+TEST_F(FiscalNoteTest, SentCommandsAreNotedAheadOfTheirAcknowledgement) {
+    const std::string dok = "002255000041";
+    ASSERT_TRUE(vido::SavePending(Note(dok)));
+    EXPECT_TRUE(vido::NoteSent(dok, 0, kMleko));
+    EXPECT_TRUE(vido::NoteAcked(dok, 0, kMleko));
+    EXPECT_TRUE(vido::NoteSent(dok, 1, kJaja));
+    EXPECT_TRUE(vido::NoteAcked(dok, 1, kJaja));
+    EXPECT_TRUE(vido::NoteSent(dok, 2, kHleb));  // its reply never came
+    EXPECT_EQ(vido::NotedSent(dok), (std::vector<FpAckedLine>{kMleko, kJaja, kHleb}));
+    const auto note = vido::LoadPending("001", dok);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->sent, (std::vector<FpAckedLine>{kMleko, kJaja, kHleb}));
+    EXPECT_EQ(note->acked, (std::vector<FpAckedLine>{kMleko, kJaja}));
+    // Sent again from command 1 on: what was sent and acknowledged from there is replaced.
+    EXPECT_TRUE(vido::NoteSent(dok, 1, kHleb));
+    EXPECT_EQ(vido::NotedSent(dok), (std::vector<FpAckedLine>{kMleko, kHleb}));
+    EXPECT_EQ(vido::NotedAcked(dok), std::vector<FpAckedLine>{kMleko});
+    EXPECT_EQ(Scalar("select count(distinct oid) from vido_fiskal_sent where dokid='" + dok + "'"),
+              "2");
+    ASSERT_TRUE(vido::DropPending("001", dok));
+    EXPECT_TRUE(vido::NotedSent(dok).empty());
+    EXPECT_FALSE(vido::NoteSent(dok, 0, kMleko));  // no note: nothing may be sent
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_sent"), "0");
+}
+
+// A server that refuses the record says so: the driver sends nothing then.
+TEST_F(FiscalNoteTest, ARefusedSentRecordIsReported) {
+    const std::string dok = "002255000041";
+    ASSERT_TRUE(vido::SavePending(Note(dok)));
+    ASSERT_TRUE(vido::NoteSent(dok, 0, kMleko));
+    Exec(vt::RefuseOnceSql("vido_fiskal_sent"));
+    EXPECT_FALSE(vido::NoteSent(dok, 1, kJaja));
+    // The refused statement changed nothing of what was noted before; the next one lands.
+    EXPECT_EQ(vido::NotedSent(dok), std::vector<FpAckedLine>{kMleko});
+    EXPECT_TRUE(vido::NoteSent(dok, 1, kJaja));
+    EXPECT_EQ(vido::NotedSent(dok), (std::vector<FpAckedLine>{kMleko, kJaja}));
 }
 
 TEST_F(FiscalNoteTest, NotesOfOtherDocumentsAndRegistersStayApart) {

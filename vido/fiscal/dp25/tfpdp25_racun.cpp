@@ -51,7 +51,7 @@ std::optional<std::size_t> TFpDp25::HeldLines(const std::string& dokId,
         return std::nullopt;
     acked.push_back(std::get<2>(*unanswered_));
     const std::optional<std::size_t> held = FpHeldLines(acked, lines, open.total);
-    if (held) NoteAcked(dokId, std::get<1>(*unanswered_), std::get<2>(*unanswered_));
+    if (held) (void)NoteAcked(dokId, std::get<1>(*unanswered_), std::get<2>(*unanswered_));
     return held;
 }
 
@@ -121,13 +121,14 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
             // A line whose reply was lost may have been taken: the receipt's amount tells. A
             // refused one stops the receipt, which is never closed short of a line.
             const TrsState after = ReadTrs();
-            const Took took =
-                after.answered ? ByGrowth(before, acked[row].Amount(), after.total) : Took::Unknown;
-            if (took == Took::Unknown) unanswered_ = {dokId, row, acked[row]};
+            const FpTook took = after.answered
+                                    ? FpTookByGrowth(before, acked[row].Amount(), after.total)
+                                    : FpTook::Unknown;
+            if (took == FpTook::Unknown) unanswered_ = {dokId, row, acked[row]};
             if (!after.answered) return kNoAnswer;
-            if (took != Took::Yes) return fpstop::kLineRefused;
+            if (took != FpTook::Yes) return fpstop::kLineRefused;
         }
-        NoteAcked(dokId, row, acked[row]);
+        (void)NoteAcked(dokId, row, acked[row]);
         unanswered_.reset();
     }
     return "";

@@ -15,6 +15,7 @@
 #include "vido/fiscal/framed/framedcommands.h"
 
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpgrowth.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/framed/framedprofile.h"
@@ -82,11 +83,6 @@ protected:
         bool open = false;
         rt::Money total, paid, due;
     };
-    // Whether the device carried out a command whose answer was lost, as its receipt's
-    // amounts tell; Unknown when they cannot, and then nothing is sent again.
-    enum class Took { Yes, No, Unknown };
-    // A command that adds step to a sum the device held at before, told by the sum now.
-    static Took ByGrowth(rt::Money before, rt::Money step, rt::Money now);
     // What a payment run left on the device: the parts it accepted and whether it closed.
     struct TrsPaid {
         rt::Money cash, cheque, card;
@@ -161,7 +157,7 @@ protected:
     // One sale or payment command whose answer may be lost: the device's receipt state
     // tells whether it was carried out. *lost when the device did not answer.
     bool Carried(const std::string& command, const std::string& data,
-                 const std::function<Took(const TrsState&)>& took, bool* lost);
+                 const std::function<FpTook(const TrsState&)>& took, bool* lost);
 
     // TrsInfo telling a failed exchange from a closed receipt.
     TrsState ReadTrs();

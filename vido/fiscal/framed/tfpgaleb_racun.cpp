@@ -173,11 +173,11 @@ std::string TFpGaleb::SellLines(const std::string& dokId, const TrsState& start,
         bool lost = false;
         const Money step = commands[i].acked.Amount();
         auto took = [onDevice, step](const TrsState& s) {
-            return ByGrowth(onDevice, step, s.total);
+            return FpTookByGrowth(onDevice, step, s.total);
         };
         if (!Carried("52", commands[i].data, took, &lost)) return lost ? kNoAnswer : kLineRefused;
         sold_.push_back(commands[i].data);
-        NoteAcked(dokId, i, commands[i].acked);
+        (void)NoteAcked(dokId, i, commands[i].acked);
         onDevice += step;
     }
     return "";
@@ -197,7 +197,7 @@ std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, TType& pay, boo
 }
 
 bool TFpGaleb::Carried(const std::string& command, const std::string& data,
-                       const std::function<Took(const TrsState&)>& took, bool* lost) {
+                       const std::function<FpTook(const TrsState&)>& took, bool* lost) {
     // A refusal was carried out as nothing; any other failure is asked about, and a request
     // the device shows it did not take is sent once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -208,8 +208,8 @@ bool TFpGaleb::Carried(const std::string& command, const std::string& data,
             *lost = !state.answered;
             return false;
         }
-        const Took verdict = took(state);
-        if (verdict != Took::No) return verdict == Took::Yes;
+        const FpTook verdict = took(state);
+        if (verdict != FpTook::No) return verdict == FpTook::Yes;
     }
     return false;
 }
@@ -224,7 +224,7 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money
         if (!Carried(
                 "53", p.data,
                 [want, p](const TrsState& s) {
-                    return ByGrowth(want - p.amount, p.amount, s.paid);
+                    return FpTookByGrowth(want - p.amount, p.amount, s.paid);
                 },
                 lost))
             return paid;
@@ -252,7 +252,7 @@ bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
         if (!Carried(
                 "53", data,
                 [paidBefore, step](const TrsState& s) {
-                    return ByGrowth(paidBefore, step, s.paid);
+                    return FpTookByGrowth(paidBefore, step, s.paid);
                 },
                 lost))
             return false;

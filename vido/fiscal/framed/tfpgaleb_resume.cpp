@@ -26,13 +26,6 @@ double CommandQuantity(const std::string& data) {
 
 }  // namespace
 
-TFpGaleb::Took TFpGaleb::ByGrowth(rt::Money before, rt::Money step, rt::Money now) {
-    // A step of nothing leaves the sum as it was either way.
-    if (step.IsZero()) return Took::Unknown;
-    if (now == before + step) return Took::Yes;
-    return now == before ? Took::No : Took::Unknown;
-}
-
 std::vector<TFpGaleb::SaleCommand> TFpGaleb::SaleCommands(const std::vector<FpLine>& lines) const {
     std::vector<SaleCommand> commands;
     for (std::size_t row = 0; row < lines.size(); ++row)

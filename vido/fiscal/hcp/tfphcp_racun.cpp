@@ -103,7 +103,7 @@ std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const 
     acked.push_back(unanswered_->second);
     const std::optional<std::size_t> held = FpHeldLines(acked, sale, state.due);
     if (held && !unanswered_->second.Amount().IsZero())
-        NoteAcked(dokId, unanswered_->first, unanswered_->second);
+        (void)NoteAcked(dokId, unanswered_->first, unanswered_->second);
     return held && !unanswered_->second.Amount().IsZero() ? held : std::nullopt;
 }
 
@@ -219,11 +219,11 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
             // (its amount due grew by the line's), and whether it answers at all. The receipt
             // stops either way.
             const TrsState state = ReadTrs();
-            if (LineTaken(state, commands, next)) NoteAcked(dokId, next, c.acked);
+            if (LineTaken(state, commands, next)) (void)NoteAcked(dokId, next, c.acked);
             else unanswered_ = {next, c.acked};
             return state.answered ? kLineRefused : kNoAnswer;
         }
-        NoteAcked(dokId, next, c.acked);
+        (void)NoteAcked(dokId, next, c.acked);
         unanswered_.reset();
     }
     return "";

@@ -76,7 +76,7 @@ Money TFpPosNet::SoldAmount() const {
 }
 
 void TFpPosNet::Taken(const SaleCommand& c) {
-    NoteAcked(openDokId_, sold_.size(), c.Acked());
+    (void)NoteAcked(openDokId_, sold_.size(), c.Acked());
     sold_.push_back(c);
 }
 

@@ -464,7 +464,7 @@ TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsRecordedLines) 
     // The device holds more than was recorded: its answer to a line was lost.
     Exec("delete from vido_fiskal_ack where red=1");
     EXPECT_FALSE(again.ResumeReceipt(kDok)) << "the amount is not that of the recorded lines";
-    vido::NoteAcked(kDok, 1, acked[1]);
+    ASSERT_TRUE(vido::NoteAcked(kDok, 1, acked[1]));
     ASSERT_TRUE(again.ResumeReceipt(kDok));
     Sent();
     const Value result = again.Racun(&owner, kDok, *PaymentRecord(520, 600));
