@@ -23,6 +23,7 @@
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/buyerdialog.h"
+#include "vido/sale/closingguard.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tmain.h"
@@ -261,6 +262,11 @@ void TMain::Racun(const std::string& mode) {
     Ds->GoTo(row);
     brw->RefreshAll();
     SetIznos(total);
+    // A receipt of this sale held or maybe printed on the device ends only as fiscalised.
+    if (const std::string bar = FiscalNoteBar(*this, mode); !bar.empty()) {
+        rt::MsgBox(bar, "Paznja");
+        return;
+    }
 
     const bool hasLines = !Ds->Empty() && total > rt::Money();
     const bool stockCount = SysApp->Get("Popis").Bool();
@@ -279,7 +285,8 @@ void TMain::Racun(const std::string& mode) {
     if (stockCount) {
         DocValues v;
         v.iznos = v.ost = total;
-        if (StoreDocument(DokId, kStockCount, v, kLineDateSql, "")) NextDocument(*this, false);
+        if (StoreDocument(DokId, kStockCount, v, kLineDateSql, DropPendingSql(kid, DokId)))
+            NextDocument(*this, false);
         return;
     }
     if (mode == "E") {
@@ -288,7 +295,9 @@ void TMain::Racun(const std::string& mode) {
         DocValues v;
         v.iznos = v.ost = total;
         v.partner = buyer.Get("Sifra").ToText();
-        if (StoreDocument(DokId, kCredit, v, kCreditLinesSql, "")) NextDocument(*this, true);
+        // A note of the document (none may stand here) goes with the store, never left.
+        if (StoreDocument(DokId, kCredit, v, kCreditLinesSql, DropPendingSql(kid, DokId)))
+            NextDocument(*this, true);
         return;
     }
     if (mode != "G" && mode != "C" && mode != "K" && mode != "V") return;

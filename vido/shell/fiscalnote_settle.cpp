@@ -1,0 +1,37 @@
+#include "vido/shell/fiscalnote_settle.h"
+
+#include "relata/pgquery.h"
+#include "runtime/text.h"
+#include "vido/data/sysrecords.h"
+#include "vido/data/tquery.h"
+#include "vido/shell/fiscalnote.h"
+
+namespace vido {
+
+namespace {
+
+// vido_dok unqualified is the working year's, as every store writes it.
+constexpr const char* kStoredNotesSql =
+    "select f.dokid from vido_fiskal f\r\n"
+    "where f.kid=$KID and left(f.dokid,3)=$OBJEKAT and f.dok_godina in ($GODINA,'')\r\n"
+    "and exists (select 1 from vido_dok d where d.kid=f.kid and d.dokid=f.dokid)\r\n"
+    "order by f.dokid;\r\n";
+
+}  // namespace
+
+bool DropStoredNotes(const std::string& kid, const std::string& objekat) {
+    TQuery q;
+    q.Query = kStoredNotesSql;
+    q.SetNoIVar("KID", kid);
+    q.SetNoIVar("OBJEKAT", objekat);
+    q.SetNoIVar("GODINA", rt::AllTrim(SysApp->Get("Godina").Text()));
+    auto res = relata::PGUSE(nullptr, q.Result());
+    if (!res) return false;
+    std::string drops;
+    for (res->GoTop(); !res->Eof(); res->Skip())
+        drops += DropPendingSql(kid, res->FieldGet("dokid").ToText());
+    relata::PGCLOSE(res);
+    return drops.empty() || relata::PGEXECREPEATABLE(nullptr, drops);
+}
+
+}  // namespace vido
