@@ -11,6 +11,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_pay.h"
 #include "vido/shell/hooks.h"
 #include "vido/shell/texthelpers.h"
 #include "vido/shell/tfpdriver.h"
@@ -98,7 +99,7 @@ bool OpenReceiptSettled(TFpDriver& fp) {
                                  NTRIM(amount.ToNumber()) + ";IZVRŠITI ZATVARANJE ?";
     if (ALERTBOX(nullptr, kTitle, question, {"Ne", "Da"}) == 2) {
         // The driver reports its own failure; what the close paid is the noted sale's payment.
-        if (fp.RacunPlati(amount)) NoteClosedAtStart(amount);
+        if (fp.RacunPlati(amount)) NoteClosedAtStartPaid(amount);
         return true;
     }
     rt::MsgBox("Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !",

@@ -236,7 +236,9 @@ private:
                          TProgBar* bar);
     // The receipt's steps: articles, header and lines; then the payment and the close.
     std::string SellReceipt(QWidget* owner, const std::string& dokId);
-    std::string SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
+    // The payment, each part recorded in dokId's note before it goes, and the close.
+    std::string SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId, TType& pay,
+                              bool* completed);
     FpArtikliUpkeep ArticleUpkeep();
     // The receipt state, asked again while the device does not answer, a bounded number of
     // times.

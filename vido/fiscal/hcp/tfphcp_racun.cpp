@@ -22,6 +22,7 @@
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/hcp/tfphcp.h"
 #include "vido/fiscal/tfpprodaja.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace vido {
 
@@ -46,6 +47,7 @@ constexpr const char* kNoLines =
     "Fiskalni uredjaj nije prihvatio nijednu stavku racuna.\r\nRacun je ostao otvoren.";
 using fpstop::kLineRefused;
 using fpstop::kNotClosed;
+using fpstop::kNoteFailed;
 
 TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
@@ -56,17 +58,28 @@ std::string Member(const std::shared_ptr<TType>& record, const char* name) {
     return v.IsText() ? rt::AllTrim(v.Text()) : std::string();
 }
 
-// The parts of the record the device holds once it has taken `paid`, in the order they
-// were sent (cash, card, cheque).
-FpReceiptOutcome::Taken PartsTaken(Money cash, Money cheque, Money card, Money paid) {
+// The record's parts above 0 in the order the device is paid (cash, card, cheque).
+std::vector<FpPaidPart> PartsSent(Money cash, Money cheque, Money card) {
+    std::vector<FpPaidPart> parts;
+    for (auto [amount, kind] : {std::pair{cash, FpPaidPart::Cash}, std::pair{card, FpPaidPart::Card},
+                                std::pair{cheque, FpPaidPart::Cheque}})
+        if (amount > Money()) parts.push_back({kind, amount});
+    return parts;
+}
+
+// The parts the device holds once it has taken `paid`, in the order they were sent; count
+// receives how many.
+FpReceiptOutcome::Taken PartsTaken(const std::vector<FpPaidPart>& parts, Money paid,
+                                   std::size_t* count) {
     FpReceiptOutcome::Taken taken;
     Money sum;
-    for (auto [amount, part] : {std::pair{cash, &taken.cash}, std::pair{card, &taken.card},
-                                std::pair{cheque, &taken.cheque}}) {
-        if (amount <= Money()) continue;
-        if (sum + amount > paid) break;
-        sum += amount;
-        *part = amount;
+    for (*count = 0; *count < parts.size(); ++*count) {
+        const FpPaidPart& part = parts[*count];
+        if (sum + part.amount > paid) break;
+        sum += part.amount;
+        (part.kind == FpPaidPart::Card     ? taken.card
+         : part.kind == FpPaidPart::Cheque ? taken.cheque
+                                           : taken.cash) = part.amount;
     }
     return taken;
 }
@@ -130,7 +143,7 @@ rt::Value TFpHcp::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped = SellReceipt(owner, dokId);
-    if (stopped.empty()) stopped = SettleReceipt(guard, pay, &completed);
+    if (stopped.empty()) stopped = SettleReceipt(guard, dokId, pay, &completed);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
@@ -238,7 +251,8 @@ bool TFpHcp::LineTaken(const TrsState& state, const std::vector<SaleCommand>& co
            state.due == before + amount;
 }
 
-std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {
+std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
+                                  TType& pay, bool* completed) {
     // The device's total is the amount due; without an answer the program's stays.
     const TrsState lines = ReadTrs();
     // No receipt after the lines: the device took none of them, there is nothing to pay.
@@ -248,19 +262,25 @@ std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, TType& pay, bo
 
     const Money cash = FpPayPart(pay, "Got"), card = FpPayPart(pay, "Kre");
     const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    // Each part is in the note before it goes: a receipt closed at the start after some of
+    // them is stored with what the device took.
+    const std::vector<FpPaidPart> parts = PartsSent(cash, cheque, card);
+    if (!NotePaid(dokId, 0, parts)) return kNoteFailed;
     payBegun_ = true;
     const bool all = TrsEnd(cash, cheque, card);
     TrsState state = AskTrs();
     if (!state.answered) return kNoAnswer;
     // What the device took of the record, by how much its open amount fell; what it still
     // holds open is paid in cash.
+    std::size_t count = parts.size();
     FpReceiptOutcome::Taken taken =
         all || !state.open
             ? FpReceiptOutcome::Taken{cash, cheque, card, true}
-            : PartsTaken(cash, cheque, card, lines.answered ? lines.due - state.due : Money());
+            : PartsTaken(parts, lines.answered ? lines.due - state.due : Money(), &count);
     Money rest;
     if (state.open) {
         rest = state.due;
+        if (!NotePaid(dokId, count, {{FpPaidPart::Cash, rest}})) return kNoteFailed;
         RacunPlati(rest);
         state = AskTrs();
         if (!state.answered) return kNoAnswer;

@@ -1,0 +1,44 @@
+#pragma once
+// The payment parts of a noted receipt (vido_fiskal_pay): each written before it goes to the
+// device, so that a receipt closed at the start after some of them is stored with what the
+// device took, part for part, and not with the payment the cashier had chosen.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "runtime/money.h"
+
+namespace vido {
+
+struct PendingReceipt;
+
+// One payment part as it goes to the device.
+struct FpPaidPart {
+    enum Kind : char { Cash = 'G', Cheque = 'C', Card = 'K' };
+    Kind kind = Cash;
+    rt::Money amount;
+
+    bool operator==(const FpPaidPart& o) const = default;
+};
+
+// Records, before they go to the device, the payment parts of dokId's noted receipt (the
+// settings' register) from part `from` on (from 0, in the order sent); what the note held
+// from there on is replaced. False when there is no note of dokId or the server refused:
+// nothing may be sent then.
+[[nodiscard]] bool NotePaid(const std::string& dokId, std::size_t from,
+                            const std::vector<FpPaidPart>& parts);
+// The recorded payment parts of kid + dokid's note, in order.
+std::vector<FpPaidPart> NotedPaid(const std::string& kid, const std::string& dokid);
+
+// The note's payment once the device took the first recorded parts and a close paid `cash`
+// in cash: those parts and the cash. Nothing is changed when no beginning of the parts with
+// the cash comes to the note's amount (or its acknowledged lines' amount); false then.
+bool PaidBeforeClose(PendingReceipt& p, const std::vector<FpPaidPart>& parts, rt::Money cash);
+
+// The start-up closed the open receipt of the register's newest note paying cash in cash:
+// noted as NoteClosedAtStart does, with the receipt's whole amount when the device had taken
+// recorded parts before, and the note's payment becomes those parts and the cash.
+bool NoteClosedAtStartPaid(rt::Money cash);
+
+}  // namespace vido
