@@ -20,17 +20,18 @@ protected:
     void SetUp() override {
         FaultMatrix::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // Every record of the note's lines (the tables beside the note that keep a line's
-        // position): the one of the second line is refused once when the sequence is at 1.
+        // Every record of the note's sale lines (the tables beside the note that keep which
+        // document line a record is): the second line's is refused once when the sequence is
+        // at 1.
         Exec(
             "create sequence public.fm_note_seq start 1000;"
             "create function public.fm_refuse_note() returns trigger language plpgsql as $$ "
-            "begin if coalesce(to_jsonb(new)->>'red', to_jsonb(new)->>'pos') = '1' "
+            "begin if to_jsonb(new)->>'red' = '1' "
             "and nextval('public.fm_note_seq') = 1 then "
             "raise exception 'Server odbija upis beleske.'; end if; return new; end $$;"
             "do $$ declare t text; begin for t in select distinct c.table_name from "
             "information_schema.columns c where c.table_schema='public' and c.table_name like "
-            "'vido\\_fiskal\\_%' and c.column_name in ('red', 'pos') loop execute format("
+            "'vido\\_fiskal\\_%' and c.column_name = 'stavka' loop execute format("
             "'create trigger fm_refuse_note before insert or update on public.%I for each row "
             "execute function public.fm_refuse_note()', t); end loop; end $$;");
         ASSERT_NE(Scalar("select count(*) from pg_trigger where tgname='fm_refuse_note'"), "0")
