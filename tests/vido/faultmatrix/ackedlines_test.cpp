@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -262,7 +263,7 @@ TEST_P(HeldClosings, EachClosingFinishesFiscallyOrIsRefused) {
         SCOPED_TRACE(k.name);
         auto& w = Stopped(++n);
         const std::vector<std::string> sale = SaleLines(dokId);
-        vido::TMainLoop loop(w);
+        auto loop = std::make_unique<vido::TMainLoop>(w);
         boxes.Clear();
         std::vector<std::string> told;  // the boxes the key brought, the payment dialog aside
         {
@@ -278,7 +279,9 @@ TEST_P(HeldClosings, EachClosingFinishesFiscallyOrIsRefused) {
             Press(w, k.key, k.mods);
         }
         for (const auto& m : boxes.Messages()) told.push_back(m.text);
-        if (w.DokId == dokId) EXPECT_FALSE(told.empty()) << "refused with a box saying why";
+        if (w.DokId == dokId) {
+            EXPECT_FALSE(told.empty()) << "refused with a box saying why";
+        }
         EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid>='" + dokId +
                          "' and not stt_fp"),
                   "0")
@@ -289,6 +292,7 @@ TEST_P(HeldClosings, EachClosingFinishesFiscallyOrIsRefused) {
         std::sort(stored.begin(), stored.end());
         EXPECT_EQ(stored, sale) << "each of the sale's lines printed and stored once";
         Agree();
+        loop.reset();
         window.reset();
         if (driver) driver->Close();
         driver.reset();

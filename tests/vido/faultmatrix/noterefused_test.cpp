@@ -59,9 +59,11 @@ TEST_P(NoteRefused, NothingMoreIsSentAndTheSaleEndsOnce) {
             << "the cashier is told the database could not be reached";
 
         if (window->DokId == dokId) {
-            if (newStart) StartAgain(dokId);
-            else
+            if (newStart) {
+                StartAgain(dokId);
+            } else {
                 for (int retry = 0; retry < 3 && window->DokId == dokId; ++retry) End(*window);
+            }
         }
         JournalAgrees(dokId);
         std::vector<std::string> stored = StoredLines(dokId);
