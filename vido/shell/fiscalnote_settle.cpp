@@ -17,8 +17,10 @@ constexpr const char* kStoredNotesSql =
     "and exists (select 1 from vido_dok d where d.kid=f.kid and d.dokid=f.dokid)\r\n"
     "order by f.dokid;\r\n";
 
+// Sent or acknowledged: a driver may have recorded either.
 constexpr const char* kSentCountSql =
-    "select count(*) from vido_fiskal_sent where kid=$KID and dokid=$DOKID;\r\n";
+    "select (select count(*) from vido_fiskal_sent where kid=$KID and dokid=$DOKID)\r\n"
+    "+ (select count(*) from vido_fiskal_ack where kid=$KID and dokid=$DOKID);\r\n";
 
 }  // namespace
 

@@ -13,8 +13,8 @@ namespace vido {
 // cannot be read.
 bool DropStoredNotes(const std::string& kid, const std::string& objekat);
 
-// Whether the note of kid + dokId recorded no sale command as sent; nothing when the server
-// did not answer.
+// Whether the note of kid + dokId recorded no sale command as sent or acknowledged; nothing
+// when the server did not answer.
 std::optional<bool> NoteSentNothing(const std::string& kid, const std::string& dokId);
 
 }  // namespace vido
