@@ -309,13 +309,14 @@ protected:
             int after;    // requests of it heard before
             int held;     // sale lines the device took
             bool open;    // the receipt is open on the device
+            bool noted;   // the note stays: a sale line went out
         };
         const Kill kills[] = {
-            {"programming an article", 107, 0, 0, false},
-            {"line 2, not taken", 52, 1, 1, true},
-            {"line 2 taken", 52, 2, 2, true},
-            {"the payment", 53, 0, 3, true},
-            {"the close", 56, 0, 3, true},
+            {"programming an article", 107, 0, 0, false, false},
+            {"line 2, not taken", 52, 1, 1, true, true},
+            {"line 2 taken", 52, 2, 2, true, true},
+            {"the payment", 53, 0, 3, true, true},
+            {"the close", 56, 0, 3, true, true},
         };
         std::string table =
             std::string("\n") + Rig::kName +
@@ -338,7 +339,8 @@ protected:
             rig.fp.Close();
             ClearFaults();
             ASSERT_EQ(rig.sim.Device().ReceiptOpen(), k.open);
-            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
+            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"),
+                      k.noted ? "1" : "0");
             EXPECT_EQ(SoldLines(from), k.held);
 
             boxes.Clear();
