@@ -24,6 +24,7 @@
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/closingguard.h"
+#include "vido/sale/printedknown.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tmain.h"
@@ -196,7 +197,8 @@ static bool CashierSaysPrinted(TMain& w, const PendingReceipt& p) {
 }
 
 FpPrinted PrintedOf(TMain& w, const PendingReceipt& p) {
-    FpPrinted printed = w.Fp ? w.Fp->Printed(p.mark, p.iznos) : FpPrinted::Unknown;
+    const FpPrinted printed =
+        KnownPrinted(w.Fp, p, w.Fp ? w.Fp->Printed(p.mark, p.iznos) : FpPrinted::Unknown);
     if (printed != FpPrinted::Unknown) return printed;
     return CashierSaysPrinted(w, p) ? FpPrinted::Yes : FpPrinted::No;
 }
@@ -239,7 +241,8 @@ static void Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<l
         // The device tells at once whether the receipt was printed after all; where it
         // cannot, or it still holds the receipt open, the note stays and the next closing
         // asks again.
-        const FpPrinted printed = w.Fp ? w.Fp->Printed(note.mark, note.iznos) : FpPrinted::No;
+        const FpPrinted printed =
+            w.Fp ? KnownPrinted(w.Fp, note, w.Fp->Printed(note.mark, note.iznos)) : FpPrinted::No;
         if (printed != FpPrinted::Yes) {
             if (printed == FpPrinted::No) DropPending(note.kid, note.dokid);
             if (w.Fp) w.Fp->Poruka("Prekid naplate:", AmountText(w.GetIznos()));

@@ -17,6 +17,11 @@ constexpr const char* kStoredNotesSql =
     "and exists (select 1 from vido_dok d where d.kid=f.kid and d.dokid=f.dokid)\r\n"
     "order by f.dokid;\r\n";
 
+// Sent or acknowledged: a driver may have recorded either.
+constexpr const char* kSentCountSql =
+    "select (select count(*) from vido_fiskal_sent where kid=$KID and dokid=$DOKID)\r\n"
+    "+ (select count(*) from vido_fiskal_ack where kid=$KID and dokid=$DOKID);\r\n";
+
 }  // namespace
 
 bool DropStoredNotes(const std::string& kid, const std::string& objekat) {
@@ -32,6 +37,16 @@ bool DropStoredNotes(const std::string& kid, const std::string& objekat) {
         drops += DropPendingSql(kid, res->FieldGet("dokid").ToText());
     relata::PGCLOSE(res);
     return drops.empty() || relata::PGEXECREPEATABLE(nullptr, drops);
+}
+
+std::optional<bool> NoteSentNothing(const std::string& kid, const std::string& dokId) {
+    TQuery q;
+    q.Query = kSentCountSql;
+    q.SetNoIVar("KID", kid);
+    q.SetNoIVar("DOKID", dokId);
+    const rt::Value sent = relata::PGGET(nullptr, q.Result());
+    if (!sent.IsNumber()) return std::nullopt;
+    return sent.Int() == 0;
 }
 
 }  // namespace vido

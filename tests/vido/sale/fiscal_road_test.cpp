@@ -29,6 +29,7 @@
 #include "tests/vido/fiscal/gpgaleb/gpgaleb_fixture.h"
 #include "tests/vido/sale/paycash.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/controls/ticon.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/framed/tfpgen200n.h"
 #include "vido/sale/ackedlines.h"
@@ -308,13 +309,14 @@ protected:
             int after;    // requests of it heard before
             int held;     // sale lines the device took
             bool open;    // the receipt is open on the device
+            bool noted;   // the note stays: a sale line went out
         };
         const Kill kills[] = {
-            {"programming an article", 107, 0, 0, false},
-            {"line 2, not taken", 52, 1, 1, true},
-            {"line 2 taken", 52, 2, 2, true},
-            {"the payment", 53, 0, 3, true},
-            {"the close", 56, 0, 3, true},
+            {"programming an article", 107, 0, 0, false, false},
+            {"line 2, not taken", 52, 1, 1, true, true},
+            {"line 2 taken", 52, 2, 2, true, true},
+            {"the payment", 53, 0, 3, true, true},
+            {"the close", 56, 0, 3, true, true},
         };
         std::string table =
             std::string("\n") + Rig::kName +
@@ -337,7 +339,8 @@ protected:
             rig.fp.Close();
             ClearFaults();
             ASSERT_EQ(rig.sim.Device().ReceiptOpen(), k.open);
-            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
+            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"),
+                      k.noted ? "1" : "0");
             EXPECT_EQ(SoldLines(from), k.held);
 
             boxes.Clear();
@@ -599,6 +602,36 @@ TEST_F(HeldReceipt, ANoteWhoseDocumentIsStoredIsSettledAtTheStart) {
     EXPECT_EQ(
         Rows("select tip, stt_fp::text from " + Year() + ".vido_dok where dokid='" + credit + "'"),
         (std::vector<std::vector<std::string>>{{"E", "false"}}));
+}
+
+// The device refuses to open the receipt (no paper): nothing of it went out, so the next End,
+// the paper still out, asks nothing and tells the device's error again; with paper the sale
+// is printed and stored once, line for line.
+TEST_F(HeldReceipt, ARefusedOpeningIsNotAskedAbout) {
+    auto& w = Open();
+    const std::string dokId = w.DokId;
+    RingUp(w, 75);
+    const std::size_t from = rig.sim.Device().Journal().size();
+    rig.sim.Device().SetPaperOut(true);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        boxes.Clear();
+        asked = 0;
+        End(w, from);
+        EXPECT_EQ(asked, 0) << "nothing was printed: nothing to ask";
+        EXPECT_EQ(w.DokId, dokId) << "the sale stays on screen";
+        ASSERT_FALSE(boxes.Messages().empty());
+        EXPECT_NE(boxes.Messages().back().text.find("javlja gresku: Nema papira"),
+                  std::string::npos)
+            << boxes.Messages().back().text;
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "no note left";
+    }
+    ClearFaults();
+    End(w, from);
+    EXPECT_NE(w.DokId, dokId);
+    EXPECT_EQ(Closed(from), 1u);
+    EXPECT_EQ(Printed(from), Stored(dokId));
+    EXPECT_EQ(Stored(dokId).size(), 3u);
 }
 
 }  // namespace
