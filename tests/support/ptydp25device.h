@@ -3,6 +3,7 @@
 // serial port; a thread of the simulator answers on the master side.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/dp25device.h"
@@ -23,6 +24,7 @@ public:
     Dp25Device& Device() { return device_; }
     FiscalDeviceModel& Model() { return device_.Model(); }
     void SetFaults(const FramedFaults& faults) { link_.SetFaults(faults); }
+    void SetPlan(std::vector<FaultStep> steps) { link_.SetPlan(std::move(steps)); }
     std::vector<std::string> Requests() const { return link_.Requests(); }
     std::vector<std::string> Heard() const { return link_.Heard(); }
     long long LineBytes() const { return endpoint_.LineBytes(); }

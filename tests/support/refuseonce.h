@@ -11,17 +11,22 @@ namespace vt {
 // database).
 inline std::string RefuseOnceSql(const std::string& table, int nth = 1) {
     const std::string name = "refuse_once_" + table;
-    return "create sequence if not exists public." + name + "_seq;\n"
-           "create or replace function public." + name +
+    return "create sequence if not exists public." + name +
+           "_seq;\n"
+           "create or replace function public." +
+           name +
            "() returns trigger language plpgsql as $$\n"
            "begin\n"
-           "  if nextval('public." + name + "_seq') = " + std::to_string(nth) + " then\n"
+           "  if nextval('public." +
+           name + "_seq') = " + std::to_string(nth) +
+           " then\n"
            "    raise exception 'refused once';\n"
            "  end if;\n"
            "  return new;\n"
            "end $$;\n"
-           "create trigger " + name + " before insert on public." + table +
-           " for each row execute function public." + name + "();\n";
+           "create trigger " +
+           name + " before insert on public." + table + " for each row execute function public." +
+           name + "();\n";
 }
 
 }  // namespace vt

@@ -1,5 +1,7 @@
 #include "vido/fiscal/dp25/tfpdp25.h"
 
+#include <algorithm>
+
 #include "platform/serial/serial.h"
 #include "vido/controls/talert.h"
 #include "vido/fiscal/dp25/dp25profile.h"
@@ -18,15 +20,6 @@ bool TFpDp25::Status(const rt::Value& arg) {
     return TFpGaleb::Status(arg);
 }
 
-long long TFpDp25::ReceiptMark(const std::string& dokId) { return TFpDriver::ReceiptMark(dokId); }
-
-FpPrinted TFpDp25::Printed(long long mark, rt::Money amount) {
-    // No takings tell that it printed; a receipt the device still holds open is not yet.
-    const TrsState state = ReadTrs();
-    if (state.answered && state.open) return FpPrinted::Open;
-    return TFpDriver::Printed(mark, amount);
-}
-
 std::string TFpDp25::FormatTxt(const std::string& text, const std::string& from,
                                const std::string& to, const std::string& caseMode) {
     std::string out = TFpGaleb::FormatTxt(text, from, to, caseMode);
@@ -40,6 +33,17 @@ std::string TFpDp25::FormatTxt(const std::string& text, const std::string& from,
 void TFpDp25::Send(const std::string& frame) {
     platform::serial::COM_SFLUSH(nCom);
     TFpGaleb::Send(frame);
+}
+
+bool TFpDp25::Message(const std::string& command, const std::string& data) {
+    // A device that left one request unanswered is asked for its receipt's state for seconds,
+    // not the whole wait again: the window is not held for minutes by a printer gone silent.
+    if (command != "76" || nError != 31) return TFpGaleb::Message(command, data);
+    const long full = nReplyTime;
+    nReplyTime = std::min(nReplyTime, kSettleTime);
+    const bool answered = TFpGaleb::Message(command, data);
+    nReplyTime = full;
+    return answered;
 }
 
 bool TFpDp25::SumsMissingAccepted() {

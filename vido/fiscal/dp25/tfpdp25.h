@@ -6,10 +6,11 @@
 // payment parts without a sign. Commands in tfpdp25_commands.cpp, the operator operations
 // in tfpdp25_operator.cpp, the fiscal receipt in tfpdp25_racun.cpp.
 
+#include <QPointer>
+
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,9 +36,9 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
-    // The device keeps no figure that tells a printed receipt; only one still open is told.
+    // The day's cash, cheque and card sums (65) added up: they grow by a receipt's amount
+    // when it closes.
     long long ReceiptMark(const std::string& dokId) override;
-    FpPrinted Printed(long long mark, rt::Money amount) override;
     // True when the receipt open on the device holds the lines the document's note recorded
     // as acknowledged, confirmed by its count and total, and the document still begins with
     // them; Racun then sells the rest onto it.
@@ -81,6 +82,10 @@ protected:
                           const std::string& caseMode = "") override;
     // Empties the send buffer as well before the frame goes out.
     void Send(const std::string& frame) override;
+    // A receipt-state query right after a request went unanswered waits kSettleTime at most.
+    bool Message(const std::string& command, const std::string& data = "") override;
+    // How long that state query waits, in hundredths of a second.
+    static constexpr long kSettleTime = 200;
 
     // Asked when the day's payment sums could not be read: whether the Z report goes on.
     static bool SumsMissingAccepted();
@@ -97,13 +102,20 @@ protected:
     // How many of the sale's first lines the receipt open on the device holds; nothing when
     // none is open or it is not this sale's beginning.
     std::optional<std::size_t> HeldLines(const std::string& dokId, const std::vector<FpLine>& sale);
-    // The line of a document whose reply never came, and its place: the device's total tells
-    // at the retry whether it took it.
-    std::optional<std::tuple<std::string, std::size_t, FpAckedLine>> unanswered_;
-    // The receipt opened and its lines sold while paper is there; what stopped it.
-    std::string SellReceipt(const std::string& dokId, TProgBar* bar);
-    // Pays and closes after the amount due is known; a rest left open is paid in cash.
-    bool Finish(TType& pay, bool* lost);
+    // The receipt opened, or the one this sale left open taken on, and its lines sold while
+    // paper is there; what stopped it. start: the device's receipt state, asked first when
+    // this sale may have left one open.
+    std::string SellReceipt(const std::string& dokId, const TrsState& start, TProgBar* bar);
+    // Whether this sale may have left a receipt open on the device: the note records sale
+    // commands sent for it, or this driver began it and did not complete it.
+    bool MayHoldOpen(const std::string& dokId);
+    // The amount due from the device's receipt, the payment checked, paid and closed.
+    std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
+    // Pays and closes; start is the device's receipt before. Parts an earlier closing paid
+    // stay the device's: only the rest is paid then, in cash. A rest left open is paid in cash.
+    bool Finish(TType& pay, const TrsState& start, bool* lost);
+    // The document whose receipt this driver opened and did not complete.
+    std::string leftOpen_;
 };
 
 }  // namespace vido

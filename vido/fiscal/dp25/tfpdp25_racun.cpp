@@ -12,6 +12,7 @@
 #include "vido/fiscal/dp25/dp25profile.h"
 #include "vido/fiscal/dp25/tfpdp25.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpgrowth.h"
 #include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -32,27 +33,39 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
 using fpstop::kNoAnswer;
 using fpstop::kNotClosed;
 
+// How many of the sale's first lines a receipt of this total holds: the beginning of the
+// lines the note recorded as sent, at least those acknowledged, whose amount it is.
+std::optional<std::size_t> SentHeld(const std::string& dokId, const std::vector<FpAckedLine>& sale,
+                                    Money total) {
+    const std::vector<FpAckedLine> sent = NotedSent(dokId);
+    const std::size_t acked = NotedAcked(dokId).size();
+    std::optional<std::size_t> held;
+    for (std::size_t k = acked; k <= sent.size(); ++k) {
+        const std::vector<FpAckedLine> begin(sent.begin(), sent.begin() + long(k));
+        if (!FpHeldLines(begin, sale, total)) continue;
+        if (held) return std::nullopt;
+        held = k;
+    }
+    return held;
+}
+
 }  // namespace
 
 bool TFpDp25::ResumeReceipt(const std::string& dokId) {
-    return HeldLines(dokId, FpReceiptLines(dokId).Lines()).has_value();
+    if (!HeldLines(dokId, FpReceiptLines(dokId).Lines())) return false;
+    leftOpen_ = dokId;
+    return true;
 }
 
 std::optional<std::size_t> TFpDp25::HeldLines(const std::string& dokId,
                                               const std::vector<FpLine>& sale) {
     const TrsState open = ReadTrs();
     if (!open.answered || !open.open) return std::nullopt;
-    const std::vector<FpAckedLine> lines = FpSaleLines(sale);
-    std::vector<FpAckedLine> acked = NotedAcked(dokId);
-    if (const auto held = FpHeldLines(acked, lines, open.total)) return held;
-    // The line sent last, its reply lost, is held when the total is theirs and its own.
-    if (!unanswered_ || std::get<0>(*unanswered_) != dokId ||
-        std::get<1>(*unanswered_) != acked.size() || std::get<2>(*unanswered_).Amount().IsZero())
-        return std::nullopt;
-    acked.push_back(std::get<2>(*unanswered_));
-    const std::optional<std::size_t> held = FpHeldLines(acked, lines, open.total);
-    if (held) (void)NoteAcked(dokId, std::get<1>(*unanswered_), std::get<2>(*unanswered_));
-    return held;
+    return SentHeld(dokId, FpSaleLines(sale), open.total);
+}
+
+bool TFpDp25::MayHoldOpen(const std::string& dokId) {
+    return leftOpen_ == dokId || !NotedSent(dokId).empty();
 }
 
 std::pair<bool, rt::Money> TFpDp25::RacunInfo() { return TrsInfo(); }
@@ -70,112 +83,137 @@ rt::Value TFpDp25::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped;
-    {
-        FpProgress progress(owner);
-        FpArtikliUpkeep::Options options = UpkeepOptions();
-        // A refused article keeps no number and the next one takes it.
-        options.stopAtRefusal = false;
-        FpArtikliUpkeep(options).Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
-                                     BarOf(progress, &TFpProdaja::PBarCene));
-        stopped = SellReceipt(dokId, BarOf(progress, &TFpProdaja::PBarProd));
+    // A receipt this sale left open is asked about first: opening another, or programming
+    // articles into a device holding a receipt, is a command it must refuse.
+    TrsState start;
+    if (MayHoldOpen(dokId)) {
+        start = ReadTrs();
+        if (!start.answered) stopped = kNoAnswer;
     }
     if (stopped.empty()) {
-        const TrsState state = ReadTrs();
-        // Without the device's amount the caller's stays.
-        if (state.answered) FpSetPayPart(pay, "Izn", state.due);
-        FpPaymentFit(guard, pay);
-        AwaitPaper();
-        bool lost = false;
-        completed = Finish(pay, &lost);
-        if (!completed) stopped = lost ? kNoAnswer : kNotClosed;
+        FpProgress progress(owner);
+        if (!start.open) {
+            FpArtikliUpkeep::Options options = UpkeepOptions();
+            // A refused article keeps no number and the next one takes it.
+            options.stopAtRefusal = false;
+            FpArtikliUpkeep(options).Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
+                                         BarOf(progress, &TFpProdaja::PBarCene));
+        }
+        stopped = SellReceipt(dokId, start, BarOf(progress, &TFpProdaja::PBarProd));
     }
+    if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
+    if (completed) leftOpen_.clear();
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
 
-std::string TFpDp25::SellReceipt(const std::string& dokId, TProgBar* bar) {
+std::string TFpDp25::SellReceipt(const std::string& dokId, const TrsState& start, TProgBar* bar) {
     const FpReceiptLines lines(dokId);
     // A line without a device number would leave the receipt short of it.
     if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
     TFpProdaja::Stage(bar, long(lines.Lines().size()));
-    AwaitPaper();
     const std::vector<FpLine>& sale = lines.Lines();
     const std::vector<FpAckedLine> acked = FpSaleLines(sale);
-    std::size_t held = 0;
-    if (!TrsHdr()) {
-        // A receipt an earlier attempt of this sale left open goes on after the lines it
-        // acknowledged when they are still the sale's first ones; selling onto any other
-        // would print lines twice.
-        const std::optional<std::size_t> taken = HeldLines(dokId, sale);
-        if (!taken) return fpstop::kNotOpened;
-        held = *taken;
+    TrsState open = start;
+    if (!open.open) {
+        AwaitPaper();
+        // An opening whose reply was lost may have opened the receipt all the same.
+        if (!TrsHdr()) {
+            open = ReadTrs();
+            if (!open.answered) return kNoAnswer;
+            if (!open.open) return fpstop::kNotOpened;
+        }
     }
+    // A receipt open with other lines than a beginning this sale sent: selling onto it would
+    // print lines twice or another sale's.
+    const std::optional<std::size_t> held =
+        open.open ? SentHeld(dokId, acked, open.total) : std::optional<std::size_t>(0);
+    if (!held) return fpstop::kOtherOpen;
+    leftOpen_ = dokId;
     Money onDevice;
-    for (std::size_t row = 0; row < held; ++row) onDevice += acked[row].Amount();
-    for (std::size_t row = held; row < sale.size(); ++row) {
+    for (std::size_t row = 0; row < *held; ++row) onDevice += acked[row].Amount();
+    for (std::size_t row = *held; row < sale.size(); ++row) {
         AwaitPaper();
         TFpProdaja::Advance(bar, long(row + 1));
+        // Written ahead: a line goes to the device only once the note says it went.
+        if (!NoteSent(dokId, row, acked[row])) return fpstop::kNoteFailed;
         const Money before = onDevice;
         onDevice += acked[row].Amount();
         if (!TrsLine(sale[row].plu, sale[row].kol)) {
             // A line whose reply was lost may have been taken: the receipt's amount tells. A
             // refused one stops the receipt, which is never closed short of a line.
             const TrsState after = ReadTrs();
-            const FpTook took = after.answered
-                                    ? FpTookByGrowth(before, acked[row].Amount(), after.total)
-                                    : FpTook::Unknown;
-            if (took == FpTook::Unknown) unanswered_ = {dokId, row, acked[row]};
             if (!after.answered) return kNoAnswer;
-            if (took != FpTook::Yes) return fpstop::kLineRefused;
+            if (FpTookByGrowth(before, acked[row].Amount(), after.total) != FpTook::Yes)
+                return fpstop::kLineRefused;
         }
-        (void)NoteAcked(dokId, row, acked[row]);
-        unanswered_.reset();
+        if (!NoteAcked(dokId, row, acked[row])) return fpstop::kNoteFailed;
     }
     return "";
 }
 
-bool TFpDp25::Finish(TType& pay, bool* lost) {
-    const TrsPaid paid =
-        PayInParts(FpPayPart(pay, "Got"), FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
-                   FpPayPart(pay, "Kre"));
-    FpReceiptOutcome::Taken taken{paid.cash, paid.cheque, paid.card, paid.all};
-    auto askOpen = [this]() -> std::optional<bool> {
-        const TrsState after = ReadTrs();
-        if (!after.answered) return std::nullopt;
-        return after.open;
-    };
+std::string TFpDp25::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {
+    const TrsState state = ReadTrs();
+    if (!state.answered) return kNoAnswer;
+    if (!state.open) return fpstop::kNotOpened;
+    // The receipt's amount is what is due, whatever an earlier closing paid of it.
+    FpSetPayPart(pay, "Izn", state.total);
+    FpPaymentFit(owner, pay);
+    AwaitPaper();
+    bool lost = false;
+    *completed = Finish(pay, state, &lost);
+    if (*completed) return "";
+    return lost ? kNoAnswer : kNotClosed;
+}
+
+bool TFpDp25::Finish(TType& pay, const TrsState& start, bool* lost) {
+    // What an earlier closing paid (its reply lost) is on the device already: paying the
+    // cashier's parts again would charge the sale twice. Only the rest goes, in cash; a
+    // receipt paid in full gets only its close.
+    const Money before = start.paid;
+    const bool resumed = before > Money();
+    const Money rest = start.due > Money() ? start.due : Money();
+    const Money cash = resumed ? rest : FpPayPart(pay, "Got");
+    const Money cheque = resumed ? Money() : FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    const Money card = resumed ? Money() : FpPayPart(pay, "Kre");
+    const TrsPaid paid = PayInParts(cash, cheque, card);
+    FpReceiptOutcome::Taken taken{paid.cash, paid.cheque, paid.card, paid.all && !resumed};
     bool closed = paid.closed;
-    Money rest;
+    Money left;
     if (!closed) {
         const TrsState state = ReadTrs();
         if (!state.answered) {
-            // A close whose answer was lost is settled by asking, never by closing again.
-            closed = FpReceiptOutcome::ClosedAfterAll(askOpen, kCloseAsks, lost);
-        } else if (!state.open) {
-            // Closed though a part's reply was garbled: the device took every part given.
+            // Nothing more is sent to a device that stopped answering; the next closing
+            // settles the receipt from its state.
+            *lost = true;
+            return false;
+        }
+        if (!state.open) {
+            // Closed though a reply was lost: the device took every part given.
             closed = true;
-            taken.all = true;
+            taken = {cash, cheque, card, !resumed};
         } else {
-            // A part whose reply was garbled may have been taken all the same: the device's
+            // A part whose reply was lost may have been taken all the same: the device's
             // paid sum tells. Parts go card, cheque, cash; the first not recorded was it.
-            const Money unrecorded = state.paid - (paid.cash + paid.cheque + paid.card);
+            const Money unrecorded = state.paid - before - (paid.cash + paid.cheque + paid.card);
             if (unrecorded > Money()) {
-                if (FpPayPart(pay, "Kre") > Money() && paid.card.IsZero()) taken.card += unrecorded;
-                else if (FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac") > Money() &&
-                         paid.cheque.IsZero())
-                    taken.cheque += unrecorded;
+                if (card > Money() && paid.card.IsZero()) taken.card += unrecorded;
+                else if (cheque > Money() && paid.cheque.IsZero()) taken.cheque += unrecorded;
                 else taken.cash += unrecorded;
             }
             // Still open: what is left is paid in cash and the receipt closed.
             const Money due = state.due > Money() ? state.due : Money();
             const TrsPaid restPaid = PayInParts(due, Money(), Money());
             closed = restPaid.closed;
-            if (!closed && !StatusAnswered())
-                closed = FpReceiptOutcome::ClosedAfterAll(askOpen, kCloseAsks, lost);
-            if (restPaid.all) rest = due;
+            if (!closed && !StatusAnswered()) {
+                const TrsState after = ReadTrs();
+                *lost = !after.answered;
+                closed = after.answered && !after.open;
+            }
+            if (restPaid.all || closed) left = due;
         }
     }
-    FpReceiptOutcome::Record(pay, taken, rest);
+    FpReceiptOutcome::Record(pay, taken, left, resumed ? before : Money());
     return closed;
 }
 

@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/gui/keys.h"
 #include "runtime/money.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/refuseonce.h"
+#include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/dp25/dp25_db_fixture.h"
+#include "tests/vido/fiscal/dp25/dp25_printed.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace {
 
@@ -118,6 +124,16 @@ protected:
         return Value();
     }
 
+    // Racun as the sale window calls it: the document's note written first.
+    Value Racun(const std::string& dok, vido::TType& pay) {
+        vido::PendingReceipt note;
+        note.kid = "001";
+        note.dokid = dok;
+        note.tip = "S";
+        EXPECT_TRUE(vido::LoadPending("001", dok) || vido::SavePending(note));
+        return fp.Racun(&owner, dok, pay);
+    }
+
     int Count(const std::string& journalLine) {
         auto j = sim.Model().Journal();
         return int(std::count(j.begin(), j.end(), journalLine));
@@ -130,7 +146,7 @@ TEST_F(Dp25Racun, NewArticlesNumberedThenKnownArticlesSendNoProgramming) {
     const std::string dok = "001255000001";
     Line(dok, "000001", "2", "120");
     Line(dok, "000003", "0.5", "310");
-    Value result = fp.Racun(&owner, dok, *Pay(395, 400));
+    Value result = Racun(dok, *Pay(395, 400));
     EXPECT_EQ(Pairs(result),
               "IZN=39500;GOT=40000;CEK=0;KRE=0;RAC=0;UPL=40000;POV=500;ZAVRSEN=.T.;");
     auto mirror = Mirror();
@@ -149,7 +165,7 @@ TEST_F(Dp25Racun, NewArticlesNumberedThenKnownArticlesSendNoProgramming) {
     EXPECT_TRUE(boxes.Messages().empty());
 
     Line("001255000002", "000001", "1", "120");
-    result = fp.Racun(&owner, "001255000002", *Pay(120, 120));
+    result = Racun("001255000002", *Pay(120, 120));
     sent = Sent();
     EXPECT_EQ(Only(sent, "107"), "");
     EXPECT_EQ(Commands(sent), "74 48 74 52 76 74 53 56");
@@ -160,7 +176,7 @@ TEST_F(Dp25Racun, RefusedArticleKeepsNoNumberAndTheNextTakesIt) {
     Line("001255000001", "000001", "1", "120");  // Mleko: tax group 2, letter 196
     Line("001255000001", "000002", "1", "45");
     sim.Device().SetRefused(107, "P\xC4");
-    Value result = fp.Racun(&owner, "001255000001", *Pay(165, 165));
+    Value result = Racun("001255000001", *Pay(165, 165));
     auto mirror = Mirror();
     ASSERT_EQ(mirror.size(), 2u);
     EXPECT_EQ(mirror[0][0] + " " + mirror[0][3], "Hleb 1");
@@ -175,7 +191,7 @@ TEST_F(Dp25Racun, RefusedArticleKeepsNoNumberAndTheNextTakesIt) {
 TEST_F(Dp25Racun, PricesProgrammedOnceThenRepricedBeforeTheReceiptOpens) {
     Line("001255000001", "000001", "1", "120");
     Line("001255000001", "000001", "1", "130");
-    fp.Racun(&owner, "001255000001", *Pay(260, 260));
+    Racun("001255000001", *Pay(260, 260));
     auto sent = Sent();
     EXPECT_EQ(Only(sent, "107"),
               "107:P\xC4"
@@ -188,14 +204,14 @@ TEST_F(Dp25Racun, PricesProgrammedOnceThenRepricedBeforeTheReceiptOpens) {
     // A price the device refuses leaves the mirror's.
     Line("001255000002", "000001", "1", "140");
     sim.Device().SetRefused(107, "C");
-    fp.Racun(&owner, "001255000002", *Pay(130, 130));
+    Racun("001255000002", *Pay(130, 130));
     EXPECT_EQ(Only(Sent(), "107"), "107:C1,140.00");
     EXPECT_EQ(Mirror()[0][4], "130.00");
 }
 
 TEST_F(Dp25Racun, CashShortOpensTheCorrection) {
     Line("001255000001", "000001", "1", "120");
-    fp.Racun(&owner, "001255000001", *Pay(120, 120));
+    Racun("001255000001", *Pay(120, 120));
     Exec("update fp_artikli set cena=100");  // the device still sells at 120
     Line("001255000002", "000001", "1", "100");
     sim.Device().SetRefused(107, "C");
@@ -211,7 +227,7 @@ TEST_F(Dp25Racun, CashShortOpensTheCorrection) {
         platform::SendKey(d->EdtGot, platform::K_TAB);
         platform::SendKey(QApplication::focusWidget(), platform::K_END);
     });
-    Value result = fp.Racun(&owner, "001255000002", *Pay(100, 100));
+    Value result = Racun("001255000002", *Pay(100, 100));
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(title, "Korektura placanja");
     EXPECT_EQ(Pairs(result),
@@ -221,7 +237,7 @@ TEST_F(Dp25Racun, CashShortOpensTheCorrection) {
 
 TEST_F(Dp25Racun, TransferAtAnotherAmountClosesAutomatically) {
     Line("001255000001", "000003", "1", "310");
-    Value result = fp.Racun(&owner, "001255000001", *Pay(300, 0, 0, 300));
+    Value result = Racun("001255000001", *Pay(300, 0, 0, 300));
     EXPECT_EQ(Pairs(result),
               "IZN=31000;GOT=0;CEK=0;KRE=0;RAC=31000;UPL=31000;POV=-1000;ZAVRSEN=.T.;");
     EXPECT_EQ(boxes.Messages().back().text, "Korektura placanja sa automatskim zatvaranjem.");
@@ -231,7 +247,7 @@ TEST_F(Dp25Racun, TransferAtAnotherAmountClosesAutomatically) {
 TEST_F(Dp25Racun, ReceiptLeftOpenIsPaidInCashAndClosed) {
     Line("001255000001", "000003", "1", "310");
     sim.Device().SetRefused(53, "D");
-    Value result = fp.Racun(&owner, "001255000001", *Pay(310, 0, 310));
+    Value result = Racun("001255000001", *Pay(310, 0, 310));
     auto sent = Sent();
     EXPECT_EQ(Only(sent, "53") + " " + Only(sent, "56"), "53:D310.00 53:P310.00 56:");
     EXPECT_EQ(Pairs(result), "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
@@ -250,7 +266,7 @@ TEST_F(Dp25Racun, FaultsOfTheLine) {
     // The close carried out, its answer lost: stored once, printed once.
     Line("001255000001", "000002", "2", "45");
     sim.SetFaults({.dropCommand = 56});
-    Value result = fp.Racun(&owner, "001255000001", *Pay(90, 100));
+    Value result = Racun("001255000001", *Pay(90, 100));
     EXPECT_EQ(Pairs(result),
               "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
@@ -262,7 +278,7 @@ TEST_F(Dp25Racun, FaultsOfTheLine) {
     Line("001255000002", "000002", "1", "45");
     Sent();
     sim.Device().SetPaperOutFor(2, 1);  // the opening's check passes
-    result = fp.Racun(&owner, "001255000002", *Pay(45, 45));
+    result = Racun("001255000002", *Pay(45, 45));
     EXPECT_EQ(Commands(Sent()), "74 48 74 74 74 52 76 74 53 56");
     EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".T.");
     ASSERT_EQ(boxes.Messages().size(), 2u);
@@ -270,29 +286,45 @@ TEST_F(Dp25Racun, FaultsOfTheLine) {
 }
 
 // A sale line whose exchange failed: the receipt's amount tells whether the device took it
-// (every field the text leaves unused is noise). A silent device gets one state query and
-// nothing else, and the receipt stops as not answering.
+// (every field the text leaves unused is noise). After the line's wait ran out, one state
+// query settles the receipt, waiting seconds rather than the whole wait: a device that has
+// not answered it by then gets nothing more, and the receipt stops as not answering.
 TEST_F(Dp25Racun, ALineWhoseReplyIsLostIsToldByTheReceiptsAmount) {
     Line("001255000001", "000002", "1", "45");
-    fp.Racun(&owner, "001255000001", *Pay(45, 45));  // the articles are programmed
+    Racun("001255000001", *Pay(45, 45));  // the articles are programmed
     struct Case {
         const char* name;
-        vt::FramedFaults faults;
+        std::vector<vt::FaultStep> plan;
+        long replyTime;  // the driver's wait for a reply, in hundredths
         bool completed;
         std::string afterLine2;  // the commands the line heard after line 2's request
         const char* stopped;
+        int hleb;  // line 2 printed
     };
     const Case cases[] = {
         {"reply lost, line taken",
-         {.dropReply = true, .onlyCommand = 52, .times = 1, .after = 1},
+         {{.command = 52, .after = 1, .times = 1, .fault = {.dropReply = true}}},
+         50,
          true,
          "76 76 74 53 56",
-         ""},
+         "",
+         1},
         {"silent from line 2",
-         {.silent = true, .onlyCommand = 52, .after = 1},
+         {{.command = 52, .after = 1, .fault = {.silent = true}}},
+         50,
          false,
          "76",
-         vido::fpstop::kNoAnswer},
+         vido::fpstop::kNoAnswer,
+         0},
+        // Answered only after the settling wait (2 s) though within the line's (3 s).
+        {"reply lost, the state answered late",
+         {{.command = 52, .after = 1, .times = 1, .fault = {.dropReply = true}},
+          {.command = 76, .times = 1, .fault = {.delayMs = 2500}}},
+         300,
+         false,
+         "76",
+         vido::fpstop::kNoAnswer,
+         1},
     };
     int n = 1;
     for (const Case& c : cases) {
@@ -302,9 +334,12 @@ TEST_F(Dp25Racun, ALineWhoseReplyIsLostIsToldByTheReceiptsAmount) {
         const int closed = sim.Model().ReceiptsClosed();
         const std::size_t heard = sim.Heard().size();
         const std::size_t printed = sim.Model().Journal().size();
-        sim.SetFaults(c.faults);
-        Value result = fp.Racun(&owner, dok, *Pay(210, 210));
-        sim.SetFaults({});
+        sim.SetPlan(c.plan);
+        fp.SetReplyTime(c.replyTime);
+        Value result = Racun(dok, *Pay(210, 210));
+        fp.SetReplyTime(50);
+        vt::Pump(1000);  // a late reply has come and gone
+        sim.SetPlan({});
         EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), c.completed ? ".T." : ".F.")
             << c.name;
         EXPECT_EQ(vido::FpStoppedText(result), c.stopped) << c.name;
@@ -314,7 +349,7 @@ TEST_F(Dp25Racun, ALineWhoseReplyIsLostIsToldByTheReceiptsAmount) {
         const auto journal = sim.Model().Journal();
         EXPECT_EQ(std::count_if(journal.begin() + long(printed), journal.end(),
                                 [](const std::string& l) { return l.rfind("Hleb ", 0) == 0; }),
-                  c.completed ? 1 : 0)
+                  c.hleb)
             << c.name;
     }
 }
@@ -329,7 +364,7 @@ TEST_F(Dp25Racun, AReceiptLeftOpenMidLinesIsTakenOnByItsSale) {
     Line("001255000002", "000003", "1", "310");
     Exec("insert into vido_fiskal (kid, dokid, tip) values ('001', '001255000001', 'S')");
     sim.SetFaults({.silent = true, .onlyCommand = 52, .times = 1, .after = 1});
-    Value result = fp.Racun(&owner, "001255000001", *Pay(520, 600));
+    Value result = Racun("001255000001", *Pay(520, 600));
     sim.SetFaults({});
     EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".F.");
     ASSERT_TRUE(sim.Model().ReceiptOpen());
@@ -337,24 +372,58 @@ TEST_F(Dp25Racun, AReceiptLeftOpenMidLinesIsTakenOnByItsSale) {
     EXPECT_TRUE(fp.ResumeReceipt("001255000001"));
     Sent();
 
-    result = fp.Racun(&owner, "001255000001", *Pay(520, 600));
+    boxes.Clear();
+    result = Racun("001255000001", *Pay(520, 600));
     const auto sent = Sent();
     EXPECT_EQ(Pairs(result),
               "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;");
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
                             [](const std::string& r) { return r.rfind("52:", 0) == 0; }),
               2);
+    // Nothing the device must refuse while it holds the receipt: no second opening, no
+    // article programmed into it, no refusal box.
+    EXPECT_EQ(Only(sent, "48") + Only(sent, "107"), "");
+    EXPECT_EQ(vt::Boxes(boxes), "");
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+    const vt::Dp25Printed printed = vt::PrintedSince(sim.Model().Journal(), 0);
+    EXPECT_EQ(printed.lines, (std::vector<std::string>{"Mleko|1.000|120.00", "Hleb|2.000|45.00",
+                                                       "Jaja|1.000|310.00"}));
+    EXPECT_EQ(printed.paid, (std::map<char, Money>{{'P', P(60000)}}));
     EXPECT_FALSE(fp.ResumeReceipt("001255000001"));  // nothing open
+}
+
+// The server refuses the note's first record of a sale command, once: the line never goes to
+// the device and the receipt stops, saying so; the next closing goes on with the receipt it
+// opened and prints each line once.
+TEST_F(Dp25Racun, ALineTheNoteCannotRecordIsNotSent) {
+    const std::string dok = "001255000001";
+    Line(dok, "000001", "1", "120");
+    Line(dok, "000002", "2", "45");
+    Exec(vt::RefuseOnceSql("vido_fiskal_sent"));
+    Value result = Racun(dok, *Pay(210, 210));
+    EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".F.");
+    EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoteFailed);
+    EXPECT_EQ(Only(Sent(), "52"), "");
+    EXPECT_TRUE(sim.Model().ReceiptOpen());
+    EXPECT_EQ(vt::PrintedSince(sim.Model().Journal(), 0).lines, std::vector<std::string>{});
+
+    result = Racun(dok, *Pay(210, 210));
+    const auto sent = Sent();
+    EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".T.");
+    EXPECT_EQ(Only(sent, "48"), "");
+    const vt::Dp25Printed printed = vt::PrintedSince(sim.Model().Journal(), 0);
+    EXPECT_EQ(printed.lines, (std::vector<std::string>{"Mleko|1.000|120.00", "Hleb|2.000|45.00"}));
+    EXPECT_EQ(printed.paid, (std::map<char, Money>{{'P', P(21000)}}));
+    EXPECT_EQ(printed.closed, 1);
 }
 
 TEST_F(Dp25Racun, SilentDeviceCompletesNothingWithFewBoxes) {
     Line("001255000001", "000002", "1", "45");
-    fp.Racun(&owner, "001255000001", *Pay(45, 45));  // the article is programmed
+    Racun("001255000001", *Pay(45, 45));  // the article is programmed
     boxes.Clear();
     Line("001255000002", "000002", "1", "45");
     sim.SetFaults({.silent = true});
-    Value result = fp.Racun(&owner, "001255000002", *Pay(45, 45));
+    Value result = Racun("001255000002", *Pay(45, 45));
     EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".F.");
     EXPECT_FALSE(vido::FpStoppedText(result).empty());
     EXPECT_LE(boxes.Messages().size(), 3u);

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gui/keys.h"
 #include "relata/tpgtable.h"
 #include "tests/support/modalscript.h"
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/dp25/dp25_db_fixture.h"
+#include "tests/vido/fiscal/dp25/dp25_printed.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/kasainit.h"
 
@@ -97,13 +101,101 @@ TEST_F(Dp25Sale, NewArticlesFirstThenOnlyTheReceipt) {
                                     return r.rfind("47:", 0) == 0 || r.rfind("35:", 0) == 0;
                                 }),
                  second.end());
-    EXPECT_EQ(Commands(second), "74 48 74 52 74 52 76 74 53 56");
+    // The day's payment sums (65) first: they tell later whether the receipt was printed.
+    EXPECT_EQ(Commands(second), "65 74 48 74 52 74 52 76 74 53 56");
     EXPECT_EQ(Only(second, "53"), "53:P500.00");
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 2);
     for (const std::string& dok : {dok1, dok2})
         EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
                        ".vido_dok where dokid='" + dok + "'"),
                   (std::vector<std::vector<std::string>>{{"160.50", "true", "500.00"}}));
+}
+
+// A payment or close whose reply the device lost, the receipt-state query after it
+// unanswered: the closing stops untold. The next End pays nothing twice and asks nothing the
+// device can tell: a receipt still open is paid only for its rest and closed, one the device
+// closed is settled from its day's payment sums. Stored once, line for line as printed.
+TEST_F(Dp25Sale, AReplyLostAtThePaymentIsSettledByTheDeviceOnTheNextEnd) {
+    struct Case {
+        const char* name;
+        int lostCommand;  // its reply lost, and the state query after it unanswered
+        bool payAgain;    // the next End shows the payment dialog
+    };
+    const Case cases[] = {{"payment", 53, true}, {"close", 56, false}};
+    for (const Case& c : cases) {
+        std::string dokId;
+        std::size_t from = 0;
+        bool ran = false;
+        vido::KASAINIT([&](vido::TFpDriver& driver) {
+            ran = true;
+            vido::TMain w;
+            w.Fp = &driver;
+            w.Create();
+            w.show();
+            vt::Pump(5);
+            dokId = w.DokId;
+            Line(dokId, "000001", "2", "45.25");
+            Line(dokId, "000002", "1", "70");
+            w.Ds->ReFresh();
+            from = sim.Model().Journal().size();
+            auto end = [&](bool payDialog) {
+                vt::ModalScript script;
+                if (payDialog)
+                    script.Do(
+                        [](QWidget* d) {
+                            auto* pay = qobject_cast<vido::TNaplata*>(d);
+                            ASSERT_TRUE(pay);
+                            pay->EdtGot->setFocus();
+                            pay->EdtGot->selectAll();
+                            for (char ch : std::string("500"))
+                                platform::SendKey(pay->EdtGot, ch, true);
+                            platform::SendKey(QApplication::focusWidget(), platform::K_END);
+                        },
+                        true);
+                w.Racun("G");
+                EXPECT_TRUE(script.Done()) << c.name;
+                EXPECT_EQ(script.Shown().size(), payDialog ? 1u : 0u) << c.name;
+                EXPECT_EQ(script.Unanswered(), 0) << c.name << ": a question was asked";
+            };
+            // The state query after the lost reply is the second of the closing.
+            sim.SetPlan({{.command = c.lostCommand, .times = 1, .fault = {.dropReply = true}},
+                         {.command = 76, .after = 1, .fault = {.silent = true}}});
+            boxes.Clear();
+            end(true);
+            EXPECT_EQ(w.DokId, dokId) << c.name << ": stored while the device was silent";
+            ASSERT_FALSE(boxes.Messages().empty()) << c.name;
+            EXPECT_EQ(boxes.Messages().back().text, vido::fpstop::kNoAnswer) << c.name;
+
+            sim.SetPlan({});
+            boxes.Clear();
+            end(c.payAgain);
+            EXPECT_NE(w.DokId, dokId) << c.name << ": " << vt::Boxes(boxes);
+        });
+        ASSERT_TRUE(ran) << c.name << ": " << vt::Boxes(boxes);
+        const vt::Dp25Printed printed = vt::PrintedSince(sim.Model().Journal(), from);
+        EXPECT_EQ(printed.closed, 1) << c.name;
+        std::vector<std::string> stored;
+        for (const auto& row : Rows("select trim(a.naziv) || '|' || s.kol::numeric(12,3)::text || "
+                                    "'|' || s.cena::numeric(12,2)::text from " +
+                                    Year() +
+                                    ".vido_stav s join artikli a on a.sifra=s.sifra where "
+                                    "s.dokid='" +
+                                    dokId + "' order by s.dokstav"))
+            stored.push_back(row[0]);
+        EXPECT_EQ(stored, (std::vector<std::string>{"Kafa|2.000|45.25", "Sok|1.000|70.00"}))
+            << c.name;
+        EXPECT_EQ(printed.lines, stored) << c.name << ": stored as printed";
+        EXPECT_EQ(printed.paid, (std::map<char, rt::Money>{{'P', rt::Money::FromPara(50000)}}))
+            << c.name << ": paid once";
+        EXPECT_EQ(
+            Rows("select iznos::text, stt_fp::text, pl_got::text, pl_cek::text, "
+                 "pl_kre::text from " +
+                 Year() + ".vido_dok where dokid='" + dokId + "'"),
+            (std::vector<std::vector<std::string>>{{"160.50", "true", "500.00", "0.00", "0.00"}}))
+            << c.name;
+        EXPECT_TRUE(Rows("select dokid from vido_fiskal where dokid='" + dokId + "'").empty())
+            << c.name << ": the note is settled";
+    }
 }
 
 }  // namespace
