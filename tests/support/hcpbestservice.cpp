@@ -243,7 +243,8 @@ std::string HcpBestService::Carry(const std::string& document) {
     }
     if (root.tagName() != "RACUN" || data.isNull()) return Reply("102", {});
     if (kind == "PAY") {
-        if (!device_.ReceiptOpen()) return Reply("103", {});
+        // "Nije započet račun.": a result the driver's verdict counts as success.
+        if (!device_.ReceiptOpen()) return Reply("38", {}, "ERROR_FISCAL_BILL_NOT_STARTED");
         for (QDomElement d = data; !d.isNull(); d = d.nextSiblingElement("DATA")) {
             const std::string pay = Attr(d, "PAY");
             const auto amount = rt::Money::Parse(Attr(d, "AMN"));
@@ -330,6 +331,15 @@ void HcpBestService::Serve(int fd) {
         }
         if (faults.silent) {
             PauseUnlessStopped(wake_[0], stop_, 3600 * 1000);
+        } else if (faults.holdReplyOf == kind) {
+            // Carried out, its reply never sent: the program stops waiting for it.
+            Answer(document);
+            {
+                std::lock_guard lock(mu_);
+                silenced_ = true;
+            }
+            ++held_;
+            PauseUnlessStopped(wake_[0], stop_, 3600 * 1000);
         } else if (!faults.dropReplyOf.empty() && faults.dropReplyOf == kind) {
             Answer(document);  // carried out, the reply lost
         } else if (!faults.stream.empty()) {
@@ -340,6 +350,8 @@ void HcpBestService::Serve(int fd) {
         } else {
             std::string reply = faults.rawReply.empty() ? Padded(Answer(document), faults.replySize)
                                                         : faults.rawReply;
+            // A service that forgets its open receipt once it has answered.
+            if (faults.forgetAfter == kind) device_.Cancel();
             Write(fd, faults.replyPrefix + reply + faults.replySuffix, faults);
             if (faults.keepOpen) PauseUnlessStopped(wake_[0], stop_, 3600 * 1000);
         }

@@ -34,6 +34,9 @@ struct HcpBestFaults {
     int dropTimes = -1;             // ... this many times (-1: always)
     std::string silentFrom;         // from this kind on the service takes and never answers
     bool addToOpenReceipt = false;  // a receipt document while one is open adds its lines
+    std::string forgetAfter;        // once this kind is answered the open receipt is dropped
+    std::string holdReplyOf;        // this kind is carried out and its reply held; nothing
+                                    // later is answered until the faults are set again
     bool keepOpen = false;          // the connection stays open after the reply
     std::string stream;             // sent over and over instead of a reply, never closing
 };
@@ -65,6 +68,8 @@ public:
 
     FiscalDeviceModel& Device() { return device_; }
     int Accepted() const { return accepted_; }
+    // Replies held so far (holdReplyOf).
+    int Held() const { return held_; }
 
     // The reply to a document as the device model gives it (carried out), without faults.
     std::string Answer(const std::string& document);
@@ -93,6 +98,7 @@ private:
     int wake_[2] = {-1, -1};
     std::atomic<bool> refusing_{false};
     std::atomic<int> accepted_{0};
+    std::atomic<int> held_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
     std::vector<std::thread> connections_;

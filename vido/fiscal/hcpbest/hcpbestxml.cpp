@@ -101,7 +101,8 @@ Verdict Judge(const Reply& reply) {
     for (const XmlNode& c : reply.children) {
         if (c.name != "ROOT" || c.children.empty()) continue;
         const std::string number = c.children.front().Attribute("NUMBER");
-        if (number == "0" || number == "38") return {};
+        if (number == "0") return {};
+        if (number == "38") return {0, 0, true};
         return {40, LeadingNumber(number)};
     }
     return {};

@@ -49,10 +49,12 @@ int LeadingNumber(std::string_view text);
 
 // Transport error 40 with the device's code when the reply's first result row carries a
 // NUMBER other than exactly "0" or "38"; no result row is success. A reply that is not
-// XML is a failure with device code 0.
+// XML is a failure with device code 0. "38" (no receipt started) is success, marked so that
+// a payment can tell it paid nothing.
 struct Verdict {
     int error = 0;
     int errFp = 0;
+    bool notStarted = false;
 };
 Verdict Judge(const Reply& reply);
 Verdict Judge(std::string_view reply);

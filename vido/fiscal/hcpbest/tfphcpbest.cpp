@@ -107,6 +107,7 @@ bool TFpHcpBest::Send(const std::string& command) {
 bool TFpHcpBest::Receive() {
     LedReceive(true);
     nError = nErrSub = nErrFp = 0;
+    notStarted_ = false;
     // The lamps repaint while the service works; the cashier's keys wait.
     auto repaint = [] {
         if (QCoreApplication::instance())
@@ -130,6 +131,7 @@ bool TFpHcpBest::Receive() {
         hcpbest::Verdict verdict = hcpbest::Judge(reply_);
         nError = verdict.error;
         nErrFp = verdict.errFp;
+        notStarted_ = verdict.notStarted;
     }
     LedReceive(false);
     return nError == 0;

@@ -16,6 +16,7 @@
 #include "vido/fiscal/hcpbest/hcpbesttables.h"
 #include "vido/fiscal/hcpbest/hcpbestxml.h"
 #include "vido/fiscal/tcplink.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -38,9 +39,13 @@ public:
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date = {},
                                            const std::string& time = {}) override;
 
-    // The receipt: the device articles brought up to it, the receipt document, the device's
-    // total, the payment fitted to it and sent. The pairs say what the device took.
+    // The receipt: the device articles brought up to it, the receipt document (recorded in
+    // the note before it goes), the device's total, the payment fitted to it and sent. The
+    // pairs say what the device took.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
+    // Takes on the receipt the service holds open when it is dokId's: the lines its note
+    // sent are the document's and the service's total is theirs.
+    bool ResumeReceipt(const std::string& dokId) override;
     // Still open on the device: not printed; otherwise the device cannot tell.
     FpPrinted Printed(long long mark, rt::Money amount) override;
     // {open, its subtotal} from the receipt state; {false, 0} after the box.
@@ -97,23 +102,30 @@ protected:
     FpArtikliUpkeep::Options UpkeepOptions();
     // The device's article under plu, read from its article list.
     FpHeldArticle HeldArticle(long long plu);
-    // What the device holds open against a receipt of this total.
-    enum class Held { None, Ours, Other, Unknown };
-    Held HeldReceipt(rt::Money total);
-    // The receipt document sent for dokId; true when the device holds it open, its
-    // payment missing.
-    bool SendDocument(const std::string& dokId, const std::string& document, rt::Money total);
-    // The receipt document of dokId's lines; what stops it when a line cannot be sold.
-    std::string SendReceipt(const std::string& dokId, TProgBar* bar, bool* refused);
-    // The payment fitted to the device's total and sent; whether the device closed it.
-    bool PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* lost);
+    static rt::Money AmountOf(const std::vector<FpAckedLine>& lines);
+    // Whether the open receipt of state holds dokId's sent lines, which are the sale's; they
+    // are noted as taken then.
+    bool HoldsSent(const std::string& dokId, const std::vector<FpAckedLine>& sale,
+                   const BillState& state);
+    // The service's open receipt with the sale's lines: taken on when it holds them, else
+    // the receipt document sent. What stopped it otherwise.
+    std::string OpenReceipt(const std::string& dokId, const std::vector<FpAckedLine>& sale);
+    std::string SendDocument(const std::string& dokId, const std::vector<FpAckedLine>& sale);
+    // Why the open receipt of state is not taken on for the sale (dokId empty: its lines
+    // were sent in this receipt).
+    std::string NotThisSale(const std::string& dokId, const std::vector<FpAckedLine>& sale,
+                            const BillState& state);
+    // The payment fitted to the device's total and sent to a receipt the service holds open
+    // with the sale's total; *completed when the device closed it. What stopped it.
+    std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay,
+                           const std::vector<FpAckedLine>& sale, bool* completed);
 
     // How the last message went: not sent, carried out, refused by the device, or sent
     // with its reply lost (the device may have carried it out).
     enum class Sent { Not, Done, Refused, Lost };
     Sent last_ = Sent::Not;
-    // The document whose receipt was sent last and may stand open on the device.
-    std::string sentDok_;
+    // The last reply said no receipt was started (code 38, which counts as success).
+    bool notStarted_ = false;
     // The box of the last message's refusal that its caller settles (empty: none).
     std::string refusal_;
     // What the last receipt is known to have printed; unset when only the device can tell.

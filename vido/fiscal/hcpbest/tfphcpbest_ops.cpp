@@ -128,7 +128,8 @@ std::pair<bool, rt::Money> TFpHcpBest::RacunInfo() {
 }
 
 bool TFpHcpBest::RacunPlati(rt::Money amount) {
-    return Message(hcpbest::CashClosingDocument(amount));
+    // "No receipt started" paid nothing.
+    return Message(hcpbest::CashClosingDocument(amount)) && !notStarted_;
 }
 
 }  // namespace vido

@@ -11,6 +11,7 @@
 #include "runtime/number.h"
 #include "runtime/ui.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -68,8 +69,7 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
     QPointer<QWidget> guard = owner;
     printed_ = FpPrinted::No;
     std::string stopped;
-    std::string document;
-    Money total;
+    std::vector<FpAckedLine> sale;
     {
         FpProgress progress(owner);
         stopped = FpArtikliUpkeep(UpkeepOptions())
@@ -80,57 +80,16 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
             stopped = lines.Stopped();
             TProgBar* bar = BarOf(progress, &TFpProdaja::PBarProd);
             TFpProdaja::Stage(bar, long(lines.Lines().size()));
-            std::vector<hcpbest::ReceiptLine> sold;
-            for (const FpLine& line : lines.Lines()) {
-                TFpProdaja::Advance(bar, long(sold.size() + 1));
-                sold.push_back({line.plu, line.cena, line.kol});
-                total += Money::Times(line.kol, line.cena);
-            }
-            document = hcpbest::ReceiptDocument(sold);
+            TFpProdaja::Advance(bar, long(lines.Lines().size()));
+            sale = FpSaleLines(lines.Lines());
         }
     }
     bool completed = false;
     // The window is gone before the receipt goes out.
-    if (stopped.empty()) {
-        // A receipt sent earlier may stand open on the device. This document's lacks only its
-        // payment: sent again, its lines could be added to it. Another's is in the way.
-        Held held = sentDok_.empty() ? Held::None : HeldReceipt(total);
-        if (held == Held::Ours && sentDok_ != dokId) held = Held::Other;
-        if (held == Held::Other) {
-            stopped = fpstop::kOtherOpen;
-            printed_ = FpPrinted::Open;
-        } else if (held == Held::Unknown) {
-            stopped = fpstop::kNoAnswer;
-            printed_.reset();
-        } else if (held == Held::Ours || SendDocument(dokId, document, total)) {
-            bool lost = false;
-            completed = PayReceipt(guard, pay, &lost);
-            if (completed) printed_ = FpPrinted::Yes;
-            else if (lost) printed_.reset();
-            else printed_ = FpPrinted::Open;  // its payment refused, the receipt stands open
-        }
-    }
-    if (completed) sentDok_.clear();
+    if (stopped.empty()) stopped = OpenReceipt(dokId, sale);
+    if (stopped.empty()) stopped = PayReceipt(guard, pay, sale, &completed);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
-}
-
-TFpHcpBest::Held TFpHcpBest::HeldReceipt(Money total) {
-    const BillState state = ReadBill();
-    if (!state.answered) return Held::Unknown;
-    if (!state.open) return Held::None;
-    return state.subtotal && *state.subtotal == total ? Held::Ours : Held::Other;
-}
-
-bool TFpHcpBest::SendDocument(const std::string& dokId, const std::string& document, Money total) {
-    sentDok_ = dokId;
-    if (Message(document)) return true;
-    // Its reply lost, the receipt may stand open with this sale's lines: then it is paid.
-    if (last_ == Sent::Lost && HeldReceipt(total) == Held::Ours) return true;
-    if (last_ == Sent::Lost) printed_.reset();
-    else sentDok_.clear();  // refused: nothing of it stands on the device
-    rt::MsgBox("Neuspesno slanje racuna", "Greska");
-    return false;
 }
 
 FpHeldArticle TFpHcpBest::HeldArticle(long long plu) {
@@ -147,27 +106,48 @@ FpHeldArticle TFpHcpBest::HeldArticle(long long plu) {
     return article;
 }
 
-bool TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* lost) {
+std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, TType& pay,
+                                   const std::vector<FpAckedLine>& sale, bool* completed) {
     const BillState state = ReadBill();
-    if (!state.answered) rt::MsgBox("Informacija o stanju racuna nije dostupna.", "Paznja");
+    if (!state.answered) {
+        rt::MsgBox("Informacija o stanju racuna nije dostupna.", "Paznja");
+        printed_.reset();
+        return fpstop::kNoAnswer;
+    }
+    // A payment goes only to a receipt the service holds open with this sale's total.
+    if (!state.open) return fpstop::kNotOpened;
+    if (!state.subtotal || *state.subtotal != AmountOf(sale)) return NotThisSale({}, sale, state);
     // The device's total of the receipt is the amount due.
-    if (state.open && state.subtotal) FpSetPayPart(pay, "Izn", *state.subtotal);
+    FpSetPayPart(pay, "Izn", *state.subtotal);
     FpPaymentFit(owner, pay);
     const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
-    if (Message(hcpbest::PaymentDocument(FpPayPart(pay, "Got"), cheque, FpPayPart(pay, "Kre"))))
-        return true;
-    bool completed = false;
+    printed_ = FpPrinted::Open;
+    if (Message(hcpbest::PaymentDocument(FpPayPart(pay, "Got"), cheque, FpPayPart(pay, "Kre")))) {
+        // "No receipt started": nothing was paid, the service's receipt is gone unprinted.
+        if (notStarted_) {
+            printed_ = FpPrinted::No;
+            rt::MsgBox("Neuspesno placanje racuna", "Greska");
+            return fpstop::kNotOpened;
+        }
+        printed_ = FpPrinted::Yes;
+        *completed = true;
+        return "";
+    }
     // A payment whose reply was lost is settled by asking the device, never by paying again.
-    if (last_ == Sent::Lost)
-        completed = FpReceiptOutcome::ClosedAfterAll(
+    if (last_ == Sent::Lost) {
+        bool lost = false;
+        *completed = FpReceiptOutcome::ClosedAfterAll(
             [this]() -> std::optional<bool> {
                 const BillState after = ReadBill();
                 if (!after.answered) return std::nullopt;
                 return after.open;
             },
-            kCloseAsks, lost);
-    if (!completed) rt::MsgBox("Neuspesno placanje racuna", "Greska");
-    return completed;
+            kCloseAsks, &lost);
+        if (*completed) printed_ = FpPrinted::Yes;
+        else if (lost) printed_.reset();
+    }
+    if (!*completed) rt::MsgBox("Neuspesno placanje racuna", "Greska");
+    return "";
 }
 
 FpPrinted TFpHcpBest::Printed(long long, Money) {

@@ -20,6 +20,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
+#include "tests/vido/fiscal/hcpbest/hcpbest_start_fixture.h"
 #include "tests/vido/sale/sale_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/data/clock.h"
@@ -35,93 +36,7 @@
 
 namespace {
 
-const rt::Date kToday = rt::Date::FromYmd(2026, 3, 14);
-
-class HcpBestStart : public vt::SaleTest {
-protected:
-    void SetUp() override {
-        SaleTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(sim.IsValid());
-        qputenv("VIDO_SETTINGS", (dir.path() + "/vido.ini").toUtf8());
-        vido::InstallSaleWindow();
-        vido::RegisterHcpBestDrivers();
-        vido::SetClock([] { return kToday; });
-        vido::SetTimeOfDay([] { return QTime(12, 0, 0); });
-        SysPos->SetNoIVar("Pos_Driver", "FpHcpBest");
-        SysPos->SetNoIVar("Pos_File", "");
-        SysPos->SetNoIVar("Pos_Ip", vt::HcpBestService::kHost);
-        SysPos->SetNoIVar("Pos_Port", sim.Port());
-        SysPos->SetNoIVar("Pos_Speed", 0);
-        SysPos->SetNoIVar("Pos_Cp_Latin", true);
-        SysApp->SetNoIVar("MaxKusur", 5000);
-        SysApp->SetNoIVar("MaxKusurCek", 500);
-        vido::SetPaymentDialog(vido::TNaplata::Run);
-        QSettings ini(dir.path() + "/vido.ini", QSettings::IniFormat);
-        ini.setValue(vido::hcpbest::kConnectWaitKey, 2000);
-        ini.setValue(vido::hcpbest::kReadWaitKey, 300);
-    }
-    void TearDown() override {
-        vido::SetSaleWindowFactory(nullptr);
-        vido::SetClock({});
-        vido::SetTimeOfDay({});
-        qunsetenv("VIDO_SETTINGS");
-        SaleTest::TearDown();
-    }
-
-    // One sale on the window the start opens: a line of 120.00 typed into the search field,
-    // closed in cash (200) with End; then the steps of more. The document id.
-    std::string Sell(vt::ModalScript& script, const std::function<void()>& after = {},
-                     const std::function<void(vt::ModalScript&)>& more = {}) {
-        std::string dokId;
-        script.Do([](QWidget* d) {
-            auto* pay = qobject_cast<vido::TNaplata*>(d);
-            ASSERT_TRUE(pay);
-            pay->EdtGot->setFocus();
-            pay->EdtGot->selectAll();
-            for (char c : std::string("200")) platform::SendKey(pay->EdtGot, c, true);
-            platform::SendKey(QApplication::focusWidget(), platform::K_END);
-        });
-        if (more) more(script);
-        vido::KASAINIT([&](vido::TFpDriver& driver) {
-            OnSaleWindow([&](vido::TMain* w) {
-                if (after) after();
-                for (char c : std::string("123")) QTest::keyClick(w->edtPretraga, c);
-                QTest::keyClick(w->edtPretraga, Qt::Key_Return);
-                dokId = w->DokId;
-                w->Racun("G");
-                stayed = w->DokId == dokId;
-                w->close();
-            });
-            vido::KASADISP(driver);
-        });
-        return dokId;
-    }
-    // Runs fn once the sale window is up and nothing modal is over it (the window's start
-    // may ask the service before it shows).
-    static void OnSaleWindow(const std::function<void(vido::TMain*)>& fn) {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, fn] {
-            auto* w = dynamic_cast<vido::TMain*>(vido::SaleWindowApp());
-            if (!w || !w->isVisible() || QApplication::activeModalWidget()) return;
-            poll->stop();
-            poll->deleteLater();
-            fn(w);
-        });
-        poll->start(10);
-    }
-    std::string Stored(const std::string& dokId) {
-        return Scalar("select count(*)::text || ' ' || coalesce(max(iznos)::text, '-') from posl" +
-                      year + ".vido_dok where dokid='" + dokId + "'");
-    }
-    int Closed() { return sim.Device().ReceiptsClosed(); }
-
-    QTemporaryDir dir;
-    vt::HcpBestService sim;
-    vt::MessageRecorder boxes;
-    bool stayed = false;
-};
+using vt::HcpBestStart;
 
 TEST_F(HcpBestStart, ClockFromTheServiceThenTheSaleWindow) {
     sim.SetClock("2026-03-14 12:00:07");
@@ -169,12 +84,19 @@ TEST_F(HcpBestStart, WholeSales) {
     refused.failCommand = "RACUN";
     refused.failNumber = "39";
     const Case cases[] = {
-        {"clean", {}, {"STANJE_KASE", "STANJE_RACUNA", "N", "RACUN", "STANJE_RACUNA", "PAY"}, true},
+        {"clean",
+         {},
+         {"STANJE_KASE", "STANJE_RACUNA", "N", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY"},
+         true},
         {"payment done, reply lost",
          dropped,
-         {"STANJE_KASE", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA"},
+         {"STANJE_KASE", "STANJE_RACUNA", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY",
+          "STANJE_RACUNA"},
          true},
-        {"receipt refused", refused, {"STANJE_KASE", "STANJE_RACUNA", "RACUN"}, false},
+        {"receipt refused",
+         refused,
+         {"STANJE_KASE", "STANJE_RACUNA", "STANJE_RACUNA", "RACUN"},
+         false},
     };
     std::size_t seen = 0;
     int closed = 0;
@@ -195,16 +117,16 @@ TEST_F(HcpBestStart, WholeSales) {
     }
 }
 
-TEST_F(HcpBestStart, SilentAfterTheReceiptThenClosedAtTheNextStart) {
+// The service falls silent from the payment with the receipt open. The next start takes that
+// receipt on, as the sale's note shows its lines: nobody is asked, End pays it, printed once.
+TEST_F(HcpBestStart, SilentFromThePaymentThenPaidAfterTheNextStart) {
     sim.SetClock("2026-03-14 12:00:07");
     vt::HcpBestFaults silent;
-    silent.silentFrom = "STANJE_RACUNA";
+    silent.silentFrom = "PAY";
     std::string dokId;
     {
         vt::ModalScript script;
-        // "mozda je fiskalizovan": the device cannot tell, the cashier sees no receipt.
-        dokId = Sell(
-            script, [&] { sim.SetFaults(silent); }, [](vt::ModalScript& s) { s.Press("Ne"); });
+        dokId = Sell(script, [&] { sim.SetFaults(silent); });
         EXPECT_EQ(script.Unanswered(), 0);
     }
     EXPECT_TRUE(stayed);
@@ -213,27 +135,24 @@ TEST_F(HcpBestStart, SilentAfterTheReceiptThenClosedAtTheNextStart) {
     EXPECT_TRUE(sim.Device().ReceiptOpen());
     boxes.Take();
 
-    // The next start offers to close it in cash; the sale window opens afterwards.
     sim.SetFaults({});
     vt::ModalScript script;
-    script.Press("Da");
-    bool opened = false;
+    PayCash(script, "200");
+    std::string onScreen;
     vido::KASAINIT([&](vido::TFpDriver& driver) {
         OnSaleWindow([&](vido::TMain* w) {
-            opened = true;
+            onScreen = w->DokId;
+            w->Racun("G");
             w->close();
         });
         vido::KASADISP(driver);
     });
-    EXPECT_TRUE(opened);
-    ASSERT_GE(script.Shown().size(), 1u);
-    EXPECT_TRUE(script.Shown()[0].text.contains("120.00")) << script.Shown()[0].text.toStdString();
+    EXPECT_EQ(onScreen, dokId);
+    EXPECT_EQ(script.Unanswered(), 0) << "nobody is asked";
     EXPECT_FALSE(sim.Device().ReceiptOpen());
     EXPECT_EQ(Closed(), 1);
-    const auto docs = sim.Documents();
-    EXPECT_NE(std::find(docs.begin(), docs.end(),
-                        vido::hcpbest::CashClosingDocument(rt::Money::FromPara(12000))),
-              docs.end());
+    EXPECT_EQ(Stored(dokId), "1 120.00");
+    EXPECT_EQ(PrintedLines(), StoredLines());
 }
 
 }  // namespace

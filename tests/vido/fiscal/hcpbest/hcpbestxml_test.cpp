@@ -24,10 +24,12 @@ TEST(HcpBestXml, Verdicts) {
         std::string reply;
         int error;
         int errFp;
+        bool notStarted = false;
     };
     const Case cases[] = {
         {"0 succeeds", Result("<R NUMBER=\"0\" DESCRIPTION=\"OK\"/>"), 0, 0},
-        {"38 succeeds", Result("<R NUMBER=\"38\"/>"), 0, 0},
+        {"38 succeeds, no receipt started", Result("<R NUMBER=\"38\"/>"), 0, 0, true},
+        {"38 only as the first row", Result("<R NUMBER=\"0\"/><R NUMBER=\"38\"/>"), 0, 0},
         {"two zeros fail with 0", Result("<R NUMBER=\"00\"/>"), 40, 0},
         {"blank and zero fail with 0", Result("<R NUMBER=\" 0\"/>"), 40, 0},
         {"leading number is the code", Result("<R NUMBER=\"12abc\"/>"), 40, 12},
@@ -49,6 +51,7 @@ TEST(HcpBestXml, Verdicts) {
         hb::Verdict v = hb::Judge(c.reply);
         EXPECT_EQ(v.error, c.error) << c.name;
         EXPECT_EQ(v.errFp, c.errFp) << c.name;
+        EXPECT_EQ(v.notStarted, c.notStarted) << c.name;
     }
 }
 

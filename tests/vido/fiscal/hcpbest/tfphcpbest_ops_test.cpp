@@ -21,6 +21,7 @@
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/tfpartikli.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace {
 
@@ -207,6 +208,15 @@ TEST_F(HcpBestScreen, ArticlesScreenReadsTheServiceAndAddsTheTestArticle) {
 TEST_F(HcpBestScreen, DailyReportEmptiesTheMirrorOnlyOnYes) {
     Article("000001", "Mleko", 1, "120.50");
     Line("001255000001", "000001", "1", "120.50");
+    // The sale's note, as the sale window writes it before each receipt.
+    auto noted = [](const std::string& dok) {
+        vido::PendingReceipt note;
+        note.kid = "001";
+        note.dokid = dok;
+        note.tip = "S";
+        return vido::SavePending(note);
+    };
+    ASSERT_TRUE(noted("001255000001"));
     ASSERT_NE(Pairs(fp.Racun(&owner, "001255000001", *Pay(120.5, 120.5))).find("ZAVRSEN=.T."),
               std::string::npos);
     {
@@ -229,6 +239,7 @@ TEST_F(HcpBestScreen, DailyReportEmptiesTheMirrorOnlyOnYes) {
     EXPECT_EQ(sim.Device().ZCount(), 2);
     // The next receipt numbers its articles from 1 again.
     Line("001255000002", "000001", "1", "120.50");
+    ASSERT_TRUE(noted("001255000002"));
     ASSERT_NE(Pairs(fp.Racun(&owner, "001255000002", *Pay(120.5, 120.5))).find("ZAVRSEN=.T."),
               std::string::npos);
     EXPECT_EQ(Mirror()[0][3], "1");

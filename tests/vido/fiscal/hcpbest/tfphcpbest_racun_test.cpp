@@ -11,10 +11,12 @@
 
 #include "platform/gui/keys.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/refuseonce.h"
 #include "tests/vido/fiscal/hcpbest/hcpbest_db_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace {
 
@@ -34,9 +36,21 @@ protected:
         Article("000002", "Hleb", 2, "45");
         Article("000003", "Televizor", 1, "987.30");
     }
-    // The receipt of dok paid as pay; the pairs returned.
+    // The receipt of dok paid as pay; the pairs returned. As the sale window does, the sale's
+    // note is written before and goes once the receipt is completed.
     std::string Run(const std::string& dok, const std::shared_ptr<vido::TType>& pay) {
-        return Pairs(fp.Racun(&owner, dok, *pay));
+        Noted(dok);
+        const std::string pairs = Pairs(fp.Racun(&owner, dok, *pay));
+        if (Has(pairs, "ZAVRSEN=.T.")) vido::DropPending("001", dok);
+        return pairs;
+    }
+    static void Noted(const std::string& dok) {
+        if (vido::LoadPending("001", dok)) return;
+        vido::PendingReceipt note;
+        note.kid = "001";
+        note.dokid = dok;
+        note.tip = "S";
+        ASSERT_TRUE(vido::SavePending(note));
     }
 };
 
@@ -45,10 +59,10 @@ TEST_F(HcpBestRacun, NewArticlesThenKnownOnesThenAPriceChange) {
     Line("001255000001", "000002", "1", "45");
     EXPECT_EQ(Run("001255000001", Pay(286, 300)),
               "IZN=28600;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;POV=1400;ZAVRSEN=.T.;");
-    EXPECT_EQ(Sent(), (Kinds{"N", "N", "RACUN", "STANJE_RACUNA", "PAY"}));
+    EXPECT_EQ(Sent(), (Kinds{"N", "N", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY"}));
     // The empty mirror numbers from 1, in the order of the names; prices in hundredths.
     const auto docs = sim.Documents();
-    ASSERT_EQ(docs.size(), 5u);
+    ASSERT_EQ(docs.size(), 6u);
     EXPECT_TRUE(Has(docs[0],
                     "<DATA PLU='1' DESC='Hleb' VAT='3' BCR='-1' PRC='4500' DEP='0' "
                     "MES='0' AMN='0' CMD='N'/>"))
@@ -65,17 +79,17 @@ TEST_F(HcpBestRacun, NewArticlesThenKnownOnesThenAPriceChange) {
                             {"Mleko", "000001", "2", "2", "120.50", "true"}}));
     EXPECT_EQ(Closed(), 1);
 
-    // Every article known at its price: the receipt, the state and the payment.
+    // Every article known at its price: the state, the receipt, the state and the payment.
     const int before = sim.Accepted();
     Line("001255000002", "000002", "2", "45");
     EXPECT_TRUE(Has(Run("001255000002", Pay(90, 90)), "ZAVRSEN=.T."));
-    EXPECT_EQ(sim.Accepted() - before, 3);
-    EXPECT_EQ(Sent(), (Kinds{"RACUN", "STANJE_RACUNA", "PAY"}));
+    EXPECT_EQ(sim.Accepted() - before, 4);
+    EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY"}));
 
     // A new price goes to the device first, and the line sells at it.
     Line("001255000003", "000001", "1", "130");
     EXPECT_TRUE(Has(Run("001255000003", Pay(130, 130)), "ZAVRSEN=.T."));
-    EXPECT_EQ(Sent(), (Kinds{"P", "RACUN", "STANJE_RACUNA", "PAY"}));
+    EXPECT_EQ(Sent(), (Kinds{"P", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY"}));
     EXPECT_TRUE(Has(Last("P"), "PLU='2' DESC='Mleko' VAT='2' BCR='-1' PRC='13000'"));
     EXPECT_TRUE(Has(Last("RACUN"), "PRC='130.00' AMN='1.000'"));
     EXPECT_EQ(sim.Device().FindArticle(2)->price, rt::Money::FromPara(13000));
@@ -86,7 +100,7 @@ TEST_F(HcpBestRacun, TwoLinesOfOneNewArticleAreOneDocument) {
     Line("001255000001", "000001", "1", "120.50");
     Line("001255000001", "000001", "3", "120.50");
     EXPECT_TRUE(Has(Run("001255000001", Pay(482, 500)), "ZAVRSEN=.T."));
-    EXPECT_EQ(Sent(), (Kinds{"N", "RACUN", "STANJE_RACUNA", "PAY"}));
+    EXPECT_EQ(Sent(), (Kinds{"N", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY"}));
     EXPECT_TRUE(Has(Last("RACUN"),
                     "BCR='1' PRC='120.50' AMN='1.000'/>\r\n\t<DATA BCR='1' "
                     "PRC='120.50' AMN='3.000'"));
@@ -115,8 +129,44 @@ TEST_F(HcpBestRacun, ARefusedArticleKeepsNoNumberAndStopsTheReceipt) {
     // The next receipt tries it again under the next number.
     sim.SetFaults({});
     EXPECT_TRUE(Has(Run("001255000001", Pay(165.5, 200)), "ZAVRSEN=.T."));
-    EXPECT_EQ(Sent(), (Kinds{"N", "RACUN", "STANJE_RACUNA", "PAY"}));
+    EXPECT_EQ(Sent(), (Kinds{"N", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY"}));
     EXPECT_TRUE(Has(Last("N"), "PLU='2' DESC='Hleb'"));
+}
+
+// The receipt document is recorded in the sale's note before it goes, and as taken once the
+// service took it. When the server refuses that record, nothing goes to the service; the
+// next try records and prints it once.
+TEST_F(HcpBestRacun, TheDocumentIsNotedBeforeItGoes) {
+    Line("001255000001", "000002", "2", "45");
+    Line("001255000001", "000001", "1", "120.50");
+    Exec(vt::RefuseOnceSql("vido_fiskal_sent"));
+    Noted("001255000001");
+    const rt::Value refused = fp.Racun(&owner, "001255000001", *Pay(210.5, 210.5));
+    EXPECT_EQ(vido::FpStoppedText(refused), vido::fpstop::kNoteFailed);
+    EXPECT_EQ(Sent(), (Kinds{"N", "N", "STANJE_RACUNA"})) << "no receipt document";
+    EXPECT_EQ(fp.Printed(-1, {}), vido::FpPrinted::No);
+    EXPECT_TRUE(vido::NotedSent("001255000001").empty());
+    boxes.Clear();
+
+    HcpBestFaults held;
+    held.holdReplyOf = "RACUN";
+    sim.SetFaults(held);
+    SetWaits(2000, 300);
+    EXPECT_TRUE(Has(Run("001255000001", Pay(210.5, 210.5)), "ZAVRSEN=.F."));
+    // Its reply never came: the lines are noted as sent, none as taken.
+    const std::vector<vido::FpAckedLine> sent = vido::NotedSent("001255000001");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], (vido::FpAckedLine{1, 2, rt::Money::FromPara(4500), 0}));
+    EXPECT_EQ(sent[1], (vido::FpAckedLine{2, 1, rt::Money::FromPara(12050), 1}));
+    EXPECT_TRUE(vido::NotedAcked("001255000001").empty());
+    sim.SetFaults({});
+    EXPECT_TRUE(Has(Run("001255000001", Pay(210.5, 210.5)), "ZAVRSEN=.T."));
+    EXPECT_EQ(Closed(), 1);
+    const auto journal = sim.Device().Journal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& l) { return Has(l, " x "); }),
+              2)
+        << "each line printed once";
 }
 
 TEST_F(HcpBestRacun, PaymentFittedToTheDeviceTotal) {
@@ -149,7 +199,7 @@ TEST_F(HcpBestRacun, PaymentFittedToTheDeviceTotal) {
         EXPECT_EQ(Last("PAY"), vido::hcpbest::kDeclaration + std::string("\r\n<RACUN>\r\n") +
                                    c.payment + "</RACUN>")
             << c.name;
-        EXPECT_EQ(Sent(), (Kinds{"RACUN", "STANJE_RACUNA", "PAY"})) << c.name;
+        EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY"})) << c.name;
         EXPECT_EQ(boxes.Take(), c.boxes) << c.name;
     }
     EXPECT_EQ(Closed(), 4);
@@ -213,26 +263,26 @@ TEST_F(HcpBestRacun, Faults) {
     refused.failCommand = "RACUN";
     refused.failNumber = "39";
     HcpBestFaults silent;
-    silent.silentFrom = "STANJE_RACUNA";
+    silent.silentFrom = "PAY";
     const Case cases[] = {
         {"payment done, reply lost",
          dropped,
          true,
-         {"RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA"},
+         {"STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA"},
          1,
          vido::FpPrinted::Yes,
          "Greska | Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[0] "},
         {"receipt refused",
          refused,
          false,
-         {"RACUN"},
+         {"STANJE_RACUNA", "RACUN"},
          0,
          vido::FpPrinted::No,
          "Greska | Neuspesno slanje racuna"},
-        {"silent after the receipt",
+        {"silent from the payment",
          silent,
          false,
-         {"RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA", "STANJE_RACUNA"},
+         {"STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA", "STANJE_RACUNA"},
          0,
          vido::FpPrinted::Open,
          "Greska | Neuspesno placanje racuna"},
@@ -249,10 +299,13 @@ TEST_F(HcpBestRacun, Faults) {
         const auto& shown = boxes.Messages();
         ASSERT_FALSE(shown.empty()) << c.name;
         EXPECT_EQ(shown.back().title + " | " + shown.back().text, c.lastBox) << c.name;
+        // As the sale window does: a receipt known printed or not printed settles its note.
+        if (c.printed != vido::FpPrinted::Open) vido::DropPending("001", "001255000001");
         boxes.Clear();
         Sent();
     }
-    // The receipt left open by the silent service is found and closed in cash.
+    // The receipt left open by the service silent from its payment is found and closed in
+    // cash.
     EXPECT_EQ(fp.RacunInfo(), std::make_pair(true, rt::Money::FromPara(9000)));
     EXPECT_TRUE(fp.RacunPlati(rt::Money::FromPara(9000)));
     EXPECT_EQ(fp.RacunInfo(), std::make_pair(false, rt::Money()));
@@ -290,9 +343,9 @@ TEST_F(HcpBestRacun, AReceiptHeldOpenIsPaidNotSentAgain) {
         << "one line, printed once";
 }
 
-// The receipt's reply was lost and the state could not be read: the retry pays the receipt
+// The receipt's reply was held and the state could not be read: the retry pays the receipt
 // the device holds open, sending nothing else and showing no device box; a retry of another
-// total sends nothing and says why.
+// total sends nothing and names both amounts.
 TEST_F(HcpBestRacun, AReceiptWhoseReplyWasLostIsPaidOnTheRetry) {
     SetWaits(2000, 300);
     struct Case {
@@ -302,14 +355,15 @@ TEST_F(HcpBestRacun, AReceiptWhoseReplyWasLostIsPaidOnTheRetry) {
         const char* stopped;
     };
     const Case cases[] = {{"the same receipt", "2", true, ""},
-                          {"another total", "3", false, vido::fpstop::kOtherOpen}};
+                          {"another total", "3", false,
+                           "Na fiskalnom uredjaju je otvoren racun od 90.00, a racun iznosi "
+                           "135.00.\r\nRacun je ostao otvoren."}};
     int n = 0;
     for (const Case& c : cases) {
         const std::string dok = "00125500000" + std::to_string(++n);
         Line(dok, "000002", "2", "45");
         HcpBestFaults lost;
-        lost.dropReplyOf = "RACUN";
-        lost.silentFrom = "STANJE_RACUNA";
+        lost.holdReplyOf = "RACUN";
         sim.SetFaults(lost);
         EXPECT_FALSE(Has(Run(dok, Pay(90, 90)), "ZAVRSEN=.T.")) << c.name;
         sim.SetFaults({});
