@@ -64,15 +64,16 @@ bool NotePaid(const std::string& dokId, std::size_t from, const std::vector<FpPa
     return all;
 }
 
-std::vector<FpPaidPart> NotedPaid(const std::string& kid, const std::string& dokid) {
+std::vector<FpPaidPart> NotedPaid(const std::string& dokId) {
     std::vector<FpPaidPart> out;
-    auto res = relata::PGUSE(nullptr, Keyed(kPartsSql, kid, dokid).Result());
+    auto res = relata::PGUSE(nullptr, Keyed(kPartsSql, Register(), dokId).Result());
     if (!res) return out;
     for (res->GoTop(); !res->Eof(); res->Skip()) {
         const std::string kind = rt::AllTrim(res->FieldGet("vrsta").ToText());
         FpPaidPart part;
-        part.kind = kind == "K" ? FpPaidPart::Card : kind == "C" ? FpPaidPart::Cheque
-                                                                 : FpPaidPart::Cash;
+        part.kind = kind == "K"   ? FpPaidPart::Card
+                    : kind == "C" ? FpPaidPart::Cheque
+                                  : FpPaidPart::Cash;
         part.amount = rt::Money::FromValue(res->FieldGet("iznos"));
         out.push_back(part);
     }
@@ -80,19 +81,23 @@ std::vector<FpPaidPart> NotedPaid(const std::string& kid, const std::string& dok
     return out;
 }
 
+std::optional<std::size_t> PartsComingTo(const std::vector<FpPaidPart>& parts, rt::Money amount) {
+    rt::Money sum;
+    for (std::size_t k = 0; k <= parts.size(); ++k) {
+        if (k > 0) sum += parts[k - 1].amount;
+        if (sum == amount) return k;
+    }
+    return std::nullopt;
+}
+
 bool PaidBeforeClose(PendingReceipt& p, const std::vector<FpPaidPart>& parts, rt::Money cash) {
     rt::Money acked;
     for (const FpAckedLine& line : p.acked) acked += line.Amount();
-    // The parts are above 0: at most one beginning of them comes to an amount.
-    rt::Money taken;
-    std::size_t count = 0;
-    for (std::size_t k = 1; k <= parts.size() && count == 0; ++k) {
-        taken += parts[k - 1].amount;
-        if (taken + cash == p.iznos || taken + cash == acked) count = k;
-    }
-    if (count == 0) return false;
+    std::optional<std::size_t> count = PartsComingTo(parts, p.iznos - cash);
+    if (!count || *count == 0) count = PartsComingTo(parts, acked - cash);
+    if (!count || *count == 0) return false;
     rt::Money got = cash, cheque, card;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < *count; ++i)
         (parts[i].kind == FpPaidPart::Card     ? card
          : parts[i].kind == FpPaidPart::Cheque ? cheque
                                                : got) += parts[i].amount;
@@ -111,7 +116,7 @@ bool NoteClosedAtStartPaid(rt::Money cash) {
         UnstoredPending(Register(), SysPos ? SysPos->Get("Pos_Sifra").ToText() : std::string());
     if (notes.empty() || notes.back().zavrsen) return NoteClosedAtStart(cash);
     PendingReceipt p = notes.back();
-    if (!PaidBeforeClose(p, NotedPaid(p.kid, p.dokid), cash)) return NoteClosedAtStart(cash);
+    if (!PaidBeforeClose(p, NotedPaid(p.dokid), cash)) return NoteClosedAtStart(cash);
     // Noted with the receipt's whole amount, then paid as the device took it.
     if (!NoteClosedAtStart(p.got + p.cek + p.kre + p.ost)) return false;
     TQuery q = Keyed(kPaymentSql, p.kid, p.dokid);

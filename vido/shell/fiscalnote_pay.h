@@ -4,6 +4,7 @@
 // device took, part for part, and not with the payment the cashier had chosen.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ struct FpPaidPart {
 // nothing may be sent then.
 [[nodiscard]] bool NotePaid(const std::string& dokId, std::size_t from,
                             const std::vector<FpPaidPart>& parts);
-// The recorded payment parts of kid + dokid's note, in order.
-std::vector<FpPaidPart> NotedPaid(const std::string& kid, const std::string& dokid);
+// The recorded payment parts of dokId's note (the settings' register), in order.
+std::vector<FpPaidPart> NotedPaid(const std::string& dokId);
+// How many of the first parts come to amount (0 for nothing); nothing when no beginning of
+// them does (the parts are above 0, so at most one does).
+std::optional<std::size_t> PartsComingTo(const std::vector<FpPaidPart>& parts, rt::Money amount);
 
 // The note's payment once the device took the first recorded parts and a close paid `cash`
 // in cash: those parts and the cash. Nothing is changed when no beginning of the parts with

@@ -88,7 +88,8 @@ protected:
     struct TrsPaid {
         rt::Money cash, cheque, card;
         bool closed = false;
-        bool all = false;  // every part accepted and the receipt closed
+        bool all = false;      // every part accepted and the receipt closed
+        bool unnoted = false;  // the note could not record the parts: none was sent
     };
 
     // Clock, display, drawer and article commands.
@@ -152,9 +153,11 @@ protected:
     std::string SellLines(const std::string& dokId, const TrsState& start, TProgBar* bar);
     // The amount due from the device, the payment checked and corrected, paid and closed.
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
-    // Pays and closes; any rest the device still holds open is paid in cash. True when the
-    // device completed the receipt; *lost when it stopped answering so that it is unknown.
-    bool Settle(TType& pay, const TrsState& before, bool* lost);
+    // Pays and closes; any rest the device still holds open is paid in cash, each payment
+    // recorded in the note before it goes. True when the device completed the receipt; *lost
+    // when it stopped answering so that it is unknown; *unnoted when a payment could not be
+    // recorded and so was not sent.
+    bool Settle(TType& pay, const TrsState& before, bool* lost, bool* unnoted);
     // One sale or payment command whose answer may be lost: the device's receipt state
     // tells whether it was carried out. *lost when the device did not answer.
     bool Carried(const std::string& command, const std::string& data,

@@ -23,6 +23,7 @@
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 #include "vido/fiscal/tfpprodaja.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace vido {
 
@@ -42,6 +43,17 @@ constexpr const char* kOtherOpen =
 using fpstop::kLineRefused;
 using fpstop::kNotClosed;
 using fpstop::kNotOpened;
+
+// The payment commands as the note records them.
+std::vector<FpPaidPart> NotedParts(const std::vector<framed::PaymentCommand>& commands) {
+    std::vector<FpPaidPart> parts;
+    for (const framed::PaymentCommand& p : commands)
+        parts.push_back({p.kind == 'D'   ? FpPaidPart::Card
+                         : p.kind == 'C' ? FpPaidPart::Cheque
+                                         : FpPaidPart::Cash,
+                         p.amount});
+    return parts;
+}
 
 }  // namespace
 
@@ -190,9 +202,10 @@ std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, TType& pay, boo
     // The device's amount of the whole receipt is the amount due.
     FpSetPayPart(pay, "Izn", state.total);
     FpPaymentFit(owner, pay);
-    bool lost = false;
-    *completed = Settle(pay, state, &lost);
+    bool lost = false, unnoted = false;
+    *completed = Settle(pay, state, &lost, &unnoted);
     if (*completed) return "";
+    if (unnoted) return fpstop::kNoteFailed;
     return lost ? kNoAnswer : kNotClosed;
 }
 
@@ -219,7 +232,14 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money
     TrsPaid paid;
     // A receipt resumed after a payment: the rest is paid in cash after this.
     if (!onDevice.IsZero()) return paid;
-    for (const framed::PaymentCommand& p : Payments(cash, cheque, card)) {
+    const std::vector<framed::PaymentCommand> parts = Payments(cash, cheque, card);
+    // Each part is in the note before it goes: a receipt closed at the start after some of
+    // them is stored with what the device took.
+    if (!NotePaid(openDokId_, 0, NotedParts(parts))) {
+        paid.unnoted = true;
+        return paid;
+    }
+    for (const framed::PaymentCommand& p : parts) {
         const Money want = paid.cash + paid.cheque + paid.card + p.amount;
         if (!Carried(
                 "53", p.data,
@@ -234,11 +254,12 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money
     return paid;
 }
 
-bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
+bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost, bool* unnoted) {
     const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
     TrsPaid paid =
         PayParts(FpPayPart(pay, "Got"), cheque, FpPayPart(pay, "Kre"), before.paid, lost);
-    if (*lost) return false;
+    *unnoted = paid.unnoted;
+    if (*lost || *unnoted) return false;
     // What is still open is paid in cash; an overpaid rest is the change, not a payment.
     TrsState state = ReadTrs();
     if (!state.answered) {
@@ -249,6 +270,13 @@ bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost) {
     if (state.open && state.due > Money()) {
         const Money paidBefore = state.paid, step = state.due;
         const std::string data = Payments(state.due, Money(), Money()).front().data;
+        // Recorded after the parts the device took (this run's, or a run's before it).
+        const std::vector<FpPaidPart> noted = NotedPaid(openDokId_);
+        if (!NotePaid(openDokId_, PartsComingTo(noted, paidBefore).value_or(noted.size()),
+                      {{FpPaidPart::Cash, step}})) {
+            *unnoted = true;
+            return false;
+        }
         if (!Carried(
                 "53", data,
                 [paidBefore, step](const TrsState& s) {

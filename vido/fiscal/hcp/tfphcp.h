@@ -220,17 +220,17 @@ private:
     };
     std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& sale) const;
     // How many of the first commands a receipt open on the device holds: the ones dokId's
-    // note recorded as acknowledged, confirmed by the device's total (it tells no line
-    // count); nothing when they are not the document's beginning. A receipt being paid takes
-    // no more lines.
+    // note recorded as acknowledged (and the one it sent after them, its reply lost),
+    // confirmed by the device's total (it tells no line count); nothing when they are not the
+    // document's beginning. A receipt being paid takes no more lines.
     std::optional<std::size_t> HeldCommands(const std::string& dokId, const TrsState& state,
                                             const std::vector<SaleCommand>& commands) const;
     // Whether the device, in state, holds command sent, whose reply was lost, after the ones
     // before it: its amount due is theirs and that command's (which must not be 0 to tell).
     bool LineTaken(const TrsState& state, const std::vector<SaleCommand>& commands,
                    std::size_t sent) const;
-    // Sends the commands from the first one the device does not hold, each noted as the
-    // device acknowledges it; what stopped them.
+    // Sends the commands from the first one the device does not hold, each noted before it
+    // goes and as the device acknowledges it; what stopped them.
     std::string SellFrom(const std::string& dokId, std::size_t next,
                          const std::vector<FpLine>& sale, const std::vector<SaleCommand>& commands,
                          TProgBar* bar);
@@ -264,9 +264,6 @@ private:
     std::string openDokId_;
     // A payment was sent for that receipt: its amount no longer tells which lines it holds.
     bool payBegun_ = false;
-    // The sale command of openDokId_ whose reply was lost, and its place: the device's total
-    // tells at the retry whether it took it.
-    std::optional<std::pair<std::size_t, FpAckedLine>> unanswered_;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

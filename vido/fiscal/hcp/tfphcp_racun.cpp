@@ -13,6 +13,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpgrowth.h"
 #include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -61,8 +62,9 @@ std::string Member(const std::shared_ptr<TType>& record, const char* name) {
 // The record's parts above 0 in the order the device is paid (cash, card, cheque).
 std::vector<FpPaidPart> PartsSent(Money cash, Money cheque, Money card) {
     std::vector<FpPaidPart> parts;
-    for (auto [amount, kind] : {std::pair{cash, FpPaidPart::Cash}, std::pair{card, FpPaidPart::Card},
-                                std::pair{cheque, FpPaidPart::Cheque}})
+    for (auto [amount, kind] :
+         {std::pair{cash, FpPaidPart::Cash}, std::pair{card, FpPaidPart::Card},
+          std::pair{cheque, FpPaidPart::Cheque}})
         if (amount > Money()) parts.push_back({kind, amount});
     return parts;
 }
@@ -111,13 +113,12 @@ std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const 
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
     std::vector<FpAckedLine> acked = NotedAcked(dokId);
     if (const auto held = FpHeldLines(acked, sale, state.due)) return held;
-    // The command sent last, its reply lost, is held when the total is theirs and its own.
-    if (openDokId_ != dokId || !unanswered_ || unanswered_->first != acked.size()) return {};
-    acked.push_back(unanswered_->second);
-    const std::optional<std::size_t> held = FpHeldLines(acked, sale, state.due);
-    if (held && !unanswered_->second.Amount().IsZero())
-        (void)NoteAcked(dokId, unanswered_->first, unanswered_->second);
-    return held && !unanswered_->second.Amount().IsZero() ? held : std::nullopt;
+    // The command the note has sent after them, its reply lost, is held when the total is
+    // theirs and its own (a command of 0 cannot tell).
+    const std::vector<FpAckedLine> sent = NotedSent(dokId);
+    if (sent.size() <= acked.size() || sent[acked.size()].Amount().IsZero()) return {};
+    acked.push_back(sent[acked.size()]);
+    return FpHeldLines(acked, sale, state.due);
 }
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
@@ -205,7 +206,6 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
     } else {
         openDokId_ = dokId;
         payBegun_ = false;
-        unanswered_.reset();
         // The header prints as the receipt begins; an open receipt has had it.
         std::vector<hcp::HeaderLine> header = {
             {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
@@ -227,17 +227,19 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
         TFpProdaja::Advance(bar, long(c.line + 1));
         // Paid past a refused line, the device's receipt would lack what the sale stores.
         if (NegativeRefused("30", line.plu, line.kol)) return kLineRefused;
+        // In the note before it goes: a stop or an end of the program after the device took
+        // it still finds it there.
+        if (!NoteSent(dokId, next, c.acked)) return kNoteFailed;
         if (!SendSaleLine("30", line.plu, c.thousandths)) {
             // One state query: whether the device took the line although its reply was lost
             // (its amount due grew by the line's), and whether it answers at all. The receipt
             // stops either way.
             const TrsState state = ReadTrs();
-            if (LineTaken(state, commands, next)) (void)NoteAcked(dokId, next, c.acked);
-            else unanswered_ = {next, c.acked};
+            if (LineTaken(state, commands, next) && !NoteAcked(dokId, next, c.acked))
+                return kNoteFailed;
             return state.answered ? kLineRefused : kNoAnswer;
         }
-        (void)NoteAcked(dokId, next, c.acked);
-        unanswered_.reset();
+        if (!NoteAcked(dokId, next, c.acked)) return kNoteFailed;
     }
     return "";
 }
@@ -246,9 +248,8 @@ bool TFpHcp::LineTaken(const TrsState& state, const std::vector<SaleCommand>& co
                        std::size_t sent) const {
     Money before;
     for (std::size_t i = 0; i < sent; ++i) before += commands[i].acked.Amount();
-    const Money amount = commands[sent].acked.Amount();
-    return !amount.IsZero() && state.answered && state.open && !payBegun_ &&
-           state.due == before + amount;
+    return state.answered && state.open && !payBegun_ &&
+           FpTookByGrowth(before, commands[sent].acked.Amount(), state.due) == FpTook::Yes;
 }
 
 std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId,

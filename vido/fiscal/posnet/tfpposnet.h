@@ -185,18 +185,16 @@ private:
         int tarifa = 0;
         std::string jm;
 
-        rt::Money Amount() const { return rt::Money::Times(kol, cena); }
-        // As the note records it once the device acknowledged it.
+        // As the note records it.
         FpAckedLine Acked() const { return {plu, kol, cena, row}; }
     };
     static std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines);
-    // How many of the sale's commands the open receipt of that amount holds: the ones this
-    // driver saw taken (and the one whose answer was lost, when the amount grew by it), when
-    // the sale still begins with them and the amount is theirs.
-    std::optional<std::size_t> HeldOf(const std::vector<SaleCommand>& commands, rt::Money amount);
-    rt::Money SoldAmount() const;
-    // The command the device took: kept, and recorded in the sale's note.
-    void Taken(const SaleCommand& c);
+    // How many of the sale's commands the open receipt of that amount holds: the ones
+    // dokId's note recorded as acknowledged (and the one it sent after them, its answer
+    // lost), when the sale still begins with them and the amount is theirs.
+    static std::optional<std::size_t> HeldOf(const std::string& dokId,
+                                             const std::vector<SaleCommand>& commands,
+                                             rt::Money amount);
     // The receipt state of one "*i": {open, amount}; nullopt without a field list.
     std::optional<std::pair<bool, rt::Money>> ReceiptState();
     // The state asked again while the device gives none, a bounded number of times.
@@ -220,12 +218,8 @@ private:
     std::function<double()> clock_;
     // The command of the frame whose reply is awaited.
     std::string awaited_;
-    // The document whose receipt this driver opened and has not seen closed, and the
-    // commands the device took onto it, in order.
+    // The document whose receipt this driver opened and has not seen closed.
     std::string openDokId_;
-    std::vector<SaleCommand> sold_;
-    // The command sent last whose answer was lost: taken or not, the amount tells.
-    std::optional<SaleCommand> unsure_;
 };
 
 }  // namespace vido

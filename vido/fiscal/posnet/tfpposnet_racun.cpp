@@ -46,6 +46,7 @@ constexpr const char* kOtherLines =
     "sada ima.\r\nRacun je ostao otvoren.";
 using fpstop::kLineRefused;
 using fpstop::kNotClosed;
+using fpstop::kNoteFailed;
 
 Money Hundredths(double field) { return Money::FromPara(std::llround(field)); }
 
@@ -69,46 +70,27 @@ std::vector<TFpPosNet::SaleCommand> TFpPosNet::SaleCommands(const std::vector<Fp
     return commands;
 }
 
-Money TFpPosNet::SoldAmount() const {
-    Money sum;
-    for (const SaleCommand& c : sold_) sum += c.Amount();
-    return sum;
-}
-
-void TFpPosNet::Taken(const SaleCommand& c) {
-    (void)NoteAcked(openDokId_, sold_.size(), c.Acked());
-    sold_.push_back(c);
-}
-
-std::optional<std::size_t> TFpPosNet::HeldOf(const std::vector<SaleCommand>& commands,
+std::optional<std::size_t> TFpPosNet::HeldOf(const std::string& dokId,
+                                             const std::vector<SaleCommand>& commands,
                                              Money amount) {
-    std::vector<FpAckedLine> sold, lines;
-    for (const SaleCommand& c : sold_) sold.push_back(c.Acked());
+    std::vector<FpAckedLine> lines;
     for (const SaleCommand& c : commands) lines.push_back(c.Acked());
-    if (!AckedPrefix(sold, lines)) return std::nullopt;
-    const std::optional<SaleCommand> unsure = std::exchange(unsure_, std::nullopt);
-    if (SoldAmount() == amount) return sold_.size();
-    // The line whose answer was lost was taken when the receipt's amount grew by it; a line
-    // of 0 cannot tell.
-    if (!unsure || unsure->Amount().IsZero() || SoldAmount() + unsure->Amount() != amount ||
-        sold_.size() == commands.size() || !(lines[sold_.size()] == unsure->Acked()))
-        return std::nullopt;
-    Taken(*unsure);
-    return sold_.size();
+    std::vector<FpAckedLine> acked = NotedAcked(dokId);
+    if (const auto held = FpHeldLines(acked, lines, amount)) return held;
+    // The command the note has sent after them, its answer lost, is held when the amount is
+    // theirs and its own (a command of 0 cannot tell).
+    const std::vector<FpAckedLine> sent = NotedSent(dokId);
+    if (sent.size() <= acked.size() || sent[acked.size()].Amount().IsZero()) return {};
+    acked.push_back(sent[acked.size()]);
+    return FpHeldLines(acked, lines, amount);
 }
 
 bool TFpPosNet::ResumeReceipt(const std::string& dokId) {
     const auto state = ReceiptState();
     if (!state || !state->first) return false;
-    const std::vector<SaleCommand> commands = SaleCommands(FpReceiptLines(dokId).Lines());
-    std::vector<FpAckedLine> lines;
-    for (const SaleCommand& c : commands) lines.push_back(c.Acked());
-    // Lines changed since, or the device holds more or less than was acknowledged.
-    const std::optional<std::size_t> held = FpHeldLines(NotedAcked(dokId), lines, state->second);
-    if (!held) return false;
+    // Lines changed since, or the device holds more or less than was sent.
+    if (!HeldOf(dokId, SaleCommands(FpReceiptLines(dokId).Lines()), state->second)) return false;
     openDokId_ = dokId;
-    sold_.assign(commands.begin(), commands.begin() + long(*held));
-    unsure_.reset();
     return true;
 }
 
@@ -201,7 +183,7 @@ std::string TFpPosNet::OpenReceipt(const std::string& dokId,
         const auto state = AskedState();
         if (!state) return kNoAnswer;
         if (state->first) {
-            const std::optional<std::size_t> taken = HeldOf(commands, state->second);
+            const std::optional<std::size_t> taken = HeldOf(dokId, commands, state->second);
             if (!taken) return kOtherLines;
             *held = *taken;
             return "";
@@ -220,8 +202,6 @@ std::string TFpPosNet::OpenReceipt(const std::string& dokId,
         if (opened.kind == Reply::Kind::Refused) return kForeignOpen;
     }
     openDokId_ = dokId;
-    sold_.clear();
-    unsure_.reset();
     return "";
 }
 
@@ -231,15 +211,15 @@ std::string TFpPosNet::SellLines(const std::vector<SaleCommand>& commands, std::
     for (std::size_t i = held; i < commands.size(); ++i) {
         const SaleCommand& c = commands[i];
         TFpProdaja::Advance(bar, long(c.row + 1));
+        // In the note before it goes: a stop or an end of the program after the device took
+        // it still finds it there.
+        if (!NoteSent(openDokId_, i, c.Acked())) return kNoteFailed;
         // The price the mirror holds, which the upkeep has just brought to the line's.
         const Reply sold = TrsLine(c.naziv, c.cena, c.kol, c.tarifa, c.jm);
         if (sold.kind == Reply::Kind::Refused) return kLineRefused;
-        if (!sold.Accepted()) {
-            // Taken or not, the receipt's amount tells when the sale goes on.
-            unsure_ = c;
-            return kNoAnswer;
-        }
-        Taken(c);
+        // Taken or not, the receipt's amount tells when the sale goes on.
+        if (!sold.Accepted()) return kNoAnswer;
+        if (!NoteAcked(openDokId_, i, c.Acked())) return kNoteFailed;
     }
     return "";
 }
@@ -275,8 +255,6 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bo
     }
     *completed = true;
     openDokId_.clear();
-    sold_.clear();
-    unsure_.reset();
     FpReceiptOutcome::Record(pay, taken, rest);
     return "";
 }

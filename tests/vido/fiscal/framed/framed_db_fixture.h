@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        noteLines = true;
         ASSERT_TRUE(sim.IsValid());
         settings = registry.Folder() + "/vido.ini";
         qputenv("VIDO_SETTINGS", settings.toUtf8());

@@ -12,6 +12,7 @@
 #include "platform/gui/keys.h"
 #include "runtime/money.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/refuseonce.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/framed/framed_db_fixture.h"
 #include "tests/vido/fiscal/receipt_helpers.h"
@@ -19,6 +20,7 @@
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedsettings.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace {
 
@@ -226,6 +228,48 @@ TEST_F(RacunTest, RefusedCardIsPaidInCashAndTheRecordSaysSo) {
     EXPECT_EQ(Count("P 310.00"), 1);
     EXPECT_EQ(sim.Device().Day().card, Money());
     EXPECT_EQ(sim.Device().Day().cash, P(31000));
+}
+
+// Each payment part is in the note before it goes, and the note follows what the device
+// took: a part it refused gives way to the cash that paid the rest. A note that cannot take
+// the parts gets nothing sent; the receipt stays open and the next closing pays it once.
+TEST_F(RacunTest, PaymentPartsAreNotedBeforeTheyGo) {
+    using vido::FpPaidPart;
+    struct Case {
+        const char* name;
+        long long got, kre;
+        bool refused;  // the note's first write of parts is refused
+    } cases[] = {
+        {"cash", 31000, 0, false},
+        {"a card over the amount, refused: the rest in cash", 0, 41000, false},
+        {"the parts' record refused", 31000, 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "00125500000" + std::to_string(++n);
+        Line(dok, "000003", "1", "310");
+        if (c.refused) Exec(vt::RefuseOnceSql("vido_fiskal_pay"));
+        auto pay = [&c] { return Pay(310, double(c.got) / 100, double(c.kre) / 100); };
+        Value result = fp.Racun(&owner, dok, *pay());
+        if (c.refused) {
+            EXPECT_EQ(Pairs(result),
+                      "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.F.;"
+                      "PREKID=" +
+                          std::string(vido::fpstop::kNoteFailed) + ";");
+            EXPECT_EQ(Count("P 310.00"), n - 1) << "nothing paid";
+            EXPECT_TRUE(vido::NotedPaid(dok).empty());
+            EXPECT_TRUE(sim.Device().ReceiptOpen());
+            result = fp.Racun(&owner, dok, *pay());
+            Exec(
+                "drop trigger refuse_once_vido_fiskal_pay on vido_fiskal_pay; "
+                "drop sequence refuse_once_vido_fiskal_pay_seq");
+        }
+        EXPECT_NE(Pairs(result).find("ZAVRSEN=.T."), std::string::npos) << Pairs(result);
+        EXPECT_EQ(vido::NotedPaid(dok), (std::vector<FpPaidPart>{{FpPaidPart::Cash, P(31000)}}));
+        EXPECT_FALSE(sim.Device().ReceiptOpen());
+    }
+    EXPECT_EQ(Count("P 310.00"), 3) << "each receipt paid once";
 }
 
 TEST_F(RacunTest, TransferAtAnotherAmountClosesAutomaticallyAsCheque) {

@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        noteLines = true;
         ASSERT_TRUE(sim.IsValid());
         qputenv("VIDO_SETTINGS", (registry.Folder() + "/vido.ini").toUtf8());
         ASSERT_TRUE(platform::serial::SetComPortPath(vt::kHcpPort, sim.Path()));

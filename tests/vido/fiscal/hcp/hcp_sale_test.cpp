@@ -20,12 +20,15 @@
 #include "tests/support/hcpprinter.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/ptyhcpdevice.h"
+#include "tests/support/refuseonce.h"
 #include "tests/support/registryfile.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/headerheldback.h"
+#include "tests/vido/fiscal/saleslines.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
@@ -212,6 +215,153 @@ TEST_P(HcpSale, KilledDuringThePaymentTheOfferedCloseIsStoredOnce) {
     EXPECT_FALSE(printer.ReceiptOpen());
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
     EXPECT_EQ(boxes.Take(), "");
+}
+
+// Killed after the device took the first part of a split payment: the next start offers to
+// close the rest, which the device takes in cash; the sale is stored with what the device took,
+// part for part, and the device printed one receipt.
+TEST_P(HcpSale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
+    std::ofstream(registry.Folder().toStdString() + "/vido.ini")
+        << "[fiscal]\nhcp_read_wait_ms=20\n";
+    Article("000001", "Kafa", 1, "45.25");
+    Article("000002", "Sok", 2, "39.95");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<vido::TEditNumber * vido::TNaplata::*, std::string>> typed;
+        std::vector<std::string> stored;  // iznos, pl_got, pl_cek, pl_kre, pl_ost
+    };
+    const std::vector<Case> cases = {
+        {"cash, then card",
+         {{&vido::TNaplata::EdtGot, "300"}, {&vido::TNaplata::EdtKre, "70.15"}},
+         {"370.15", "370.15", "0.00", "0.00", "0.00"}},
+        {"card, then cheque",
+         {{&vido::TNaplata::EdtGot, "0"},
+          {&vido::TNaplata::EdtKre, "300"},
+          {&vido::TNaplata::EdtCek, "70.15"}},
+         {"370.15", "70.15", "0.00", "300.00", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dayBefore = printer.Model().Day().byKind;
+        const int closedBefore = printer.ReceiptsClosed();
+        std::string dokId;
+        vido::KASAINIT([&](vido::TFpDriver& fp) {
+            vido::TMain w;
+            Show(w, fp);
+            dokId = w.DokId;
+            Line(dokId, "000001", "2", "45.25");
+            Line(dokId, "000002", "7", "39.95");
+            w.Ds->ReFresh();
+            // The first payment part goes through, then the device hears nothing.
+            sim.SetFaults({.silentFrom = 0x33, .after = 1});
+            vt::ModalScript script;
+            script.Do(
+                [&c](QWidget* d) {
+                    auto* pay = qobject_cast<vido::TNaplata*>(d);
+                    ASSERT_TRUE(pay);
+                    for (const auto& [edit, amount] : c.typed) {
+                        (pay->*edit)->setFocus();
+                        (pay->*edit)->selectAll();
+                        for (char ch : amount) platform::SendKey(pay->*edit, ch, true);
+                        platform::SendKey(pay->*edit, platform::K_TAB);
+                    }
+                    platform::SendKey(QApplication::focusWidget(), platform::K_END);
+                },
+                true);
+            w.Racun("G");
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(w.DokId, dokId) << "not stored";
+        });
+        sim.SetFaults({});
+        ASSERT_TRUE(printer.ReceiptOpen());
+        ASSERT_EQ(printer.Model().Payments().size(), 1u);
+        boxes.Clear();
+        vt::ModalScript startUp;
+        startUp.Press("Da");
+        EXPECT_EQ(NextStart(startUp), 1u) << "only the offer to close";
+        EXPECT_FALSE(printer.ReceiptOpen());
+        EXPECT_EQ(printer.ReceiptsClosed(), closedBefore + 1);
+        // The device's payments of the receipt, kind by kind, are the stored ones.
+        auto day = printer.Model().Day().byKind;
+        using Pay = vt::FiscalDeviceModel::Pay;
+        auto took = [&](Pay kind) { return (day[kind] - dayBefore[kind]).Text(); };
+        const std::vector<std::string> device = {"370.15", took(Pay::Cash), took(Pay::Cheque),
+                                                 took(Pay::Card), "0.00"};
+        const auto stored = Rows(
+            "select iznos::text, pl_got::text, pl_cek::text, pl_kre::text, "
+            "pl_ost::text from " +
+            Year() + ".vido_dok where dokid='" + dokId + "'");
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0], c.stored);
+        EXPECT_EQ(stored[0], device);
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_pay"), "0");
+        EXPECT_EQ(boxes.Take(), "");
+    }
+}
+
+// The server refuses one write of the receipt's note: nothing more goes to the device, the
+// receipt stays on screen with the box that says why, and the next End goes on from what the
+// device holds; it prints each line once, and the sale is stored line for line as printed.
+TEST_P(HcpSale, ANoteWriteRefusedOnceStopsTheReceiptAndTheNextEndPrintsEachLineOnce) {
+    Article("000001", "Kafa", 1, "45.25");
+    Article("000002", "Sok", 2, "39.95");
+    Article("000003", "Hleb", 4, "45");
+    struct Case {
+        const char* name;
+        const char* table;
+        int nth;            // the insert into it that is refused
+        std::size_t taken;  // lines the device took before the stop
+    } cases[] = {
+        {"line 1's record", "vido_fiskal_sent", 1, 0},
+        {"line 2's record", "vido_fiskal_sent", 2, 1},
+        {"line 3's record", "vido_fiskal_sent", 3, 2},
+        {"line 2's acknowledgement", "vido_fiskal_ack", 2, 2},
+        {"the payment's record", "vido_fiskal_pay", 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int closed = printer.ReceiptsClosed();
+        const std::size_t sold = printer.Lines().size(), paid = printer.Payments().size();
+        std::string dokId;
+        vido::KASAINIT([&](vido::TFpDriver& fp) {
+            vido::TMain w;
+            Show(w, fp);
+            dokId = w.DokId;
+            Line(dokId, "000001", "2", "45.25");
+            Line(dokId, "000002", "7", "39.95");
+            Line(dokId, "000003", "1", "45");
+            w.Ds->ReFresh();
+            boxes.Clear();
+            Exec(vt::RefuseOnceSql(c.table, c.nth));
+            End(w);
+            EXPECT_EQ(w.DokId, dokId) << "stays on screen";
+            EXPECT_EQ(boxes.Messages().back().text, vido::fpstop::kNoteFailed);
+            EXPECT_EQ(printer.Lines().size() - sold, c.taken);
+            EXPECT_EQ(printer.Payments().size(), paid) << "nothing paid";
+            EXPECT_EQ(printer.ReceiptsClosed(), closed);
+            End(w);
+            EXPECT_NE(w.DokId, dokId) << "stored";
+        });
+        ASSERT_EQ(printer.ReceiptsClosed(), closed + 1);
+        // Each journal line (article, quantity, price) against each stored line.
+        const std::vector<std::string> printed =
+            vt::PrintedSaleLines(printer.Model().Receipt(closed));
+        std::vector<std::string> stored;
+        for (const auto& row : Rows(vt::StoredSaleLinesSql(Year(), dokId)))
+            stored.push_back(row[0]);
+        EXPECT_EQ(printed, stored);
+        EXPECT_EQ(printed, (std::vector<std::string>{"Kafa 2.000 x 45.25", "Sok 7.000 x 39.95",
+                                                     "Hleb 1.000 x 45.00"}));
+        EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"415.15", "true", "500.00"}}));
+        ASSERT_EQ(printer.Payments().size(), paid + 1);
+        EXPECT_EQ(printer.Payments().back().amount, 50000);
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        Exec(std::string("drop trigger refuse_once_") + c.table + " on " + c.table +
+             "; drop sequence refuse_once_" + c.table + "_seq");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

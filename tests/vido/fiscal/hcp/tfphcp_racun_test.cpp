@@ -343,7 +343,6 @@ TEST_F(RacunTest, AReceiptStoppedMidLinesGoesOnWithTheRestAtTheRetry) {
         Line(dok, "000001", "1", "120");
         Line(dok, "000002", "2", "45");
         Line(dok, "000003", "1", "310");
-        Exec("insert into vido_fiskal (kid, dokid, tip) values ('001', '" + dok + "', 'S')");
         const std::size_t lines = printer.Lines().size();
         const std::size_t headers = Sent(0x16).size();
         const int closed = printer.ReceiptsClosed();
@@ -382,7 +381,6 @@ TEST_F(SecundaRacunTest, ALineHeldInPartGoesOnWithItsRestAtTheRetry) {
     const std::string dok = "001255000001";
     Line(dok, "000002", "12.5", "45");
     Line(dok, "000001", "1", "120");
-    Exec("insert into vido_fiskal (kid, dokid, tip) values ('001', '" + dok + "', 'S')");
     sim.SetFaults({.silentFrom = 0x30, .after = 1});
     Value first = fp.Racun(&owner, dok, *Pay(682.5, 700));
     sim.SetFaults({});

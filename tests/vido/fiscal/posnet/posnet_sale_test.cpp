@@ -14,11 +14,14 @@
 
 #include "platform/gui/keys.h"
 #include "relata/tpgtable.h"
+#include "tests/support/refuseonce.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/headerheldback.h"
 #include "tests/vido/fiscal/posnet/posnet_db_fixture.h"
+#include "tests/vido/fiscal/saleslines.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/posnet/posnetdrivers.h"
 #include "vido/sale/tmain.h"
@@ -34,7 +37,8 @@ protected:
     void SetUp() override {
         PosNetDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        fp.Close();  // the start-up opens its own driver on the port
+        fp.Close();         // the start-up opens its own driver on the port
+        noteLines = false;  // the sale window notes its own receipts
         SysUsr->SetNoIVar("Ime", "Petar");
         SysUsr->SetNoIVar("Prezime", " Petrović");
         SysApp->SetNoIVar("Popis", false);
@@ -221,6 +225,66 @@ TEST_F(PosNetSale, AReceiptLeftOpenClosedAtTheStartIsStoredOnce) {
     EXPECT_FALSE(model.Fiscal().ReceiptOpen());
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
     EXPECT_EQ(boxes.Take(), "");
+}
+
+// The server refuses one write of the receipt's note: nothing more goes to the device, the
+// receipt stays on screen with the box that says why, and the next End goes on from what the
+// device holds; it prints each line once, and the sale is stored line for line as printed.
+TEST_F(PosNetSale, ANoteWriteRefusedOnceStopsTheReceiptAndTheNextEndPrintsEachLineOnce) {
+    struct Case {
+        const char* name;
+        const char* table;
+        int nth;            // the insert into it that is refused
+        std::size_t taken;  // lines the device took before the stop
+    } cases[] = {
+        {"line 1's record", "vido_fiskal_sent", 1, 0},
+        {"line 2's record", "vido_fiskal_sent", 2, 1},
+        {"line 3's record", "vido_fiskal_sent", 3, 2},
+        {"line 2's acknowledgement", "vido_fiskal_ack", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int closed = model.Fiscal().ReceiptsClosed();
+        std::string dokId;
+        vido::KASAINIT([&](vido::TFpDriver& d) {
+            Show(d);
+            dokId = window->DokId;
+            Line(dokId, "000001", "1", "120");
+            Line(dokId, "000002", "2", "45");
+            Line(dokId, "000003", "1", "310");
+            window->Ds->ReFresh();
+            boxes.Clear();
+            Sent();
+            Exec(vt::RefuseOnceSql(c.table, c.nth));
+            EndInCash(*window);
+            EXPECT_EQ(window->DokId, dokId) << "stays on screen";
+            ASSERT_FALSE(boxes.Messages().empty());
+            EXPECT_EQ(boxes.Messages().back().text, vido::fpstop::kNoteFailed);
+            std::size_t lines = 0;
+            for (const std::string& r : Sent()) lines += r.rfind("*l", 0) == 0 ? 1 : 0;
+            EXPECT_EQ(lines, c.taken) << "nothing sent after the refusal";
+            EXPECT_TRUE(model.Fiscal().ReceiptOpen());
+            EXPECT_EQ(model.Fiscal().Lines().size(), c.taken);
+            EndInCash(*window);
+            EXPECT_NE(window->DokId, dokId) << "stored";
+            window.reset();
+        });
+        ASSERT_EQ(model.Fiscal().ReceiptsClosed(), closed + 1);
+        // Each journal line (article, quantity, price) against each stored line.
+        const std::vector<std::string> printed =
+            vt::PrintedSaleLines(model.Fiscal().Receipt(closed));
+        std::vector<std::string> stored;
+        for (const auto& row : Rows(vt::StoredSaleLinesSql(Year(), dokId)))
+            stored.push_back(row[0]);
+        EXPECT_EQ(printed, stored);
+        EXPECT_EQ(printed, (std::vector<std::string>{"Mleko 1.000 x 120.00", "Hleb 2.000 x 45.00",
+                                                     "Jaja 1.000 x 310.00"}));
+        EXPECT_EQ(Stored(dokId),
+                  (std::vector<std::vector<std::string>>{{"520.00", "true", "1000.00"}}));
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        Exec(std::string("drop trigger refuse_once_") + c.table + " on " + c.table +
+             "; drop sequence refuse_once_" + c.table + "_seq");
+    }
 }
 
 }  // namespace

@@ -461,9 +461,14 @@ TEST_F(PosNetRacun, ANewStartTakesOnTheSalesReceiptWhenItHoldsItsRecordedLines) 
     Exec("update " + Year() + ".vido_stav set kol=1, cena=90 where sifra='000002'");
     EXPECT_FALSE(again.ResumeReceipt(kDok)) << "not the lines recorded";
     Exec("update " + Year() + ".vido_stav set kol=2, cena=45 where sifra='000002'");
-    // The device holds more than was recorded: its answer to a line was lost.
+    // The device holds more than was acknowledged: its answer to a line was lost. The line
+    // was noted as sent before it went, so the amount is that of a sent beginning.
     Exec("delete from vido_fiskal_ack where red=1");
-    EXPECT_FALSE(again.ResumeReceipt(kDok)) << "the amount is not that of the recorded lines";
+    EXPECT_TRUE(again.ResumeReceipt(kDok)) << "the sent line's answer lost";
+    // A line the note does not hold is not the sale's.
+    Exec("delete from vido_fiskal_sent where red=1");
+    EXPECT_FALSE(again.ResumeReceipt(kDok)) << "the amount is not that of the noted lines";
+    ASSERT_TRUE(vido::NoteSent(kDok, 1, acked[1]));
     ASSERT_TRUE(vido::NoteAcked(kDok, 1, acked[1]));
     ASSERT_TRUE(again.ResumeReceipt(kDok));
     Sent();
