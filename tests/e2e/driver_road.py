@@ -163,7 +163,8 @@ def kill_after_line_two(p, db, binary, display, wd, shots, sim):
     p.kill()
     assert db.scalar(f"select count(*) from vido_dok where dokid={quoted(dokid)}") == "0"
     p = start(binary, display, db, wd, shots)
-    main_w = sale_window(p)
+    main_w = window_or_box(p, mr.SALE_WINDOW, shots, "start_after_kill_at_line_2")
+    p.focus(main_w)
     p.screenshot(os.path.join(shots, "after_kill_at_line_2.png"))
     # Whatever the start-up left on screen of the sale is closed with End and paid in cash;
     # any box on the way fails the road, its title named and its picture kept.
@@ -173,7 +174,7 @@ def kill_after_line_two(p, db, binary, display, wd, shots, sim):
             raise h.Failure(f"{dokid} not finished after the kill at line 2")
         p.focus(main_w)
         p.key("End")
-        w = wait_payment_or_box(p, shots, "closing_after_kill_at_line_2")
+        w = window_or_box(p, "Naplata racuna", shots, "closing_after_kill_at_line_2")
         p.focus(w)
         p.type(CASH)
         p.key("End")
@@ -196,20 +197,21 @@ def no_box(p, main_w, shots, name):
         raise h.Failure(f"{name}: a box '{title}' was shown")
 
 
-def wait_payment_or_box(p, shots, name, timeout=30):
-    """The payment dialog; any other window that comes first fails the road, its title named."""
+def window_or_box(p, wanted, shots, name, timeout=30):
+    """The window titled `wanted`; a box that comes instead fails the road, its title named and
+    its picture kept."""
     end = time.time() + timeout
     while time.time() < end:
-        ids = p.xdo("search", "--onlyvisible", "--name", "Naplata racuna").stdout.split()
+        ids = p.xdo("search", "--onlyvisible", "--name", wanted).stdout.split()
         if ids:
             return ids[-1]
         active = p.xdo("getactivewindow").stdout.strip()
         title = p.xdo("getwindowname", active).stdout.strip() if active else ""
-        if title and mr.SALE_WINDOW not in title:
+        if title and mr.SALE_WINDOW not in title and "Prijava" not in title:
             p.window_shot(active, os.path.join(shots, f"{name}_box.png"))
-            raise h.Failure(f"{name}: a box '{title}' came instead of the payment")
+            raise h.Failure(f"{name}: a box '{title}' came instead of '{wanted}'")
         time.sleep(0.1)
-    raise h.Failure(f"{name}: no payment dialog within {timeout} s")
+    raise h.Failure(f"{name}: no window '{wanted}' within {timeout} s")
 
 
 def mirror(db):
