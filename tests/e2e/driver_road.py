@@ -9,6 +9,7 @@ usage: driver_road.py VIDO_BINARY SOURCE_DIR SCREENSHOT_DIR FPSIM_BINARY CLASS
 import collections
 import os
 import re
+import signal
 import statistics
 import sys
 import time
@@ -24,23 +25,23 @@ import main_road as mr  # noqa: E402
 # report; calculator: the run that also opens the calculator over the sale window; card: the
 # sale is paid partly by card, and the daily report must carry it as card, not as cheque (the
 # framed printers lay out their day sums each their own way); mid: the program is also killed
-# with the receipt half printed, after its line 2.
+# by the device the moment it took line 2 of a receipt (every class that sends lines one by one).
 Driver = collections.namedtuple("Driver", "name code downs family link report calculator card mid",
                                 defaults=(False, False, False))
 DRIVERS = {d.name: d for d in (
-    Driver("TFpGaleb", "002", 2, "Galeb", "com", True, card=True),
-    Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True, card=True),
-    Driver("TGpGaleb350", "006", 6, "GpGaleb350", "com", True, card=True),
-    Driver("TFp600", "007", 7, "GpGaleb", "com", True, card=True),
+    Driver("TFpGaleb", "002", 2, "Galeb", "com", True, card=True, mid=True),
+    Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True, card=True, mid=True),
+    Driver("TGpGaleb350", "006", 6, "GpGaleb350", "com", True, card=True, mid=True),
+    Driver("TFp600", "007", 7, "GpGaleb", "com", True, card=True, mid=True),
     Driver("TFpDp25", "008", 8, "Dp25", "com", True, mid=True),
-    Driver("TFpHcp", "009", 9, "Hcp", "com", True),
-    Driver("TFpHcpSecunda", "011", 11, "Hcp", "com", True),
+    Driver("TFpHcp", "009", 9, "Hcp", "com", True, mid=True),
+    Driver("TFpHcpSecunda", "011", 11, "Hcp", "com", True, mid=True),
     Driver("TFpPosNet", "016", 13, "PosNet", "com", True, mid=True),
     Driver("TFpComTrade", "015", 12, "ComTrade", "folder", False),
     Driver("TFpColibri", "026", 16, "Colibri", "folder", False),
     Driver("TFpLink", "027", 17, "Link", "folder", False),
-    Driver("TFpHcpBest", "020", 14, "HcpBest", "tcp", False),
-    Driver("TFpGen200n", "004", 4, "Gen200n", "tcp", True, card=True),
+    Driver("TFpHcpBest", "020", 14, "HcpBest", "tcp", False, mid=True),
+    Driver("TFpGen200n", "004", 4, "Gen200n", "tcp", True, card=True, mid=True),
 )}
 
 # The articles of the receipt (main_road's seed): typed code, a part of the name every
@@ -146,50 +147,71 @@ def kill_with_lines(p, db, binary, display, wd, shots):
 
 
 def kill_after_line_two(p, db, binary, display, wd, shots, sim):
-    """Killed while the device took line 2 of 3 and heard no more: at the next start the
-    device's open receipt is taken on, and closing the sale prints only line 3 onto it. The
-    stored lines, in order."""
+    """The device ends the program (SIGKILL) right after it takes line 2 of 3, before its
+    reply. The next start and End finish the sale with no box at all: the start-up and the
+    closing decide from the device's own figures. The receipts printed for it and the stored
+    documents are compared line for line later; here the stored documents, each its lines."""
     dokid = ring(p, db, (KNOWN, NEW, REPRICED))
-    total = total_of(db, dokid)
-    sim.control("deaf-after-lines 2")
+    sim.control(f"kill-at-line 2 {p.proc.pid}")
     p.key("End")
     w = p.wait_window("Naplata racuna")
     p.focus(w)
     p.type(CASH)
     p.key("End")
-    h.wait_for(lambda: db.sql(f"select 1 from vido_fiskal where dokid={quoted(dokid)}"),
-               "the note written before the receipt")
-    time.sleep(3)  # lines 1 and 2 taken; the program waits for line 3's answer
-    p.screenshot(os.path.join(shots, "waiting_at_line_3.png"))
+    code = p.wait_exit(60)
+    assert code == -signal.SIGKILL, ("the device did not end the program at line 2", code)
     p.kill()
-    sim.control("hear")
     assert db.scalar(f"select count(*) from vido_dok where dokid={quoted(dokid)}") == "0"
     p = start(binary, display, db, wd, shots)
-    sale_window(p)
-    p.screenshot(os.path.join(shots, "held_receipt_after_kill.png"))
-    assert mr.open_receipt(db) == dokid, dokid
-    p.key("End")
-    w = p.wait_window("Naplata racuna")
-    p.focus(w)
-    p.type(CASH)
-    p.key("End")
-    # A driver that opens its receipt first hears the device refuse a second one and says so
-    # in its box; the cashier reads it and the closing goes on with the held receipt.
-    end = time.time() + 30
-    while not db.sql(f"select 1 from vido_dok where dokid={quoted(dokid)}"):
+    main_w = window_or_box(p, mr.SALE_WINDOW, shots, "start_after_kill_at_line_2")
+    p.focus(main_w)
+    p.screenshot(os.path.join(shots, "after_kill_at_line_2.png"))
+    # Whatever the start-up left on screen of the sale is closed with End and paid in cash;
+    # any box on the way fails the road, its title named and its picture kept.
+    end = time.time() + 60
+    while mr.open_receipt(db) and mr.open_receipt(db) >= dokid:
         if time.time() > end:
-            p.screenshot(os.path.join(shots, "closing_the_held_receipt.png"))
-            raise h.Failure(f"{dokid} not stored after the held receipt was closed")
-        box = p.xdo("search", "--onlyvisible", "--name", "Greska").stdout.split()
-        if box:
-            p.window_shot(box[-1], os.path.join(shots, "device_refused_a_second_receipt.png"))
-            p.focus(box[-1])
-            p.key("Return")
-        time.sleep(0.2)
-    row = stored(db, dokid)
-    assert row == [[total, CASH + ".00", "true"]], row
+            raise h.Failure(f"{dokid} not finished after the kill at line 2")
+        p.focus(main_w)
+        p.key("End")
+        w = window_or_box(p, "Naplata racuna", shots, "closing_after_kill_at_line_2")
+        p.focus(w)
+        p.type(CASH)
+        p.key("End")
+        h.wait_for(lambda: not p.xdo("search", "--onlyvisible", "--name", "Naplata racuna").stdout.split(),
+                   "the payment taken")
+        no_box(p, main_w, shots, "after_closing_at_line_2")
+    no_box(p, main_w, shots, "after_kill_at_line_2")
     assert db.scalar("select count(*) from vido_fiskal") == "0"
-    return p, mr.lines(db, dokid), total
+    docs = db.sql(f"select dokid from vido_dok where dokid>={quoted(dokid)} and stt_fp order by dokid")
+    return p, [mr.lines(db, d[0]) for d in docs]
+
+
+def no_box(p, main_w, shots, name):
+    """No window but the sale window is active: a box shown fails the road with its title."""
+    time.sleep(1.0)
+    active = p.xdo("getactivewindow").stdout.strip()
+    if active and active != main_w:
+        title = p.xdo("getwindowname", active).stdout.strip()
+        p.window_shot(active, os.path.join(shots, f"{name}_box.png"))
+        raise h.Failure(f"{name}: a box '{title}' was shown")
+
+
+def window_or_box(p, wanted, shots, name, timeout=30):
+    """The window titled `wanted`; a box that comes instead fails the road, its title named and
+    its picture kept."""
+    end = time.time() + timeout
+    while time.time() < end:
+        ids = p.xdo("search", "--onlyvisible", "--name", wanted).stdout.split()
+        if ids:
+            return ids[-1]
+        active = p.xdo("getactivewindow").stdout.strip()
+        title = p.xdo("getwindowname", active).stdout.strip() if active else ""
+        if title and mr.SALE_WINDOW not in title and "Prijava" not in title:
+            p.window_shot(active, os.path.join(shots, f"{name}_box.png"))
+            raise h.Failure(f"{name}: a box '{title}' came instead of '{wanted}'")
+        time.sleep(0.1)
+    raise h.Failure(f"{name}: no window '{wanted}' within {timeout} s")
 
 
 def mirror(db):
@@ -333,6 +355,14 @@ def check_line_for_line(lines, articles, stored):
             (line, a, row)
 
 
+def article_of(db, sifra):
+    """The road's article a stored line's code belongs to."""
+    for a in (KNOWN, NEW, REPRICED):
+        if db.scalar(f"select rtrim(sifra) from artikli where orgsifra='000{a.code}'") == sifra:
+            return a
+    raise h.Failure(f"a stored line of an article the road did not sell: {sifra}")
+
+
 def write_timing(shots_root, name, figure):
     """The class's figure beside its screenshots, and the summary of every class's latest
     figure rebuilt from them (scenarios run at once: written whole, then renamed)."""
@@ -385,13 +415,20 @@ def main():
         # The receipt closed after the first kill, the sale, the one killed after its line 2
         # (where the class has it), the one closed before the last kill (printed once) and
         # the timed ones.
-        assert len(got) == 1 + 1 + (1 if mid else 0) + 1 + ROUNDS, journal
+        killed = len(mid[1]) if mid else 0
+        assert len(got) == 1 + 1 + killed + 1 + ROUNDS, journal
         check_receipt(got[0], (KNOWN._replace(price=KNOWN.old), REPRICED._replace(price=REPRICED.old)),
                       first_total)
         check_receipt(got[1], (KNOWN, NEW, REPRICED), total)
         if mid:
-            check_receipt(got[2], (KNOWN, NEW, REPRICED), mid[2])
-            check_line_for_line(got[2], (KNOWN, NEW, REPRICED), mid[1])
+            # The receipts printed for the sale killed at line 2 are its stored documents,
+            # line for line, and together hold each of its three lines once.
+            sold = []
+            for receipt, stored_lines in zip(got[2:2 + killed], mid[1]):
+                articles = [article_of(db, row[0]) for row in stored_lines]
+                check_line_for_line(receipt, articles, stored_lines)
+                sold += articles
+            assert sorted(a.code for a in sold) == sorted(a.code for a in (KNOWN, NEW, REPRICED)), sold
         check_receipt(got[-1 - ROUNDS], (KNOWN,), killed_total)
         figure = f"timing: {name} End to next number, median of {ROUNDS}: {median:.0f} ms"
         print(figure)

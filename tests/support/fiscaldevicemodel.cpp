@@ -124,6 +124,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::SellLocked(Line line) {
     journal_.push_back(line.name + " " + Quantity(line.quantity) + " x " + line.price.Text() +
                        " = " + line.amount.Text() + " " + line.tax);
     lines_.push_back(std::move(line));
+    kill_.Taken(int(lines_.size()));
     return Result::Ok;
 }
 
@@ -162,6 +163,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::CloseLocked() {
         if (p.kind == Pay::Cash) cash += p.amount;
     drawer_ += cash - change;
     for (const auto& l : lines_) day_.byTax[l.tax] += l.amount;
+    receipts_.push_back({lines_, payments_, change});
     open_ = false;
     lines_.clear();
     payments_.clear();
@@ -286,6 +288,11 @@ void FiscalDeviceModel::Print(const std::string& line) {
 std::vector<std::string> FiscalDeviceModel::Journal() const {
     std::lock_guard lock(mu_);
     return journal_;
+}
+
+std::vector<FiscalDeviceModel::ClosedReceipt> FiscalDeviceModel::ClosedReceipts() const {
+    std::lock_guard lock(mu_);
+    return receipts_;
 }
 
 std::vector<std::string> FiscalDeviceModel::Receipt(int n) const {

@@ -15,6 +15,7 @@
 
 #include "runtime/date.h"
 #include "runtime/money.h"
+#include "tests/support/linekill.h"
 
 namespace vt {
 
@@ -41,6 +42,13 @@ public:
     struct Payment {
         Pay kind = Pay::Cash;
         rt::Money amount;
+    };
+    // A receipt as the device closed it: its sale lines and payments, in order, and the
+    // change it gave.
+    struct ClosedReceipt {
+        std::vector<Line> lines;
+        std::vector<Payment> payments;
+        rt::Money change;
     };
     struct DayTotals {
         int receipts = 0;
@@ -89,6 +97,10 @@ public:
     rt::Money Paid() const;
     rt::Money Due() const;  // total less paid, 0 when paid in full
     int ReceiptsClosed() const;
+    // Every receipt closed, in order.
+    std::vector<ClosedReceipt> ClosedReceipts() const;
+    // The program that sends the lines, ended right after the device takes one of them.
+    LineKill& Kill() { return kill_; }
 
     // Cash put in (positive) or taken out (negative) of the drawer.
     void Deposit(rt::Money amount);
@@ -123,6 +135,8 @@ private:
     int zCount_ = 0;
     rt::Money drawer_;
     std::vector<std::string> journal_;
+    std::vector<ClosedReceipt> receipts_;
+    LineKill kill_;
 };
 
 }  // namespace vt

@@ -30,6 +30,9 @@ public:
     // sent the next one; Hear undoes it. False when the family has no such fault here.
     virtual bool DeafAfterLines(int /*lines*/) { return false; }
     virtual void Hear() {}
+    // Ends the program pid with SIGKILL right after the device takes sale line `line` (from
+    // 1) of a receipt, before it answers; false when the family keeps no fiscal state here.
+    bool KillAtLine(int pid, int line);
     // Stops answering; what the device printed, one line each.
     virtual std::vector<std::string> Stop() = 0;
     // The articles programmed into it, one line each, and the same put back: what a
@@ -40,6 +43,8 @@ public:
 protected:
     // The fiscal state that holds the articles; null when the family keeps its own.
     virtual FiscalDeviceModel* Articles() { return nullptr; }
+    // The fiscal state that takes the sale lines; the one holding the articles by default.
+    virtual FiscalDeviceModel* Fiscal() { return Articles(); }
 };
 
 std::unique_ptr<Device> StartGaleb(const Place& place);

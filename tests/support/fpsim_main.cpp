@@ -4,12 +4,15 @@
 // prints one line, what the driver is pointed at (a terminal, an exchange folder or
 // 127.0.0.1:PORT), answers until its standard input closes, then writes what the device
 // printed (its journal) to JOURNAL_FILE. Lines on its standard input put a fault on:
-// "deaf-after-lines N" (the device takes N more sale lines, then hears nothing) and "hear".
+// "deaf-after-lines N" (the device takes N more sale lines, then hears nothing), "hear" and
+// "kill-at-line N PID" (the program PID ended with SIGKILL right after the device takes a
+// receipt's sale line N, before its reply).
 // With --articles the device starts with the articles FILE holds and keeps FILE up to date
 // with its article memory, as a real device keeps it when switched off.
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -76,11 +79,17 @@ bool Parse(int argc, char** argv, Args& args) {
 // One line of standard input: a fault put on or taken off.
 void Control(Device& device, const std::string& line) {
     constexpr std::string_view kDeaf = "deaf-after-lines ";
+    constexpr std::string_view kKill = "kill-at-line ";
     if (line.starts_with(kDeaf)) {
         if (!device.DeafAfterLines(std::atoi(line.c_str() + kDeaf.size())))
             std::cerr << "vido_fpsim: no such fault for this family\n";
     } else if (line == "hear") {
         device.Hear();
+    } else if (line.starts_with(kKill)) {
+        int at = 0, pid = 0;
+        if (std::sscanf(line.c_str() + kKill.size(), "%d %d", &at, &pid) != 2 ||
+            !device.KillAtLine(pid, at))
+            std::cerr << "vido_fpsim: cannot end the program at that line\n";
     }
 }
 

@@ -59,6 +59,13 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     return std::rename(part.c_str(), path.c_str()) == 0;
 }
 
+bool Device::KillAtLine(int pid, int line) {
+    FiscalDeviceModel* model = Fiscal();
+    if (!model || pid <= 0 || line <= 0) return false;
+    model->Kill().Set(pid, line);
+    return true;
+}
+
 std::vector<std::string> Device::Memory() {
     FiscalDeviceModel* model = Articles();
     return model ? ArticleLines(*model) : std::vector<std::string>{};

@@ -89,6 +89,11 @@ public:
         pty_.Stop();
         return model_.Fiscal().Journal();
     }
+
+protected:
+    FiscalDeviceModel* Fiscal() override { return &model_.Fiscal(); }
+
+public:
     // Its articles are kept by name: name last, price in hundredths, tax and unit.
     std::vector<std::string> Memory() override {
         std::vector<std::string> out;

@@ -21,6 +21,7 @@
 #include "vido/data/ttype.h"
 #include "vido/sale/ackedlines.h"
 #include "vido/sale/articlechoice.h"
+#include "vido/sale/closingguard.h"
 #include "vido/sale/quantityrule.h"
 #include "vido/sale/searchtext.h"
 #include "vido/sale/tmain.h"
@@ -230,6 +231,10 @@ void TMain::StornoSve() {
         return;
     }
     if (LineOnReceipt(true)) return;
+    if (const std::string bar = FiscalNoteBar(*this); !bar.empty()) {
+        rt::MsgBox(bar, "Paznja");
+        return;
+    }
     if (ALERTBOX(this, "Paznja", "Ponistiti racun ?", {"Ne", "Da"}, 12) != 2) return;
     const bool gone = Ds->Empty() || Ds->Zap();
     SetIznos(LinesTotal());

@@ -23,6 +23,8 @@
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/buyerdialog.h"
+#include "vido/sale/closingguard.h"
+#include "vido/sale/printedknown.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tmain.h"
@@ -195,7 +197,8 @@ static bool CashierSaysPrinted(TMain& w, const PendingReceipt& p) {
 }
 
 FpPrinted PrintedOf(TMain& w, const PendingReceipt& p) {
-    FpPrinted printed = w.Fp ? w.Fp->Printed(p.mark, p.iznos) : FpPrinted::Unknown;
+    const FpPrinted printed =
+        KnownPrinted(w.Fp, p, w.Fp ? w.Fp->Printed(p.mark, p.iznos) : FpPrinted::Unknown);
     if (printed != FpPrinted::Unknown) return printed;
     return CashierSaysPrinted(w, p) ? FpPrinted::Yes : FpPrinted::No;
 }
@@ -238,7 +241,8 @@ static void Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<l
         // The device tells at once whether the receipt was printed after all; where it
         // cannot, or it still holds the receipt open, the note stays and the next closing
         // asks again.
-        const FpPrinted printed = w.Fp ? w.Fp->Printed(note.mark, note.iznos) : FpPrinted::No;
+        const FpPrinted printed =
+            w.Fp ? KnownPrinted(w.Fp, note, w.Fp->Printed(note.mark, note.iznos)) : FpPrinted::No;
         if (printed != FpPrinted::Yes) {
             if (printed == FpPrinted::No) DropPending(note.kid, note.dokid);
             if (w.Fp) w.Fp->Poruka("Prekid naplate:", AmountText(w.GetIznos()));
@@ -261,6 +265,11 @@ void TMain::Racun(const std::string& mode) {
     Ds->GoTo(row);
     brw->RefreshAll();
     SetIznos(total);
+    // A receipt of this sale held or maybe printed on the device ends only as fiscalised.
+    if (const std::string bar = FiscalNoteBar(*this, mode); !bar.empty()) {
+        rt::MsgBox(bar, "Paznja");
+        return;
+    }
 
     const bool hasLines = !Ds->Empty() && total > rt::Money();
     const bool stockCount = SysApp->Get("Popis").Bool();
@@ -279,7 +288,8 @@ void TMain::Racun(const std::string& mode) {
     if (stockCount) {
         DocValues v;
         v.iznos = v.ost = total;
-        if (StoreDocument(DokId, kStockCount, v, kLineDateSql, "")) NextDocument(*this, false);
+        if (StoreDocument(DokId, kStockCount, v, kLineDateSql, DropPendingSql(kid, DokId)))
+            NextDocument(*this, false);
         return;
     }
     if (mode == "E") {
@@ -288,7 +298,9 @@ void TMain::Racun(const std::string& mode) {
         DocValues v;
         v.iznos = v.ost = total;
         v.partner = buyer.Get("Sifra").ToText();
-        if (StoreDocument(DokId, kCredit, v, kCreditLinesSql, "")) NextDocument(*this, true);
+        // A note of the document (none may stand here) goes with the store, never left.
+        if (StoreDocument(DokId, kCredit, v, kCreditLinesSql, DropPendingSql(kid, DokId)))
+            NextDocument(*this, true);
         return;
     }
     if (mode != "G" && mode != "C" && mode != "K" && mode != "V") return;

@@ -19,6 +19,7 @@
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/timeofday.h"
 
@@ -91,7 +92,8 @@ void TMain::RacunStorno() {
     const bool stored = InTransaction([&] {
         for (const SourceLine& l : lines)
             if (!AppendLine(*Ds, DokId, Negated(l), true)) return false;
-        return StoreDocument(DokId, kRefund, RefundValues(out), kLineDateSql, "");
+        return StoreDocument(DokId, kRefund, RefundValues(out), kLineDateSql,
+                             DropPendingSql(SysPos->Get("Kli_Sifra").ToText(), DokId));
     });
     if (!stored) {
         Ds->ReFresh();

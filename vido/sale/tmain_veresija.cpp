@@ -98,7 +98,8 @@ bool StoreRows(TMain& w, relata::TPgTable& lista, const Collection& c) {
         lista.GoTo(r);
         if (!lista.Update(rt::Value::List({"stt_ver"}), rt::Value::List({false}))) return false;
     }
-    const std::string drop = c.fp ? DropPendingSql(c.note.kid, c.note.dokid) : "";
+    // A note of the document goes with it, whichever way it is stored.
+    const std::string drop = DropPendingSql(c.note.kid, c.note.dokid);
     return StoreDocument(w.DokId, kCollection, ValuesOf(c.note, c.fp), kLineDateSql, drop);
 }
 

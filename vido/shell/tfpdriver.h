@@ -91,6 +91,9 @@ public:
     // Whether a receipt of that amount, begun at mark, has been printed since; Open while the
     // device holds a receipt open.
     virtual FpPrinted Printed(long long mark, rt::Money amount);
+    // True for a driver that records each sale command in the receipt's note before it sends
+    // it (NoteSent): a noted receipt with nothing recorded had nothing of it sent.
+    virtual bool WritesAhead() const { return false; }
     // Takes on the receipt open on the device as the one an earlier run of the program began
     // for the document and left unfinished: true when the device holds the beginning of the
     // document's lines, so that closing it goes on from there without selling a line twice.

@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/text.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
+#include "vido/data/ttype.h"
 #include "vido/sale/ackedlines.h"
+#include "vido/sale/buyerdialog.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/mainloop.h"
@@ -23,23 +26,6 @@
 namespace {
 
 using namespace fm;
-
-// A sold line as "NAME|quantity|price", the name in capitals, the figures as numbers.
-std::string LineKey(std::string name, double kol, const std::string& cena) {
-    name = rt::Upper(rt::AllTrim(name));
-    char figures[64];
-    std::snprintf(figures, sizeof figures, "|%.3f|%.2f", kol, std::atof(cena.c_str()));
-    return name + figures;
-}
-
-// A journal line "NAME 2 x 45.25 = 90.50 A" as its key.
-std::string JournalKey(const std::string& line) {
-    const std::size_t x = line.find(" x ");
-    const std::size_t space = line.rfind(' ', x - 1);
-    const std::size_t eq = line.find(" = ", x);
-    return LineKey(line.substr(0, space), std::atof(line.substr(space + 1, x - space - 1).c_str()),
-                   line.substr(x + 3, eq - x - 3));
-}
 
 class AckedLines : public FaultMatrix {
 protected:
@@ -61,7 +47,7 @@ protected:
         auto& w = Open();
         dokId = w.DokId;
         RingUp(w, n);
-        from = rig->Device().Journal().size();
+        Mark();
         EXPECT_TRUE(rig->Arm(MatrixFault::CrashMidReceipt));
         End(w);
         rig->Disarm();
@@ -70,41 +56,10 @@ protected:
         return w;
     }
 
-    // The lines of every closed receipt since the cell began, in order.
-    std::vector<std::string> Printed() {
-        std::vector<std::string> out, receipt;
-        for (const std::string& l : Journal()) {
-            if (l == vt::FiscalDeviceModel::kReceiptStart) receipt.clear();
-            else if (l == vt::FiscalDeviceModel::kReceiptEnd)
-                out.insert(out.end(), receipt.begin(), receipt.end());
-            else if (l.find(" x ") != std::string::npos && l.find(" = ") != std::string::npos)
-                receipt.push_back(JournalKey(l));
-        }
-        return out;
-    }
-
-    // The lines of the fiscalised documents stored from the cell's first one on, in order.
-    std::vector<std::string> Stored() {
-        std::vector<std::string> out;
-        for (const auto& r : Rows("select a.naziv, s.kol::text, s.cena::text from " + Year() +
-                                  ".vido_stav s join " + Year() +
-                                  ".vido_dok d on d.kid=s.kid and d.dokid=s.dokid "
-                                  "join artikli a on a.sifra=s.sifra "
-                                  "where d.stt_fp and s.dokid>='" +
-                                  dokId + "' order by s.dokid, s.dokstav"))
-            out.push_back(LineKey(r[0], std::atof(r[1].c_str()), r[2]));
-        return out;
-    }
-
     // What every cell ends with: printed and stored agree line for line, nothing printed
     // twice, no receipt or note left over.
     void Agree() {
-        const std::vector<std::string> printed = Printed(), stored = Stored();
-        EXPECT_EQ(printed, stored) << "the journal and the stored documents, line for line";
-        std::vector<std::string> sorted = printed;
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
-            << "a line printed twice";
+        JournalAgrees(dokId);
         EXPECT_FALSE(rig->Device().ReceiptOpen());
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal_ack"), "0");
@@ -191,11 +146,12 @@ TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
         driver.reset();
     }
     auto& w = Stopped(80);
-    const std::vector<vido::FpAckedLine> acked = vido::NotedAcked(dokId);
-    ASSERT_LT(acked.size(), 3u) << "the device stopped before the last line";
+    // What the device holds, from its own receipt, never from the note under test.
+    const std::size_t held = rig->Device().Lines().size();
+    ASSERT_LT(held, 3u) << "the device stopped before the last line";
     vido::TMainLoop loop(w);
     const std::string before = Lines();
-    if (!acked.empty()) {
+    if (held > 0) {
         struct Key {
             const char* name;
             int key;
@@ -240,10 +196,9 @@ TEST_P(AckedLines, AfterACrashEachAnswerAgreesWithTheJournal) {
     for (const bool claim : {true, false}) {
         SCOPED_TRACE(claim ? "taken on" : "closed at the start");
         Stopped(claim ? 81 : 82);
-        const std::vector<vido::FpAckedLine> acked = vido::NotedAcked(dokId);
         asked.clear();
         // A receipt holding lines is offered to be closed; the first start is refused it.
-        const bool held = !acked.empty();
+        const bool held = !rig->Device().Lines().empty();
         if (!claim && held) {
             StartAgainAnswering(false, "Ne");
             EXPECT_FALSE(ran) << "work stops while the receipt stays open";
@@ -276,7 +231,78 @@ TEST_P(AckedLines, AfterACrashEachAnswerAgreesWithTheJournal) {
     }
 }
 
+// A receipt held open on the device (the device stopped hearing mid-lines): a credit sale
+// (Ctrl+E), a wire transfer (F8) and the whole receipt deleted (Shift+Del) either finish
+// through the fiscal road or are refused with a box that says why; nothing is stored
+// unfiscalised, End then finishes, and the journal and the stored documents agree.
+class HeldClosings : public AckedLines {
+protected:
+    void TearDown() override {
+        vido::SetBuyerDialog(nullptr);
+        AckedLines::TearDown();
+    }
+};
+
+TEST_P(HeldClosings, EachClosingFinishesFiscallyOrIsRefused) {
+    // The buyer chosen as the cashier would: a partner's number, no invoice printed.
+    vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
+        out.SetNoIVar("Sifra", "00042");
+        out.SetNoIVar("Isecak", 0);
+        out.SetNoIVar("Stampa", false);
+        return 1;
+    });
+    const struct Key {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {{"Ctrl+E", Qt::Key_E, Qt::ControlModifier},
+                {"F8", Qt::Key_F8, Qt::NoModifier},
+                {"Shift+Del", Qt::Key_Delete, Qt::ShiftModifier}};
+    int n = 70;
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.name);
+        auto& w = Stopped(++n);
+        const std::vector<std::string> sale = SaleLines(dokId);
+        auto loop = std::make_unique<vido::TMainLoop>(w);
+        boxes.Clear();
+        std::vector<std::string> told;  // the boxes the key brought, the payment dialog aside
+        {
+            vt::ModalScript script;
+            for (int i = 0; i < 4; ++i)
+                script.Do(
+                    [this, &told](QWidget* d) {
+                        if (qobject_cast<vido::TNaplata*>(d)) return Answer(d);
+                        told.push_back(vt::ModalScript::Describe(d).text.toStdString());
+                        d->close();
+                    },
+                    true);
+            Press(w, k.key, k.mods);
+        }
+        for (const auto& m : boxes.Messages()) told.push_back(m.text);
+        if (w.DokId == dokId) {
+            EXPECT_FALSE(told.empty()) << "refused with a box saying why";
+        }
+        EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid>='" + dokId +
+                         "' and not stt_fp"),
+                  "0")
+            << "nothing stored unfiscalised while the device held the receipt";
+        for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w);
+        EXPECT_NE(w.DokId, dokId) << "stored";
+        std::vector<std::string> stored = StoredLines(dokId);
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, sale) << "each of the sale's lines printed and stored once";
+        Agree();
+        loop.reset();
+        window.reset();
+        if (driver) driver->Close();
+        driver.reset();
+        if (HasFailure()) Forget(dokId);
+    }
+}
+
 std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
+
+INSTANTIATE_TEST_SUITE_P(LineByLine, HeldClosings, testing::ValuesIn(LineByLine()), ClassOf);
 
 INSTANTIATE_TEST_SUITE_P(Serial, AckedLines,
                          testing::Values("TGpGaleb", "TGpGaleb350", "TFp600", "TFpDp25", "TFpHcp",

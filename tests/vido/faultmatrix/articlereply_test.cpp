@@ -47,7 +47,7 @@ TEST_P(ArticleReplyLost, TheNumberStaysTakenAndEverySaleIsPrintedOnce) {
     driver->Create();
     ASSERT_TRUE(driver->Open());
     auto& w = Open();
-    from = rig->Device().Journal().size();
+    Mark();
     for (int sale = 0; sale < 3; ++sale) {
         SCOPED_TRACE("sale " + std::to_string(sale + 1));
         const std::string dokId = w.DokId;

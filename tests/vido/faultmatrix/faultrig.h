@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/fiscaldevicemodel.h"
 #include "vido/shell/tfpdriver.h"
@@ -63,6 +64,9 @@ public:
     // The device refuses the commands that void a receipt or a line of it, from now until
     // Disarm; false when the class's protocol gives the driver none.
     virtual bool RefuseVoid() { return false; }
+    // Every request frame that reached the device, in order, also those a fault kept it from
+    // hearing; empty where the class's simulator does not keep them.
+    virtual std::vector<std::string> Heard() const { return {}; }
 };
 
 using RigFactory = std::function<std::unique_ptr<FaultRig>()>;

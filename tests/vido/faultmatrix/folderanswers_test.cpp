@@ -136,7 +136,7 @@ protected:
         auto& w = Open();
         const std::string dokId = w.DokId;
         RingUp(w, n);
-        from = rig->Device().Journal().size();
+        Mark();
         asked.clear();
         stops.clear();
         unexpected.clear();

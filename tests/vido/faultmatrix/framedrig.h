@@ -87,6 +87,7 @@ public:
         sim_.Device().SetRefused(53, "");
         return true;
     }
+    std::vector<std::string> Heard() const override { return sim_.Heard(); }
     bool LoseArticleReply() override {
         sim_.SetFaults({.dropReply = true, .onlyCommand = 107, .times = 1});
         return true;

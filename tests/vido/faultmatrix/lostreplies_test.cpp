@@ -126,7 +126,7 @@ TEST_F(SilentDevice, Dp25SilentFromLine2FreesTheWindowAfterOneStateQuery) {
     auto& w = Open();
     const std::string dokId = w.DokId;
     RingUp(w, 95);
-    from = rig->Device().Journal().size();
+    Mark();
     // The device hears line 1, then nothing from line 2 on.
     ASSERT_TRUE(rig->Arm(MatrixFault::CrashMidReceipt));
     boxes.Clear();
@@ -141,6 +141,18 @@ TEST_F(SilentDevice, Dp25SilentFromLine2FreesTheWindowAfterOneStateQuery) {
     EXPECT_EQ(fp->stateQueries, 0) << "the driver's own state query was the last exchange";
     EXPECT_EQ(fp->displays, 0) << "no customer display in a closing the device left";
     EXPECT_EQ(Closed(), 0u);
+    // From the device's own line: after line 2, sent into the silence, exactly one state
+    // query (76) went out and no display text or other command.
+    const std::vector<std::string> heard = rig->Heard();
+    std::vector<int> after;
+    int lines = 0;
+    for (const std::string& frame : heard) {
+        const int command = static_cast<unsigned char>(frame.at(3));
+        if (command == 52 && ++lines >= 2) after.clear();
+        else if (lines >= 2) after.push_back(command);
+    }
+    EXPECT_EQ(lines, 2) << "line 2 sent once, line 3 never";
+    EXPECT_EQ(after, std::vector<int>{76}) << "after the timeout: one state query, nothing shown";
     // The rig's driver waits half a second for a reply: the line and one state query.
     Log().push_back("| TFpDp25 | silent from line 2 | window free after " + std::to_string(ms) +
                     " ms (one exchange 500 ms + one state query 500 ms) | " +

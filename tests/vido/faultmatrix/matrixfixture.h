@@ -26,6 +26,7 @@
 #include "tests/support/registryfile.h"
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/faultmatrix/faultrig.h"
+#include "tests/vido/faultmatrix/lineforline.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/sale/paycash.h"
 #include "vido/controls/teditnumber.h"
@@ -48,6 +49,14 @@ struct Row {
     // Why the device cannot tell that it printed (empty: it can): the cashier is asked.
     std::string untold;
 };
+
+// Every class that sends its sale lines one by one, each with its rig.
+inline const std::vector<std::string>& LineByLine() {
+    static const std::vector<std::string> classes = {
+        "TFpGaleb", "TFpGen200n", "TGpGaleb",      "TGpGaleb350", "TFp600",
+        "TFpDp25",  "TFpHcp",     "TFpHcpSecunda", "TFpPosNet",   "TFpHcpBest"};
+    return classes;
+}
 
 inline std::string FaultName(MatrixFault f) {
     switch (f) {
@@ -259,6 +268,58 @@ protected:
         w.Racun("G");
     }
 
+    // The cell begins: what the device printed before is not its.
+    void Mark() {
+        from = rig->Device().Journal().size();
+        fromReceipt = rig->Device().ClosedReceipts().size();
+    }
+    // The lines of the fiscalised documents stored from `first` on, in order.
+    std::vector<std::string> StoredLines(const std::string& first) {
+        std::vector<std::string> out;
+        for (const auto& r : Rows("select a.naziv, s.kol::text, s.cena::text from " + Year() +
+                                  ".vido_stav s join " + Year() +
+                                  ".vido_dok d on d.kid=s.kid and d.dokid=s.dokid "
+                                  "join artikli a on a.sifra=s.sifra "
+                                  "where d.stt_fp and s.dokid>='" +
+                                  first + "' order by s.dokid, s.dokstav"))
+            out.push_back(LineKey(r[0], Figure(r[1]), Figure(r[2])));
+        return out;
+    }
+    // Each fiscalised document's payment from `first` on, cash net of the change.
+    std::vector<std::string> StoredPayments(const std::string& first) {
+        std::vector<std::string> out;
+        for (const auto& r :
+             Rows("select (iznos-pl_cek-pl_kre-pl_ost)::text, pl_cek::text, pl_kre::text, "
+                  "pl_ost::text from " +
+                  Year() + ".vido_dok where stt_fp and dokid>='" + first + "' order by dokid"))
+            out.push_back(PaidKey(Figure(r[0]), Figure(r[1]), Figure(r[2]), Figure(r[3])));
+        return out;
+    }
+    // A sale's lines as stored, whatever was printed, sorted.
+    std::vector<std::string> SaleLines(const std::string& dokId) {
+        std::vector<std::string> out;
+        for (const auto& r :
+             Rows("select a.naziv, s.kol::text, s.cena::text from " + Year() +
+                  ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" + dokId + "'"))
+            out.push_back(LineKey(r[0], Figure(r[1]), Figure(r[2])));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The device's journal since the cell began and the documents stored from `first` on
+    // agree line for line (article, quantity, price) and payment for payment; no line printed
+    // twice.
+    void JournalAgrees(const std::string& first) {
+        const std::vector<std::string> printed = PrintedLines(rig->Device(), fromReceipt);
+        EXPECT_EQ(printed, StoredLines(first))
+            << "the journal and the stored documents, line for line";
+        EXPECT_EQ(PrintedPayments(rig->Device(), fromReceipt), StoredPayments(first))
+            << "the payments the device took and the stored ones";
+        std::vector<std::string> sorted = printed;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << "a line printed twice";
+    }
+
     std::vector<std::string> Journal() {
         auto j = rig->Device().Journal();
         return {j.begin() + long(std::min(from, j.size())), j.end()};
@@ -327,7 +388,7 @@ protected:
         EXPECT_TRUE(driver->Open());
         auto& w = Open();
         RingUp(w, n);
-        from = rig->Device().Journal().size();
+        Mark();
         asked.clear();
         closedAtStart = false;
         completions.clear();
@@ -354,7 +415,7 @@ protected:
         const std::string dokId = w.DokId;
         RingUp(w, n);
         untold = !row.untold.empty();
-        from = rig->Device().Journal().size();
+        Mark();
         asked.clear();
         closedAtStart = false;
         completions.clear();
@@ -415,6 +476,7 @@ protected:
             EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")))
                 << "each line printed once";
         }
+        JournalAgrees(dokId);
         EXPECT_EQ(stored.size(), 1u) << "the device sound again, the sale ends stored";
         EXPECT_FALSE(rig->Device().ReceiptOpen());
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
@@ -444,8 +506,9 @@ protected:
     std::unique_ptr<Watched> driver;
     std::unique_ptr<vido::TMain> window;
     std::size_t from = 0;
-    bool untold = false;         // the cell's device cannot tell that it printed
-    bool closedAtStart = false;  // the start-up closed the receipt left open, in cash
+    std::size_t fromReceipt = 0;  // closed receipts on the device before the cell
+    bool untold = false;          // the cell's device cannot tell that it printed
+    bool closedAtStart = false;   // the start-up closed the receipt left open, in cash
     std::string asked;
     std::string completions;
     std::vector<std::string> stops;  // what each Racun not completed said stopped it

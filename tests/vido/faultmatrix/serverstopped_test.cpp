@@ -94,7 +94,7 @@ TEST_P(ServerStoppedAfterTheClose, EndAgainStoresOnceAndTheNextSaleGoesThrough) 
     auto& w = Open();
     const std::string dokId = w.DokId;
     RingUp(w, 70);
-    from = rig->Device().Journal().size();
+    Mark();
     boxes.Clear();
 
     stopAfterTheClose = true;
@@ -129,7 +129,7 @@ TEST_P(ServerStoppedAfterTheClose, EndAgainStoresOnceAndTheNextSaleGoesThrough) 
 
     // The next sale: a line typed into the window is stored, and the sale closes stored.
     const std::string next = w.DokId;
-    from = rig->Device().Journal().size();
+    Mark();
     Article("710001", "Hleb 71", 1, "55");
     QTest::keyClicks(w.edtPretraga, "710001");
     QTest::keyClick(w.edtPretraga, Qt::Key_Return);

@@ -3,6 +3,7 @@
 // ends stored and fiscalised exactly once, or open on screen, whatever the device does.
 // The faults of the simulated device are tried one by one and printed as a table.
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "platform/serial/comports.h"
 #include "relata/lossreset.h"
 #include "relata/tpgtable.h"
+#include "runtime/text.h"
+#include "tests/support/click.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/ptyframeddevice.h"
 #include "tests/support/registryfile.h"
@@ -26,11 +29,19 @@
 #include "tests/vido/fiscal/gpgaleb/gpgaleb_fixture.h"
 #include "tests/vido/sale/paycash.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/controls/ticon.h"
+#include "vido/data/ttype.h"
 #include "vido/fiscal/framed/tfpgen200n.h"
+#include "vido/sale/ackedlines.h"
+#include "vido/sale/buyerdialog.h"
+#include "vido/sale/closingguard.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/sale/tvidobrowse.h"
+#include "vido/shell/fiscalnote_settle.h"
 #include "vido/shell/kasainit.h"
+#include "vido/shell/mainloop.h"
 
 namespace {
 
@@ -298,13 +309,14 @@ protected:
             int after;    // requests of it heard before
             int held;     // sale lines the device took
             bool open;    // the receipt is open on the device
+            bool noted;   // the note stays: a sale line went out
         };
         const Kill kills[] = {
-            {"programming an article", 107, 0, 0, false},
-            {"line 2, not taken", 52, 1, 1, true},
-            {"line 2 taken", 52, 2, 2, true},
-            {"the payment", 53, 0, 3, true},
-            {"the close", 56, 0, 3, true},
+            {"programming an article", 107, 0, 0, false, false},
+            {"line 2, not taken", 52, 1, 1, true, true},
+            {"line 2 taken", 52, 2, 2, true, true},
+            {"the payment", 53, 0, 3, true, true},
+            {"the close", 56, 0, 3, true, true},
         };
         std::string table =
             std::string("\n") + Rig::kName +
@@ -327,7 +339,8 @@ protected:
             rig.fp.Close();
             ClearFaults();
             ASSERT_EQ(rig.sim.Device().ReceiptOpen(), k.open);
-            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
+            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"),
+                      k.noted ? "1" : "0");
             EXPECT_EQ(SoldLines(from), k.held);
 
             boxes.Clear();
@@ -399,5 +412,226 @@ TEST_F(GpGalebRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
 TEST_F(Fp600Road, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
 TEST_F(GpGalebRoad, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
 TEST_F(Fp600Road, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
+
+// A sale whose receipt the device holds open (silent from line 2), may hold (silent from the
+// start), or printed while its document could not be stored: every other closing, emptying
+// the receipt and logging out are refused with the reason and store nothing; End then
+// finishes it through the device, the journal and the stored document line for line.
+class HeldReceipt : public GalebRoad {
+protected:
+    void TearDown() override {
+        vido::SetBuyerDialog(nullptr);
+        GalebRoad::TearDown();
+    }
+    void Press(vido::TMain& w, int key, Qt::KeyboardModifiers mods) {
+        w.brw->setFocus();
+        QTest::keyClick(w.brw, Qt::Key(key), mods);
+        vt::Pump(2);
+    }
+    std::string Lines(const std::string& dokId) {
+        return Scalar("select string_agg(sifra || ' ' || kol::text, ', ' order by dokstav) from " +
+                      Year() + ".vido_stav where dokid='" + dokId + "'");
+    }
+    // The lines of the receipts closed since position from, as "NAME|quantity|price".
+    std::vector<std::string> Printed(std::size_t from) {
+        std::vector<std::string> out, receipt;
+        const auto j = rig.sim.Device().Journal();
+        for (std::size_t i = from; i < j.size(); ++i) {
+            const std::string& l = j[i];
+            const std::size_t x = l.find(" x "), eq = l.find(" = ");
+            if (l == vt::FiscalDeviceModel::kReceiptStart) receipt.clear();
+            else if (l == kClosed) out.insert(out.end(), receipt.begin(), receipt.end());
+            else if (x != std::string::npos && eq != std::string::npos) {
+                const std::size_t name = l.rfind(' ', x - 1);
+                receipt.push_back(Key(l.substr(0, name), l.substr(name + 1, x - name - 1),
+                                      l.substr(x + 3, eq - x - 3)));
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> Stored(const std::string& dokId) {
+        std::vector<std::string> out;
+        for (const auto& r : Rows("select a.naziv, s.kol::text, s.cena::text from " + Year() +
+                                  ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" +
+                                  dokId + "' order by s.dokstav"))
+            out.push_back(Key(r[0], r[1], r[2]));
+        return out;
+    }
+    static std::string Key(const std::string& name, const std::string& kol,
+                           const std::string& cena) {
+        char figures[64];
+        std::snprintf(figures, sizeof figures, "|%.3f|%.2f", std::atof(kol.c_str()),
+                      std::atof(cena.c_str()));
+        return rt::Upper(rt::AllTrim(name)) + figures;
+    }
+};
+
+TEST_F(HeldReceipt, OnlyEndClosesTheSale) {
+    // Were a closing let through, it would go on with a buyer and a "Da" to any question.
+    vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
+        out.SetNoIVar("Sifra", "00041");
+        out.SetNoIVar("Isecak", 0);
+        out.SetNoIVar("Stampa", false);
+        return 1;
+    });
+    struct State {
+        const char* name;
+        vt::FramedFaults faults;
+        bool lostDb;       // the device completes the receipt, the store fails
+        const char* told;  // why the closings are refused
+        bool frozen;       // lines on the device's receipt: emptying is refused for them
+    };
+    const State states[] = {
+        {"held mid-lines",
+         {.silent = true, .onlyCommand = 52, .times = 1, .after = 1},
+         false,
+         vido::kReceiptHeld,
+         true},
+        {"device silent", {.silent = true}, false, vido::kReceiptHeld, false},
+        {"printed, not stored", {}, true, vido::kReceiptNotStored, true},
+    };
+    struct Key {
+        const char* name;
+        int key;  // 0: the log-out icon
+        Qt::KeyboardModifiers mods;
+    };
+    const Key keys[] = {
+        {"Ctrl+E", Qt::Key_E, Qt::ControlModifier},
+        {"F8", Qt::Key_F8, Qt::NoModifier},
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier},
+        {"F9", Qt::Key_F9, Qt::NoModifier},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier},
+        {"Shift+Del", Qt::Key_Delete, Qt::ShiftModifier},
+        {"log-out", 0, Qt::NoModifier},
+    };
+    int n = 60;
+    for (const State& s : states) {
+        SCOPED_TRACE(s.name);
+        window.reset();
+        auto& w = Open();
+        const std::string dokId = w.DokId;
+        RingUp(w, ++n);
+        const std::size_t from = rig.sim.Device().Journal().size();
+        if (s.lostDb) LoseTheDatabaseBeforeTheHeader();
+        armed = s.lostDb;
+        rig.sim.SetFaults(s.faults);
+        End(w, from);
+        ClearFaults();
+        ASSERT_EQ(w.DokId, dokId) << "the sale stays on screen";
+        ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
+        const std::size_t closed = Closed(from);
+        const std::string lines = Lines(dokId);
+        {
+            vido::TMainLoop loop(w);
+            vt::ModalScript script;
+            for (int i = 0; i < 8; ++i)
+                script.Do(
+                    [](QWidget* d) {
+                        for (auto* b : d->findChildren<QPushButton*>())
+                            if (b->text().remove('&').remove('~') == "Da") return b->click();
+                    },
+                    true);
+            for (const Key& k : keys) {
+                SCOPED_TRACE(k.name);
+                boxes.Clear();
+                if (k.key) Press(w, k.key, k.mods);
+                else vt::Click(w.IcoKraj);
+                vt::Pump(2);
+                const bool emptying = k.key == Qt::Key_Delete;
+                const std::string told = emptying && s.frozen ? vido::kLineOnReceipt : s.told;
+                ASSERT_EQ(boxes.Messages().size(), 1u) << boxes.Take();
+                EXPECT_EQ(boxes.Messages()[0].text, told);
+                EXPECT_EQ(w.DokId, dokId);
+                EXPECT_EQ(Lines(dokId), lines) << "the lines are as they were";
+                EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid>='" +
+                                 dokId + "'"),
+                          "0")
+                    << "nothing stored";
+            }
+            EXPECT_TRUE(script.Shown().empty()) << "no question asked";
+        }
+        EXPECT_EQ(Closed(from), closed) << "no receipt printed by the refused keys";
+        for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w, from);
+        EXPECT_EQ(Rows("select tip, iznos::text, stt_fp::text from " + Year() +
+                       ".vido_dok where dokid>='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"S", "193.50", "true"}}));
+        EXPECT_EQ(Closed(from), 1u) << "one receipt on the journal";
+        EXPECT_EQ(Printed(from), Stored(dokId)) << "the journal and the document, line for line";
+        EXPECT_EQ(Stored(dokId).size(), 3u);
+        EXPECT_FALSE(rig.sim.Device().ReceiptOpen());
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        if (s.lostDb) {
+            oPg->SetObserver(nullptr);
+            relata::SetResetOnLoss(*oPg, false);
+        }
+    }
+}
+
+// A note left by a closing that stored its document without it (a credit sale) names no
+// receipt to finish: the next start drops it; the open sale's own note stays.
+TEST_F(HeldReceipt, ANoteWhoseDocumentIsStoredIsSettledAtTheStart) {
+    vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
+        out.SetNoIVar("Sifra", "00041");
+        return 1;
+    });
+    auto& w = Open();
+    const std::string credit = w.DokId;
+    RingUp(w, 70);
+    w.Racun("E");
+    ASSERT_NE(w.DokId, credit) << "stored as a credit sale";
+    const std::string open = w.DokId;
+    auto note = [](const std::string& dokId) {
+        vido::PendingReceipt p;
+        p.kid = "001";
+        p.dokid = dokId;
+        p.tip = "S";
+        p.iznos = rt::Money::FromPara(19350);
+        return p;
+    };
+    ASSERT_TRUE(vido::SavePending(note(credit)));
+    ASSERT_TRUE(vido::SavePending(note(open)));
+    ASSERT_TRUE(vido::DropStoredNotes("001", SysPos->Get("Pos_Sifra").ToText()));
+    EXPECT_EQ(Rows("select dokid from vido_fiskal"),
+              (std::vector<std::vector<std::string>>{{open}}));
+
+    ASSERT_TRUE(vido::DropPending("001", open));
+    ASSERT_TRUE(vido::SavePending(note(credit)));
+    window.reset();
+    Open();
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "settled at the start";
+    EXPECT_EQ(
+        Rows("select tip, stt_fp::text from " + Year() + ".vido_dok where dokid='" + credit + "'"),
+        (std::vector<std::vector<std::string>>{{"E", "false"}}));
+}
+
+// The device refuses to open the receipt (no paper): nothing of it went out, so the next End,
+// the paper still out, asks nothing and tells the device's error again; with paper the sale
+// is printed and stored once, line for line.
+TEST_F(HeldReceipt, ARefusedOpeningIsNotAskedAbout) {
+    auto& w = Open();
+    const std::string dokId = w.DokId;
+    RingUp(w, 75);
+    const std::size_t from = rig.sim.Device().Journal().size();
+    rig.sim.Device().SetPaperOut(true);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        boxes.Clear();
+        asked = 0;
+        End(w, from);
+        EXPECT_EQ(asked, 0) << "nothing was printed: nothing to ask";
+        EXPECT_EQ(w.DokId, dokId) << "the sale stays on screen";
+        ASSERT_FALSE(boxes.Messages().empty());
+        EXPECT_NE(boxes.Messages().back().text.find("javlja gresku: Nema papira"),
+                  std::string::npos)
+            << boxes.Messages().back().text;
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "no note left";
+    }
+    ClearFaults();
+    End(w, from);
+    EXPECT_NE(w.DokId, dokId);
+    EXPECT_EQ(Closed(from), 1u);
+    EXPECT_EQ(Printed(from), Stored(dokId));
+    EXPECT_EQ(Stored(dokId).size(), 3u);
+}
 
 }  // namespace

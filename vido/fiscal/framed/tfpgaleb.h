@@ -52,6 +52,7 @@ public:
     // The day's cash, cheque and card sums (110) added up.
     long long ReceiptMark(const std::string& dokId) override;
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    bool WritesAhead() const override { return true; }
     bool ResumeReceipt(const std::string& dokId) override;
 
     bool Papir(int lines = 1) override;
