@@ -48,12 +48,17 @@ protected:
         Exec("insert into artikli (sifra, orgsifra, naziv, tarifa, cena) values ('" + sifra +
              "', '" + sifra + "', '" + naziv + "', " + std::to_string(tarifa) + ", " + cena + ")");
     }
-    // One receipt line of the firm "001".
+    // One receipt line of the firm "001"; with noteLines, its document is noted as the sale
+    // window notes it before the device prints (a driver that writes ahead sends nothing
+    // without it).
     void Line(const std::string& dokId, const std::string& sifra, const std::string& kol,
               const std::string& cena) {
         Exec("insert into " + Year() +
              ".vido_stav (kid, dokid, sifra, kol, cena) values ('001', '" + dokId + "', '" + sifra +
              "', " + kol + ", " + cena + ")");
+        if (noteLines)
+            Exec("insert into vido_fiskal (kid, dokid, tip) values ('001', '" + dokId +
+                 "', 'S') on conflict do nothing");
     }
     // The mirror as "naziv|sifra|tarifa|plu|cena|stt" rows, names trimmed, by name.
     std::vector<std::vector<std::string>> Mirror() {
@@ -63,4 +68,5 @@ protected:
     }
 
     vt::MessageRecorder boxes;
+    bool noteLines = false;
 };

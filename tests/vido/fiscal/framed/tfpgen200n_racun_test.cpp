@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         FiscalDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        noteLines = true;
         ASSERT_TRUE(sim.IsValid());
         qputenv("VIDO_SETTINGS", (registry.Folder() + "/vido.ini").toUtf8());
         SysPos->SetNoIVar("Pos_Sifra", "002");
