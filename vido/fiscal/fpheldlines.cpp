@@ -1,5 +1,7 @@
 #include "vido/fiscal/fpheldlines.h"
 
+#include <algorithm>
+
 namespace vido {
 
 std::vector<FpAckedLine> FpSaleLines(const std::vector<FpLine>& lines) {
@@ -10,15 +12,21 @@ std::vector<FpAckedLine> FpSaleLines(const std::vector<FpLine>& lines) {
     return sale;
 }
 
-std::optional<std::size_t> FpHeldLines(const std::vector<FpAckedLine>& acked,
+std::optional<std::size_t> FpHeldLines(const std::vector<FpAckedLine>& noted,
                                        const std::vector<FpAckedLine>& sale, rt::Money total,
-                                       int count) {
-    const std::optional<std::size_t> held = AckedPrefix(acked, sale);
-    if (!held) return std::nullopt;
-    if (count >= 0 && std::size_t(count) != *held) return std::nullopt;
+                                       int count, std::size_t least) {
+    std::optional<std::size_t> held;
     rt::Money sum;
-    for (const FpAckedLine& line : acked) sum += line.Amount();
-    if (sum != total) return std::nullopt;
+    for (std::size_t k = 0; k <= noted.size(); ++k) {
+        if (k > 0) {
+            if (k > sale.size() || !(noted[k - 1] == sale[k - 1])) break;
+            sum += noted[k - 1].Amount();
+        }
+        if (k < std::min(least, noted.size()) || sum != total) continue;
+        if (count >= 0 && std::size_t(count) != k) continue;
+        if (held) return std::nullopt;
+        held = k;
+    }
     return held;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // How much of a document a receipt left open on the device already holds. A receipt stopped
 // while its lines were sent (silence, a lost reply, the program ended) goes on after the
-// lines the device acknowledged, as its note recorded them, only while the document still
-// begins with exactly those lines and the device's own figures are theirs; selling onto any
-// other receipt would print a line twice, another sale's lines, or store what was not printed.
+// beginning of the lines its note recorded as sent that the device's own figures pick, only
+// while the document still begins with exactly those lines; selling onto any other receipt
+// would print a line twice, another sale's lines, or store what was not printed.
 
 #include <cstddef>
 #include <optional>
@@ -18,12 +18,15 @@ namespace vido {
 // The lines as the device sells them (device number, quantity, price), in the order sent.
 std::vector<FpAckedLine> FpSaleLines(const std::vector<FpLine>& lines);
 
-// How many of the sale's first lines (or sale commands) the open receipt holds: the noted
-// acknowledged ones, when the sale begins with exactly them and the device's total and,
-// where the device tells it, its line count (below 0: not told) are theirs. Nothing
-// otherwise: not this document's receipt, or its lines changed since.
-std::optional<std::size_t> FpHeldLines(const std::vector<FpAckedLine>& acked,
+// How many of the sale's first lines (or sale commands) the open receipt holds: the one
+// beginning of the noted ones, at least `least` long (those the device acknowledged; all of
+// them unless given), that the sale begins with exactly and whose amount and, where the
+// device tells it, line count (below 0: not told) are the device's. Nothing otherwise: not
+// this document's receipt, its lines changed since, or two beginnings the figures cannot
+// tell apart.
+inline constexpr std::size_t kAllNoted = std::size_t(-1);
+std::optional<std::size_t> FpHeldLines(const std::vector<FpAckedLine>& noted,
                                        const std::vector<FpAckedLine>& sale, rt::Money total,
-                                       int count = -1);
+                                       int count = -1, std::size_t least = kAllNoted);
 
 }  // namespace vido

@@ -11,9 +11,11 @@ inline constexpr const char* kNotOpened =
     "Fiskalni uredjaj nije otvorio racun.\r\nRacun je ostao otvoren.";
 inline constexpr const char* kLineRefused =
     "Fiskalni uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.";
+// What the cashier can do about it: the start-up offers to close a receipt left open.
 inline constexpr const char* kOtherOpen =
-    "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
-    "otvoren.";
+    "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji: zatvorite ga na "
+    "uredjaju, ili izadjite iz programa i pokrenite ga ponovo, pa prihvatite zatvaranje tog "
+    "racuna.\r\nRacun je ostao otvoren.";
 // The note of what goes to the device could not be written: nothing more was sent.
 inline constexpr const char* kNoteFailed =
     "Baza podataka nije dostupna: fiskalnom uredjaju nije poslato nista vise.\r\nRacun je "

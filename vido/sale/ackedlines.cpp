@@ -17,8 +17,9 @@ std::set<long long> AckedLineNumbers(const std::string& kid, const std::string& 
     const std::optional<PendingReceipt> note = LoadPending(kid, dokId);
     if (!note) return locked;
     std::sort(numbers.begin(), numbers.end());
-    // The note counts the document's lines in entry order.
-    for (const FpAckedLine& line : note->acked)
+    // The note counts the document's lines in entry order; one written before lines were
+    // recorded as sent has its acknowledged ones.
+    for (const FpAckedLine& line : note->sent.empty() ? note->acked : note->sent)
         if (line.line < numbers.size()) locked.insert(numbers[line.line]);
     return locked;
 }

@@ -32,6 +32,7 @@
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/docnumbers.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/notebeginnings.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/viewreport.h"
 
@@ -203,22 +204,120 @@ FpPrinted PrintedOf(TMain& w, const PendingReceipt& p) {
     return CashierSaysPrinted(w, p) ? FpPrinted::Yes : FpPrinted::No;
 }
 
-// A note of the open receipt left by an earlier closing: stored without printing when the
-// receipt was printed (true); removed when it was not, and the closing goes on (false). While
-// the device still holds a receipt open the note stays and the closing goes on with it; held
-// gets the note's mark, taken before that receipt began.
+// A beginning as the cashier names it.
+static std::string BeginningName(const NotePrinted& b) {
+    if (b.lines == 0) return "Nista";
+    return b.lines == 1 ? "Stavka 1" : "Stavke 1-" + std::to_string(b.lines);
+}
+
+// The cashier's word on which beginning of a receipt the device printed, where its figures
+// leave more than one: each shown with its lines and amount, and the device's amount where
+// it has one. Nothing when the question was closed unanswered.
+static std::optional<NotePrinted> CashierChooses(TMain& w, const PendingReceipt& p,
+                                                 const NoteVerdict& v) {
+    std::string text =
+        "Racun " + p.dokid + " mozda je fiskalizovan.;" +
+        (v.device ? "Fiskalni uredjaj je naplatio " + AmountText(*v.device) + ", racun iznosi "
+                  : std::string("Fiskalni uredjaj ne javlja iznos, racun iznosi ")) +
+        AmountText(p.iznos) + ".";
+    std::vector<std::string> captions;
+    for (const NotePrinted& b : v.choices) {
+        std::string lines;
+        for (const std::string& line : BeginningLines(p, b))
+            lines += (lines.empty() ? ": " : ", ") + line;
+        text += ";" + BeginningName(b) + lines + " = " + AmountText(b.amount);
+        captions.push_back(BeginningName(b));
+    }
+    text += ";Sta je FP odstampao ?";
+    const int chosen = ALERTBOX(&w, "Paznja", text, captions);
+    if (chosen < 1 || std::size_t(chosen) > v.choices.size()) return std::nullopt;
+    return v.choices[std::size_t(chosen - 1)];
+}
+
+// What the device printed of a note's receipt: its figures decide, the cashier chooses only
+// among the beginnings they leave. Nothing when the cashier did not choose.
+static std::optional<NoteVerdict> Decided(TMain& w, const PendingReceipt& p) {
+    NoteVerdict v;
+    if (w.Fp) v = PrintedByDevice(*w.Fp, p);
+    else v.choices = NoteBeginnings(p);
+    if (v.kind != NoteVerdict::Kind::Ask) return v;
+    const std::optional<NotePrinted> chosen = CashierChooses(w, p, v);
+    if (!chosen) return std::nullopt;
+    v.kind = NoteVerdict::Kind::Printed;
+    v.printed = *chosen;
+    return v;
+}
+
+// Stores the first lines the device printed as the document, paid in cash what they come
+// to; the other lines move to the next document, the open receipt on screen. Only the open
+// document's lines can come back on screen: another's stays noted, the cashier told.
+static bool StorePrintedPart(TMain& w, PendingReceipt p, const NotePrinted& part) {
+    if (OtherYear(p) || NextDokId(Pos("Kli_Sifra"), Pos("Pos_Sifra"), kVdRacun) != p.dokid) {
+        rt::MsgBox("Fiskalni uredjaj je odstampao " + BeginningName(part) + " racuna " + p.dokid +
+                       " (" + AmountText(part.amount) + "). Racun nije upisan.",
+                   "Paznja");
+        return false;
+    }
+    const std::optional<std::string> next =
+        MakeDokId(Pos("Pos_Sifra"), kVdRacun, std::atol(rt::Right(p.dokid, 6).c_str()) + 1);
+    if (!next) return false;
+    const std::string move = MoveUnprintedSql(p, part.lines, *next);
+    p.iznos = p.got = part.amount;
+    p.cek = p.kre = p.ost = rt::Money();
+    return StoreFiscalised(w, p, move);
+}
+
+// The device's amount is no beginning of the sale: nothing of it is stored as fiscalised,
+// the note goes and the sale stays on screen.
+static void NoBeginningPrinted(const PendingReceipt& p, rt::Money device) {
+    DropPending(p.kid, p.dokid);
+    rt::MsgBox("Fiskalni uredjaj je naplatio " + AmountText(device) + ", a racun " + p.dokid +
+                   " iznosi " + AmountText(p.iznos) +
+                   ".\r\nIznos uredjaja ne odgovara stavkama racuna: racun nije upisan kao "
+                   "fiskalizovan i ostaje otvoren.",
+               "Paznja");
+}
+
+// Settles a note by what the device printed: the whole sale stored, a beginning stored and
+// the rest brought back, a note of nothing printed dropped. False when the note stays (a
+// receipt the device holds open, a question unanswered, a store that failed); *stored
+// whether the document was stored.
+static bool SettledBy(TMain& w, const PendingReceipt& p, const std::optional<NoteVerdict>& v,
+                      bool* stored) {
+    *stored = false;
+    if (!v || v->kind == NoteVerdict::Kind::Open) return false;
+    if (v->kind == NoteVerdict::Kind::NoMatch) {
+        NoBeginningPrinted(p, v->device.value_or(rt::Money()));
+        return true;
+    }
+    if (v->printed.lines == 0) {
+        DropPending(p.kid, p.dokid);
+        return true;
+    }
+    *stored = v->printed.whole ? StoreFiscalised(w, p) : StorePrintedPart(w, p, v->printed);
+    return *stored;
+}
+
+// A note of the open receipt left by an earlier closing, settled by what the device printed:
+// true when the closing ends there (stored, the cashier told, or not answered); false when
+// it goes on, after a receipt not printed, or with the receipt the device still holds open
+// (held gets the note's mark, taken before that receipt began).
 static bool SettledEarlier(TMain& w, const std::string& kid, std::optional<long long>* held) {
     std::optional<PendingReceipt> p = w.Fiscalised(w.DokId);
     if (!p) p = LoadPending(kid, w.DokId);
     if (!p) return false;
-    if (!p->zavrsen) {
-        const FpPrinted printed = PrintedOf(w, *p);
-        if (printed == FpPrinted::Open) *held = p->mark;
-        if (printed == FpPrinted::No) DropPending(p->kid, p->dokid);
-        if (printed != FpPrinted::Yes) return false;
+    if (p->zavrsen) {
+        StoreFiscalised(w, *p);
+        return true;
     }
-    StoreFiscalised(w, *p);
-    return true;
+    const std::optional<NoteVerdict> v = Decided(w, *p);
+    if (v && v->kind == NoteVerdict::Kind::Open) {
+        *held = p->mark;
+        return false;
+    }
+    bool stored = false;
+    SettledBy(w, *p, v, &stored);
+    return !v || v->kind == NoteVerdict::Kind::NoMatch || v->printed.lines > 0;
 }
 
 // Prints the fiscal receipt of a confirmed payment and stores the document. held: the mark
@@ -346,64 +445,29 @@ void TMain::Racun(const std::string& mode) {
     Fiscalise(*this, note, pay, held);
 }
 
-// What the device printed of a note's receipt closed without its sale's closing, from the
-// device's figures against the lines it acknowledged, else from the cashier: the whole sale
-// or none. Only the open document's lines can come back on screen after a printed part.
-static NotePrinted PrintedPart(TMain& w, const PendingReceipt& p) {
-    constexpr std::size_t kWhole = std::size_t(-1);
-    std::optional<NotePrinted> part = w.Fp ? PrintedByDevice(*w.Fp, p) : std::nullopt;
-    const bool splits =
-        !OtherYear(p) && NextDokId(Pos("Kli_Sifra"), Pos("Pos_Sifra"), kVdRacun) == p.dokid;
-    if (part && (part->open || part->lines == 0 || part->amount == p.iznos || splits)) return *part;
-    if (CashierSaysPrinted(w, p)) return {kWhole, p.iznos};
-    return {};
-}
-
-// Stores the first lines the device printed as the document, paid in cash as the start-up
-// closed it; the other lines move to the next document, the open receipt on screen.
-static bool StorePrintedPart(TMain& w, PendingReceipt p, const NotePrinted& part) {
-    const std::optional<std::string> next =
-        MakeDokId(Pos("Pos_Sifra"), kVdRacun, std::atol(rt::Right(p.dokid, 6).c_str()) + 1);
-    if (!next) return false;
-    TQuery move;
-    move.Query =
-        "update vido_stav set dokid=$NEXT where kid=$KID and dokid=$DOKID and dokstav not in "
-        "(select dokstav from vido_stav where kid=$KID and dokid=$DOKID order by dokstav "
-        "limit $KEEP);\r\n";
-    move.SetNoIVar("NEXT", *next);
-    move.SetNoIVar("KID", p.kid);
-    move.SetNoIVar("DOKID", p.dokid);
-    move.SetNoIVar("KEEP", rt::Number(double(part.lines), 0));
-    p.iznos = p.got = part.amount;
-    p.cek = p.kre = p.ost = rt::Money();
-    return StoreFiscalised(w, p, move.Result());
-}
-
 void TMain::RecoverPending() {
     auto notes = UnstoredPending(Pos("Kli_Sifra"), Pos("Pos_Sifra"));
     if (notes.empty()) return;
     // Only once the device has no receipt open: an open one is closed at the start first.
     if (Fp && Fp->RacunInfo().first) return;
     for (const PendingReceipt& p : notes) {
-        const NotePrinted part =
-            p.zavrsen ? NotePrinted{std::size_t(-1), p.iznos} : PrintedPart(*this, p);
-        // A receipt still open on the device keeps its note: its closing may yet print it.
-        if (part.open) continue;
-        if (part.lines > 0 && part.amount != p.iznos) {
-            if (!StorePrintedPart(*this, p, part)) return;
+        if (p.zavrsen) {
+            if (!StoreFiscalised(*this, p)) return;
             continue;
         }
-        // A receipt the device did not print comes back as the open receipt.
-        if (part.lines == 0) {
-            DropPending(p.kid, p.dokid);
-            // Another year's lines cannot come back on this year's receipt.
-            if (OtherYear(p))
-                rt::MsgBox("Racun " + p.dokid + " iz " + p.dokGodina +
-                               ". godine nije fiskalizovan i nije upisan.",
-                           "Paznja");
+        const std::optional<NoteVerdict> v = Decided(*this, p);
+        bool stored = false;
+        // A receipt still open on the device, or a question unanswered, keeps its note; a
+        // store that failed stops here.
+        if (!SettledBy(*this, p, v, &stored)) {
+            if (v && v->kind == NoteVerdict::Kind::Printed) return;
             continue;
         }
-        if (!StoreFiscalised(*this, p)) return;
+        // Another year's lines cannot come back on this year's receipt.
+        if (v->kind == NoteVerdict::Kind::Printed && v->printed.lines == 0 && OtherYear(p))
+            rt::MsgBox("Racun " + p.dokid + " iz " + p.dokGodina +
+                           ". godine nije fiskalizovan i nije upisan.",
+                       "Paznja");
     }
 }
 

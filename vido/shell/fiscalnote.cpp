@@ -9,6 +9,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 #include "vido/data/yearquery.h"
+#include "vido/shell/notebeginnings.h"
 #include "vido/shell/session.h"
 #include "vido/shell/tfpdriver.h"
 
@@ -66,10 +67,6 @@ constexpr const char* kSentLinesSql =
 constexpr const char* kAckedSql =
     "select plu,kol,cena,stavka from vido_fiskal_ack where kid=$KID and dokid=$DOKID order by "
     "red;\r\n";
-
-// The quantities of the document's lines in entry order, from the note's year.
-constexpr const char* kLineQtySql =
-    "select kol from vido_stav where kid=$KID and dokid=$DOKID order by dokstav;\r\n";
 
 constexpr const char* kPaidAtStartSql =
     "update vido_fiskal set pl_got=$GOT,pl_cek=0,pl_kre=0,pl_ost=0,stamp=now()\r\n"
@@ -297,68 +294,6 @@ std::optional<std::size_t> AckedPrefix(const std::vector<FpAckedLine>& acked,
     return acked.size();
 }
 
-namespace {
-
-long long Thousandths(double kol) { return std::llround(kol * 1000); }
-
-std::vector<long long> LineQuantities(const PendingReceipt& p) {
-    std::vector<long long> out;
-    const auto [enter, leave] = NoteYearPath(p);
-    if (!enter.empty()) relata::PGEXEC(nullptr, enter);
-    auto res = relata::PGUSE(nullptr, Keyed(kLineQtySql, p.kid, p.dokid).Result());
-    if (res) {
-        for (res->GoTop(); !res->Eof(); res->Skip())
-            out.push_back(Thousandths(res->FieldGet("kol").Double()));
-        relata::PGCLOSE(res);
-    }
-    if (!leave.empty()) relata::PGEXEC(nullptr, leave);
-    return out;
-}
-
-// The beginnings of whole lines the acknowledged lines cover, shortest first (no lines
-// included); a line acknowledged in part ends them.
-std::vector<NotePrinted> AckedBeginnings(const PendingReceipt& p,
-                                         const std::vector<long long>& quantities) {
-    std::vector<NotePrinted> out{{}};
-    long long kol = 0;
-    rt::Money amount;
-    for (std::size_t i = 0; i < p.acked.size(); ++i) {
-        const FpAckedLine& a = p.acked[i];
-        if (a.line != out.back().lines || a.line >= quantities.size()) break;
-        kol += Thousandths(a.kol);
-        amount += a.Amount();
-        if (kol == quantities[a.line]) {
-            out.push_back({a.line + 1, amount});
-            kol = 0;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
-std::optional<NotePrinted> PrintedByDevice(TFpDriver& fp, const PendingReceipt& p) {
-    const std::vector<long long> quantities = LineQuantities(p);
-    std::vector<NotePrinted> beginnings = AckedBeginnings(p, quantities);
-    if (beginnings.back().lines != quantities.size())
-        beginnings.push_back({quantities.size(), p.iznos});
-    // One amount for two beginnings (a line of 0) cannot tell which was printed.
-    for (std::size_t i = 0; i < beginnings.size(); ++i)
-        for (std::size_t j = i + 1; j < beginnings.size(); ++j)
-            if (beginnings[i].amount == beginnings[j].amount) return std::nullopt;
-    for (auto b = beginnings.rbegin(); b != beginnings.rend(); ++b) {
-        const FpPrinted printed = fp.Printed(p.mark, b->amount);
-        if (printed == FpPrinted::Yes) return *b;
-        // The takings did not grow: nothing of the receipt was printed.
-        if (printed == FpPrinted::No) return NotePrinted{};
-        if (printed == FpPrinted::Open) return NotePrinted{0, {}, true};
-    }
-    if (p.closedAtStart)
-        for (const NotePrinted& b : beginnings)
-            if (b.lines > 0 && b.amount == *p.closedAtStart) return b;
-    return std::nullopt;
-}
-
 std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p) {
     const long long now = p.mark < 0 ? -1 : fp.ReceiptMark(p.dokid);
     if (now > p.mark) return rt::Money::FromPara(now - p.mark);
@@ -370,10 +305,9 @@ bool NoteClosedAtStart(rt::Money cash) {
         UnstoredPending(Register(), SysPos ? SysPos->Get("Pos_Sifra").ToText() : std::string());
     if (notes.empty() || notes.back().zavrsen) return false;
     const PendingReceipt& p = notes.back();
-    rt::Money acked;
-    for (const FpAckedLine& line : p.acked) acked += line.Amount();
-    // Only a receipt of this note: its lines acknowledged so far, or all of them.
-    if (cash != acked && cash != p.iznos) return false;
+    // Only a receipt of this note: a beginning of whole lines it recorded as sent.
+    const std::vector<NotePrinted> beginnings = NoteBeginnings(p);
+    if (BeginningsOf({beginnings.begin() + 1, beginnings.end()}, cash).empty()) return false;
     TQuery q = Keyed(kPaidAtStartSql, p.kid, p.dokid);
     q.SetNoIVar("GOT", cash.ToNumber());
     return relata::PGEXECREPEATABLE(nullptr, q.Result());

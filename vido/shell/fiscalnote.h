@@ -89,25 +89,21 @@ std::vector<FpAckedLine> NotedAcked(const std::string& dokId);
 std::optional<std::size_t> AckedPrefix(const std::vector<FpAckedLine>& acked,
                                        const std::vector<FpAckedLine>& lines);
 
-// What the device printed of a noted receipt it closed without the sale's closing (a crash,
-// then the start-up): the first `lines` of the document, coming to `amount`.
+// A beginning of a noted receipt's document: its first `lines`, coming to `amount`
+// (notebeginnings.h tells which the device printed).
 struct NotePrinted {
     std::size_t lines = 0;
     rt::Money amount;
-    bool open = false;  // the device still holds a receipt open: closing it may print it
+    bool open = false;   // the device still holds a receipt open: closing it may print it
+    bool whole = false;  // every line of the document
 };
-// Told by the device: the whole document, or the beginning of whole lines the note recorded
-// as acknowledged, whose amount the device's takings grew by since the note's mark (or, where
-// it shows no takings, the amount its open receipt held when the start-up closed it); no
-// lines when the takings did not grow. Nothing when its figures match no such beginning (or
-// two beginnings of one amount): the cashier decides then.
-std::optional<NotePrinted> PrintedByDevice(TFpDriver& fp, const PendingReceipt& p);
 // What the device took for the note's receipt: its takings' growth since the note's mark,
 // else what the start-up's close paid; nothing when neither is known.
 std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p);
 // The start-up closed the open receipt of the register's newest note paying cash in cash:
 // noted, and the note's payment becomes that (a change the cashier gave is no longer in
-// it). False when no unsettled note's lines come to that amount.
+// it). False when no beginning of whole lines the note recorded as sent comes to that
+// amount.
 bool NoteClosedAtStart(rt::Money cash);
 
 // Whether the note belongs to a year other than the working one.

@@ -123,9 +123,9 @@ protected:
     bool ran = false;
 };
 
-// Stopped mid-lines: the acknowledged line cannot be removed or changed by any key; the line
-// not sent is removed, another of the same amount added, and End finishes the device's
-// receipt with exactly the lines on screen.
+// Stopped mid-lines: the acknowledged line cannot be removed or changed by any key, nor can
+// a line sent whose reply never came; the line not sent is removed, another of the same
+// amount added, and End finishes the device's receipt with exactly the lines on screen.
 TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
     {
         // An article the device knows from an earlier sale: a receipt held open takes no
@@ -170,6 +170,17 @@ TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
             EXPECT_EQ(boxes.Messages()[0].text, vido::kLineOnReceipt);
             EXPECT_EQ(Lines(), before) << "the line on the receipt is as it was";
         }
+    }
+    // A line sent whose reply never came may be on the receipt: it stays as well.
+    const std::vector<vido::FpAckedLine> sent = vido::NotedSent(dokId);
+    if (sent.size() > acked.size()) {
+        ASSERT_LT(sent.back().line, 2u) << "the last line is never sent";
+        ToRow(w, int(sent.back().line) + 1);
+        boxes.Clear();
+        Press(w, Qt::Key_Delete);
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_EQ(boxes.Messages()[0].text, vido::kLineOnReceipt);
+        EXPECT_EQ(Lines(), before) << "the line sent is as it was";
     }
     // The last line was never sent: it goes, and one of the same amount (33.00) comes.
     ToRow(w, 3);

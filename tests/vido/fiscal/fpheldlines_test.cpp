@@ -49,6 +49,57 @@ TEST(FpHeldLines, OnlyTheAcknowledgedBeginningConfirmedByTheDeviceCounts) {
             << c.name;
 }
 
+// Written ahead, the note holds what was sent, the device acknowledged at least the first
+// `least` of them: the device's total picks the one beginning it holds.
+TEST(FpHeldLines, TheDevicesTotalPicksOneBeginningOfTheSentLines) {
+    constexpr std::optional<std::size_t> kNotOurs;
+    const FpAckedLine kMlekoBack{7, -1, rt::Money::FromPara(12000)};
+    struct Case {
+        const char* name;
+        std::vector<FpAckedLine> sent, sale;
+        std::size_t least;
+        long long total;
+        int count;
+        std::optional<std::size_t> held;
+    } cases[] = {
+        {"last sent taken, its reply lost",
+         {kMleko, kJaja},
+         {kMleko, kJaja, kHleb},
+         1,
+         43000,
+         -1,
+         2},
+        {"last sent not taken", {kMleko, kJaja}, {kMleko, kJaja, kHleb}, 1, 12000, -1, 1},
+        {"nothing acknowledged, first taken", {kMleko}, {kMleko, kJaja}, 0, 12000, -1, 1},
+        {"nothing acknowledged, nothing taken", {kMleko}, {kMleko, kJaja}, 0, 0, -1, 0},
+        // Below what the device acknowledged it cannot hold.
+        {"short of the acknowledged", {kMleko, kJaja}, {kMleko, kJaja}, 2, 12000, -1, kNotOurs},
+        {"the unacknowledged line changed on screen",
+         {kMleko, kJaja},
+         {kMleko, kSok},
+         1,
+         12000,
+         -1,
+         1},
+        {"the unacknowledged line changed, device holds it",
+         {kMleko, kJaja},
+         {kMleko, kSok},
+         1,
+         43000,
+         -1,
+         kNotOurs},
+        {"a total no beginning has", {kMleko, kJaja}, {kMleko, kJaja}, 0, 31000, -1, kNotOurs},
+        // Two beginnings of one amount: only the device's count tells them apart.
+        {"two beginnings of one amount", {kMleko, kFree}, {kMleko, kFree}, 0, 12000, -1, kNotOurs},
+        {"two beginnings, counted", {kMleko, kFree}, {kMleko, kFree}, 0, 12000, 2, 2},
+        {"back to nothing", {kMleko, kMlekoBack}, {kMleko, kMlekoBack}, 0, 0, -1, kNotOurs},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vido::FpHeldLines(c.sent, c.sale, rt::Money::FromPara(c.total), c.count, c.least),
+                  c.held)
+            << c.name;
+}
+
 TEST(FpHeldLines, LinesAreTakenAsTheDeviceSellsThem) {
     std::vector<vido::FpLine> lines(2);
     lines[0].plu = 7;

@@ -21,6 +21,7 @@
 #include "tests/support/click.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/ptyframeddevice.h"
+#include "tests/support/refuseonce.h"
 #include "tests/support/registryfile.h"
 #include "tests/support/tcpframeddevice.h"
 #include "tests/vido/controls/controls_host.h"
@@ -31,6 +32,7 @@
 #include "vido/controls/teditnumber.h"
 #include "vido/controls/ticon.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/tfpgen200n.h"
 #include "vido/sale/ackedlines.h"
 #include "vido/sale/buyerdialog.h"
@@ -151,8 +153,9 @@ protected:
         return *window;
     }
 
-    // Three lines of new articles, 193.50 in all, on the open receipt.
-    void RingUp(vido::TMain& w, int n) {
+    // Three lines of new articles, 193.50 in all, on the open receipt; with soldBack the second
+    // is sold back right after it (123.50 in all).
+    void RingUp(vido::TMain& w, int n, bool soldBack = false) {
         char code[3][8];
         for (int k = 0; k < 3; ++k) std::snprintf(code[k], sizeof code[k], "%02d%04d", n, k + 1);
         Article(code[0], "Kafa " + std::to_string(n), 1, "45.25");
@@ -160,6 +163,7 @@ protected:
         Article(code[2], "Sir " + std::to_string(n), 4, "66");
         SaleLine(w.DokId, code[0], "2", "45.25");
         SaleLine(w.DokId, code[1], "1", "70");
+        if (soldBack) SaleLine(w.DokId, code[1], "-1", "70");
         SaleLine(w.DokId, code[2], "0.5", "66");
         w.Ds->ReFresh();
     }
@@ -183,11 +187,19 @@ protected:
                     }
                     ++asked;
                     const bool printed = Closed(printedBefore) > 0;
-                    for (auto* b : d->findChildren<QPushButton*>())
-                        if (b->text().remove('&').remove('~') == (printed ? "Da" : "Ne")) {
+                    // Which beginning was printed: the lines of the receipt the device closed.
+                    const auto receipts = PrintedReceipts(printedBefore);
+                    const std::size_t lines = receipts.empty() ? 0 : receipts.back().size();
+                    const QString beginning = lines == 0   ? QString("Nista")
+                                              : lines == 1 ? QString("Stavka 1")
+                                                           : QString("Stavke 1-%1").arg(lines);
+                    for (auto* b : d->findChildren<QPushButton*>()) {
+                        const QString caption = b->text().remove('&').remove('~');
+                        if (caption == (printed ? "Da" : "Ne") || caption == beginning) {
                             b->click();
                             return;
                         }
+                    }
                 },
                 true);
         w.Racun("G");
@@ -380,6 +392,220 @@ protected:
         vido::SetOpenReceiptClaim({});
     }
 
+    // A sold line as "Name|quantity|price", from a journal line "Name  2.000 x 45.25 = 90.50 A"
+    // or a stored one.
+    static std::string Key(const std::string& name, const std::string& kol,
+                           const std::string& cena) {
+        return rt::AllTrim(name) + "|" + kol + "|" + cena;
+    }
+    static std::string JournalKey(const std::string& line) {
+        const std::size_t x = line.find(" x ");
+        const std::size_t space = line.rfind(' ', x - 1);
+        const std::size_t eq = line.find(" = ", x);
+        return Key(line.substr(0, space), line.substr(space + 1, x - space - 1),
+                   line.substr(x + 3, eq - x - 3));
+    }
+    // The sale lines of each receipt the device closed since position from, in order.
+    std::vector<std::vector<std::string>> PrintedReceipts(std::size_t from) {
+        const auto j = rig.sim.Device().Journal();
+        std::vector<std::vector<std::string>> out;
+        std::vector<std::string> receipt;
+        for (std::size_t i = std::min(from, j.size()); i < j.size(); ++i) {
+            if (j[i] == "FISKALNI ISECAK") receipt.clear();
+            else if (j[i] == kClosed) out.push_back(receipt);
+            else if (j[i].find(" x ") != std::string::npos) receipt.push_back(JournalKey(j[i]));
+        }
+        return out;
+    }
+    // The lines of each fiscalised document stored from dokId on, in order.
+    std::vector<std::vector<std::string>> StoredDocuments(const std::string& dokId) {
+        std::vector<std::vector<std::string>> out;
+        std::string doc;
+        for (const auto& r : Rows("select s.dokid, a.naziv, s.kol::text, s.cena::text from " +
+                                  Year() + ".vido_stav s join " + Year() +
+                                  ".vido_dok d on d.kid=s.kid and d.dokid=s.dokid join artikli a "
+                                  "on a.sifra=s.sifra where d.stt_fp and s.dokid>='" +
+                                  dokId + "' order by s.dokid, s.dokstav")) {
+            if (r[0] != doc) out.emplace_back();
+            doc = r[0];
+            out.back().push_back(Key(r[1], r[2], r[3]));
+        }
+        return out;
+    }
+
+    // Written ahead: the server refuses one record of the note while the lines go out; the
+    // receipt stops with nothing more sent. Closed again, or the program killed and started
+    // again with the start-up closing the device's receipt, the device's amount picks what
+    // is stored: each stored document is a receipt the device printed, line for line.
+    void WrittenAhead() {
+        vido::RegisterFpDriver(Rig::kName, [] { return std::make_unique<typename Rig::Driver>(); });
+        vido::SetOpenReceiptClaim({});  // the start-up offers to close the receipt
+        SysPos->SetNoIVar("Pos_Driver", std::string(Rig::kName).substr(1));
+        SysPos->SetNoIVar("Pos_File", rt::Value());
+        SysPos->SetNoIVar("Pos_Speed", rt::Value());
+        SysPos->SetNoIVar("Pos_Cp_Latin", true);
+        rig.Settings();
+        rig.sim.Device().AddArticle(9000, "\xC0", rt::Money::FromPara(1000), "Tudje");
+        // The lines of a case: 0 Kafa, 1 Sok, 2 Sir (as rung up), 3 the Sok sold back, 4 a
+        // line not the sale's.
+        using Receipts = std::vector<std::vector<int>>;
+        struct Ahead {
+            const char* name;
+            const char* table;  // the server refuses the nth record into it
+            int nth;
+            bool returned;       // a fourth line selling the second back
+            bool restart;        // killed after the stop, the start-up closes the receipt
+            bool foreign;        // and a line not the sale's is added to it before
+            const char* choose;  // the beginning the cashier names, when asked
+            Receipts printed, stored;
+            const char* told;  // a box after the start, in part
+        };
+        const std::vector<Ahead> cases = {
+            {"line 2's record refused, End again",
+             "vido_fiskal_sent",
+             2,
+             false,
+             false,
+             false,
+             "",
+             {{0, 1, 2}},
+             {{0, 1, 2}},
+             ""},
+            {"line 2 taken, its acknowledgement refused, start-up close",
+             "vido_fiskal_ack",
+             2,
+             false,
+             true,
+             false,
+             "",
+             {{0, 1}, {2}},
+             {{0, 1}, {2}},
+             ""},
+            {"two beginnings of one amount",
+             "vido_fiskal_ack",
+             3,
+             true,
+             true,
+             false,
+             "Stavke 1-3",
+             {{0, 1, 3}, {2}},
+             {{0, 1, 3}, {2}},
+             ""},
+            {"an amount no beginning has",
+             "vido_fiskal_ack",
+             2,
+             false,
+             true,
+             true,
+             "",
+             {{0, 1, 4}, {0, 1, 2}},
+             {{0, 1, 2}},
+             "Fiskalni uredjaj je naplatio 170.50 Din, a racun "},
+        };
+        int n = 60;
+        for (const Ahead& c : cases) {
+            SCOPED_TRACE(c.name);
+            window.reset();
+            if (!rig.fp.lConnected) {
+                ASSERT_TRUE(rig.fp.Open());
+            }
+            auto& w = Open();
+            const std::string dokId = w.DokId;
+            RingUp(w, ++n, c.returned);
+            const std::size_t from = rig.sim.Device().Journal().size();
+            Exec(vt::RefuseOnceSql(c.table, c.nth));
+            boxes.Clear();
+            End(w, from);
+            bool stopped = false;
+            for (const auto& m : boxes.Messages()) stopped |= m.text == vido::fpstop::kNoteFailed;
+            EXPECT_TRUE(stopped) << "the receipt stops: the database could not be written";
+            EXPECT_EQ(w.DokId, dokId);
+            std::vector<std::string> questions;
+            if (!c.restart) {
+                for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w, from);
+            } else {
+                window.reset();
+                rig.fp.Close();
+                if (c.foreign) {
+                    ASSERT_TRUE(rig.fp.Open());
+                    ASSERT_TRUE(rig.fp.TrsLine(9000, 1));
+                    rig.fp.Close();
+                }
+                boxes.Clear();
+                auto startUp = std::make_unique<vt::ModalScript>();
+                for (int i = 0; i < 3; ++i)
+                    startUp->Do(
+                        [&](QWidget* d) {
+                            const vt::ShownDialog shown = vt::ModalScript::Describe(d);
+                            questions.push_back(shown.text.toStdString());
+                            const QString answer =
+                                shown.text.contains("ZATVARANJE") ? "Da" : c.choose;
+                            for (auto* b : d->findChildren<QPushButton*>())
+                                if (b->text().remove('&').remove('~') == answer) return b->click();
+                            d->close();
+                        },
+                        true);
+                bool ran = false;
+                vido::KASAINIT([&](vido::TFpDriver& fp) {
+                    ran = true;
+                    window = std::make_unique<vido::TMain>();
+                    window->Fp = &fp;
+                    window->Create();
+                    window->show();
+                    vt::Pump(5);
+                    startUp.reset();
+                    // What the device did not print is on screen: End prints and stores it.
+                    for (int retry = 0; retry < 3 && !window->Ds->Empty(); ++retry)
+                        End(*window, from);
+                    window.reset();
+                });
+                ASSERT_TRUE(ran);
+            }
+            const std::string k = std::to_string(n);
+            const std::vector<std::string> line = {
+                "Kafa " + k + "|2.000|45.25", "Sok " + k + "|1.000|70.00",
+                "Sir " + k + "|0.500|66.00", "Sok " + k + "|-1.000|70.00", "Tudje|1.000|10.00"};
+            auto named = [&line](const Receipts& r) {
+                std::vector<std::vector<std::string>> out;
+                for (const auto& receipt : r) {
+                    out.emplace_back();
+                    for (int i : receipt) out.back().push_back(line[std::size_t(i)]);
+                }
+                return out;
+            };
+            EXPECT_EQ(PrintedReceipts(from), named(c.printed)) << "the device's receipts";
+            EXPECT_EQ(StoredDocuments(dokId), named(c.stored))
+                << "the stored documents, line for line";
+            if (*c.choose) {
+                ASSERT_EQ(questions.size(), 2u) << "the close, then which beginning";
+                EXPECT_NE(questions[1].find("Stavka 1: "), std::string::npos) << questions[1];
+                EXPECT_NE(questions[1].find("Stavke 1-3: "), std::string::npos) << questions[1];
+                EXPECT_EQ(questions[1].find("Stavke 1-4"), std::string::npos) << questions[1];
+                EXPECT_NE(questions[1].find("naplatio 90.50 Din"), std::string::npos);
+            } else if (c.restart) {
+                EXPECT_EQ(questions.size(), 1u) << "only the close is asked";
+            }
+            if (*c.told) {
+                std::string all_;
+                for (const auto& m : boxes.Messages()) all_ += m.text + " // ";
+                EXPECT_NE(all_.find(c.told), std::string::npos) << all_;
+                EXPECT_NE(all_.find("iznosi 193.50 Din"), std::string::npos) << all_;
+            }
+            if (c.restart && !c.foreign) {
+                // The beginning is stored with what the device's close took, in cash.
+                const auto paid = Rows(
+                    "select iznos::text, pl_got::text, pl_cek::text, "
+                    "pl_kre::text from " +
+                    Year() + ".vido_dok where dokid='" + dokId + "'");
+                ASSERT_EQ(paid.size(), 1u);
+                EXPECT_EQ(paid[0][0], paid[0][1]);
+                EXPECT_EQ(paid[0][2] + paid[0][3], "0.000.00");
+            }
+            EXPECT_FALSE(rig.sim.Device().ReceiptOpen());
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        }
+    }
+
     // Sale lines the device printed since position from.
     int SoldLines(std::size_t from) {
         auto j = rig.sim.Device().Journal();
@@ -401,6 +627,8 @@ using Gen200nRoad = FiscalRoad<TcpRig>;
 TEST_F(GalebRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
 TEST_F(Gen200nRoad, EachDeviceFaultEndsStoredOnceOrOpen) { RunMatrix(false); }
 TEST_F(GalebRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }
+TEST_F(GalebRoad, ANoteRecordRefusedTheDevicesAmountDecides) { WrittenAhead(); }
+TEST_F(Gen200nRoad, ANoteRecordRefusedTheDevicesAmountDecides) { WrittenAhead(); }
 TEST_F(GalebRoad, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
 TEST_F(Gen200nRoad, KilledAtEachStepTheNextStartFinishesTheReceipt) { KilledAtEachStep(); }
 TEST_F(Gen200nRoad, WithTheDatabaseLostBeforeTheHeader) { RunMatrix(true); }

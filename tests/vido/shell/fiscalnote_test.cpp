@@ -11,6 +11,8 @@
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/notebeginnings.h"
+#include "vido/shell/tfpdriver.h"
 
 namespace {
 
@@ -29,6 +31,18 @@ protected:
         SysApp->SetNoIVar("Godina", year);
     }
 
+    // The document's lines: quantity and price each, articles 000001, 000002, ... in order.
+    void DocLines(const std::string& dokid,
+                  const std::vector<std::pair<const char*, const char*>>& lines) {
+        int n = 0;
+        for (const auto& [kol, cena] : lines)
+            Exec("insert into " + Year() +
+                 ".vido_stav (kid, dokid, sifra, kol, cena) values ('001', '" + dokid +
+                 "', '00000" + std::to_string(++n) + "', " + kol + ", " + cena + ")");
+    }
+
+    static std::string Year() { return "posl" + std::to_string(rt::Date::Today().Year()); }
+
     static vido::PendingReceipt Note(const std::string& dokid) {
         vido::PendingReceipt p;
         p.kid = "001";
@@ -42,6 +56,7 @@ protected:
 const FpAckedLine kMleko{7, 1, rt::Money::FromPara(12000)};
 const FpAckedLine kJaja{8, 2.5, rt::Money::FromPara(9990)};
 const FpAckedLine kHleb{9, 2, rt::Money::FromPara(4500)};
+const FpAckedLine kJajaLine1{8, 2.5, rt::Money::FromPara(9990), 1};
 
 TEST_F(FiscalNoteTest, AcknowledgedLinesFollowTheDeviceInOrder) {
     const std::string dok = "002255000041";
@@ -120,32 +135,248 @@ TEST_F(FiscalNoteTest, NotesOfOtherDocumentsAndRegistersStayApart) {
 }
 
 // The start-up closed the newest note's receipt in cash: the note's payment is what that close
-// paid (a change given at the sale's payment is gone), and the close's amount is kept.
+// paid (a change given at the sale's payment is gone), and the close's amount is kept. Only
+// an amount of a beginning of whole lines the note recorded as sent is the note's.
 TEST_F(FiscalNoteTest, AStartUpCloseBecomesTheNotesPayment) {
     const std::string dok = "002255000041";
+    DocLines(dok, {{"1", "120"}, {"2.5", "99.90"}, {"2", "45"}});  // 120 + 249.75 + 90
     vido::PendingReceipt p = Note(dok);
-    p.got = rt::Money::FromPara(100000);  // 1000.00 given, 629.85 change
+    p.iznos = rt::Money::FromPara(45975);
+    p.got = rt::Money::FromPara(100000);  // 1000.00 given, the rest change
     p.kre = rt::Money::FromPara(500);
     ASSERT_TRUE(vido::SavePending(p));
+    ASSERT_TRUE(vido::NoteSent(dok, 0, kMleko));
     ASSERT_TRUE(vido::NoteAcked(dok, 0, kMleko));
-    // An amount neither the acknowledged lines nor the sale come to is another receipt's.
-    EXPECT_FALSE(vido::NoteClosedAtStart(rt::Money::FromPara(31000)));
-    EXPECT_FALSE(vido::LoadPending("001", dok)->closedAtStart);
+    ASSERT_TRUE(vido::NoteSent(dok, 1, kJajaLine1));
     struct Case {
         const char* name;
         long long cash;
-    } cases[] = {{"the whole sale", 37015}, {"the acknowledged lines", 12000}};
+        bool noted;
+    } cases[] = {
+        // Not a beginning: another receipt's amount, or the whole sale while its last line
+        // was never sent.
+        {"another amount", 31000, false},
+        {"the whole sale, its last line not sent", 45975, false},
+        {"nothing", 0, false},
+        {"the first line", 12000, true},
+        {"the lines sent, the second not acknowledged", 36975, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(vido::NoteClosedAtStart(rt::Money::FromPara(c.cash)));
+        EXPECT_EQ(vido::NoteClosedAtStart(rt::Money::FromPara(c.cash)), c.noted);
         const auto note = vido::LoadPending("001", dok);
         ASSERT_TRUE(note);
+        if (!c.noted) continue;
         EXPECT_EQ(note->got, rt::Money::FromPara(c.cash));
         EXPECT_EQ(note->cek + note->kre + note->ost, rt::Money());
         EXPECT_EQ(note->closedAtStart, rt::Money::FromPara(c.cash));
     }
     ASSERT_TRUE(vido::DropPending("001", dok));
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_start"), "0");
+}
+
+// A device whose day's takings grow by what it closes, told by the test: what PrintedByDevice
+// reads of it.
+class TakingsDevice : public vido::TFpDriver {
+public:
+    std::string ClassName() const override { return "TTakings"; }
+    void Init(const vido::FpArgs&) override {}
+    void Create(const vido::FpArgs&) override {}
+    bool Open() override { return true; }
+    bool Close() override { return true; }
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
+        return {d, t};
+    }
+    rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
+    long long ReceiptMark(const std::string&) override { return takings; }
+    vido::FpPrinted Printed(long long mark, rt::Money amount) override {
+        if (open) return vido::FpPrinted::Open;
+        if (mark < 0 || takings < 0) return vido::FpPrinted::Unknown;
+        if (takings == mark) return vido::FpPrinted::No;
+        return takings - mark == amount.Para() ? vido::FpPrinted::Yes : vido::FpPrinted::Unknown;
+    }
+    long long takings = -1;
+    bool open = false;
+};
+
+// What the device printed of a noted receipt: its own amount picks one beginning of the lines
+// the note recorded as sent; the cashier chooses only where it gives none or two beginnings
+// come to it, and then only among those.
+TEST_F(FiscalNoteTest, TheDevicesAmountPicksOneBeginningOfTheSentLines) {
+    using Kind = vido::NoteVerdict::Kind;
+    const FpAckedLine kKesa{12, 1, rt::Money(), 2};  // a line of 0.00
+    const FpAckedLine kHlebLine2{9, 2, rt::Money::FromPara(4500), 2};
+    constexpr long long kNone = -1;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> doc;  // quantity, price
+        std::vector<FpAckedLine> sent, acked;
+        long long growth;  // the takings' growth since the mark; kNone: not known
+        long long closedAtStart;
+        bool open;
+        Kind kind;
+        std::size_t printed;               // lines of the beginning picked
+        std::vector<std::size_t> choices;  // lines of the beginnings offered
+    };
+    const std::vector<std::pair<const char*, const char*>> three = {
+        {"1", "120"}, {"2.5", "99.90"}, {"2", "45"}};
+    const Case cases[] = {
+        {"line 2 of 3 taken, not acknowledged",
+         three,
+         {kMleko, kJajaLine1},
+         {kMleko},
+         36975,
+         kNone,
+         false,
+         Kind::Printed,
+         2,
+         {}},
+        {"line 2 sent, not taken",
+         three,
+         {kMleko, kJajaLine1},
+         {kMleko},
+         12000,
+         kNone,
+         false,
+         Kind::Printed,
+         1,
+         {}},
+        {"nothing printed",
+         three,
+         {kMleko, kJajaLine1},
+         {kMleko},
+         0,
+         kNone,
+         false,
+         Kind::Printed,
+         0,
+         {}},
+        {"every line",
+         three,
+         {kMleko, kJajaLine1, kHlebLine2},
+         {kMleko},
+         45975,
+         kNone,
+         false,
+         Kind::Printed,
+         3,
+         {}},
+        {"still open", three, {kMleko}, {kMleko}, kNone, kNone, true, Kind::Open, 0, {}},
+        {"closed at the start, no takings",
+         three,
+         {kMleko, kJajaLine1},
+         {},
+         kNone,
+         36975,
+         false,
+         Kind::Printed,
+         2,
+         {}},
+        // No amount: every beginning of the sent lines, never the whole sale not all sent.
+        {"no amount",
+         three,
+         {kMleko, kJajaLine1},
+         {kMleko},
+         kNone,
+         kNone,
+         false,
+         Kind::Ask,
+         0,
+         {0, 1, 2}},
+        {"an amount no beginning has",
+         three,
+         {kMleko, kJajaLine1},
+         {kMleko},
+         20000,
+         kNone,
+         false,
+         Kind::NoMatch,
+         0,
+         {}},
+        {"the whole sale's amount, its last line never sent",
+         three,
+         {kMleko, kJajaLine1},
+         {kMleko},
+         45975,
+         kNone,
+         false,
+         Kind::NoMatch,
+         0,
+         {}},
+        {"two beginnings of one amount",
+         {{"1", "120"}, {"2.5", "99.90"}, {"1", "0"}},
+         {kMleko, kJajaLine1, kKesa},
+         {kMleko},
+         36975,
+         kNone,
+         false,
+         Kind::Ask,
+         0,
+         {2, 3}},
+        // A driver that records only what the device acknowledged: the whole sale too.
+        {"acknowledged only, the whole sale",
+         three,
+         {},
+         {kMleko},
+         45975,
+         kNone,
+         false,
+         Kind::Printed,
+         3,
+         {}},
+    };
+    int n = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "0022550000" + std::to_string(++n);
+        DocLines(dok, c.doc);
+        vido::PendingReceipt p = Note(dok);
+        p.iznos = p.got = rt::Money::FromPara(45975);
+        p.mark = c.growth == kNone ? -1 : 500000;
+        ASSERT_TRUE(vido::SavePending(p));
+        for (std::size_t i = 0; i < c.sent.size(); ++i)
+            ASSERT_TRUE(vido::NoteSent(dok, i, c.sent[i]));
+        for (std::size_t i = 0; i < c.acked.size(); ++i)
+            ASSERT_TRUE(vido::NoteAcked(dok, i, c.acked[i]));
+        TakingsDevice fp;
+        fp.takings = c.growth == kNone ? -1 : p.mark + c.growth;
+        fp.open = c.open;
+        if (c.closedAtStart != kNone) {
+            ASSERT_TRUE(vido::NoteClosedAtStart(rt::Money::FromPara(c.closedAtStart)));
+        }
+        const auto note = vido::LoadPending("001", dok);
+        ASSERT_TRUE(note);
+        const vido::NoteVerdict v = vido::PrintedByDevice(fp, *note);
+        EXPECT_EQ(v.kind, c.kind);
+        if (c.kind == Kind::Printed) {
+            EXPECT_EQ(v.printed.lines, c.printed);
+        }
+        std::vector<std::size_t> offered;
+        for (const vido::NotePrinted& b : v.choices) offered.push_back(b.lines);
+        EXPECT_EQ(offered, c.choices);
+        if (c.kind == Kind::NoMatch) {
+            EXPECT_EQ(v.device, rt::Money::FromPara(c.growth));
+        }
+        ASSERT_TRUE(vido::DropPending("001", dok));
+    }
+}
+
+// The beginning's lines as the cashier reads them, and the others moved to the next document
+// in one statement.
+TEST_F(FiscalNoteTest, ABeginningsLinesAreNamedAndTheRestMove) {
+    const std::string dok = "002255000041";
+    Exec(
+        "insert into artikli (sifra, orgsifra, naziv, cena) values ('000001', '000001', 'Mleko', "
+        "120)");
+    DocLines(dok, {{"1", "120"}, {"2.5", "99.90"}, {"2", "45"}});
+    vido::PendingReceipt p = Note(dok);
+    EXPECT_EQ(vido::BeginningLines(p, {2, rt::Money::FromPara(36975)}),
+              (std::vector<std::string>{"Mleko 1.000 x 120.00", "000002 2.500 x 99.90"}));
+    ASSERT_TRUE(relata::PGEXEC(nullptr, vido::MoveUnprintedSql(p, 2, "002255000042")));
+    EXPECT_EQ(
+        Rows("select dokid, kol::text from " + Year() + ".vido_stav order by dokid, dokstav"),
+        (std::vector<std::vector<std::string>>{
+            {"002255000041", "1.000"}, {"002255000041", "2.500"}, {"002255000042", "2.000"}}));
 }
 
 TEST(AckedPrefix, TheLinesMustBeginWithExactlyTheAcknowledgedOnes) {

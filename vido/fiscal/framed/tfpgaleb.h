@@ -241,10 +241,9 @@ protected:
 
 private:
     void ResetMembers();
-    // The document whose receipt this driver opened and did not complete, and the sale
-    // commands the device took for it: a retry goes on from there.
+    // The document whose receipt this driver opened (or took on) and did not complete: a
+    // receipt the device holds open for any other is not this sale's.
     std::string openDokId_;
-    std::vector<std::string> sold_;
     int expectCommand_ = 0;  // the command of the request awaiting its reply
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;

@@ -36,13 +36,11 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
 }
 
 constexpr const char* kStaysOpen = ".\r\nRacun je ostao otvoren.";
-using fpstop::kNoAnswer;
-constexpr const char* kOtherOpen =
-    "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
-    "otvoren.";
 using fpstop::kLineRefused;
+using fpstop::kNoAnswer;
 using fpstop::kNotClosed;
 using fpstop::kNotOpened;
+using fpstop::kOtherOpen;
 
 // The payment commands as the note records them.
 std::vector<FpPaidPart> NotedParts(const std::vector<framed::PaymentCommand>& commands) {
@@ -102,10 +100,7 @@ rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) 
         }
         if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
     }
-    if (completed) {
-        openDokId_.clear();
-        sold_.clear();
-    }
+    if (completed) openDokId_.clear();
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
@@ -121,7 +116,6 @@ std::string TFpGaleb::Begin(const std::string& dokId, const TrsState& start,
     // An opening whose answer was lost may still have opened the receipt.
     if (!TrsHdr() && !ReadTrs().open) return kNotOpened;
     openDokId_ = dokId;
-    sold_.clear();
     return "";
 }
 
@@ -168,28 +162,26 @@ std::string TFpGaleb::SellLines(const std::string& dokId, const TrsState& start,
     const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
     std::vector<FpAckedLine> sale;
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
-    // What the device holds must be what this driver sold for the document: the commands the
-    // note recorded as acknowledged, the receipt's amount theirs, and only them.
-    const std::optional<std::size_t> held = start.open
-                                                ? FpHeldLines(NotedAcked(dokId), sale, start.total)
-                                                : std::optional<std::size_t>(0);
-    if (!held || *held > sold_.size() ||
-        !std::equal(sold_.begin(), sold_.begin() + long(*held), commands.begin(),
-                    [](const std::string& s, const SaleCommand& c) { return s == c.data; }))
-        return kOtherOpen;
-    sold_.resize(*held);
+    // What the device holds must be a beginning of the commands the note recorded as sent for
+    // the document (at least those it acknowledged), the receipt's amount picking which.
+    const std::optional<std::size_t> held =
+        start.open ? FpHeldLines(NotedSent(dokId), sale, start.total, -1, NotedAcked(dokId).size())
+                   : std::optional<std::size_t>(0);
+    if (!held) return kOtherOpen;
     Money onDevice = start.open ? start.total : Money();
     TFpProdaja::Stage(bar, long(commands.size()));
     for (std::size_t i = *held; i < commands.size(); ++i) {
         TFpProdaja::Advance(bar, long(i + 1));
+        // Written ahead: a command the note does not hold is never sent.
+        if (!NoteSent(dokId, i, commands[i].acked)) return fpstop::kNoteFailed;
         bool lost = false;
         const Money step = commands[i].acked.Amount();
         auto took = [onDevice, step](const TrsState& s) {
             return FpTookByGrowth(onDevice, step, s.total);
         };
         if (!Carried("52", commands[i].data, took, &lost)) return lost ? kNoAnswer : kLineRefused;
-        sold_.push_back(commands[i].data);
-        (void)NoteAcked(dokId, i, commands[i].acked);
+        // The sent record covers the command: a lost acknowledgement only stops what follows.
+        if (!NoteAcked(dokId, i, commands[i].acked)) return fpstop::kNoteFailed;
         onDevice += step;
     }
     return "";

@@ -1,7 +1,7 @@
 // Taking on a receipt an earlier run of the program left open on the device (killed while
-// it sold the lines): when the device holds the sale commands the note recorded as
-// acknowledged and the document still begins with them, the closing continues the receipt
-// from there instead of selling a line twice.
+// it sold the lines): when the device's amount picks a beginning of the sale commands the
+// note recorded as sent and the document still begins with them, the closing continues the
+// receipt from there instead of selling a line twice.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -48,11 +48,10 @@ bool TFpGaleb::ResumeReceipt(const std::string& dokId) {
     std::vector<FpAckedLine> sale;
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
     // Another sale's receipt, or lines changed since: not this document's beginning.
-    const std::optional<std::size_t> held = FpHeldLines(NotedAcked(dokId), sale, state.total);
+    const std::optional<std::size_t> held =
+        FpHeldLines(NotedSent(dokId), sale, state.total, -1, NotedAcked(dokId).size());
     if (!held) return false;
     openDokId_ = dokId;
-    sold_.clear();
-    for (std::size_t i = 0; i < *held; ++i) sold_.push_back(std::move(commands[i].data));
     return true;
 }
 

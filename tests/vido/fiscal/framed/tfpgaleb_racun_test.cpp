@@ -20,6 +20,7 @@
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedsettings.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
 
 namespace {
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         FramedDbTest<vt::Galeb>::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        noteLines = true;
         Article("000001", "Mleko", 1, "120");
         Article("000002", "Hleb", 4, "45");
         Article("000003", "Jaja", 2, "310");
@@ -46,6 +48,17 @@ protected:
         return vt::PaymentRecord(izn, got, kre, rac);
     }
     static std::string Pairs(const Value& pairs) { return vt::ParaPairs(pairs); }
+
+    // The sale lines of the last receipt the device began, as printed.
+    std::vector<std::string> LastReceiptLines() {
+        const auto j = sim.Device().Journal();
+        std::vector<std::string> out;
+        for (const std::string& l : j) {
+            if (l == "FISKALNI ISECAK") out.clear();
+            else if (l.find(" x ") != std::string::npos) out.push_back(l);
+        }
+        return out;
+    }
 
     int Count(const std::string& journalLine) {
         auto j = sim.Device().Journal();
@@ -218,6 +231,92 @@ TEST_F(RacunTest, ALineWhoseExchangeFailedIsSentAgainOnlyWhenTheAmountsSaySo) {
         }
         EXPECT_FALSE(sim.Device().ReceiptOpen()) << c.name;
     }
+}
+
+const std::vector<std::string> kThreeLines = {
+    "Mleko                          2.000 x 120.00 = 240.00 \xC4",
+    "Hleb                           1.000 x 45.00 = 45.00 \xC0",
+    "Jaja                           0.500 x 310.00 = 155.00 \x80"};
+
+// Written ahead: a sale command whose note the server refuses is never sent, one whose
+// acknowledgement it refuses stops the receipt after it; nothing more goes to the device.
+// The next closing goes on from what the device holds: each line printed once.
+TEST_F(RacunTest, ARecordTheServerRefusesStopsTheReceiptAndTheNextClosingGoesOn) {
+    struct Case {
+        const char* name;
+        const char* table;
+        int nth;
+        std::size_t sent;  // sale commands sent before the stop
+    } cases[] = {
+        {"sent record of line 1 refused", "vido_fiskal_sent", 1, 0},
+        {"sent record of line 2 refused", "vido_fiskal_sent", 2, 1},
+        {"acknowledgement of line 2 refused", "vido_fiskal_ack", 2, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "00125500002" + std::to_string(++n);
+        Line(dok, "000001", "2", "120");
+        Line(dok, "000002", "1", "45");
+        Line(dok, "000003", "0.5", "310");
+        Exec(vt::RefuseOnceSql(c.table, c.nth));
+        Sent();
+        Value result = fp.Racun(&owner, dok, *Pay(440, 440));
+        EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoteFailed);
+        auto sent = Sent();
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                                [](const std::string& r) { return r.rfind("52:", 0) == 0; }),
+                  long(c.sent));
+        EXPECT_EQ(Only(sent, "53") + Only(sent, "56"), "") << "nothing after the stop";
+        ASSERT_TRUE(sim.Device().ReceiptOpen());
+        EXPECT_EQ(LastReceiptLines(), std::vector<std::string>(kThreeLines.begin(),
+                                                               kThreeLines.begin() + long(c.sent)));
+
+        result = fp.Racun(&owner, dok, *Pay(440, 440));
+        EXPECT_EQ(Pairs(result),
+                  "IZN=44000;GOT=44000;CEK=0;KRE=0;RAC=0;UPL=44000;POV=0;ZAVRSEN=.T.;");
+        EXPECT_EQ(LastReceiptLines(), kThreeLines);
+        EXPECT_EQ(vido::NotedSent(dok).size(), 3u);
+        EXPECT_FALSE(sim.Device().ReceiptOpen());
+    }
+}
+
+// Line 2's reply lost, then the device silent: the receipt stops, not known how far. The
+// device back, the next closing finds this sale's own receipt (line 2 was noted as sent and
+// the device's amount is lines 1 and 2) and goes on with line 3.
+TEST_F(RacunTest, ItsOwnReceiptWhoseLineReplyWasLostGoesOn) {
+    const std::string dok = "001255000031";
+    Line(dok, "000001", "2", "120");
+    Line(dok, "000002", "1", "45");
+    Line(dok, "000003", "0.5", "310");
+    sim.SetPlan({{.command = 52, .after = 1, .times = 1, .fault = {.dropReply = true}},
+                 {.command = 76, .after = 1, .fault = {.silent = true}}});
+    Value result = fp.Racun(&owner, dok, *Pay(440, 440));
+    EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswer);
+    sim.SetPlan({});
+    EXPECT_EQ(LastReceiptLines(),
+              std::vector<std::string>(kThreeLines.begin(), kThreeLines.begin() + 2));
+    boxes.Clear();
+    result = fp.Racun(&owner, dok, *Pay(440, 440));
+    EXPECT_EQ(Pairs(result), "IZN=44000;GOT=44000;CEK=0;KRE=0;RAC=0;UPL=44000;POV=0;ZAVRSEN=.T.;");
+    EXPECT_EQ(LastReceiptLines(), kThreeLines);
+    EXPECT_EQ(Count("KRAJ FISKALNOG ISECKA"), 1);
+}
+
+// Another receipt open on the device: nothing of the sale goes to it, and the box says what
+// the cashier can do.
+TEST_F(RacunTest, AnotherReceiptOpenIsNotSoldOnto) {
+    sim.Device().AddArticle(5, "\xC0", P(1000), "Test");
+    ASSERT_TRUE(fp.TrsHdr());
+    ASSERT_TRUE(fp.TrsLine(5, 2.5));
+    Line("001255000001", "000002", "1", "45");
+    Sent();
+    Value result = fp.Racun(&owner, "001255000001", *Pay(45, 45));
+    EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kOtherOpen);
+    EXPECT_NE(std::string(vido::fpstop::kOtherOpen).find("pokrenite ga ponovo"), std::string::npos);
+    EXPECT_EQ(Only(Sent(), "52"), "");
+    EXPECT_TRUE(vido::NotedSent("001255000001").empty());
+    EXPECT_TRUE(fp.RacunPlati(fp.RacunInfo().second));
 }
 
 TEST_F(RacunTest, RefusedCardIsPaidInCashAndTheRecordSaysSo) {

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         vt::GpGalebDbTest<Driver>::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure()) return;
+        this->noteLines = true;
         this->Article("000001", "Mleko", 1, "120");
         this->Article("000002", "Hleb", 4, "45");
         this->Article("000003", "Jaja", 2, "310");
