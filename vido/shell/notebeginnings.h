@@ -37,8 +37,7 @@ struct NoteVerdict {
 std::vector<NotePrinted> NoteBeginnings(const PendingReceipt& p);
 
 // The beginnings whose amount is amount.
-std::vector<NotePrinted> BeginningsOf(const std::vector<NotePrinted>& beginnings,
-                                      rt::Money amount);
+std::vector<NotePrinted> BeginningsOf(const std::vector<NotePrinted>& beginnings, rt::Money amount);
 
 // The device's figures against the note's beginnings.
 NoteVerdict PrintedByDevice(TFpDriver& fp, const PendingReceipt& p);

@@ -11,10 +11,10 @@
 #include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/hcp/hcpcodecs.h"
-#include "vido/fiscal/posnet/posnetframe.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/hcpbestxml.h"
 #include "vido/fiscal/link/linkprotocol.h"
+#include "vido/fiscal/posnet/posnetframe.h"
 #include "vido/fiscal/xmlscan.h"
 
 namespace {
