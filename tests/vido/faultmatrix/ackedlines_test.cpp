@@ -173,7 +173,7 @@ TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
     }
     // A line sent whose reply never came may be on the receipt: it stays as well.
     const std::vector<vido::FpAckedLine> sent = vido::NotedSent(dokId);
-    if (sent.size() > acked.size()) {
+    if (sent.size() > vido::NotedAcked(dokId).size()) {
         ASSERT_LT(sent.back().line, 2u) << "the last line is never sent";
         ToRow(w, int(sent.back().line) + 1);
         boxes.Clear();

@@ -159,8 +159,9 @@ TEST(DeviceParsersFuzz, FramedReplies) {
             const rt::Array fields = vido::framed::Extract(data, types);
             for (const rt::Value& f : fields) {
                 (void)f.Int();
-                if (const auto plu = vido::WholeWithin(f.Double(), 0, vido::kMaxDevicePlu))
+                if (const auto plu = vido::WholeWithin(f.Double(), 0, vido::kMaxDevicePlu)) {
                     EXPECT_LE(*plu, vido::kMaxDevicePlu);
+                }
             }
         }
         (void)vido::framed::DeviceDate(text);
