@@ -148,6 +148,12 @@ TEST_F(FiscalNotePayTest, AStartUpCloseAfterSomePartsPaysWhatTheDeviceTook) {
         SCOPED_TRACE(c.name);
         const std::string dok = "0022550000" + std::to_string(++n);
         ASSERT_TRUE(vido::SavePending(Note(dok, c.got, c.cek, c.kre, c.ost)));
+        // The sale's one line: a close at the start is this receipt's only when the amount
+        // the device took is a beginning of its lines, here the whole sale.
+        ASSERT_TRUE(relata::PGEXEC(conn,
+                                   "insert into vido_stav (kid,dokid,sifra,kol,cena,iznos) values "
+                                   "('001','" +
+                                       dok + "','000001',1,370.15,370.15);"));
         ASSERT_EQ(vido::NotePaid(dok, 0, c.parts), true);
         EXPECT_EQ(vido::NoteClosedAtStartPaid(Para(c.closed)), c.noted);
         const auto note = vido::LoadPending("001", dok);
