@@ -16,6 +16,7 @@
 struct pg_conn;
 struct pg_result;
 struct pgNotify;
+struct pg_cancel;
 
 namespace relata {
 
@@ -99,6 +100,14 @@ using PgOid = unsigned int;
       (const PgResult* res, int fieldcode), (res, fieldcode))                                      \
     X(int, PQresultStatus, PQRESULTSTATUS, 7, (const PgResult* res), (res))                        \
     X(int, PQsendQuery, PQSENDQUERY, 0, (PgConn * conn, const char* command), (conn, command))     \
+    X(int, PQsendQueryParams, PQSENDQUERYPARAMS, 0,                                                \
+      (PgConn * conn, const char* command, int nParams, const PgOid* paramTypes,                   \
+       const char* const* paramValues, const int* paramLengths, const int* paramFormats,           \
+       int resultFormat),                                                                          \
+      (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat)) \
+    X(::pg_cancel*, PQgetCancel, PQGETCANCEL, nullptr, (PgConn * conn), (conn))                    \
+    X(int, PQcancel, PQCANCEL, 0, (::pg_cancel * cancel, char* errbuf, int errbufsize),            \
+      (cancel, errbuf, errbufsize))                                                                \
     X(int, PQsetSingleRowMode, PQSETSINGLEROWMODE, 0, (PgConn * conn), (conn))                     \
     X(PgConn*, PQsetdbLogin, PQSETDBLOGIN, nullptr,                                                \
       (const char* pghost, const char* pgport, const char* pgoptions, const char* pgtty,           \
@@ -137,7 +146,8 @@ using PgOid = unsigned int;
     X(PQreset, PQRESET, (PgConn * conn), (conn))                                     \
     X(PQtrace, PQTRACE, (PgConn * conn, std::FILE * debug_port), (conn, debug_port)) \
     X(PQuntrace, PQUNTRACE, (PgConn * conn), (conn))                                 \
-    X(PQfreemem, PQFREEMEM, (void* ptr), (ptr))
+    X(PQfreemem, PQFREEMEM, (void* ptr), (ptr))                                      \
+    X(PQfreeCancel, PQFREECANCEL, (::pg_cancel * cancel), (cancel))
 
 #define RELATA_UNPAREN(...) __VA_ARGS__
 

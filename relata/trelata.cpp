@@ -132,17 +132,7 @@ private:
 };
 
 constexpr int kDiagSqlState = 'C';  // PG_DIAG_SQLSTATE
-constexpr int kCopyOut = 3;         // PGRES_COPY_OUT
-constexpr int kCopyIn = 4;          // PGRES_COPY_IN
-constexpr int kCopyBoth = 8;        // PGRES_COPY_BOTH
 constexpr int kSingleTuple = 9;     // PGRES_SINGLE_TUPLE
-
-// Where PQexec stops reading results: a copy waits for the caller's data, and a broken
-// connection gives no end.
-bool StopsReading(const PqLib* lib, PgConn* conn, int status) {
-    return status == kCopyOut || status == kCopyIn || status == kCopyBoth ||
-           PQSTATUS(lib, conn) != 0;
-}
 
 // Reads the connection to the end of the statement, however the reader is left, so that it
 // takes the next one.
@@ -152,6 +142,8 @@ public:
     ~Drain() { Run(); }
     Drain(const Drain&) = delete;
     Drain& operator=(const Drain&) = delete;
+    // The connection was given up: nothing is left to read.
+    void Forget() { conn_ = nullptr; }
     void Run() {
         if (!conn_) return;
         while (PgResult* r = PQGETRESULT(lib_, conn_)) {
@@ -302,7 +294,12 @@ bool TRelata::Reset() {
 PgConn* TRelata::Open(const std::string& conninfo,
                       const std::vector<std::pair<const char*, std::string>>& extra) {
     cut_ = false;
-    params_ = {{"dbname", conninfo}};
+    // A server that stops answering is noticed: the connection text may set its own values,
+    // which come after these and win.
+    params_ = {{"connect_timeout", "10"}, {"keepalives", "1"},
+               {"keepalives_idle", "10"}, {"keepalives_interval", "5"},
+               {"keepalives_count", "3"}, {"tcp_user_timeout", "15000"},
+               {"dbname", conninfo}};
     for (const auto& [key, value] : extra)
         if (!value.empty()) params_.emplace_back(key, value);  // else the environment or default
     params_.emplace_back("client_encoding", "UTF8");
@@ -325,8 +322,10 @@ bool TRelata::Reopen() {
     }
     lastError_.clear();
     PrepareSession();
-    for (const std::string& sql : session_) RunQuiet(sql);
-    return true;
+    for (const std::string& sql : session_)
+        if (conn_) RunQuiet(sql);
+    if (!conn_) lastError_ = failure_.message;  // it fell silent while the session was restored
+    return conn_ != nullptr;
 }
 
 bool TRelata::Lost() const { return !conn_ || PQSTATUS(lib(), conn_) != 0; }
@@ -373,14 +372,37 @@ void TRelata::ShowFailure() {
 void TRelata::PrepareSession() {
     // Literals are written for this setting; a server that refuses it keeps its own, and
     // StandardStrings() then tells the writers to use E'...'.
-    PgResult* p = PQEXEC(lib(), conn_, "set standard_conforming_strings to on;");
+    constexpr const char* kStandard = "set standard_conforming_strings to on;";
+    bool silent = false;
+    PgResult* p = Send(kStandard, &silent);
+    if (silent) GiveUp(kStandard);
     PQCLEAR(lib(), p);
 }
 
+AnswerClock::time_point TRelata::AnswerDeadline() const {
+    return answerWait_ > 0 ? AnswerClock::now() + std::chrono::milliseconds(answerWait_)
+                           : AnswerClock::time_point::max();
+}
+
+PgResult* TRelata::Send(const std::string& sql, bool* silent) {
+    *silent = false;
+    if (answerWait_ <= 0) return PQEXEC(lib(), conn_, sql.c_str());
+    return ExecUntil(lib(), conn_, sql, AnswerDeadline(), silent);
+}
+
+void TRelata::GiveUp(const std::string& sql) {
+    CancelAside(handle_, conn_);
+    ReleaseConn();
+    SetFailure(PgFailure::Kind::Connection,
+               "no answer from the server within " + std::to_string(answerWait_) + " ms", sql);
+}
+
 bool TRelata::RunQuiet(const std::string& sql) {
-    PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
+    bool silent = false;
+    PgResult* p = Send(sql, &silent);
     PgFailure before = failure_;
-    RecordResult(p, sql);
+    if (silent) GiveUp(sql);
+    else RecordResult(p, sql);
     bool ok = failure_.kind == PgFailure::Kind::None;
     if (ok) failure_ = std::move(before);  // a replayed setting is no news
     PQCLEAR(lib(), p);
@@ -463,11 +485,15 @@ bool TRelata::ExecRetry(const std::string& sql, bool msg, bool repeatable) {
         if (observer_) observer_(sql);
         const bool inTransaction = InTransaction();
         busy.PointerOn();
-        PgResult* p = PQEXEC(lib(), conn_, sql.c_str());
+        bool silent = false;
+        PgResult* p = Send(sql, &silent);
         busy.PointerOff();
         if (p) Result = MakeResult(p);
-        RecordResult(p, sql);
+        if (silent) GiveUp(sql);
+        else RecordResult(p, sql);
         NoteCut(inTransaction, sql);
+        // The wait is the cashier's: a silent server is not waited for twice.
+        if (silent) break;
         // A connection lost (a server restarted) is opened again by the next statement; this
         // one runs again at once only where running it twice is harmless.
         if (failure_.kind != PgFailure::Kind::Connection || again || cut_ || !ResetsOnLoss(*this) ||
@@ -507,14 +533,25 @@ bool TRelata::ExecStream(const std::string& sql,
     if (observer_) observer_(sql);
     busy.PointerOn();
     std::shared_ptr<TResult> part;  // the statement now arriving, at the end the last result
+    bool silent = false;
     const bool admitted = Admit(sql);
     const bool inTransaction = InTransaction();
     if (admitted) {
-        Drain drain(lib(), conn_);  // like PQexec, first drops results left unread
-        if (conn_ && PQSENDQUERY(lib(), conn_, sql.c_str()) == 1) {
+        const auto until = AnswerDeadline();
+        // Like PQexec, first drops results left unread.
+        silent = conn_ && !AnswerReady(lib(), conn_, until);
+        Drain drain(lib(), silent ? nullptr : conn_);
+        if (!silent && conn_ && PQSENDQUERY(lib(), conn_, sql.c_str()) == 1) {
             PQSETSINGLEROWMODE(lib(), conn_);  // without it each statement comes whole
             bool inRows = false;               // the last part was a row of a statement
-            while (PgResult* r = PQGETRESULT(lib(), conn_)) {
+            for (;;) {
+                if (!AnswerReady(lib(), conn_, until)) {
+                    silent = true;
+                    drain.Forget();
+                    break;
+                }
+                PgResult* r = PQGETRESULT(lib(), conn_);
+                if (!r) break;
                 const int status = PQRESULTSTATUS(lib(), r);
                 const char* error = PQRESULTERRORMESSAGE(lib(), r);
                 const bool failed = error && *error;
@@ -532,7 +569,8 @@ bool TRelata::ExecStream(const std::string& sql,
     busy.PointerOff();
     PgResult* p = part ? part->resID() : nullptr;
     Result = std::move(part);
-    if (admitted) RecordResult(p, sql);
+    if (silent) GiveUp(sql);
+    else if (admitted) RecordResult(p, sql);
     NoteCut(inTransaction, sql);
     const bool ok = failure_.kind == PgFailure::Kind::None;
     if (!ok && msg) ShowFailure();
@@ -558,12 +596,18 @@ bool TRelata::ExecParams(const std::string& command, int nParams,
     if (!Admit(command)) return false;
     if (observer_) observer_(command);
     const bool inTransaction = InTransaction();
-    PgResult* p = PQEXECPARAMS(lib(), conn_, command.c_str(), nParams,
-                               paramTypes.empty() ? nullptr : paramTypes.data(),
-                               values.empty() ? nullptr : values.data(),
-                               paramLengths.empty() ? nullptr : paramLengths.data(),
-                               paramFormats.empty() ? nullptr : paramFormats.data(), resultFormat);
-    RecordResult(p, command);
+    const PgOid* types = paramTypes.empty() ? nullptr : paramTypes.data();
+    const char* const* texts = values.empty() ? nullptr : values.data();
+    const int* lengths = paramLengths.empty() ? nullptr : paramLengths.data();
+    const int* formats = paramFormats.empty() ? nullptr : paramFormats.data();
+    bool silent = false;
+    PgResult* p = answerWait_ <= 0
+                      ? PQEXECPARAMS(lib(), conn_, command.c_str(), nParams, types, texts, lengths,
+                                     formats, resultFormat)
+                      : ExecParamsUntil(lib(), conn_, command, nParams, types, texts, lengths,
+                                        formats, resultFormat, AnswerDeadline(), &silent);
+    if (silent) GiveUp(command);
+    else RecordResult(p, command);
     NoteCut(inTransaction, command);
     if (!p) return false;
     Result = MakeResult(p);
@@ -692,5 +736,16 @@ std::string TRelata::Notify() {
 }
 
 bool TRelata::Notify(PqNotification& out) { return PqTakeNotification(lib(), conn_, out); }
+
+LongerAnswerWait::LongerAnswerWait(std::shared_ptr<TRelata> conn, int millis)
+    : conn_(conn ? std::move(conn) : oPg) {
+    if (!conn_) return;
+    before_ = conn_->AnswerWait();
+    if (before_ > 0 && millis > before_) conn_->SetAnswerWait(millis);
+}
+
+LongerAnswerWait::~LongerAnswerWait() {
+    if (conn_) conn_->SetAnswerWait(before_);
+}
 
 }  // namespace relata

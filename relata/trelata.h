@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "relata/answerwait.h"
 #include "relata/globals.h"
 #include "relata/pqlib.h"
 #include "runtime/object.h"
@@ -118,6 +119,12 @@ public:
     // succeeded, remembered so Reset can run it again. A new connection forgets them.
     bool ExecSession(const std::string& sql, bool msg = true);
     const std::vector<std::string>& SessionStatements() const { return session_; }
+
+    // How long a statement waits for the server's answer, in milliseconds (0: as long as it
+    // takes). Past it the statement is cancelled, the connection given up (the next statement
+    // opens it again where the connection resets on loss) and the failure is a Connection one.
+    void SetAnswerWait(int millis) { answerWait_ = millis < 0 ? 0 : millis; }
+    int AnswerWait() const { return answerWait_; }
 
     // The latest failure of a statement on this connection (see PgFailure).
     const PgFailure& LastFailure() const { return failure_; }
@@ -228,6 +235,12 @@ private:
     // After a statement that ran inside a transaction: was the transaction cut with it?
     void NoteCut(bool inTransaction, const std::string& sql);
     void ShowFailure();
+    // PQexec within the answer wait; null with *silent set when the server did not answer.
+    PgResult* Send(const std::string& sql, bool* silent);
+    // After a statement the server left unanswered: cancelled, the connection dropped, the
+    // failure recorded.
+    void GiveUp(const std::string& sql);
+    AnswerClock::time_point AnswerDeadline() const;
     const PqLib* lib() const { return handle_.get(); }
 
     std::shared_ptr<const PqLib> handle_;
@@ -241,8 +254,23 @@ private:
     // reset, forgotten by DisConnect and a new connect.
     std::vector<std::pair<std::string, std::string>> params_;
     bool cut_ = false;  // a transaction was lost with the connection and has not ended
+    int answerWait_ = 0;
     PgFailure failure_;
     std::function<void(const std::string&)> observer_;
+};
+
+// Gives the statements of one scope (a report, a master-server exchange) a longer answer
+// wait on the connection (null: the default one); the former wait is back at its end.
+class LongerAnswerWait {
+public:
+    LongerAnswerWait(std::shared_ptr<TRelata> conn, int millis);
+    ~LongerAnswerWait();
+    LongerAnswerWait(const LongerAnswerWait&) = delete;
+    LongerAnswerWait& operator=(const LongerAnswerWait&) = delete;
+
+private:
+    std::shared_ptr<TRelata> conn_;
+    int before_ = 0;
 };
 
 }  // namespace relata

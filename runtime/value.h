@@ -168,7 +168,14 @@ public:
     Number Num() const { return kind_ == kNumber ? Number(num_, dec_) : Number(0.0, 0); }
     double Double() const { return kind_ == kNumber ? num_ : 0.0; }
     int Decimals() const { return kind_ == kNumber ? dec_ : 0; }
-    long long Int() const { return static_cast<long long>(Double()); }
+    // The whole part; beyond the range of long long the nearest end of it, nan 0.
+    long long Int() const { return SaturatedInt(Double()); }
+    static long long SaturatedInt(double v) {
+        if (!(v == v)) return 0;
+        if (v >= 9223372036854775807.0) return 9223372036854775807LL;
+        if (v <= -9223372036854775808.0) return -9223372036854775807LL - 1;
+        return static_cast<long long>(v);
+    }
     bool Bool() const { return kind_ == kLogical && bits_ != 0; }
     Date AsDate() const {
         return kind_ == kDate ? std::bit_cast<Date>(std::int32_t(std::uint32_t(bits_))) : Date();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "relata/lossreset.h"
@@ -20,6 +21,7 @@
 #include "runtime/errorlog.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/privatecluster.h"
+#include "tests/support/silentrelay.h"
 
 using relata::PgFailure;
 using relata::TRelata;
@@ -177,6 +179,55 @@ TEST_F(Reconnect, AServerThatNeverAnswersCostsABoundedWait) {
 
     ASSERT_TRUE(cluster.Start());
     EXPECT_EQ(relata::PGGET(tcp, "select 3"), Value("3"));
+    relata::SetResetOnLoss(*tcp, false);
+    tcp->DisConnect();
+}
+
+// A server that takes a statement and then stays silent (a relay that swallows everything):
+// the statement ends at the connection's answer wait with the box that the server cannot be
+// reached, a statement that only runs long is cancelled on the server, and a transaction the
+// silence cut is never finished half.
+TEST_F(Reconnect, AStatementLeftUnansweredEndsAtTheAnswerWait) {
+    ASSERT_TRUE(relata::PGEXEC(conn, "alter role postgres password 'tajna';"));
+    vt::SilentRelay relay(cluster.Port());
+    ASSERT_TRUE(relay.IsValid());
+    auto tcp = TRelata::New();
+    ASSERT_TRUE(tcp->Connect("host=127.0.0.1 port=" + std::to_string(relay.Port()) +
+                             " user=postgres password=tajna dbname=postgres"))
+        << tcp->ErrorMessage();
+    relata::SetResetOnLoss(*tcp, true);
+    tcp->SetAnswerWait(300);
+    const std::string gone = "Greska | " + kServerGone + "\n";
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(relata::PGEXEC(tcp, "select pg_sleep(60);"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "no bound";
+    EXPECT_EQ(tcp->LastFailure().kind, PgFailure::Kind::Connection);
+    EXPECT_NE(tcp->LastFailure().message.find("no answer from the server within 300 ms"),
+              std::string::npos)
+        << tcp->LastFailure().message;
+    EXPECT_EQ(Shown(), gone);
+    // The cancel reached the server: the long statement does not run on.
+    std::string running;
+    for (int i = 0; i < 100; ++i) {
+        running = relata::PGGET(conn,
+                                "select count(*) from pg_stat_activity where query = "
+                                "'select pg_sleep(60);'")
+                      .ToText();
+        if (running == "0") break;
+        ::usleep(100000);
+    }
+    EXPECT_EQ(running, "0");
+
+    ASSERT_TRUE(relata::PGEXEC(tcp, "begin;"));
+    ASSERT_TRUE(relata::PGEXEC(tcp, "insert into kasa.t values (1);"));
+    relay.SetSilent(true);
+    EXPECT_FALSE(relata::PGEXEC(tcp, "insert into kasa.t values (2);"));
+    EXPECT_EQ(Shown(), gone);
+    relay.SetSilent(false);
+    EXPECT_FALSE(relata::PGEXEC(tcp, "commit;"));
+    EXPECT_EQ(relata::PGGET(tcp, "select count(*) from kasa.t"), Value("0"));
+    EXPECT_EQ(Rows(), "0");
     relata::SetResetOnLoss(*tcp, false);
     tcp->DisConnect();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "runtime/object.h"
@@ -107,4 +109,18 @@ TEST(Value, TextsOfEveryLengthReadBackTheSame) {
         EXPECT_EQ(tagged.Text(), s) << n;
         EXPECT_EQ(tagged.Tag(), rt::TextTag::Sql) << n;
     }
+}
+
+// A number beyond what a whole number holds (a device's 20-digit field) reads as the
+// nearest end, never as some other number.
+TEST(Value, WholePartOfAnyNumberStaysInRange) {
+    const long long max = std::numeric_limits<long long>::max();
+    const long long min = std::numeric_limits<long long>::min();
+    struct Case {
+        double v;
+        long long whole;
+    } cases[] = {{1e20, max},     {-1e20, min},    {1e300, max}, {-1e300, min},
+                 {HUGE_VAL, max}, {-HUGE_VAL, min}, {NAN, 0},    {-7.9, -7},
+                 {9e18, 9000000000000000000LL}};
+    for (const Case& c : cases) EXPECT_EQ(rt::Value(c.v).Int(), c.whole) << c.v;
 }

@@ -12,10 +12,12 @@
 #include "platform/gui/colors.h"
 #include "platform/gui/geometry.h"
 #include "relata/pgquery.h"
+#include "relata/trelata.h"
 #include "relata/tresult.h"
 #include "vido/controls/tboxgroup.h"
 #include "vido/data/sysrecords.h"
 #include "vido/documents/buyerparts.h"
+#include "vido/shell/serverwait.h"
 
 namespace vido {
 
@@ -138,6 +140,7 @@ void TSinhro::Sinhro() {
     for (const Step& step : kSteps)
         if ((this->*step.box)->isChecked()) ticked.push_back(&step);
     QPointer<TSinhro> self(this);
+    relata::LongerAnswerWait longer(nullptr, kLongWaitMs);
     for (const Step* step : ticked) {
         QLabel* info = this->*step->info;
         Show(info, platform::CLR_BACKGROUND, "Sinhronizacija...");

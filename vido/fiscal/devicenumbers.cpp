@@ -1,8 +1,32 @@
 #include "vido/fiscal/devicenumbers.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace vido {
+
+std::optional<double> PlainNumber(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    auto digits = [text](std::size_t i) {
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i;
+    };
+    const std::size_t from = !text.empty() && text[0] == '-' ? 1 : 0;
+    std::size_t i = digits(from);
+    if (i == from || i - from > 20) return std::nullopt;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t after = digits(i + 1);
+        if (after == i + 1 || after - i > 21) return std::nullopt;
+        i = after;
+    }
+    if (i != text.size()) return std::nullopt;
+    double v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
 
 std::optional<long long> WholeWithin(double v, long long lo, long long hi) {
     // Compared as doubles first: only a value known to fit is converted.

@@ -4,6 +4,7 @@
 // is refused rather than converted.
 
 #include <optional>
+#include <string_view>
 
 namespace vido {
 
@@ -13,7 +14,14 @@ inline constexpr long long kMaxDevicePlu = 9'999'999'999'999LL;
 inline constexpr long long kMaxDeviceTaxGroup = 99;
 // The article list's price column holds up to 9 999 999.99.
 inline constexpr double kMaxDevicePrice = 9'999'999.99;
+inline constexpr long long kMaxDevicePricePara = 999'999'999LL;
+// No receipt or day comes to more than 9 999 999 999.99.
+inline constexpr long long kMaxDeviceAmountPara = 999'999'999'999LL;
 
+// A text that is a plain decimal number ("-12.50", spaces around it allowed); none for
+// anything else ("1e300", "nan", "0x7f", "12abc", ""): a device's figure is read as written
+// or not at all.
+std::optional<double> PlainNumber(std::string_view text);
 // v with its fraction dropped, when it lies within [lo, hi]; none otherwise (nan too).
 std::optional<long long> WholeWithin(double v, long long lo, long long hi);
 // v when it lies within [lo, hi]; none otherwise (nan too).

@@ -17,6 +17,7 @@
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
 #include "vido/data/tquery.h"
+#include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/tfpprodaja.h"
 
 namespace vido {
@@ -58,7 +59,10 @@ std::shared_ptr<TQuery> Template(const char* text) {
 // The next code of the mirror: its highest code as a number, plus 1, as six digits.
 std::string NextSifra() {
     const rt::Value max = relata::PGGET(nullptr, kMaxSifra);
-    const long long n = max.IsNumber() ? max.Int() : (long long)rt::ParseNumber(max.Text()).value();
+    // Six digits at most: anything else in the column is not a code to count on from.
+    const long long n =
+        WholeWithin(max.IsNumber() ? max.Double() : rt::ParseNumber(max.Text()).value(), 0, 999'998)
+            .value_or(0);
     char code[24];
     std::snprintf(code, sizeof code, "%06lld", n + 1);
     return code;

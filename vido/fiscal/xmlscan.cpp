@@ -80,6 +80,10 @@ bool XmlScan::FinishStartTag(std::string_view text) {
         } else if (c == '>') {
             const bool empty = text[from_ - 1] == '/';
             Closed(from_ + 1);
+            if (++elements_ > bounds_.maxElements) {
+                refused_ = true;
+                return false;
+            }
             if (empty && depth_ == 0) whole_ = true;
             if (!empty && ++depth_ > bounds_.maxDepth) refused_ = true;
             return true;

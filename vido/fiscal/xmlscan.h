@@ -13,6 +13,7 @@ namespace vido {
 struct XmlBounds {
     int maxDepth = 64;
     int maxAttributes = 64;
+    long maxElements = 1L << 30;
 };
 
 class XmlScan {
@@ -23,7 +24,8 @@ public:
     void Feed(std::string_view text);
     // The root element has closed.
     bool Whole() const { return whole_; }
-    // An element lies deeper, or carries more attributes, than the bounds allow.
+    // An element lies deeper, or carries more attributes, or there are more elements than
+    // the bounds allow.
     bool Refused() const { return refused_; }
 
 private:
@@ -41,6 +43,7 @@ private:
     Kind kind_ = Kind::None;
     char quote_ = 0;
     int attributes_ = 0;
+    long elements_ = 0;
     bool subset_ = false;  // a document type's inner subset, ended by "]>"
     int depth_ = 0;
     bool whole_ = false;

@@ -3,7 +3,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "relata/globals.h"
 #include "relata/pgquery.h"
+#include "relata/trelata.h"
 #include "relata/tresult.h"
 #include "vido/controls/pselect.h"
 #include "vido/data/tquery.h"
@@ -18,6 +20,13 @@ std::shared_ptr<TType> ChooseArticle(QWidget* owner, QLineEdit* field, const Sea
     art->SetNoIVar("Ok", false);
     std::shared_ptr<relata::TResult> res;
     if (req.hasCode) res = relata::PGUSE(nullptr, rt::Value(ArtSearchQuery(req)));
+    // A search the server did not answer was shown as such: the article is not invalid.
+    using Kind = relata::PgFailure::Kind;
+    const Kind failure = oPg ? oPg->LastFailure().kind : Kind::None;
+    if (req.hasCode && (failure == Kind::Connection || failure == Kind::Server)) {
+        relata::PGCLOSE(res);
+        return art;
+    }
     if (!res || !res->Exist()) {
         KASASTOP(owner);
     } else if (res->rows > 1) {

@@ -12,6 +12,7 @@
 #include "vido/shell/kasainit.h"
 #include "vido/shell/login.h"
 #include "vido/shell/masterlink.h"
+#include "vido/shell/serverwait.h"
 #include "vido/shell/session.h"
 #include "vido/shell/settings.h"
 
@@ -45,6 +46,7 @@ void MAIN() {
     }
     // A server restarted under the program: the next statement finds the connection again.
     relata::SetResetOnLoss(*oPg, true);
+    oPg->SetAnswerWait(kStatementWaitMs);
     SessionStatement(oPg, "set search_path to public, root, funkcije;");
     SessionStatement(oPg, "set datestyle to sql, dmy;");
     relata::PGTYPES(oPg);

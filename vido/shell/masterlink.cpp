@@ -14,6 +14,7 @@
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
+#include "vido/shell/serverwait.h"
 #include "vido/shell/session.h"
 #include "vido/shell/settings.h"
 
@@ -51,6 +52,7 @@ std::string Setting(const char* name) { return rt::AllTrim(SysPos->Get(name).Tex
 bool ExecOpen(const std::string& connInfo) {
     lPgReady = false;
     rt::WaitPointer(true);
+    relata::LongerAnswerWait longer(nullptr, kLongWaitMs);
     const bool sent =
         oPg->ExecParams(kOpenLink, 1, {}, {std::optional<std::string>(connInfo)}, {}, {}, 0);
     rt::WaitPointer(false);

@@ -12,6 +12,7 @@
 #include "platform/gui/app.h"
 #include "relata/globals.h"
 #include "relata/pgquery.h"
+#include "relata/trelata.h"
 #include "relata/tresult.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
@@ -20,6 +21,7 @@
 #include "vido/reports/reportengine.h"
 #include "vido/reports/reportpreview.h"
 #include "vido/shell/rptthread.h"
+#include "vido/shell/serverwait.h"
 
 namespace vido {
 
@@ -87,6 +89,7 @@ void RunEngine(const std::string& fileName, const std::string& title, const rt::
     std::string operation = "CreateObject";
     std::unique_ptr<TReportEngine> engine;
     std::unique_ptr<TRptThread> watcher;
+    relata::LongerAnswerWait longer(nullptr, kLongWaitMs);
     try {
         engine = NewReportEngine();
         operation = "Visible";

@@ -9,6 +9,9 @@
 
 #include "vido/fiscal/comtrade/deviceartikli.h"
 #include "vido/fiscal/devicenumbers.h"
+#include "vido/fiscal/framed/devicetext.h"
+#include "vido/fiscal/hcp/hcpcodecs.h"
+#include "vido/fiscal/posnet/posnetframe.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/hcpbestxml.h"
 #include "vido/fiscal/link/linkprotocol.h"
@@ -141,6 +144,61 @@ TEST(DeviceParsersFuzz, ServiceReplies) {
             (void)vido::hcpbest::ClockOf(row.front());
         (void)vido::hcpbest::ReadTagAttr2(reply, "ARTICAL", {"PLU", "PRC"});
         (void)vido::hcpbest::LeadingNumber(text);
+    }
+}
+
+// The framed family's replies (the Galeb printers and DP 25): article records and counts
+// are taken only within the ranges an article has, as the drivers take them.
+TEST(DeviceParsersFuzz, FramedReplies) {
+    const std::string seed = "P,99999999999999999999,A,1e300,-5,MLEKO 1L;12,3,nan;01-03-24";
+    Mutator m(5);
+    for (int i = 0; i < kRounds; ++i) {
+        const std::string text = m.Mutate(seed);
+        for (const char* types : {"LNCNNC", "NNN", "NNNNNNNNNN", "DCT"}) {
+            std::string data = text;
+            const rt::Array fields = vido::framed::Extract(data, types);
+            for (const rt::Value& f : fields) {
+                (void)f.Int();
+                if (const auto plu = vido::WholeWithin(f.Double(), 0, vido::kMaxDevicePlu))
+                    EXPECT_LE(*plu, vido::kMaxDevicePlu);
+            }
+        }
+        (void)vido::framed::DeviceDate(text);
+        (void)vido::PlainNumber(text);
+    }
+}
+
+// The HCP printers' binary replies and the number texts of their commands.
+TEST(DeviceParsersFuzz, HcpReplies) {
+    const std::string seed = std::string("\x01\x02\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10) +
+                             "FFFFFFFFFFFFFFFFFFFFFF 0101010101";
+    const std::vector<vido::hcp::Field> layout = {
+        {4, "N", 2}, {8, "N", 0}, {6, "D", 0}, {3, "C", 0}, {12, "N", 3}};
+    Mutator m(6);
+    const rt::Date today = rt::Date::FromYmd(2024, 3, 1);
+    for (int i = 0; i < kRounds; ++i) {
+        const std::string text = m.Mutate(seed);
+        (void)vido::hcp::Extract(text, layout, today);
+        (void)vido::hcp::ByteToNum(text.substr(0, 8));
+        (void)vido::hcp::ByteToDat(text.substr(0, 6), today);
+        EXPECT_GE(vido::hcp::HexToDec(text), -1);
+        EXPECT_GE(vido::hcp::BinToDec(text), -1);
+    }
+}
+
+// PosNet's escape-framed replies.
+TEST(DeviceParsersFuzz, PosNetReplies) {
+    const std::string seed = "\x02#e\tde99999999999999999999\t1e300\tnan\t-5\t#FF\x03";
+    Mutator m(7);
+    for (int i = 0; i < kRounds; ++i) {
+        const std::string text = m.Mutate(seed);
+        (void)vido::posnet::FrameLength(text);
+        (void)vido::posnet::ChecksumOk(text);
+        (void)vido::posnet::FrameCommand(text);
+        for (const rt::Value& f : vido::posnet::MsgUnPack(text)) {
+            (void)f.Int();
+            (void)vido::WholeWithin(f.Double(), -99'999, 99'999);
+        }
     }
 }
 

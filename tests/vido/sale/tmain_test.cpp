@@ -78,6 +78,27 @@ TEST_F(TMainTest, EachSearchFormAppendsItsArticle) {
               std::to_string(n));
 }
 
+// The server gone while the cashier searches: the box says so, and no invalid-article alert
+// follows it, since the article was never looked at.
+TEST_F(TMainTest, ASearchTheServerDidNotAnswerShowsOnlyTheServerBox) {
+    vido::TMain& w = Open();
+    Scalar("select pg_terminate_backend(" + std::to_string(conn->BackendPID()) + ")");
+    boxes.Clear();
+    const int alerts = tone.starts;
+    vt::ModalScript script;
+    script.Key(Qt::Key_F10, Qt::ShiftModifier);  // would end an alert
+    Search("123");
+    EXPECT_TRUE(script.Shown().empty()) << script.Shown()[0].text;
+    EXPECT_EQ(tone.starts, alerts);
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text,
+              "Server baze podataka nije dostupan.\r\nProverite server i mrezu, pa pokusajte "
+              "ponovo.");
+    EXPECT_TRUE(w.edtPretraga->text().isEmpty());
+    ASSERT_TRUE(conn->Reset());
+    EXPECT_TRUE(Stored().empty());
+}
+
 TEST_F(TMainTest, QuantitiesNoLineMayHaveAreRefusedAtEntry) {
     struct Case {
         const char* text;

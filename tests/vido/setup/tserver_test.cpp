@@ -361,6 +361,38 @@ TEST_F(ServerDialog, TheInstalledPgCtlSignalsOnlyTheConnectedServer) {
     EXPECT_EQ(server.Calls(), "");
 }
 
+// The chosen folder is a link that is turned to another folder the moment pg_ctl starts:
+// pg_ctl must still be given the folder that was checked, never the link.
+TEST_F(ServerDialog, ALinkFlippedAfterTheCheckSignalsTheCheckedServer) {
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("99/bin"));
+    FakeServer decoy("decoy");
+    const std::string chosen = root.filePath("chosen").toStdString();
+    ASSERT_TRUE(QFile::link(QString::fromStdString(server.Path()), QString::fromStdString(chosen)));
+    MakeExecutable(root.filePath("99/bin/pg_ctl"),
+                   QString::fromStdString("#!/bin/sh
+ln -sfn '" + decoy.Path() + "' '" + chosen +
+                                          "'
+[ \"$1\" = reload ] && kill -HUP \"$(head -n 1 "
+                                          "\"$3/postmaster.pid\")\"\n"));
+    QProcess served, other;
+    for (QProcess* p : {&served, &other}) {
+        p->start("sleep", {"60"});
+        ASSERT_TRUE(p->waitForStarted());
+    }
+    for (auto [folder, process] : {std::pair{server.Path(), &served}, {decoy.Path(), &other}})
+        ASSERT_TRUE(vido::FILESAVE(folder + "/Data/postmaster.pid",
+                                   std::to_string(process->processId()) + "\n" + folder + "/Data\n"));
+    EXPECT_TRUE(
+        vido::ReloadWithSystemPgCtl(chosen, server.Path() + "/Data", root.path().toStdString()));
+    EXPECT_TRUE(served.waitForFinished(10000)) << "the checked server was not signalled";
+    EXPECT_FALSE(other.waitForFinished(300)) << "the decoy was signalled";
+    for (QProcess* p : {&served, &other}) {
+        p->kill();
+        p->waitForFinished();
+    }
+}
+
 TEST_F(ServerDialog, AFolderWithShellCharactersRunsNothing) {
     FakeServer odd("my srv;touch pwned");
     vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(odd.Path()));

@@ -7,6 +7,7 @@
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/data/tquery.h"
+#include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 
 namespace vido {
@@ -97,7 +98,9 @@ rt::Array TFpGaleb::ArticleRecord() {
 
 long TFpGaleb::ArticleCount() {
     rt::Array info = Extract("NNN");
-    return info.size() > 2 ? long(info[2].Int()) : -1;
+    if (info.size() < 3) return -1;
+    // A count no device's table can hold is bad data, not a count.
+    return long(WholeWithin(info[2].Double(), 0, kMaxDevicePlu).value_or(-1));
 }
 
 bool TFpGaleb::ReadArticles(long count, const std::function<void(const rt::Array&)>& each) {
@@ -109,9 +112,9 @@ bool TFpGaleb::ReadArticles(long count, const std::function<void(const rt::Array
         if (!Message("107", op)) return false;
         rt::Array record = ArticleRecord();
         if (record.empty()) return true;
-        const long long plu = record[1].Int();
-        if (n == count || plu <= last) return false;
-        last = plu;
+        const std::optional<long long> plu = WholeWithin(record[1].Double(), 0, kMaxDevicePlu);
+        if (n == count || !plu || *plu <= last) return false;
+        last = *plu;
         each(record);
     }
     return false;

@@ -5,6 +5,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/thash.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 
 namespace vido {
@@ -66,6 +67,7 @@ void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
     long count = 0;
     ReadArticles(ArticleLimit(total), [&](const rt::Array& r) {
         if (bar) bar->SetData(++count);
+        if (!AmountWithin(r[3].Double(), 0, kMaxDevicePrice)) return;  // not a price
         hs.Append(rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
                   rt::Value::List(
                       {r[1].Int(),

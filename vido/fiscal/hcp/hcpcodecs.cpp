@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace vido::hcp {
 
@@ -34,6 +35,7 @@ long long Read(std::string_view text, long long base) {
         int digit = 0;
         if (c >= 'A' && c <= 'F') digit = 10 + (c - 'A');
         else if (c >= '0' && c <= '9') digit = c - '0';
+        if (sum > (std::numeric_limits<long long>::max() - digit) / base) return -1;
         sum = sum * base + digit;
     }
     return sum;

@@ -33,7 +33,8 @@ std::pair<rt::Date, std::string> ByteToDat(std::string_view bytes, const rt::Dat
 
 // Whole numbers to and from digit texts, most significant first, no leading zeros ("0"
 // for 0); a negative number gives "". Reading, upper-case A..F count 10..15 and any other
-// character its decimal digit value (a lower-case letter or a non-digit counts 0).
+// character its decimal digit value (a lower-case letter or a non-digit counts 0); a text
+// whose number is beyond a long long gives -1.
 std::string DecToHex(long long value);
 long long HexToDec(std::string_view hex);
 std::string DecToBin(long long value);

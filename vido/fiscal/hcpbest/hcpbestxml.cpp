@@ -32,9 +32,15 @@ std::string XmlNode::Attribute(const std::string& wanted) const {
     return {};
 }
 
+XmlBounds ReplyBounds() {
+    XmlBounds bounds;
+    bounds.maxElements = kMaxReplyElements;
+    return bounds;
+}
+
 Reply ParseReply(std::string_view text) {
     Reply reply;
-    if (!WithinXmlBounds(text)) return reply;
+    if (!WithinXmlBounds(text, ReplyBounds())) return reply;
     // One pass of the stream reader: no outside document-type file or entity is read.
     QXmlStreamReader xml(QByteArray(text.data(), qsizetype(text.size())));
     xml.setNamespaceProcessing(false);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "vido/fiscal/xmlscan.h"
+
 namespace vido::hcpbest {
 
 using XmlRow = std::vector<std::string>;
@@ -21,8 +23,15 @@ struct XmlNode {
     std::string Attribute(const std::string& name) const;  // "" when missing
 };
 
+// No honest reply has more elements than the whole article list (20 000 articles, the
+// devices hold a few thousand) and its frame.
+inline constexpr long kMaxReplyElements = 20'100;
+// What a reply may hold: refused (unread) beyond it, as soon as it shows.
+XmlBounds ReplyBounds();
+
 // A reply parsed once: the root tag's children with theirs. Not well formed for a text
-// that is not one XML document, or nests or carries attributes beyond any honest reply.
+// that is not one XML document, or nests, carries attributes or holds elements beyond any
+// honest reply.
 struct Reply {
     bool wellFormed = false;
     std::vector<XmlNode> children;

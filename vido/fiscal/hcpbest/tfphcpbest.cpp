@@ -6,6 +6,7 @@
 #include "runtime/ui.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/hcpbestsettings.h"
+#include "vido/fiscal/hcpbest/hcpbestxml.h"
 #include "vido/fiscal/xmlscan.h"
 
 namespace vido {
@@ -114,7 +115,7 @@ bool TFpHcpBest::Receive() {
     };
     // The reply is over once its root element closes, whether or not the service then
     // closes the connection; one nesting or growing past any honest reply is cut off.
-    XmlScan scan;
+    XmlScan scan(hcpbest::ReplyBounds());
     FpReplyEnd ending{hcpbest::kMaxReplyBytes, [&scan](std::string_view collected) {
                           scan.Feed(collected);
                           return scan.Whole() || scan.Refused();

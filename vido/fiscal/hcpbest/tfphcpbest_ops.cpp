@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <limits>
 
 #include "relata/pgquery.h"
 #include "runtime/number.h"
@@ -12,6 +13,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/thash.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/tfphcpbest.h"
 #include "vido/fiscal/tfpprodaja.h"
@@ -25,7 +27,10 @@ constexpr const char* kNotStarted = "ERROR_FISCAL_BILL_NOT_STARTED";
 bool VatPayer() { return SysPos && SysPos->Get("Kli_Obveznik").Bool(); }
 
 // A number the service wrote as text.
-double NumberOf(const std::string& text) { return rt::ParseNumber(text).value(); }
+// NaN for anything but a plain number: no range takes it.
+double NumberOf(const std::string& text) {
+    return PlainNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 }  // namespace
 
@@ -89,10 +94,15 @@ void TFpHcpBest::ArtikleCitaj(FpArticleScreen& screen) {
     long done = 0;
     for (const hcpbest::XmlRow& r : rows) {
         if (bar) bar->SetData(++done);
-        const auto cena = rt::Money::FromPara(std::llround(NumberOf(r[3])));
-        hs.Append(rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
-                  rt::Value::List({rt::Value::Num(NumberOf(r[0]), 0), r[1],
-                                   rt::Value::Num(NumberOf(r[2]), 0), cena.ToNumber()}));
+        // A row with a number no article has is bad data: it is not listed.
+        const auto plu = WholeWithin(NumberOf(r[0]), 0, kMaxDevicePlu);
+        const auto vat = WholeWithin(NumberOf(r[2]), 0, kMaxDeviceTaxGroup);
+        const auto para = WholeWithin(std::round(NumberOf(r[3])), 0, kMaxDevicePricePara);
+        if (!plu || !vat || !para) continue;
+        hs.Append(
+            rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
+            rt::Value::List({rt::Value::Num(double(*plu), 0), r[1], rt::Value::Num(double(*vat), 0),
+                             rt::Money::FromPara(*para).ToNumber()}));
     }
     if (bar) bar->hide();
 }
@@ -114,7 +124,9 @@ TFpHcpBest::BillState TFpHcpBest::ReadBill() {
     state.open = true;
     const auto rows = ReadTagAttr("STANJE_RACUNA", {"MEDJUZBIR"});
     if (rows.size() == 1 && !rows.front().front().empty())
-        state.subtotal = rt::Money::FromPara(std::llround(NumberOf(rows.front().front())));
+        if (const auto para =
+                WholeWithin(std::round(NumberOf(rows.front().front())), 0, kMaxDeviceAmountPara))
+            state.subtotal = rt::Money::FromPara(*para);
     return state;
 }
 

@@ -112,9 +112,14 @@ std::vector<DeviceArticle> ArticleList(std::string_view answer) {
     for (const std::string& line : FILETOARRAY(answer)) {
         const Answer f(line);
         if (f.Count() < 7) continue;
-        const auto plu = WholeWithin(Leading(f.Field(3)), 0, kMaxDevicePlu);
-        const auto tarifa = WholeWithin(Leading(f.Field(6)), 0, kMaxDeviceTaxGroup);
-        const auto cena = AmountWithin(Leading(f.Field(7)), 0, kMaxDevicePrice);
+        const auto within = [&f](std::size_t n, auto check) {
+            const std::optional<double> v = PlainNumber(f.Field(n));
+            return v ? check(*v) : std::nullopt;
+        };
+        const auto plu = within(3, [](double v) { return WholeWithin(v, 0, kMaxDevicePlu); });
+        const auto tarifa =
+            within(6, [](double v) { return WholeWithin(v, 0, kMaxDeviceTaxGroup); });
+        const auto cena = within(7, [](double v) { return AmountWithin(v, 0, kMaxDevicePrice); });
         if (!plu || !tarifa || !cena) continue;
         list.push_back({*plu, rt::PadR(f.Field(5), kListNameWidth), int(*tarifa), *cena});
     }

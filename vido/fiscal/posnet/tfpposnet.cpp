@@ -6,6 +6,7 @@
 #include "platform/serial/serial.h"
 #include "runtime/ui.h"
 #include "vido/controls/talert.h"
+#include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/posnet/posnetsettings.h"
 #include "vido/fiscal/serialline.h"
@@ -121,10 +122,15 @@ posnet::Reply TFpPosNet::MsgSndRcv(const std::string& frame) {
         return {posnet::Reply::Kind::Refused, {}};
     }
     const rt::Value& field = result.fields[1];
-    const auto code =
-        std::llround(field.IsNumber() ? field.Double() : STRTONUM(field.Text()).value());
-    if (code <= 0) return {posnet::Reply::Kind::Accepted, {}};
-    rt::MsgBox(posnet::DeviceErrorText(answered, std::to_string(code), ErrMsg(code)), "Paznja");
+    // A code no device gives is no acceptance either.
+    const auto code = WholeWithin(
+        field.IsNumber() ? field.Double() : STRTONUM(field.Text()).value(), -99'999, 99'999);
+    if (!code) {
+        rt::MsgBox(posnet::DeviceErrorText(answered, "?", posnet::ErrMsg(-1)), "Paznja");
+        return {posnet::Reply::Kind::Refused, {}};
+    }
+    if (*code <= 0) return {posnet::Reply::Kind::Accepted, {}};
+    rt::MsgBox(posnet::DeviceErrorText(answered, std::to_string(*code), ErrMsg(*code)), "Paznja");
     return {posnet::Reply::Kind::Refused, {}};
 }
 

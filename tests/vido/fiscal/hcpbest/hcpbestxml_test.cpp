@@ -109,3 +109,17 @@ TEST(HcpBestXml, LeadingNumber) {
 }
 
 }  // namespace
+
+// More elements than any honest reply holds is refused before any is read, however small
+// each is (1.25 million empty ones inside the byte cap); the largest honest one is read.
+TEST(HcpBestXml, ElementsBeyondAnyHonestReplyAreRefused) {
+    auto reply = [](long elements) {
+        std::string text = "<?xml version=\"1.0\"?><ODGOVOR>";
+        for (long i = 0; i < elements; ++i) text += "<b/>";
+        return text + "</ODGOVOR>";
+    };
+    EXPECT_FALSE(hb::ParseReply(reply(1'250'000)).wellFormed);
+    const auto honest = hb::ParseReply(reply(20'000));
+    EXPECT_TRUE(honest.wellFormed);
+    EXPECT_EQ(honest.children.size(), 20'000u);
+}

@@ -204,6 +204,31 @@ TEST_F(HcpBestScreen, ArticlesScreenReadsTheServiceAndAddsTheTestArticle) {
     delete dlg;
 }
 
+// A list with numbers no article has: those rows are not listed, so nothing on the screen
+// (nor its Delete) works on a number read as another.
+TEST_F(HcpBestScreen, ArticlesOutsideTheirRangesAreNotListed) {
+    std::string list = "<ARTICAL>";
+    for (const char* row : {R"(PLU="1e300" VAT="2" PRC="100")", R"(PLU="-5" VAT="2" PRC="100")",
+                            R"(PLU="4" VAT="-1" PRC="100")", R"(PLU="5" VAT="2" PRC="nan")",
+                            R"(PLU="6" VAT="2" PRC="1e300")", R"(PLU="7e2" VAT="2" PRC="100")",
+                            R"(PLU="99999999999999999999" VAT="2" PRC="100")",
+                            R"(PLU="3" VAT="2" PRC="12050")"})
+        list += std::string("<A DESC=\"X\" ") + row + "/>";
+    HcpBestFaults f;
+    f.rawReply = HcpBestService::Reply("0", {list + "</ARTICAL>"});
+    sim.SetFaults(f);
+    auto* dlg = new vido::TFpArtikli();
+    dlg->Create();
+    dlg->Fp = &fp;
+    dlg->show();
+    QTest::mouseClick(dlg->BtnUcitaj, Qt::LeftButton);
+    auto& hs = dlg->Hs();
+    ASSERT_EQ(hs.RowCount(), 1);
+    EXPECT_EQ(hs.Cell(1, 1).ToText() + "|" + hs.Cell(1, 3).ToText() + "|" + hs.Cell(1, 4).ToText(),
+              "3|2|120.50");
+    delete dlg;
+}
+
 TEST_F(HcpBestScreen, DailyReportEmptiesTheMirrorOnlyOnYes) {
     Article("000001", "Mleko", 1, "120.50");
     Line("001255000001", "000001", "1", "120.50");
