@@ -56,6 +56,31 @@ build_targets() {
   cmake --build "$dir" -j "${VIDO_JOBS:-$(nproc)}" ${targets:+--target $targets}
 }
 
+# build_progress <log>: reads a build's output, keeps all of it in the log and shows how far
+# it is: steps done of all, the share, and the time left as the steps so far took. On a
+# terminal one line is rewritten; elsewhere a line every 30 seconds. The build's own status
+# reaches the caller through pipefail.
+build_progress() {
+  local log=$1 line n total start now spent left shown=0 last=0 eol
+  start=$(date +%s)
+  [ -t 1 ] && eol='\r' || eol='\n'
+  : > "$log"
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >> "$log"
+    [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
+    n=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+    now=$(date +%s)
+    [ -t 1 ] || [ $((now - last)) -ge 30 ] || [ "$n" = "$total" ] || continue
+    last=$now spent=$((now - start))
+    left=$(( n > 0 ? spent * (total - n) / n : 0 ))
+    printf "[demo] building: %d/%d steps (%d%%), about %d min %02d s left   $eol" \
+      "$n" "$total" $((100 * n / total)) $((left / 60)) $((left % 60))
+    shown=1
+  done
+  if [ "$shown" = 1 ] && [ -t 1 ]; then echo; fi
+  return 0
+}
+
 pg_bindir() {
   local d
   d=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)

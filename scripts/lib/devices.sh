@@ -18,15 +18,22 @@ DEMO_DEVICES=(
   "Gen200n    3545 FpGen200n"
 )
 
-# row_update <classes> <port> <ip> <folder>: the statement that points the rows of those
-# classes at the device there; an empty value leaves its column alone.
+# row_update <classes> <port> <ip> <folder>: the statements that point the model rows of
+# those classes, and the register's own settings row when it names one of them, at the
+# device there; an empty value leaves its column alone.
 row_update() {
-  local classes=$1 port=$2 ip=$3 folder=$4
+  local classes=$1 port=${2:-null} ip folder list
+  ip=$(sql_text "$3") folder=$(sql_text "$4") list=$(sql_text "$classes")
   printf "update public.moduli set\n"
-  printf '  "CommPort" = coalesce(%s, "CommPort"),\n' "${port:-null}"
-  printf '  "CommIp" = coalesce(%s, "CommIp"),\n' "$(sql_text "$ip")"
-  printf '  "CommFile" = coalesce(%s, "CommFile")\n' "$(sql_text "$folder")"
-  printf "where tip = 'FP' and klasa = any(string_to_array(%s, ','));\n" "$(sql_text "$classes")"
+  printf '  "CommPort" = coalesce(%s, "CommPort"),\n' "$port"
+  printf '  "CommIp" = coalesce(%s, "CommIp"),\n' "$ip"
+  printf '  "CommFile" = coalesce(%s, "CommFile")\n' "$folder"
+  printf "where tip = 'FP' and klasa = any(string_to_array(%s, ','));\n" "$list"
+  printf "update public.postavka set\n"
+  printf '  pos_port = coalesce(%s, pos_port),\n' "$port"
+  printf '  pos_ip = coalesce(%s, pos_ip),\n' "$ip"
+  printf '  pos_file = coalesce(%s, pos_file)\n' "$folder"
+  printf "where trim(pos_driver) = any(string_to_array(%s, ','));\n" "$list"
 }
 
 # sql_text <text>: a quoted literal, null for an empty text.

@@ -47,4 +47,18 @@ check "1" "select count(*) from public.artikli where naziv like '%ČOKOLADA ĐAK
 env -u PGCLIENTENCODING LANG=C bash -c 'source "$0/scripts/lib/common.sh"; load_demo_db "$1" "$2"' \
   "$ROOT" "$DB" "$WORK/applied" > "$WORK/again.log" 2>&1 < /dev/null || { cat "$WORK/again.log"; exit 1; }
 check "1" "select count(*) from public.artikli where sifra='000001'"
+
+# A simulator that came up on another port: the model rows and the register's own settings
+# row naming that model follow it, as the demo's start of the simulators writes them; a
+# register set to another model keeps its settings.
+moved() {  # moved <classes> <port> <ip> <folder>
+  bash -c 'source "$0/scripts/lib/common.sh"; source "$0/scripts/lib/devices.sh"; row_update "$@"' \
+    "$ROOT" "$@" | PGCLIENTENCODING=UTF8 psql -X -q -v ON_ERROR_STOP=1 -d "$DB" >/dev/null
+}
+psql -X -q -d "$DB" -c "update public.postavka set pos_driver='FpHcpBest', pos_ip='127.0.0.1', pos_port=3535" >/dev/null
+moved "FpHcpBest" 3536 127.0.0.1 ""
+check "3536|127.0.0.1" "select pos_port||'|'||rtrim(pos_ip) from public.postavka"
+check "3536" "select \"CommPort\" from public.moduli where tip='FP' and klasa='FpHcpBest'"
+moved "FpGen200n" 3546 127.0.0.1 ""
+check "3536|FpHcpBest" "select pos_port||'|'||rtrim(pos_driver) from public.postavka"
 exit $status

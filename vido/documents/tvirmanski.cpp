@@ -50,7 +50,10 @@ TVirmanski* TVirmanski::Create() {
     IcoTrazi->Activate = [this](QPoint, TIcon*) { Trazi(); };
     ChkRacun = new QCheckBox(QString::fromUtf8("Štampa računa"), this);
     platform::SetPosAndSize(ChkRacun, {268, top}, {120, 22});
-    ChkRacun->setChecked(true);
+    // A sale on credit prints no invoice: the box would promise what does not happen.
+    const bool prints = InpParam->Get("Tip").Text() != "E";
+    ChkRacun->setChecked(prints);
+    ChkRacun->setEnabled(prints);
     ChkRacun->setFocusPolicy(Qt::StrongFocus);
 
     Brw = BuyerGrid(this, {8, 40}, {width() - 16, top - 46}, Ds);

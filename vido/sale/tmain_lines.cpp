@@ -15,7 +15,7 @@
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/controls/talert.h"
-#include "vido/controls/teditnumber.h"
+#include "vido/controls/teditstring.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
@@ -36,6 +36,11 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 rt::Number Qty3(double q) { return rt::Number(rt::Round(q, 3), 3); }
+
+// Characters the quantity editor takes: more than any quantity the rule allows, so a longer
+// one is seen whole and refused as too large.
+constexpr long kQuantityEditorLength = 16;
+constexpr const char* kQuantityTooLarge = "Vrednost je prevelika.";
 
 // The line's quantity and price as "2.000 X 120.00" for the customer display.
 std::string QtyTimesPrice(const rt::Number& kol, const rt::Value& cena) {
@@ -108,7 +113,7 @@ bool TMain::QuantityRefused(const TypedQuantity& typed) {
         return true;
     }
     if (typed.verdict == QtyVerdict::TooLarge) {
-        rt::MsgBox("Vrednost je prevelika.", "Greska");
+        rt::MsgBox(kQuantityTooLarge, "Greska");
         return true;
     }
     return false;
@@ -160,7 +165,13 @@ bool TMain::LineOnReceipt(bool all) {
 
 void TMain::IncrPlus() {
     if (Ds->Empty() || LineOnReceipt()) return;
-    ChangeQuantity(Ds->Get("kol").Num() + rt::Number(1));
+    const rt::Number kol = Ds->Get("kol").Num() + rt::Number(1);
+    // The same limit as a typed quantity, with its message.
+    if (rt::Round(kol.value(), 3) > kMaxQuantity) {
+        rt::MsgBox(kQuantityTooLarge, "Greska");
+        return;
+    }
+    ChangeQuantity(kol);
 }
 
 void TMain::IncrMinus() {
@@ -175,23 +186,26 @@ void TMain::KolEdit() {
     if (cell.isEmpty()) return;
     platform::Dialog editor(this, Qt::Dialog | Qt::FramelessWindowHint);
     editor.setGeometry(QRect(brw->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
-    auto* field = new TEditNumber(&editor, {0, 0}, cell.size());
+    // A plain text field: it shows exactly what the quantity rule then judges ("1e9", "100000"
+    // stay as typed), never a number cut to a picture.
+    auto* field = new TEditString(&editor, {0, 0}, cell.size());
     field->setGeometry(0, 0, cell.width(), cell.height());
-    field->Picture = "99,999.999";
-    field->RefuseStray = true;  // "1e9" is refused, not read as 19
+    field->Length = kQuantityEditorLength;
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setFont(brw->FntDa);
     field->KeyBoard = [&editor](int key, QWidget*) {
         if (key == platform::K_ESC) editor.SetModalResult(platform::MRESULT_CANCEL);
         if (key == platform::K_F10) editor.SetModalResult(platform::MRESULT_OK);
     };
     field->Create();
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const rt::Number kol = Ds->Get("kol").Num();
-    field->SetData(rt::Value(kol));
+    field->SetData(rt::Value(NTRIM(kol)));
     QObject::connect(&editor, &platform::Dialog::displayFocus, field,
                      [field] { field->setFocus(); });
     if (editor.ShowModal(field) != platform::MRESULT_OK) return;
     // The same rule as a quantity typed in the search field, read from what was typed.
-    const TypedQuantity typed = ReadTypedQuantity(field->TypedText().toStdString());
+    const TypedQuantity typed = ReadTypedQuantity(field->text().toStdString());
     if (QuantityRefused(typed)) return;
     if (FractionRefused(typed.value, Ds->Get("jm").ToText())) {
         KASASTOP(this);

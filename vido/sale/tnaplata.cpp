@@ -77,7 +77,10 @@ TNaplata* TNaplata::Create() {
         e->Create();
         e->installEventFilter(this);
         // The paid total and the change follow each key, not only the field's leaving.
-        connect(e, &QLineEdit::textEdited, this, [this] { Provera(); });
+        connect(e, &QLineEdit::textEdited, this, [this, e] {
+            lastEdit_ = e;
+            Provera();
+        });
         return e;
     };
     auto makeIcon = [this](int caption, QPoint pos, TEditNumber** target) {
@@ -170,6 +173,18 @@ void TNaplata::Kraj() {
     if (!self) return;
     inKraj_ = false;
     if (accepted) SetModalResult(platform::MRESULT_OK);
+    else WrongField()->setFocus(Qt::OtherFocusReason);
+}
+
+TEditNumber* TNaplata::WrongField() const {
+    const rt::Money got = Field(EdtGot), cek = Field(EdtCek), kre = Field(EdtKre);
+    const rt::Money due = rt::Money::FromValue(InpParam->Get("Izn"));
+    // Too little: where the cashier was typing. Cheque and card that cover the amount by
+    // themselves are what overpays (or mixes wrongly); otherwise it is the cash.
+    if (got + cek + kre < due) return lastEdit_ ? lastEdit_ : EdtGot;
+    if (cek + kre >= due && (cek > rt::Money() || kre > rt::Money()))
+        return kre > cek ? EdtKre : EdtCek;
+    return EdtGot;
 }
 
 bool TNaplata::KeyBoard(int key) {

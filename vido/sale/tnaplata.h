@@ -71,7 +71,10 @@ protected:
 private:
     rt::Money Field(TEditNumber* field) const;
     void ShowAmount(QLabel* label, rt::Money amount);
+    // The amount field a refused payment is corrected in.
+    TEditNumber* WrongField() const;
     bool inKraj_ = false;
+    TEditNumber* lastEdit_ = nullptr;  // the amount field the cashier typed in last
 };
 
 }  // namespace vido

@@ -67,12 +67,34 @@ std::string TimeMessage(const std::string& fpTime, const std::string& now) {
            kCrLf + "Program nastalja rad na Vasu odgovornost.";
 }
 
-// False when the device's date is not today's: work must not start.
+// Where the settings row says the device is: its network address, its serial port, or the
+// folder of its device program.
+std::string DevicePlace() {
+    const std::string ip = rt::AllTrim(SysPos->Get("Pos_Ip").ToText());
+    const long long port = SysPos->Get("Pos_Port").Int();
+    const std::string file = rt::AllTrim(SysPos->Get("Pos_File").ToText());
+    if (!ip.empty()) return "Adresa: " + ip + ":" + std::to_string(port);
+    if (port > 0) return "Port: COM" + std::to_string(port);
+    return "Folder: " + file;
+}
+
+std::string SilentMessage(const TFpDriver& fp) {
+    return std::string("Fiskalni uredjaj ne odgovara !") + kCrLf + kCrLf +
+           "Uredjaj: " + fp.ClassName() + kCrLf + DevicePlace() + kCrLf + kCrLf +
+           "Proverite da li je uredjaj ukljucen i povezan, pa se prijavite ponovo.";
+}
+
+// False when the device's date could not be read or is not today's: work must not start.
 bool ClocksAgree(TFpDriver& fp) {
     const rt::Date today = Today();
     const QTime now = TimeOfDay();
     const std::string nowText = TimeText(now);
     auto [fpDate, fpTime] = fp.Vreme(today, nowText);
+    // No date read is a device that did not answer, not a clock to set.
+    if (fpDate.IsEmpty()) {
+        rt::MsgBox(SilentMessage(fp), kTitle);
+        return false;
+    }
     if (fpDate != today) {
         rt::MsgBox(DateMessage(fpDate, fpTime, today, nowText), kTitle);
         return false;

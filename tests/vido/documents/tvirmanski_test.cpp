@@ -67,6 +67,16 @@ TEST_F(TVirmanskiDb, OpensWithAnEmptyListAndThePrintBoxTicked) {
     EXPECT_EQ(dlg->EdtTrazi->maxLength(), 30);
 }
 
+// A sale on credit prints no invoice: its box is neither ticked nor to be ticked.
+TEST_F(TVirmanskiDb, ACreditSaleOffersNoPrint) {
+    Open("E");
+    EXPECT_FALSE(dlg->ChkRacun->isChecked());
+    EXPECT_FALSE(dlg->ChkRacun->isEnabled());
+    QTest::mouseClick(dlg->ChkRacun, Qt::LeftButton);
+    EXPECT_FALSE(dlg->ChkRacun->isChecked());
+    vt::SaveScreenshot(dlg, "tvirmanski_credit");
+}
+
 TEST_F(TVirmanskiDb, SearchesCodesWholeAndNamesThroughToAscii) {
     struct Case {
         QString text;
@@ -138,7 +148,7 @@ TEST_F(TVirmanskiDb, OdaberiAsksForABuyerAndForTheCouponOfWireTransfers) {
             EXPECT_EQ(dlg->ModalResult(), 1) << what;
             EXPECT_EQ(dlg->OutParam->Get("Sifra").Text(), "00043") << what;
             EXPECT_EQ(dlg->OutParam->Get("Isecak").Int(), c.isecak) << what;
-            EXPECT_EQ(dlg->OutParam->Get("Stampa").Bool(), true) << what;
+            EXPECT_EQ(dlg->OutParam->Get("Stampa").Bool(), c.tip != "E") << what;
         } else {
             ASSERT_EQ(boxes.Messages().size(), 1u) << what;
             EXPECT_EQ(boxes.Messages()[0].text, c.message) << what;

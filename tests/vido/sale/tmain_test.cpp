@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "vido/controls/timagemenu.h"
 #include "vido/sale/tpopust.h"
 #include "vido/sale/tvidobrowse.h"
+#include "vido/shell/mainloop.h"
 
 namespace {
 
@@ -332,6 +334,42 @@ TEST_F(TMainTest, PlusMinusAndTheQuantityEditor) {
     w.IncrMinus();  // 1.5 becomes 0.5
     EXPECT_EQ(Stored()[1], "000003 0.500 500.00 250.00");
     EXPECT_EQ(Amount(w), "730.00");
+}
+
+// "+" pressed in the window stops at the largest quantity a line takes, with the message a
+// typed quantity gets; the quantity editor shows exactly the text the rule then judges.
+TEST_F(TMainTest, PlusStopsAtTheLimitAndTheEditorShowsWhatItJudges) {
+    vido::TMain& w = Open();
+    vido::TMainLoop keys(w);
+    Search("99998,999*500");
+    QTest::keyClick(w.edtPretraga, Qt::Key_Plus);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"000003 99999.999 500.00 49999999.50"}));
+    EXPECT_TRUE(boxes.Messages().empty());
+    QTest::keyClick(w.edtPretraga, Qt::Key_Plus);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"000003 99999.999 500.00 49999999.50"}));
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, "Vrednost je prevelika.");
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"100000", "100000"}, {"1e9", "1e9"}, {"-1", "-1"}, {"2.0004", "2.0004"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string shown;
+        vt::ModalScript script;
+        script.Type(c.typed)
+            .Do([&](QWidget*) {
+                auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                shown = field ? field->text().toStdString() : "";
+                vt::SaveScreenshot(QApplication::focusWidget()->window(), "tmain_kol_editor");
+            })
+            .Key(Qt::Key_F10);
+        script.Key(Qt::Key_F10, Qt::ShiftModifier);  // ends the alert of a refused text
+        QTest::keyClick(w.edtPretraga, Qt::Key_F10);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Stored(), (std::vector<std::string>{"000003 99999.999 500.00 49999999.50"}));
+    }
 }
 
 TEST_F(TMainTest, StornoOfTheOnlyLineAndOfTheWholeReceipt) {

@@ -1,6 +1,7 @@
 // The payment dialog driven by keys as a cashier would: amounts typed, Tab, End, Esc.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,64 @@ TEST_F(TNaplataTest, EndConfirmsOnlyWhatThePaymentCheckAccepts) {
             for (std::size_t i = 0; i < pay.Size(); ++i) names += pay.NameAt(i) + " ";
             EXPECT_EQ(names, "IZN GOT CEK KRE RAC UPL POV ");
         }
+    }
+}
+
+// After a refused End the focus is back in the amount to correct: what the cashier types
+// next goes there, and End takes it.
+TEST_F(TNaplataTest, ARefusedPaymentGoesBackToTheAmountToCorrect) {
+    struct Case {
+        const char* name;
+        double total;
+        char mode;
+        const char* cash;
+        const char* cek;
+        const char* kre;
+        const char* corrected;  // typed into the focused field after the refusal
+        const char* field;      // the field expected to have the focus
+        const char* paid;       // Got Cek Kre in para once confirmed
+    } cases[] = {
+        {"cheque over limit", 950, 'C', nullptr, "1500", nullptr, "1400", "cek", "0 140000 0"},
+        {"card covering with cash", 370, 'G', "100", nullptr, "500", "270", "kre", "10000 0 27000"},
+        {"cash short", 950, 'G', "900", nullptr, nullptr, "950", "got", "95000 0 0"},
+        {"change over limit", 1000, 'G', "6000.01", nullptr, nullptr, "1000", "got", "100000 0 0"},
+        {"card short", 950, 'K', nullptr, nullptr, "900", "950", "kre", "0 0 95000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        TType pay = Pay(c.total, c.mode);
+        std::string focused;
+        vt::ModalScript script;
+        script.Do([&](QWidget* w) {
+            TNaplata* d = Dialog(w);
+            auto retype = [&](vido::TEditNumber* f, const char* text) {
+                if (!text) return;
+                f->setFocus();
+                f->selectAll();
+                Type(f, text);
+                platform::SendKey(f, platform::K_TAB);
+            };
+            retype(d->EdtGot, c.cash);
+            retype(d->EdtCek, c.cek);
+            retype(d->EdtKre, c.kre);
+            platform::SendKey(QApplication::focusWidget(), platform::K_END);
+            QWidget* now = QApplication::focusWidget();
+            focused = now == d->EdtGot   ? "got"
+                      : now == d->EdtCek ? "cek"
+                      : now == d->EdtKre ? "kre"
+                                         : "other";
+            if (auto* field = qobject_cast<QLineEdit*>(now)) field->selectAll();
+            Type(now, c.corrected);
+            platform::SendKey(QApplication::focusWidget(), platform::K_END);
+        });
+        script.Key(Qt::Key_Escape);  // ends the dialog if the second End was refused too
+        EXPECT_EQ(TNaplata::Run(nullptr, "Naplata racuna", pay, c.mode), 1);
+        EXPECT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_EQ(focused, c.field);
+        EXPECT_EQ(std::to_string(Para(pay, "Got")) + " " + std::to_string(Para(pay, "Cek")) + " " +
+                      std::to_string(Para(pay, "Kre")),
+                  c.paid);
     }
 }
 

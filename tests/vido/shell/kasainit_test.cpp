@@ -91,8 +91,12 @@ TEST_F(KasaInit, Scenarios) {
          QTime(12, 0, 0), kAll, clockBox},
         {"another date stops", [](vt::FpScript& s) { s.dayOffset = 1; }, QTime(12, 0, 0), kDateStop,
          DateBox("15.03.2026", "12:00:00", "12:00:00")},
+        // A date that could not be read is a device that did not answer, not a wrong clock.
         {"unreadable clock stops", [](vt::FpScript& s) { s.clockFails = true; }, QTime(12, 0, 0),
-         kDateStop, DateBox("  .  .    ", "__:__:__", "12:00:00")},
+         kDateStop,
+         "[Paznja !]Fiskalni uredjaj ne odgovara !\r\n\r\nUredjaj: TFpScript\r\n"
+         "Adresa: 10.0.0.7:3\r\n\r\nProverite da li je uredjaj ukljucen i povezan, pa se "
+         "prijavite ponovo.|"},
         {"device still in yesterday",
          [](vt::FpScript& s) {
              s.dayOffset = -1;
@@ -113,6 +117,34 @@ TEST_F(KasaInit, Scenarios) {
         Run();
         EXPECT_EQ(fp.log, c.log) << c.name;
         EXPECT_EQ(Texts(), c.boxes) << c.name;
+    }
+}
+
+TEST_F(KasaInit, ADeviceThatDoesNotAnswerIsToldWithWhereTheSettingsPutIt) {
+    struct Case {
+        const char* ip;
+        int port;
+        const char* file;
+        const char* place;
+    } cases[] = {
+        {"", 3, "/dev/ttyS0", "Port: COM3"},
+        {"192.168.1.50", 3545, "", "Adresa: 192.168.1.50:3545"},
+        {"", 0, "C:\\FisCtt", "Folder: C:\\FisCtt"},
+    };
+    for (const Case& c : cases) {
+        SysPos->SetNoIVar("Pos_Ip", c.ip);
+        SysPos->SetNoIVar("Pos_Port", c.port);
+        SysPos->SetNoIVar("Pos_File", c.file);
+        fp = {};
+        fp.clockFails = true;
+        boxes.Clear();
+        Run();
+        EXPECT_EQ(fp.log, kDateStop) << c.place;
+        EXPECT_EQ(Texts(), std::string("[Paznja !]Fiskalni uredjaj ne odgovara !\r\n\r\n"
+                                       "Uredjaj: TFpScript\r\n") +
+                               c.place +
+                               "\r\n\r\nProverite da li je uredjaj ukljucen i povezan, pa se "
+                               "prijavite ponovo.|");
     }
 }
 
