@@ -11,10 +11,10 @@
 #include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/hcp/hcpcodecs.h"
-#include "vido/fiscal/posnet/posnetframe.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/hcpbestxml.h"
 #include "vido/fiscal/link/linkprotocol.h"
+#include "vido/fiscal/posnet/posnetframe.h"
 #include "vido/fiscal/xmlscan.h"
 
 namespace {
@@ -159,8 +159,9 @@ TEST(DeviceParsersFuzz, FramedReplies) {
             const rt::Array fields = vido::framed::Extract(data, types);
             for (const rt::Value& f : fields) {
                 (void)f.Int();
-                if (const auto plu = vido::WholeWithin(f.Double(), 0, vido::kMaxDevicePlu))
+                if (const auto plu = vido::WholeWithin(f.Double(), 0, vido::kMaxDevicePlu)) {
                     EXPECT_LE(*plu, vido::kMaxDevicePlu);
+                }
             }
         }
         (void)vido::framed::DeviceDate(text);

@@ -90,7 +90,7 @@ TEST_F(TMainTest, ASearchTheServerDidNotAnswerShowsOnlyTheServerBox) {
     vt::ModalScript script;
     script.Key(Qt::Key_F10, Qt::ShiftModifier);  // would end an alert
     Search("123");
-    EXPECT_TRUE(script.Shown().empty()) << script.Shown()[0].text;
+    EXPECT_TRUE(script.Shown().empty()) << script.Shown()[0].text.toStdString();
     EXPECT_EQ(tone.starts, alerts);
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].text,

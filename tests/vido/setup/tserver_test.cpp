@@ -369,20 +369,21 @@ TEST_F(ServerDialog, ALinkFlippedAfterTheCheckSignalsTheCheckedServer) {
     FakeServer decoy("decoy");
     const std::string chosen = root.filePath("chosen").toStdString();
     ASSERT_TRUE(QFile::link(QString::fromStdString(server.Path()), QString::fromStdString(chosen)));
-    MakeExecutable(root.filePath("99/bin/pg_ctl"),
-                   QString::fromStdString("#!/bin/sh
-ln -sfn '" + decoy.Path() + "' '" + chosen +
-                                          "'
-[ \"$1\" = reload ] && kill -HUP \"$(head -n 1 "
-                                          "\"$3/postmaster.pid\")\"\n"));
+    // The fake pg_ctl turns the link to the decoy first, then signals as the real one does.
+    MakeExecutable(
+        root.filePath("99/bin/pg_ctl"),
+        "#!/bin/sh\nln -sfn '" + decoy.Path() + "' '" + chosen +
+            "'\n[ \"$1\" = reload ] && kill -HUP \"$(head -n 1 \"$3/postmaster.pid\")\"\n");
     QProcess served, other;
     for (QProcess* p : {&served, &other}) {
         p->start("sleep", {"60"});
         ASSERT_TRUE(p->waitForStarted());
     }
-    for (auto [folder, process] : {std::pair{server.Path(), &served}, {decoy.Path(), &other}})
-        ASSERT_TRUE(vido::FILESAVE(folder + "/Data/postmaster.pid",
-                                   std::to_string(process->processId()) + "\n" + folder + "/Data\n"));
+    for (auto [folder, process] :
+         {std::pair{server.Path(), &served}, std::pair{decoy.Path(), &other}})
+        ASSERT_TRUE(
+            vido::FILESAVE(folder + "/Data/postmaster.pid",
+                           std::to_string(process->processId()) + "\n" + folder + "/Data\n"));
     EXPECT_TRUE(
         vido::ReloadWithSystemPgCtl(chosen, server.Path() + "/Data", root.path().toStdString()));
     EXPECT_TRUE(served.waitForFinished(10000)) << "the checked server was not signalled";

@@ -4,7 +4,6 @@
 #include <QXmlStreamReader>
 
 #include <cstdlib>
-#include <limits>
 
 #include "runtime/codepage.h"
 #include "runtime/number.h"
@@ -69,10 +68,7 @@ void ReadItem(QXmlStreamReader& xml, Frame& frame) {
     if (complete) frame.items.push_back(std::move(a));
 }
 
-// NaN for anything but a plain number: no range takes it.
-double NumberOf(const std::string& text) {
-    return PlainNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
-}
+double NumberOf(const std::string& text) { return rt::ParseNumber(rt::AllTrim(text)).value(); }
 
 }  // namespace
 

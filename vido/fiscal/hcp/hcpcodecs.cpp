@@ -104,7 +104,11 @@ std::string DecToBin(long long value) {
 
 long long BinToDec(std::string_view bin) {
     long long sum = 0;
-    for (char c : bin) sum = sum * 2 + (c >= '0' && c <= '9' ? c - '0' : 0);
+    for (char c : bin) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : 0;
+        if (sum > (std::numeric_limits<long long>::max() - digit) / 2) return -1;
+        sum = sum * 2 + digit;
+    }
     return sum;
 }
 

@@ -145,14 +145,14 @@ TEST_F(HcpBestStart, StoppedServiceShowsTheBoxAndReturnsToTheLogin) {
     bool ran = false;
     vido::KASAINIT([&](vido::TFpDriver&) { ran = true; });
     EXPECT_FALSE(ran);
+    // The service that does not answer is named as such, with its address, not as a clock.
     EXPECT_EQ(boxes.Take(),
               "Greska | Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija odbijena\r\n"
-              "Fpp:[0]  || Paznja ! | Sistemski datum Vaseg fiskalnog uredjaja i racunara se ne "
-              "uklapaju !\r\n\r\nDatum u Vasem FP-u " +
-                  rt::Date().ToString() +
-                  " \r\nDatum u Vasem PC-u "
-                  "14.03.2026 12:00:00\r\n\r\nProgram obustavlja dalji rad dok se ne u usaglase "
-                  "vremena.");
+              "Fpp:[0]  || Paznja ! | Fiskalni uredjaj ne odgovara !\r\n\r\nUredjaj: TFpHcpBest\r\n"
+              "Adresa: 127.0.0.1:" +
+                  std::to_string(sim.Port()) +
+                  "\r\n\r\nProverite da li je uredjaj ukljucen i povezan, pa se prijavite "
+                  "ponovo.");
 }
 
 TEST_F(HcpBestStart, WholeSales) {
