@@ -119,8 +119,8 @@ TEST(Value, WholePartOfAnyNumberStaysInRange) {
     struct Case {
         double v;
         long long whole;
-    } cases[] = {{1e20, max},     {-1e20, min},    {1e300, max}, {-1e300, min},
-                 {HUGE_VAL, max}, {-HUGE_VAL, min}, {NAN, 0},    {-7.9, -7},
-                 {9e18, 9000000000000000000LL}};
+    } cases[] = {{1e20, max},   {-1e20, min},    {1e300, max},
+                 {-1e300, min}, {HUGE_VAL, max}, {-HUGE_VAL, min},
+                 {NAN, 0},      {-7.9, -7},      {9e18, 9000000000000000000LL}};
     for (const Case& c : cases) EXPECT_EQ(rt::Value(c.v).Int(), c.whole) << c.v;
 }

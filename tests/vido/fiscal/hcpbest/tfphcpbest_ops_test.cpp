@@ -208,11 +208,11 @@ TEST_F(HcpBestScreen, ArticlesScreenReadsTheServiceAndAddsTheTestArticle) {
 // (nor its Delete) works on a number read as another.
 TEST_F(HcpBestScreen, ArticlesOutsideTheirRangesAreNotListed) {
     std::string list = "<ARTICAL>";
-    for (const char* row : {R"(PLU="1e300" VAT="2" PRC="100")", R"(PLU="-5" VAT="2" PRC="100")",
-                            R"(PLU="4" VAT="-1" PRC="100")", R"(PLU="5" VAT="2" PRC="nan")",
-                            R"(PLU="6" VAT="2" PRC="1e300")", R"(PLU="7e2" VAT="2" PRC="100")",
-                            R"(PLU="99999999999999999999" VAT="2" PRC="100")",
-                            R"(PLU="3" VAT="2" PRC="12050")"})
+    for (const char* row :
+         {R"(PLU="1e300" VAT="2" PRC="100")", R"(PLU="-5" VAT="2" PRC="100")",
+          R"(PLU="4" VAT="-1" PRC="100")", R"(PLU="5" VAT="2" PRC="nan")",
+          R"(PLU="6" VAT="2" PRC="1e300")", R"(PLU="7e2" VAT="2" PRC="100")",
+          R"(PLU="99999999999999999999" VAT="2" PRC="100")", R"(PLU="3" VAT="2" PRC="12050")"})
         list += std::string("<A DESC=\"X\" ") + row + "/>";
     HcpBestFaults f;
     f.rawReply = HcpBestService::Reply("0", {list + "</ARTICAL>"});
