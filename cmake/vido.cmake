@@ -12,11 +12,13 @@ function(vido_add_library name)
   endif()
 endfunction()
 
-# vido_add_test(<name> [DB] [GUI] [LIBS ...] [SOURCES ...]): one GoogleTest executable per
-# test folder, of every *_test.cpp in it unless SOURCES are given. DB tests need the
-# throwaway cluster; GUI tests get a QApplication on the offscreen platform.
+# vido_add_test(<name> [DB] [GUI] [SHARDS n] [LIBS ...] [SOURCES ...]): one GoogleTest
+# executable per test folder, of every *_test.cpp in it unless SOURCES are given. DB tests
+# need the throwaway cluster; GUI tests get a QApplication on the offscreen platform. SHARDS
+# runs a long program as n CTest tests (name_1 ... name_n), each a share of its cases, side
+# by side.
 function(vido_add_test name)
-  cmake_parse_arguments(ARG "DB;GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DB;GUI" "SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -38,10 +40,20 @@ function(vido_add_test name)
   if(ARG_GUI)
     list(APPEND labels gui)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIDO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIDO_BUILD_DIR=${PROJECT_BINARY_DIR}"
-    LABELS "${labels}" TIMEOUT 900)
+  set(environment "QT_QPA_PLATFORM=offscreen;VIDO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VIDO_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" TIMEOUT 900)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    math(EXPR number "${shard} + 1")
+    add_test(NAME ${name}_${number} COMMAND ${name})
+    set_tests_properties(${name}_${number} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      LABELS "${labels}" TIMEOUT 900)
+  endforeach()
 endfunction()
 
 # vido_add_benchmark(<name> [LIBS ...] [SOURCES ...]): Google Benchmark executable of every
