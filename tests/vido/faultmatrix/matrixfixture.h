@@ -141,6 +141,7 @@ private:
 };
 
 constexpr const char* kPrintedQuestion = "Da li je FP odstampao racun ?";
+constexpr const char* kWhichBeginningQuestion = "Sta je FP odstampao ?";
 
 // The sale window's own words for a sale that stayed open: the shared ones, or what the
 // driver's Racun said stopped it (a family's own words).
@@ -238,6 +239,13 @@ protected:
         if (shown.text.contains(kPrintedQuestion)) {
             answer = Closed() > 0 ? "Da" : "Ne";
             asked += (asked.empty() ? "" : ", ") + answer.toStdString();
+        } else if (shown.text.contains(kWhichBeginningQuestion)) {
+            // The beginning on the paper: the closed receipt's lines, or nothing.
+            const int lines = Closed() > 0 ? ClosedReceipt().first : 0;
+            answer = lines == 0   ? QString("Nista")
+                     : lines == 1 ? QString("Stavka 1")
+                                  : QString("Stavke 1-%1").arg(lines);
+            asked += (asked.empty() ? "" : ", ") + std::string(lines > 0 ? "Da" : "Ne");
         } else if (shown.text.contains("ZATVARANJE")) {
             answer = "Da";
             closedAtStart = true;
