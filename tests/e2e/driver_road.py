@@ -207,6 +207,9 @@ def window_or_box(p, wanted, shots, name, timeout=30):
             return ids[-1]
         active = p.xdo("getactivewindow").stdout.strip()
         title = p.xdo("getwindowname", active).stdout.strip() if active else ""
+        # Active before the search sees it mapped: it is the window asked for, not a box.
+        if title and re.search(wanted, title):
+            return active
         if title and mr.SALE_WINDOW not in title and "Prijava" not in title:
             p.window_shot(active, os.path.join(shots, f"{name}_box.png"))
             raise h.Failure(f"{name}: a box '{title}' came instead of '{wanted}'")

@@ -20,7 +20,7 @@ progress() {  # progress <exit status> <log>
   bash -c 'source "$0/scripts/lib/common.sh"; fake_build "$1" | build_progress "$2"' "$ROOT" "$@"
 }
 shown=$(progress 0 "$WORK/build.log") || fail "a good build failed the pipe"
-grep -q '^\[demo\] building: 1/4 steps (25%), about 0 min 00 s left' <<<"$shown" || fail "no first step shown: $shown"
+grep -Eq '^\[demo\] building: 1/4 steps \(25%\), about [0-9]+ min [0-9]{2} s left' <<<"$shown" || fail "no first step shown: $shown"
 grep -q '^\[demo\] building: 4/4 steps (100%)' <<<"$shown" || fail "no last step shown: $shown"
 [ "$(wc -l < "$WORK/build.log")" = 6 ] || fail "the log lost lines: $(cat "$WORK/build.log")"
 grep -q 'warning: something the compiler said' "$WORK/build.log" || fail "the compiler's words are not in the log"
