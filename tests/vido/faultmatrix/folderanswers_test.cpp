@@ -281,7 +281,8 @@ TEST_F(FolderAnswers, TFpLink) {
     }
     {
         SCOPED_TRACE("printed at once, answered late: Enter on the question");
-        Run({.arm = [&](const std::string&) { r.sim.On("F", late(4000)); },
+        // Two seconds past the give-up, so that a busy machine still gives up first.
+        Run({.arm = [&](const std::string&) { r.sim.On("F", late(5000)); },
              .firstAnswer = &FolderAnswers::DefaultOfTheQuestion},
             4);
     }

@@ -387,8 +387,8 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
     } cases[] = {
         {"printed", vido::FpPrinted::Yes, nullptr, true},
         {"not printed", vido::FpPrinted::No, nullptr, false},
-        {"cashier says printed", vido::FpPrinted::Unknown, "Da", true},
-        {"cashier says not", vido::FpPrinted::Unknown, "Ne", false},
+        {"cashier says printed", vido::FpPrinted::Unknown, "Stavka 1", true},
+        {"cashier says not", vido::FpPrinted::Unknown, "Nista", false},
         {"still open on the device", vido::FpPrinted::Open, nullptr, false, true},
     };
     for (const Case& c : cases) {
@@ -407,11 +407,16 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
         auto& again = OpenWith(device);
         ASSERT_EQ(script.Shown().size(), c.answer ? 1u : 0u);
         if (c.answer) {
-            EXPECT_EQ(script.Shown()[0].text.toStdString(),
+            // Nothing recorded as sent: nothing or the whole sale, each shown with its amount.
+            const std::string text = script.Shown()[0].text.toStdString();
+            EXPECT_EQ(text.substr(0, text.find("Stavka 1")),
                       "Racun " + dokId +
-                          " mozda je fiskalizovan.\nRacun iznosi 120.00 Din.\nDa li je FP "
-                          "odstampao racun ?");
-            EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Ne", "Da"}));
+                          " mozda je fiskalizovan.\nFiskalni uredjaj ne javlja iznos, racun "
+                          "iznosi 120.00 Din.\nNista = 0.00 Din\n");
+            EXPECT_NE(text.find(" 1.000 x 120.00 = 120.00 Din\nSta je FP odstampao ?"),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Nista", "Stavka 1"}));
         }
         EXPECT_EQ(!Header(dokId).empty(), c.stored);
         EXPECT_EQ(again.DokId == dokId, !c.stored);

@@ -39,6 +39,7 @@ protected:
     void SetUp() override {
         FramedDbTest<vt::Galeb>::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        noteLines = false;  // the sale window notes its own receipts
         SysApp->SetNoIVar("Popis", false);
         SysApp->SetNoIVar("MaxKusur", 5000);
         Article("000001", "Kafa", 1, "45.25");
@@ -89,7 +90,11 @@ protected:
         script.Do(
             [&paid](QWidget* d) {
                 auto* pay = qobject_cast<vido::TNaplata*>(d);
-                ASSERT_TRUE(pay);
+                if (!pay) {  // closed, so that a box in its place fails rather than hangs
+                    ADD_FAILURE() << vt::ModalScript::Describe(d).text.toStdString();
+                    d->close();
+                    return;
+                }
                 paid = true;
                 pay->EdtGot->setFocus();
                 pay->EdtGot->selectAll();

@@ -39,6 +39,9 @@ const char* kQuestion = "Otkloniti gresku i ponoviti slanje racuna ?";
 const char* kWaitQuestion = "Sacekati jos na odgovor programa uredjaja ?";
 
 // The program answers only after ms.
+// Well past the driver's limit on the fake clock, also on a busy machine.
+constexpr int kLateMs = 5000;
+
 vt::LinkFault Late(int ms) {
     vt::LinkFault f;
     f.delayMs = ms;
@@ -248,7 +251,7 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
 TEST_F(LinkDb, TheQuestionsDefaultDoesNotSendAReceiptThatMayBePrinted) {
     ThreeLines();
     const long long mark = fp.ReceiptMark(kDok);
-    sim.On("F", Late(1500));
+    sim.On("F", Late(kLateMs));
     {
         vt::FakeClock clock;
         vt::ModalScript script;
@@ -271,7 +274,7 @@ TEST_F(LinkDb, TheQuestionsDefaultDoesNotSendAReceiptThatMayBePrinted) {
 TEST_F(LinkDb, AnAnswerThatCameWhileAskedIsTakenWithoutSendingAgain) {
     ThreeLines();
     const long long mark = fp.ReceiptMark(kDok);
-    sim.On("F", Late(1500));
+    sim.On("F", Late(kLateMs));
     vt::FakeClock clock;
     vt::ModalScript script;
     script.Do([this](QWidget*) {
@@ -297,7 +300,7 @@ TEST_F(LinkDb, APrintedEarlierRequestIsSettledBeforeAnythingIsSent) {
     ThreeLines();
     const long long mark = fp.ReceiptMark(kDok);
     vt::LinkFault printing;
-    printing.printMs = 1500;  // the request kept in the folder until printed
+    printing.printMs = kLateMs;  // the request kept in the folder until printed
     sim.On("F", printing);
     auto racun = [this](const char* press) {
         vt::FakeClock clock;
