@@ -353,15 +353,18 @@ protected:
         return {lines, total};
     }
 
-    // The program ended mid-receipt: window and driver thrown away, the note stays; the
-    // real start-up builds the class's driver from the settings row and opens the sale
-    // window, where End finishes the sale on screen.
-    void StartAgain(const std::string& dokId) {
+    // The program ended mid-receipt: window and driver thrown away, the note stays (noted:
+    // a closing that sent nothing of the sale may have settled it); the real start-up builds
+    // the class's driver from the settings row and opens the sale window, where End finishes
+    // the sale on screen.
+    void StartAgain(const std::string& dokId, bool noted = true) {
         window.reset();
         driver->Close();
         driver.reset();
-        ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1")
-            << "the note stays";
+        if (noted) {
+            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1")
+                << "the note stays";
+        }
         vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
         vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
         SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
