@@ -64,6 +64,10 @@ public:
     // The device refuses the commands that void a receipt or a line of it, from now until
     // Disarm; false when the class's protocol gives the driver none.
     virtual bool RefuseVoid() { return false; }
+    // The device refuses to open a receipt and to tell its day's takings, from now until
+    // Disarm: its figures cannot tell whether a receipt printed; false when the class's
+    // simulator cannot.
+    virtual bool RefuseOpening() { return false; }
     // Every request frame that reached the device, in order, also those a fault kept it from
     // hearing; empty where the class's simulator does not keep them.
     virtual std::vector<std::string> Heard() const { return {}; }

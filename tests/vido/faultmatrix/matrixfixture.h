@@ -108,6 +108,7 @@ public:
     vido::FpPrinted Printed(long long mark, rt::Money amount) override {
         return inner_->Printed(mark, amount);
     }
+    bool WritesAhead() const override { return inner_->WritesAhead(); }
     bool ResumeReceipt(const std::string& dokId) override { return inner_->ResumeReceipt(dokId); }
     bool Poruka(const std::string& l1 = "", const std::string& l2 = "") override {
         return inner_->Poruka(l1, l2);
@@ -353,15 +354,18 @@ protected:
         return {lines, total};
     }
 
-    // The program ended mid-receipt: window and driver thrown away, the note stays; the
-    // real start-up builds the class's driver from the settings row and opens the sale
-    // window, where End finishes the sale on screen.
-    void StartAgain(const std::string& dokId) {
+    // The program ended mid-receipt: window and driver thrown away, the note stays (noted:
+    // a closing that sent nothing of the sale may have settled it); the real start-up builds
+    // the class's driver from the settings row and opens the sale window, where End finishes
+    // the sale on screen.
+    void StartAgain(const std::string& dokId, bool noted = true) {
         window.reset();
         driver->Close();
         driver.reset();
-        ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1")
-            << "the note stays";
+        if (noted) {
+            ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1")
+                << "the note stays";
+        }
         vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
         vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
         SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));

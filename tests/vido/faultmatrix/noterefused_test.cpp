@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -42,11 +41,6 @@ protected:
 };
 
 TEST_P(NoteRefused, NothingMoreIsSentAndTheSaleEndsOnce) {
-    const std::set<std::string> goesOn = {"TFpGaleb",    "TFpGen200n", "TGpGaleb",
-                                          "TGpGaleb350", "TFp600",     "TFpHcpBest"};
-    if (goesOn.count(GetParam()))
-        GTEST_SKIP() << "this driver still sends on and closes the receipt after the server "
-                        "refused the record of a sale line (no stop with the note's failure)";
     int n = 50;
     for (const bool newStart : {false, true}) {
         SCOPED_TRACE(newStart ? "then a new start" : "then End again");
@@ -66,7 +60,15 @@ TEST_P(NoteRefused, NothingMoreIsSentAndTheSaleEndsOnce) {
 
         if (window->DokId == dokId) {
             if (newStart) {
-                StartAgain(dokId);
+                // The note goes only where nothing of the sale reached the device (the
+                // service's whole receipt document is noted before it is sent).
+                const bool noted =
+                    Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'") == "1";
+                if (!noted) {
+                    EXPECT_TRUE(rig->Device().Lines().empty()) << "a sent line left unnoted";
+                    EXPECT_FALSE(rig->Device().ReceiptOpen());
+                }
+                StartAgain(dokId, noted);
             } else {
                 for (int retry = 0; retry < 3 && window->DokId == dokId; ++retry) End(*window);
             }

@@ -73,6 +73,11 @@ public:
         model_.Refuse("*l", 0);
         model_.Refuse("*e", 0);
         for (const char* command : kVoids) model_.Refuse(command, 0);
+        for (const char* command : kOpening) model_.Refuse(command, 0);
+    }
+    bool RefuseOpening() override {
+        for (const char* command : kOpening) model_.Refuse(command, kNotAllowed);
+        return true;
     }
     bool RefuseVoid() override {
         for (const char* command : kVoids) model_.Refuse(command, kNotAllowed);
@@ -89,6 +94,8 @@ private:
     static constexpr int kNotAllowed = 254;
     // The receipt's void and a line's.
     static constexpr const char* kVoids[] = {"*x", "*s"};
+    // The receipt's opening and the day's totals.
+    static constexpr const char* kOpening[] = {"*t", "$t"};
     vt::PtyPosNetDevice sim_;
     vt::PosNetModel model_{sim_.Device()};
 };

@@ -57,6 +57,8 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // From the receipt state (0x38) and the day's totals against the mark.
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // Each sale command is in the note before it goes (SellFrom).
+    bool WritesAhead() const override { return true; }
     // True when the receipt open on the device holds this document's first lines (by its
     // total); Racun then sells the rest onto it.
     bool ResumeReceipt(const std::string& dokId) override;

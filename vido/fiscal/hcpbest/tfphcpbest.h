@@ -48,6 +48,8 @@ public:
     bool ResumeReceipt(const std::string& dokId) override;
     // Still open on the device: not printed; otherwise the device cannot tell.
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // The receipt document's lines are in the note before it goes (SendDocument).
+    bool WritesAhead() const override { return true; }
     // {open, its subtotal} from the receipt state; {false, 0} after the box.
     std::pair<bool, rt::Money> RacunInfo() override;
     // The open receipt paid in cash and closed.

@@ -58,6 +58,8 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // From the receipt state ("*i") and the day's totals against the mark.
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // Each sale command is in the note before it goes (SellLines).
+    bool WritesAhead() const override { return true; }
     void Tekst(const std::vector<std::string>& lines = {}) override;
     bool Papir(int lines = 1) override;
     bool Poruka(const std::string& line1 = "", const std::string& line2 = "") override;
