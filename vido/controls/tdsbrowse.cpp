@@ -42,6 +42,15 @@ protected:
     }
 };
 
+constexpr int kCellGap = 8;      // a cell's text and the lines on either side
+constexpr int kHeadingGap = 12;  // the heading's text and its raised frame
+
+// The heading stays whole ("Rbroj" over a five-digit column).
+int HeadingWidth(const DsColumn& c) {
+    return QFontMetrics(c.headFont).horizontalAdvance(QString::fromStdString(c.heading)) +
+           kHeadingGap;
+}
+
 }  // namespace
 
 TDsBrowse::TDsBrowse(QWidget* parent, QWidget* /*owner*/, QPoint pos, QSize size,
@@ -217,7 +226,7 @@ void TDsBrowse::CreateColumn() {
         const QFontMetrics fm(c.font);
         int px = 0;
         if (c.width) {
-            px = *c.width * fm.averageCharWidth() + 8;
+            px = *c.width * fm.averageCharWidth() + kCellGap;
         } else {
             int textPx = fm.horizontalAdvance(QString::fromStdString(c.heading));
             int chars = int(rt::Len(c.heading));
@@ -226,13 +235,11 @@ void TDsBrowse::CreateColumn() {
                 chars = std::max(chars, int(t.size()));
                 textPx = std::max(textPx, fm.horizontalAdvance(t));
             }
-            px = std::min(std::max(std::max(chars, 4) * fm.averageCharWidth(), textPx) + 8, widest);
+            px = std::min(std::max(std::max(chars, 4) * fm.averageCharWidth(), textPx) + kCellGap,
+                          widest);
         }
         if (c.logical) px = std::max(px, 26);
-        // The heading stays whole ("Rbroj" over a five-digit column).
-        const QFontMetrics head(c.headFont);
-        px = std::max(px, head.horizontalAdvance(QString::fromStdString(c.heading)) + 12);
-        header_->resizeSection(int(i), px);
+        header_->resizeSection(int(i), std::max(px, HeadingWidth(c)));
     }
     verticalHeader()->setDefaultSectionSize(rowHeight + 4);
 
@@ -423,6 +430,21 @@ void TDsBrowse::PlaceFooter() {
     footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footer_->PreferredHeight());
     footer_->show();
     footer_->update();
+}
+
+void TDsBrowse::FitColumns(const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const DsColumn& c = columns_[i];
+        if (std::find(names.begin(), names.end(), c.name) == names.end()) continue;
+        const QFontMetrics fm(c.font);
+        int px =
+            std::max(HeadingWidth(c),
+                     QFontMetrics(c.footFont).horizontalAdvance(QString::fromStdString(c.footer)) +
+                         kCellGap);
+        for (int r = 1; r <= model_->rowCount(); ++r)
+            px = std::max(px, fm.horizontalAdvance(model_->CellText(r, int(i))) + kCellGap);
+        header_->resizeSection(int(i), px);
+    }
 }
 
 void TDsBrowse::SetCaption(const std::string& where, const std::string& colName,

@@ -101,6 +101,9 @@ public:
     void Resize(QSize oldSize, QSize newSize);
     // Reads every visible row anew and puts the grid's cursor on the data set's row.
     void RefreshAll();
+    // The named columns as wide as their heading, footer and every row's text need, in
+    // their own fonts: no wider, so the columns after them come into view.
+    void FitColumns(const std::vector<std::string>& names);
     // Keeps the given columns (1-based) at the left edge while the grid scrolls sideways: the
     // run of listed columns from the first one, no more than the grid has; none: nothing.
     void SetLeftFrozen(const std::vector<int>& columns);

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace vido {
@@ -18,5 +19,9 @@ QRect TextRect(const QWidget* w);
 // sample fits TextRect in width and the font's height fits it too. sample: the widest
 // text the widget will show, e.g. the largest amount of its picture.
 void FitFont(QWidget* w, const QString& sample, int minPoint = 6);
+
+// The same for a label that breaks its own text into lines: the font gets smaller until the
+// text, broken as the label breaks it, fits TextRect.
+void FitWrappedFont(QLabel* l, int minPoint = 6);
 
 }  // namespace vido

@@ -16,6 +16,7 @@
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/controls/teditstring.h"
+#include "vido/controls/textfit.h"
 #include "vido/controls/ticon.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/tquery.h"
@@ -183,7 +184,11 @@ void TNaplataVeresije::CreateLeft() {
 
 void TNaplataVeresije::CreateTop() {
     GrpOdabran = Group(this, "Odabrani kupac", {244, 2, 236, 48});
-    LblOdabran = Label(GrpOdabran, "", {8, 18, 220, 22});
+    // Code, name, address and town of a buyer are longer than a line: the label breaks them
+    // into lines under the caption, and Odaberi makes its font smaller as the text needs.
+    LblOdabran = Label(GrpOdabran, "", {8, 16, 220, 30});
+    LblOdabran->setTextFormat(Qt::PlainText);
+    LblOdabran->setWordWrap(true);
 
     GrpParam = Group(this, "Parametri", {484, 2, 244, 48});
     const std::string year = YearText(SysApp->Get("Godina"));
@@ -306,6 +311,8 @@ void TNaplataVeresije::Odaberi() {
             sep = ", ";
         }
         LblOdabran->setText(QString::fromStdString(shown));
+        platform::SetCompoundFont(LblOdabran, kFont);
+        FitWrappedFont(LblOdabran);
         QryLista->SetNoIVar("Sifra", sifra);
         DsLista->ReFresh();
         for (long r = 1; r <= DsLista->RowCount(); ++r)

@@ -99,9 +99,11 @@ TRacuni* TRacuni::Create() {
     platform::SetCompoundFont(LstTip, "8.Courier New CE");
     LstTip->setFocusPolicy(Qt::StrongFocus);
     LstTip->Create();
-    IcoSearch = StripIcon(this, 143, {692, low + 10}, [this] { Search(); });
-    IcoRekap = StripIcon(this, 132, {726, low + 10}, [this] { Rekap(); });
-    IcoPrint = StripIcon(this, 145, {760, low + 10}, [this] { Print(); });
+    // The icons end as far from the right edge as the strip begins from the left one.
+    const int icons = width() - 4 - 3 * 32 - 2 * 2;
+    IcoSearch = StripIcon(this, 143, {icons, low + 10}, [this] { Search(); });
+    IcoRekap = StripIcon(this, 132, {icons + 34, low + 10}, [this] { Rekap(); });
+    IcoPrint = StripIcon(this, 145, {icons + 68, low + 10}, [this] { Print(); });
     BuildGrids();
     OnFormLoad();
     return this;
@@ -162,6 +164,8 @@ void TRacuni::Search() {
 void TRacuni::Reload() {
     DsDok->ReFresh();
     Suma();
+    // Narrower than their pictures allow, so the payment columns up to "Ost" show whole.
+    BrwDok->FitColumns({"kasir", "iznos", "got", "cek", "kre", "ost"});
     Detalji();
 }
 

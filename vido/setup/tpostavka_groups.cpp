@@ -119,7 +119,7 @@ QCheckBox* TPostavka::StateBox(TBoxGroup* group, const char* name, const char* t
 }
 
 void TPostavka::MakeOpste() {
-    GrpOpste = Group(this, "GrpOpste", "Opšte", {4, 2, 176, 122});
+    GrpOpste = Group(this, "GrpOpste", "Opšte", {4, 2, 220, 122});
     Stack s{GrpOpste, 80};
     s.Row(EdtPosKli = Edit(GrpOpste, "EdtPosKli", 3, "@N"), "Klijent ID", 40);
     s.Row(EdtPosId = Edit(GrpOpste, "EdtPosId", 3, "@N"), "POS ID", 40);
@@ -136,7 +136,7 @@ void TPostavka::MakeOpste() {
 }
 
 void TPostavka::MakeFirma() {
-    GrpFirma = Group(this, "GrpFirma", "Firma", {388, 2, 200, 204});
+    GrpFirma = Group(this, "GrpFirma", "Firma", {432, 2, 178, 204});
     Stack s{GrpFirma, 50};
     s.Row(EdtFrmPib = Edit(GrpFirma, "EdtFrmPib", 20, "@N"), "PIB");
     s.Row(EdtFrmNaziv = Edit(GrpFirma, "EdtFrmNaziv", 40), "Naziv");
@@ -155,7 +155,7 @@ void TPostavka::MakeFirma() {
 }
 
 void TPostavka::MakeObjekat() {
-    GrpObjekat = Group(this, "GrpObjekat", "Objekat", {592, 2, 196, 204});
+    GrpObjekat = Group(this, "GrpObjekat", "Objekat", {614, 2, 174, 204});
     Stack s{GrpObjekat, 54};
     s.Row(EdtObjId = Edit(GrpObjekat, "EdtObjId", 3, "@N"), "ID", 40);
     s.Row(EdtObjNaziv = Edit(GrpObjekat, "EdtObjNaziv", 40), "Naziv");
@@ -163,8 +163,8 @@ void TPostavka::MakeObjekat() {
     s.Row(EdtObjMesto = Edit(GrpObjekat, "EdtObjMesto", 40), "Mesto");
     s.Row(EdtObjSifarnik = Edit(GrpObjekat, "EdtObjSifarnik", 6, "@N"), "Šifarnik", 60);
     s.Row(EdtObjTekuci = Edit(GrpObjekat, "EdtObjTekuci", 20), "Tekući");
-    BtnObjLogo = Button(GrpObjekat, "BtnObjLogo", "Logo", {58, s.y + 6, 60, 24});
-    BtnObjPotpis = Button(GrpObjekat, "BtnObjPotpis", "Pecat", {122, s.y + 6, 60, 24});
+    BtnObjLogo = Button(GrpObjekat, "BtnObjLogo", "Logo", {50, s.y + 6, 56, 24});
+    BtnObjPotpis = Button(GrpObjekat, "BtnObjPotpis", "Pecat", {110, s.y + 6, 56, 24});
     Bind("obj_sifra", "OBJSIFRA", EdtObjId);
     Bind("obj_naziv", "OBJNAZIV", EdtObjNaziv);
     Bind("obj_adresa", "OBJADRESA", EdtObjAdresa);
@@ -174,7 +174,7 @@ void TPostavka::MakeObjekat() {
 }
 
 void TPostavka::MakeMb() {
-    GrpMb = Group(this, "GrpMb", "Matična baza", {184, 2, 200, 204});
+    GrpMb = Group(this, "GrpMb", "Matična baza", {228, 2, 200, 204});
     Stack s{GrpMb, 44};
     s.Row(EdtMbHost = Edit(GrpMb, "EdtMbHost", 40), "Host");
     s.Row(EdtMbDb = Edit(GrpMb, "EdtMbDb", 40), "Db");
@@ -199,8 +199,9 @@ void TPostavka::MakeMb() {
 }
 
 void TPostavka::MakeFp() {
-    GrpFp = Group(this, "GrpFp", "Fiskalni uređaj", {4, 126, 176, 80});
-    Stack s{GrpFp, 44};
+    // Wide enough for the longest model name ("Simulacija (bez uređaja)") in the closed list.
+    GrpFp = Group(this, "GrpFp", "Fiskalni uređaj", {4, 126, 220, 80});
+    Stack s{GrpFp, 38};
     s.Row(EdtFpIbfm = Edit(GrpFp, "EdtFpIbfm", 8), "IBFM", 70);
     s.Row(LstFpDriver = DsList(GrpFp, "LstFpDriver", kFpModelsSql), "Model");
     s.Row(ChkFpCp = StateBox(GrpFp, "ChkFpCp", "Latinica", "Ćirilica"), "Pismo");

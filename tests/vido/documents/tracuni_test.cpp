@@ -1,6 +1,7 @@
 // The receipt list on a real database: the filter strip driven by keys and clicks, the
 // totals, the marks and where each document's reprint goes.
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -489,6 +490,54 @@ TEST_F(TRacuniDb, TheSaleWindowsOpenerShowsItModalUntilEsc) {
     vido::ShowSaleDialog<TRacuni>(nullptr);
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(listed, "13 12 2 1");
+}
+
+// Opened as the program opens it, over more documents than the grid shows at once (its
+// scroll bar standing) with the largest amounts of the picture: every payment column up to
+// "Ost" reads whole without scrolling sideways, as wide as its heading and its widest value
+// in the grid's own fonts, and the print icon lies whole inside the window.
+TEST_F(TRacuniDb, TheOstColumnAndThePrintIconShowWhole) {
+    for (int n = 100; n < 130; ++n)
+        Insert({n, "S", "01", Day() + " 07:00:00", "true", "2345.67", "1000.00", "345.67", "500.00",
+                "500.00"});
+    vt::ModalScript script;
+    script.Do([](QWidget* w) {
+        auto* r = qobject_cast<TRacuni*>(w);
+        ASSERT_NE(r, nullptr);
+        vido::TDsBrowse* grid = r->BrwDok;
+        ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+        const QHeaderView* head = grid->horizontalHeader();
+        const int room = grid->viewport()->width();
+        for (int c = 4; c <= 9; ++c) {
+            const vido::DsColumn& col = grid->Columns()[std::size_t(c)];
+            // each text with the gap of 3 the grid leaves on either side
+            int widest = std::max(QFontMetrics(col.headFont)
+                                      .horizontalAdvance(QString::fromStdString(col.heading)),
+                                  QFontMetrics(col.footFont)
+                                      .horizontalAdvance(QString::fromStdString(col.footer))) +
+                         6;
+            const QFontMetrics cell(col.font);
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                widest = std::max(
+                    widest,
+                    cell.horizontalAdvance(grid->model()->index(row, c).data().toString()) + 6);
+            EXPECT_GE(head->sectionSize(c), widest) << col.heading;
+            EXPECT_GE(head->sectionViewportPosition(c), 0) << col.heading;
+            EXPECT_LE(head->sectionViewportPosition(c) + head->sectionSize(c), room) << col.heading;
+        }
+        EXPECT_EQ(grid->Columns()[9].heading, "Ost");
+        EXPECT_EQ(grid->model()->index(0, 9).data().toString().trimmed(), "500.00");
+        EXPECT_EQ(grid->Columns()[9].footer, "15,000.00");
+        // as far from the right edge as the strip's first box from the left one
+        const QRect icon = r->IcoPrint->geometry();
+        EXPECT_TRUE(r->rect().adjusted(0, 0, -r->ChkMoji->x(), 0).contains(icon))
+            << icon.right() << " " << r->width();
+        EXPECT_TRUE(icon.contains(QRect(icon.topLeft(), r->IcoPrint->pixmap().size())));
+        vt::SaveScreenshot(r, "tracuni_opened");
+    });
+    script.Key(Qt::Key_Escape);
+    vido::ShowSaleDialog<TRacuni>(nullptr);
+    EXPECT_TRUE(script.Done());
 }
 
 // The filter strip's captions are read whole, measured beside their check boxes, and no

@@ -2,6 +2,8 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,50 @@ TEST_F(VeresijaLooks, LabelsEndBeforeTheirFields) {
         EXPECT_TRUE(vt::ClippedTexts(g).empty()) << testing::PrintToString(vt::ClippedTexts(g));
     vt::SaveScreenshot(d->GrpNaplata, "tnaplataveresije_naplata");
     vt::SaveScreenshot(d, "tnaplataveresije_looks");
+}
+
+// The chosen buyer reads whole under the "Odabrani kupac" caption: code, name, address and
+// town broken into lines as the label breaks them, measured with the label's own font.
+TEST_F(VeresijaLooks, TheChosenBuyerReadsWholeUnderTheCaption) {
+    Exec(
+        "insert into partneri (sifra, naziv, pib, mb, mesto, adresa) values ('00051', "
+        "'Privredno društvo ŠUMADIJA PROMET export-import d.o.o.', '100000051', '07000051', "
+        "'Kragujevac (Stanovo)', 'Bulevar kraljice Marije Karađorđević 123')");
+    struct Case {
+        const char* search;
+        const char* shown;
+        bool smaller;  // the font made smaller than the dialog's labels'
+    } cases[] = {
+        {"SUPER", "00042 SUPERMARKET d.o.o., Obrenovićeva 2, Niš", false},
+        {"00051",
+         "00051 Privredno društvo ŠUMADIJA PROMET export-import d.o.o., Bulevar kraljice "
+         "Marije Karađorđević 123, Kragujevac (Stanovo)",
+         true},
+        {"Plus", "00041 Market Plus, Knez Mihailova 5, Beograd", false},
+    };
+    auto* d = OpenDialog();
+    QLabel* l = d->LblOdabran;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(d->GrpOdabran);
+    opt.text = d->GrpOdabran->title();
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect caption = d->GrpOdabran->style()->subControlRect(
+        QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, d->GrpOdabran);
+    for (const Case& c : cases) {
+        ChooseBuyer(d, QString::fromUtf8(c.search));
+        ASSERT_EQ(l->text(), QString::fromUtf8(c.shown));
+        const QRect room = l->contentsRect();
+        const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect need = QFontMetrics(l->font()).boundingRect(room, flags, l->text());
+        EXPECT_LE(need.width(), room.width()) << c.search;
+        EXPECT_LE(need.height(), room.height()) << c.search;
+        EXPECT_GE(l->font().pointSize(), 6) << c.search;
+        EXPECT_EQ(l->font().pointSize() < d->LblGot->font().pointSize(), c.smaller) << c.search;
+        EXPECT_GT(l->geometry().top(), caption.bottom()) << c.search;
+        EXPECT_LE(l->geometry().bottom(), d->GrpOdabran->height() - 2) << c.search;
+        vt::SaveScreenshot(d->GrpOdabran, QString("tnaplataveresije_kupac_") + c.search);
+    }
+    vt::SaveScreenshot(d, "tnaplataveresije_kupac");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The settings dialog over the settings row: loading, the fiscal model choice, the master
 // rule, close = save, texts that must read back exactly, and failed or incomplete saves.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -12,8 +14,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "runtime/text.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/setup/setup_fixture.h"
@@ -478,6 +482,53 @@ TEST_F(Postavka, AnotherDeviceOffersToEmptyTheArticleMirror) {
         EXPECT_TRUE(d.Ok) << c.what;
         EXPECT_EQ(Scalar("select count(*) from fp_artikli"), c.left) << c.what;
     }
+}
+
+// The demo's device models, each chosen by the keys, read whole in the closed list: measured
+// with the field's own font, and every group of the upper band still inside the window.
+class PostavkaModels : public vt::SetupTest {};
+
+TEST_F(PostavkaModels, EveryDemoModelReadsWholeInItsField) {
+    LoadDemoTwice("40_setup.sql");
+    Exec(
+        "insert into postavka (kli_sifra, obj_sifra, pos_sifra, pos_driver, nfp_driver) values "
+        "('001', '002', '003', 'FpTest', 'NfNoPrinter')");
+    TPostavka d;
+    d.Create();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QString longest;
+    for (vido::TDsListBox* list : {d.LstFpDriver, d.LstNfDriver}) {
+        ASSERT_GT(list->count(), 5) << list->objectName().toStdString();
+        list->setFocus();
+        while (list->currentIndex() > 0) QTest::keyClick(list, Qt::Key_Up);
+        for (int i = 0; i < list->count(); ++i) {
+            if (i > 0) QTest::keyClick(list, Qt::Key_Down);
+            ASSERT_EQ(list->currentIndex(), i);
+            const QString shown = list->currentText();
+            if (list == d.LstFpDriver && shown.size() > longest.size()) longest = shown;
+            EXPECT_EQ(list->lineEdit()->cursorPosition(), 0) << shown.toStdString();
+            EXPECT_TRUE(vt::ClippedTexts(list).empty())
+                << testing::PrintToString(vt::ClippedTexts(list));
+        }
+        EXPECT_LE(list->geometry().right(), list->parentWidget()->width() - 4)
+            << list->objectName().toStdString();
+    }
+    EXPECT_EQ(longest, "Simulacija (bez uređaja)");
+    const std::vector<QWidget*> groups = {d.GrpOpste,   d.GrpFp,     d.GrpMb, d.GrpFirma,
+                                          d.GrpObjekat, d.GrpFpComm, d.GrpNf};
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_TRUE(d.rect().contains(groups[i]->geometry())) << i;
+        for (std::size_t j = i + 1; j < groups.size(); ++j)
+            EXPECT_FALSE(groups[i]->geometry().intersects(groups[j]->geometry())) << i << " " << j;
+    }
+    d.LstFpDriver->setCurrentText(longest);
+    // The narrower groups beside it keep their captions whole (entry fields scroll).
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+        EXPECT_TRUE(vt::ClippedTexts(w).empty()) << testing::PrintToString(vt::ClippedTexts(w));
+    }
+    EXPECT_FALSE(vt::SaveScreenshot(&d, "setup_postavka_models").isEmpty());
 }
 
 }  // namespace
