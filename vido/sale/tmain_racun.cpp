@@ -241,6 +241,14 @@ static std::optional<NoteVerdict> Decided(TMain& w, const PendingReceipt& p) {
     if (w.Fp) v = PrintedByDevice(*w.Fp, p);
     else v.choices = NoteBeginnings(p);
     if (v.kind != NoteVerdict::Kind::Ask) return v;
+    // A driver that records each command before it goes, with nothing recorded: nothing
+    // went, so nothing printed, and nobody is asked.
+    if (KnownPrinted(w.Fp, p, FpPrinted::Unknown) == FpPrinted::No) {
+        v.kind = NoteVerdict::Kind::Printed;
+        v.printed = NotePrinted{};
+        v.choices.clear();
+        return v;
+    }
     const std::optional<NotePrinted> chosen = CashierChooses(w, p, v);
     if (!chosen) return std::nullopt;
     v.kind = NoteVerdict::Kind::Printed;

@@ -36,6 +36,8 @@ public:
     // What it tells of a receipt whose end was not reported.
     vido::FpPrinted printed = vido::FpPrinted::No;
     vido::FpPrinted Printed(long long, rt::Money) override { return printed; }
+    bool writesAhead = false;
+    bool WritesAhead() const override { return writesAhead; }
 };
 
 class RacunTest : public vt::SaleTest {
@@ -384,12 +386,16 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
         const char* answer;  // the cashier's, when asked
         bool stored;
         bool kept = false;  // the note stays until the closing
+        bool writesAhead = false;
     } cases[] = {
         {"printed", vido::FpPrinted::Yes, nullptr, true},
         {"not printed", vido::FpPrinted::No, nullptr, false},
         {"cashier says printed", vido::FpPrinted::Unknown, "Stavka 1", true},
         {"cashier says not", vido::FpPrinted::Unknown, "Nista", false},
         {"still open on the device", vido::FpPrinted::Open, nullptr, false, true},
+        // Each command recorded before it goes, none recorded: nothing went.
+        {"nothing sent by a driver that writes ahead", vido::FpPrinted::Unknown, nullptr, false,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,6 +408,7 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
              "', 'S', 120, 120)");
         window.reset();
         device.printed = c.printed;
+        device.writesAhead = c.writesAhead;
         vt::ModalScript script;
         if (c.answer) script.Press(c.answer);
         auto& again = OpenWith(device);
