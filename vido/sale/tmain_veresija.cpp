@@ -150,7 +150,8 @@ bool KeepPrinted(TMain& w, Collection& c) {
         v.emplace();
         v->kind = NoteVerdict::Kind::Printed;
     } else {
-        v = Decided(w, c.note);
+        // With the sale commands the driver recorded as sent.
+        v = Decided(w, LoadPending(c.note.kid, c.note.dokid).value_or(c.note));
     }
     if (!v) return false;
     if (v->kind == NoteVerdict::Kind::Printed && v->printed.lines > 0) {

@@ -19,10 +19,8 @@ struct HeldBeginningCase {
 // note that sent only line 1, whose beginnings none come to the device's amount.
 inline const std::vector<HeldBeginningCase>& HeldBeginningCases() {
     static const std::vector<HeldBeginningCase> cases = {
-        {"2 sent, 2 acknowledged", 2, 2, true},
-        {"2 sent, 1 acknowledged", 2, 1, true},
-        {"2 sent, none acknowledged", 2, 0, true},
-        {"3 sent, none acknowledged", 3, 0, true},
+        {"2 sent, 2 acknowledged", 2, 2, true},     {"2 sent, 1 acknowledged", 2, 1, true},
+        {"2 sent, none acknowledged", 2, 0, true},  {"3 sent, none acknowledged", 3, 0, true},
         {"1 sent, none acknowledged", 1, 0, false},
     };
     return cases;

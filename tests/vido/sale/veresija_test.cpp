@@ -505,10 +505,10 @@ TEST_F(VeresijaBranchTest, AStoppedReceiptCollectsTheBeginningTheDevicePrinted) 
         {"no amount told, the cashier picks lines 1-2", 2, false, {}, "Stavke 1-2", 2, "350.50"},
         {"an amount of no beginning", 2, true, rt::Money::FromPara(12345), nullptr, 0, ""},
     };
+    StoppingFp stopping;  // outlives the windows that hold it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Exec("update posl" + year + ".vido_stav set stt_ver=true where dokid='003255000101'");
-        StoppingFp stopping;
         stopping.taken = c.taken;
         stopping.tells = c.tells;
         stopping.takings = c.takings;
@@ -537,6 +537,7 @@ TEST_F(VeresijaBranchTest, AStoppedReceiptCollectsTheBeginningTheDevicePrinted) 
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal_sent"), "0");
     }
+    window.reset();
 }
 
 TEST_F(VeresijaBranchTest, ALineOfLastYearIsClearedInLastYearOnly) {

@@ -19,6 +19,7 @@
 #include "tests/vido/fiscal/typedpayment.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
+#include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/kasainit.h"
 
@@ -250,12 +251,16 @@ TEST_F(Dp25Sale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
         boxes.Clear();
         vt::ModalScript startUp;
         startUp.Press("Da");
+        // As the program starts: a receipt its sale may still finish is taken on, one being
+        // paid is not.
+        vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
         bool ran = false;
         vido::KASAINIT([&](vido::TFpDriver& driver) {
             ran = true;
             vido::TMain w;
             Show(w, driver);
         });
+        vido::SetOpenReceiptClaim(nullptr);
         ASSERT_TRUE(ran) << vt::Boxes(boxes);
         EXPECT_EQ(startUp.Shown().size() + std::size_t(startUp.Unanswered()), 1u)
             << "only the offer to close";
