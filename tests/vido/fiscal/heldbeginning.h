@@ -15,6 +15,13 @@ struct HeldBeginningCase {
     bool resumed;             // the device's amount picks a beginning of the sent commands
 };
 
+// The sale: Mleko 1 x 120.00, Hleb 2 x 45.00, Jaja 1 x 310.00 (article, quantity, price).
+struct HeldSaleLine {
+    const char *sifra, *kol, *cena;
+};
+inline constexpr HeldSaleLine kHeldSale[] = {
+    {"000001", "1", "120"}, {"000002", "2", "45"}, {"000003", "1", "310"}};
+
 // 2 of 3 lines sent, the device's amount that of lines 1-2, acknowledgements lagging; and a
 // note that sent only line 1, whose beginnings none come to the device's amount.
 inline const std::vector<HeldBeginningCase>& HeldBeginningCases() {

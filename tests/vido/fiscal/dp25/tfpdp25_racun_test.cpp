@@ -401,9 +401,7 @@ TEST_F(Dp25Racun, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
     for (const vt::HeldBeginningCase& c : vt::HeldBeginningCases()) {
         SCOPED_TRACE(c.name);
         const std::string dok = "00125500001" + std::to_string(++n);
-        Line(dok, "000001", "1", "120");
-        Line(dok, "000002", "2", "45");
-        Line(dok, "000003", "1", "310");
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
         const std::size_t from = sim.Model().Journal().size();
         sim.SetFaults({.silent = true, .onlyCommand = 52, .times = 1, .after = 2});
         Racun(dok, *Pay(520, 600));

@@ -385,9 +385,7 @@ TEST_F(RacunTest, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
     for (const vt::HeldBeginningCase& c : vt::HeldBeginningCases()) {
         SCOPED_TRACE(c.name);
         const std::string dok = "00125500001" + std::to_string(++n);
-        Line(dok, "000001", "1", "120");
-        Line(dok, "000002", "2", "45");
-        Line(dok, "000003", "1", "310");
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
         const int closed = printer.ReceiptsClosed();
         sim.SetFaults({.silentFrom = 0x30, .after = 2});
         fp.Racun(&owner, dok, *Pay(520, 600));

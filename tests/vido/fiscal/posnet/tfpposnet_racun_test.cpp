@@ -424,9 +424,7 @@ TEST_F(PosNetRacun, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
     for (const vt::HeldBeginningCase& c : vt::HeldBeginningCases()) {
         SCOPED_TRACE(c.name);
         const std::string dok = "0012550004" + std::to_string(10 + n++);
-        Line(dok, "000001", "1", "120");
-        Line(dok, "000002", "2", "45");
-        Line(dok, "000003", "1", "310");
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
         const int closed = model.Fiscal().ReceiptsClosed();
         sim.SetFaults({.silentFrom = "*l", .strikeAfter = 2});
         for (int i = 0; i < 4; ++i) script.Press("Ne");  // the line's wait, three state asks
