@@ -3,10 +3,12 @@
 // document row of a branch, the steps after a stored document, and what the device's
 // answer says.
 
+#include <optional>
 #include <string>
 
 #include "runtime/money.h"
 #include "runtime/value.h"
+#include "vido/shell/notebeginnings.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -56,9 +58,12 @@ void NextDocument(TMain& w, bool display);
 // True when the pairs Racun returned say the device completed the receipt.
 bool Completed(const rt::Value& pairs);
 
-// Whether the device printed the receipt of a note not marked completed; the cashier
-// decides where the device cannot tell.
-FpPrinted PrintedOf(TMain& w, const PendingReceipt& p);
+// What the device printed of a note's receipt: its figures decide, the cashier chooses only
+// among the beginnings they leave. Nothing when the cashier did not choose.
+std::optional<NoteVerdict> Decided(TMain& w, const PendingReceipt& p);
+// The device's amount is no beginning of the note's document: nothing of it is stored as
+// fiscalised, the note goes, and the box shows both amounts.
+void NoBeginningPrinted(const PendingReceipt& p, rt::Money device);
 
 // At start-up, with a receipt open on the device: true when it is the one the newest note of
 // this register was written for (a sale, its document not stored, the next on screen) and

@@ -183,27 +183,6 @@ static bool StoreFiscalised(TMain& w, PendingReceipt p, const std::string& befor
     return true;
 }
 
-// The cashier's word on a receipt the device cannot tell about, shown the device's amount
-// where it has one and the sale's.
-static bool CashierSaysPrinted(TMain& w, const PendingReceipt& p) {
-    const std::optional<rt::Money> device = w.Fp ? DeviceAmount(*w.Fp, p) : std::nullopt;
-    const std::string amounts =
-        (device ? "Fiskalni uredjaj je naplatio " + AmountText(*device) + ", racun iznosi "
-                : std::string("Racun iznosi ")) +
-        AmountText(p.iznos) + ".";
-    return ALERTBOX(&w, "Paznja",
-                    "Racun " + p.dokid + " mozda je fiskalizovan.;" + amounts +
-                        ";Da li je FP odstampao racun ?",
-                    {"Ne", "Da"}) == 2;
-}
-
-FpPrinted PrintedOf(TMain& w, const PendingReceipt& p) {
-    const FpPrinted printed =
-        KnownPrinted(w.Fp, p, w.Fp ? w.Fp->Printed(p.mark, p.iznos) : FpPrinted::Unknown);
-    if (printed != FpPrinted::Unknown) return printed;
-    return CashierSaysPrinted(w, p) ? FpPrinted::Yes : FpPrinted::No;
-}
-
 // A beginning as the cashier names it.
 static std::string BeginningName(const NotePrinted& b) {
     if (b.lines == 0) return "Nista";
@@ -234,9 +213,7 @@ static std::optional<NotePrinted> CashierChooses(TMain& w, const PendingReceipt&
     return v.choices[std::size_t(chosen - 1)];
 }
 
-// What the device printed of a note's receipt: its figures decide, the cashier chooses only
-// among the beginnings they leave. Nothing when the cashier did not choose.
-static std::optional<NoteVerdict> Decided(TMain& w, const PendingReceipt& p) {
+std::optional<NoteVerdict> Decided(TMain& w, const PendingReceipt& p) {
     NoteVerdict v;
     if (w.Fp) v = PrintedByDevice(*w.Fp, p);
     else v.choices = NoteBeginnings(p);
@@ -275,9 +252,7 @@ static bool StorePrintedPart(TMain& w, PendingReceipt p, const NotePrinted& part
     return StoreFiscalised(w, p, move);
 }
 
-// The device's amount is no beginning of the sale: nothing of it is stored as fiscalised,
-// the note goes and the sale stays on screen.
-static void NoBeginningPrinted(const PendingReceipt& p, rt::Money device) {
+void NoBeginningPrinted(const PendingReceipt& p, rt::Money device) {
     DropPending(p.kid, p.dokid);
     rt::MsgBox("Fiskalni uredjaj je naplatio " + AmountText(device) + ", a racun " + p.dokid +
                    " iznosi " + AmountText(p.iznos) +

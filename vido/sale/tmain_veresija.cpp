@@ -4,11 +4,15 @@
 //
 // No receivable is lost or collected twice: the copies are appended all or none; the flags
 // are cleared in the same transaction as the document row, after the device. A receipt the
-// device did not complete takes its copies back. When the device completed it but the
-// document could not be stored, the note of the receipt (vido_fiskal, with the collected
-// lines) stays and the next closing of that receipt stores it without printing again.
+// device did not complete keeps the copies of the beginning it printed, as its figures (or,
+// where they cannot tell, the cashier) pick, and takes the others back. When the device
+// completed it but the document could not be stored, the note of the receipt (vido_fiskal,
+// with the collected lines) stays and the next closing of that receipt stores it without
+// printing again.
 #include <QPointer>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/geometry.h"
@@ -24,11 +28,13 @@
 #include "vido/documents/tnaplataveresije.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/sale/linecopy.h"
+#include "vido/sale/printedknown.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/nfslip.h"
+#include "vido/shell/notebeginnings.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/viewreport.h"
 
@@ -120,6 +126,46 @@ void AfterStore(TMain& w, const std::string& dokId, bool fp, bool stampa,
     NextDocument(w, true);
 }
 
+// The first `keep` copies stay collected, paid in cash what they come to; the others go
+// back with their credit flag untouched.
+void KeepFirst(TMain& w, Collection& c, const NotePrinted& keep) {
+    const std::size_t n = std::min(keep.lines, c.copies.size());
+    std::vector<long long> kept(c.copies.begin(), c.copies.begin() + long(n));
+    c.copies.erase(c.copies.begin(), c.copies.begin() + long(n));
+    TakeBack(w, c);
+    c.copies = std::move(kept);
+    c.rows.resize(n);
+    c.note.stavke.resize(n);
+    c.note.iznos = c.note.got = keep.amount;
+    c.note.cek = c.note.kre = c.note.ost = rt::Money();
+}
+
+// What the device printed of a collection's receipt it did not report completed: false, the
+// copies back (or, the cashier not choosing, left with the note for the next closing), when
+// nothing of it is to be stored; the copies it did not print go back.
+bool KeepPrinted(TMain& w, Collection& c) {
+    std::optional<NoteVerdict> v;
+    if (KnownPrinted(w.Fp, c.note, FpPrinted::Unknown) == FpPrinted::No) {
+        // Nothing of it sent, nothing of it printed: nothing to ask.
+        v.emplace();
+        v->kind = NoteVerdict::Kind::Printed;
+    } else {
+        // With the sale commands the driver recorded as sent.
+        v = Decided(w, LoadPending(c.note.kid, c.note.dokid).value_or(c.note));
+    }
+    if (!v) return false;
+    if (v->kind == NoteVerdict::Kind::Printed && v->printed.lines > 0) {
+        if (!v->printed.whole) KeepFirst(w, c, v->printed);
+        return true;
+    }
+    // Still open on the device, nothing printed, or an amount no beginning comes to.
+    if (v->kind == NoteVerdict::Kind::NoMatch)
+        NoBeginningPrinted(c.note, v->device.value_or(rt::Money()));
+    else DropPending(c.note.kid, c.note.dokid);
+    TakeBack(w, c);
+    return false;
+}
+
 void Collect(TMain& w, TNaplataVeresije& dlg) {
     const TType& out = *dlg.OutParam;
     TType pay;
@@ -163,14 +209,9 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
         const std::string stopped = FpStoppedText(returned);
         rt::MsgBox(stopped.empty() ? kCollectionNotCompleted : stopped, "Paznja");
     }
-    // A receipt whose end the device did not report may still have been printed. The copies
-    // go back when it was not, also when the device still holds it open.
-    const FpPrinted printed = completed ? FpPrinted::Yes : PrintedOf(w, c.note);
-    if (printed == FpPrinted::No || printed == FpPrinted::Open) {
-        DropPending(c.note.kid, c.note.dokid);
-        TakeBack(w, c);
-        return;
-    }
+    // A receipt whose end the device did not report may still have been printed, whole or a
+    // beginning of it: the device's figures pick which, as at the sale's End.
+    if (!completed && !KeepPrinted(w, c)) return;
     if (completed) {
         pay.SetData(returned);
         PendingPayment(c.note, pay);

@@ -64,6 +64,12 @@ bool NotePaid(const std::string& dokId, std::size_t from, const std::vector<FpPa
     return all;
 }
 
+bool NotePaidAfter(const std::string& dokId, rt::Money paid, const std::vector<FpPaidPart>& parts) {
+    const std::vector<FpPaidPart> noted =
+        paid > rt::Money() ? NotedPaid(dokId) : std::vector<FpPaidPart>();
+    return NotePaid(dokId, PartsComingTo(noted, paid).value_or(noted.size()), parts);
+}
+
 std::vector<FpPaidPart> NotedPaid(const std::string& dokId) {
     std::vector<FpPaidPart> out;
     auto res = relata::PGUSE(nullptr, Keyed(kPartsSql, Register(), dokId).Result());

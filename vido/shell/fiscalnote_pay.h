@@ -29,6 +29,10 @@ struct FpPaidPart {
 // nothing may be sent then.
 [[nodiscard]] bool NotePaid(const std::string& dokId, std::size_t from,
                             const std::vector<FpPaidPart>& parts);
+// Records parts as NotePaid does, after the first recorded ones that come to paid (what the
+// device holds paid of the receipt already; all of them when no beginning does).
+[[nodiscard]] bool NotePaidAfter(const std::string& dokId, rt::Money paid,
+                                 const std::vector<FpPaidPart>& parts);
 // The recorded payment parts of dokId's note (the settings' register), in order.
 std::vector<FpPaidPart> NotedPaid(const std::string& dokId);
 // How many of the first parts come to amount (0 for nothing); nothing when no beginning of

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/gui/keys.h"
 #include "platform/serial/comports.h"
 #include "runtime/codepage.h"
@@ -18,6 +20,7 @@
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/reports/reportengine.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/mainloop.h"
 #include "vido/shell/nfslip.h"
 
@@ -74,9 +77,35 @@ struct Choice {
     bool fiscal = true;
     bool stampa = false;
     const char* cash = "400";
-    QString virmanCoupon;  // not empty: "Virman" with this coupon
-    int yearsDown = 0;     // presses of Down in the year list before the buyer is chosen
-    bool ctrlN = false;    // opened by Ctrl+N through the window's key handling
+    QString virmanCoupon;          // not empty: "Virman" with this coupon
+    int yearsDown = 0;             // presses of Down in the year list before the buyer is chosen
+    bool ctrlN = false;            // opened by Ctrl+N through the window's key handling
+    const char* answer = nullptr;  // the caption pressed on the question after the dialog
+};
+
+// A device that takes the collection's first `taken` lines, each recorded as sent before it
+// goes, and stops before the receipt's end, not knowing how it ended: its takings grew by what
+// it took, or by `takings` when set; it tells none when `tells` is off.
+class StoppingFp : public vt::FpDisplay {
+public:
+    std::size_t taken = 0;
+    bool tells = true;
+    std::optional<rt::Money> takings;
+    long long mark = 0;
+    rt::Value Racun(QWidget*, const std::string& dokId, vido::TType& pay) override {
+        const std::vector<vido::FpAckedLine> lines = {{1, 1, rt::Money::FromPara(10000), 0},
+                                                      {2, 2.5, rt::Money::FromPara(10020), 1},
+                                                      {3, 0.099, rt::Money::FromPara(50000), 2}};
+        rt::Money grew;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(vido::NoteSent(dokId, i, lines[i]));
+            if (i < taken) grew += lines[i].Amount();
+        }
+        mark += takings.value_or(grew).Para();
+        return vido::FpRacunResult(pay, false);
+    }
+    long long ReceiptMark(const std::string&) override { return tells ? mark : -1; }
+    vido::FpPrinted Printed(long long, rt::Money) override { return vido::FpPrinted::Unknown; }
 };
 
 class VeresijaBranchTest : public vt::VeresijaTest {
@@ -101,25 +130,28 @@ protected:
     // Ctrl+N with the dialog answered as `c` says (every listed line marked).
     void Collect(const Choice& c) {
         vt::ModalScript script;
-        script.Do([c](QWidget* w) {
-            auto* d = qobject_cast<vido::TNaplataVeresije*>(w);
-            ASSERT_TRUE(d);
-            EXPECT_EQ(QApplication::focusWidget(), d->EdtTrazi);
-            d->LstGod->setFocus();
-            for (int i = 0; i < c.yearsDown; ++i) QTest::keyClick(d->LstGod, Qt::Key_Down);
-            ChooseBuyer(d, c.buyer);
-            ListKey(d, Qt::Key_A, Qt::ControlModifier);
-            if (!c.fiscal) QTest::mouseClick(d->ChkFp, Qt::LeftButton);
-            if (c.stampa) QTest::mouseClick(d->ChkStampa, Qt::LeftButton);
-            d->EdtGot->setFocus();
-            d->EdtGot->selectAll();
-            for (const char* ch = c.cash; *ch; ++ch) platform::SendKey(d->EdtGot, *ch, true);
-            if (!c.virmanCoupon.isEmpty()) {
-                QTest::mouseClick(d->RbVirman, Qt::LeftButton);
-                vt::TypeText(d->EdtIsecak, c.virmanCoupon);
-            }
-            QTest::mouseClick(d->BtnNaplata, Qt::LeftButton);
-        });
+        script.Do(
+            [c](QWidget* w) {
+                auto* d = qobject_cast<vido::TNaplataVeresije*>(w);
+                ASSERT_TRUE(d);
+                EXPECT_EQ(QApplication::focusWidget(), d->EdtTrazi);
+                d->LstGod->setFocus();
+                for (int i = 0; i < c.yearsDown; ++i) QTest::keyClick(d->LstGod, Qt::Key_Down);
+                ChooseBuyer(d, c.buyer);
+                ListKey(d, Qt::Key_A, Qt::ControlModifier);
+                if (!c.fiscal) QTest::mouseClick(d->ChkFp, Qt::LeftButton);
+                if (c.stampa) QTest::mouseClick(d->ChkStampa, Qt::LeftButton);
+                d->EdtGot->setFocus();
+                d->EdtGot->selectAll();
+                for (const char* ch = c.cash; *ch; ++ch) platform::SendKey(d->EdtGot, *ch, true);
+                if (!c.virmanCoupon.isEmpty()) {
+                    QTest::mouseClick(d->RbVirman, Qt::LeftButton);
+                    vt::TypeText(d->EdtIsecak, c.virmanCoupon);
+                }
+                QTest::mouseClick(d->BtnNaplata, Qt::LeftButton);
+            },
+            c.answer != nullptr);
+        if (c.answer) script.Press(c.answer);
         if (c.ctrlN) {
             vido::TMainLoop keys(*window);
             QTest::keyClick(window->edtPretraga, Qt::Key_N, Qt::ControlModifier);
@@ -452,6 +484,60 @@ TEST_F(VeresijaBranchTest, NothingIsCollectedWhenTheDeviceOrACopyFails) {
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_TRUE(slips.printed.empty());
     }
+}
+
+// The device stopped before the collection's receipt ended, not telling how: its takings
+// pick the beginning of the lines it printed, which is collected; the lines after it stay
+// unpaid. Where the device tells no amount the cashier chooses among the beginnings; an
+// amount no beginning comes to collects nothing.
+TEST_F(VeresijaBranchTest, AStoppedReceiptCollectsTheBeginningTheDevicePrinted) {
+    struct Case {
+        const char* name;
+        std::size_t taken;
+        bool tells;
+        std::optional<rt::Money> takings;
+        const char* answer;
+        std::size_t collected;  // copies stored
+        const char* amount;     // the document's amount, "" none stored
+    } cases[] = {
+        {"lines 1-2 printed", 2, true, {}, nullptr, 2, "350.50"},
+        {"every line printed", 3, true, {}, nullptr, 3, "400.00"},
+        {"no amount told, the cashier picks lines 1-2", 2, false, {}, "Stavke 1-2", 2, "350.50"},
+        {"an amount of no beginning", 2, true, rt::Money::FromPara(12345), nullptr, 0, ""},
+    };
+    StoppingFp stopping;  // outlives the windows that hold it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("update posl" + year + ".vido_stav set stt_ver=true where dokid='003255000101'");
+        stopping.taken = c.taken;
+        stopping.tells = c.tells;
+        stopping.takings = c.takings;
+        window.reset();
+        auto& w = Open(&stopping);
+        const std::string dokId = w.DokId;
+        boxes.Clear();
+        Choice choice;
+        choice.answer = c.answer;
+        Collect(choice);
+        const std::vector<std::string> copies(kCopies.begin(), kCopies.begin() + long(c.collected));
+        EXPECT_EQ(Copies(dokId), copies);
+        EXPECT_EQ(Unpaid(), std::to_string(3 - c.collected));
+        if (c.collected == 0) {
+            EXPECT_TRUE(Header(dokId).empty());
+            EXPECT_EQ(w.DokId, dokId);
+            EXPECT_TRUE(w.Ds->Empty());
+            EXPECT_TRUE(Told("Fiskalni uredjaj je naplatio 123.45 Din, a racun " + dokId +
+                             " iznosi 400.00 Din."));
+        } else {
+            EXPECT_EQ(Header(dokId),
+                      (std::vector<std::string>{"N", c.amount, c.amount, "0.00", "0.00", "0.00",
+                                                "true", "00042", "0"}));
+            EXPECT_NE(w.DokId, dokId);
+        }
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_sent"), "0");
+    }
+    window.reset();
 }
 
 TEST_F(VeresijaBranchTest, ALineOfLastYearIsClearedInLastYearOnly) {

@@ -16,6 +16,7 @@
 
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace vido {
 
@@ -39,9 +40,9 @@ public:
     // The day's cash, cheque and card sums (65) added up: they grow by a receipt's amount
     // when it closes.
     long long ReceiptMark(const std::string& dokId) override;
-    // True when the receipt open on the device holds the lines the document's note recorded
-    // as acknowledged, confirmed by its count and total, and the document still begins with
-    // them; Racun then sells the rest onto it.
+    // True when the receipt open on the device, its payment not begun, holds the one
+    // beginning of the lines the document's note recorded as sent that its total picks, and
+    // the document still begins with them; Racun then sells the rest onto it.
     bool ResumeReceipt(const std::string& dokId) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
@@ -94,13 +95,15 @@ protected:
     // A yes/no command of the article list (107): the device's mark, false unless this very
     // exchange brought a reply.
     bool Confirmed(const std::string& data);
+    // The parts above 0 in the order they go to the device: card, cheque, cash.
+    static std::vector<FpPaidPart> PaymentParts(rt::Money cash, rt::Money cheque, rt::Money card);
     // The payment parts in the order card, cheque, cash and the close, stopping at the first
     // failure; what the device took.
     TrsPaid PayInParts(rt::Money cash, rt::Money cheque, rt::Money card);
     // Waits while the printer reports no paper.
     void AwaitPaper();
     // How many of the sale's first lines the receipt open on the device holds; nothing when
-    // none is open or it is not this sale's beginning.
+    // none is open, its payment has begun, or it is not this sale's beginning.
     std::optional<std::size_t> HeldLines(const std::string& dokId, const std::vector<FpLine>& sale);
     // The receipt opened, or the one this sale left open taken on, and its lines sold while
     // paper is there; what stopped it. start: the device's receipt state, asked first when
@@ -113,7 +116,8 @@ protected:
     std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
     // Pays and closes; start is the device's receipt before. Parts an earlier closing paid
     // stay the device's: only the rest is paid then, in cash. A rest left open is paid in cash.
-    bool Finish(TType& pay, const TrsState& start, bool* lost);
+    // Each part is in the note before it goes; *unnoted when the note refused it (nothing sent).
+    bool Finish(TType& pay, const TrsState& start, bool* lost, bool* unnoted);
     // The document whose receipt this driver opened and did not complete.
     std::string leftOpen_;
 };

@@ -93,16 +93,26 @@ rt::Money TFpDp25::TrsSub() {
     return Hundredths(Extract("NNNNNNNNNN"), 1);
 }
 
+std::vector<FpPaidPart> TFpDp25::PaymentParts(rt::Money cash, rt::Money cheque, rt::Money card) {
+    std::vector<FpPaidPart> parts;
+    for (const FpPaidPart& part :
+         {FpPaidPart{FpPaidPart::Card, card}, FpPaidPart{FpPaidPart::Cheque, cheque},
+          FpPaidPart{FpPaidPart::Cash, cash}})
+        if (part.amount > rt::Money()) parts.push_back(part);
+    return parts;
+}
+
 TFpGaleb::TrsPaid TFpDp25::PayInParts(rt::Money cash, rt::Money cheque, rt::Money card) {
     TrsPaid paid;
     paid.all = true;
-    for (auto [kind, amount] : {std::pair{'D', card}, {'C', cheque}, {'P', cash}}) {
-        if (amount <= rt::Money()) continue;
-        if (!Message("53", dp25::PaymentData(kind, amount))) {
+    for (const FpPaidPart& part : PaymentParts(cash, cheque, card)) {
+        const bool isCard = part.kind == FpPaidPart::Card;
+        const bool isCheque = part.kind == FpPaidPart::Cheque;
+        if (!Message("53", dp25::PaymentData(isCard ? 'D' : isCheque ? 'C' : 'P', part.amount))) {
             paid.all = false;
             return paid;
         }
-        (kind == 'D' ? paid.card : kind == 'C' ? paid.cheque : paid.cash) = amount;
+        (isCard ? paid.card : isCheque ? paid.cheque : paid.cash) = part.amount;
     }
     paid.closed = Message("56");
     return paid;

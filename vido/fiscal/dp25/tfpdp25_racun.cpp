@@ -33,22 +33,6 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
 using fpstop::kNoAnswer;
 using fpstop::kNotClosed;
 
-// How many of the sale's first lines a receipt of this total holds: the beginning of the
-// lines the note recorded as sent, at least those acknowledged, whose amount it is.
-std::optional<std::size_t> SentHeld(const std::string& dokId, const std::vector<FpAckedLine>& sale,
-                                    Money total) {
-    const std::vector<FpAckedLine> sent = NotedSent(dokId);
-    const std::size_t acked = NotedAcked(dokId).size();
-    std::optional<std::size_t> held;
-    for (std::size_t k = acked; k <= sent.size(); ++k) {
-        const std::vector<FpAckedLine> begin(sent.begin(), sent.begin() + long(k));
-        if (!FpHeldLines(begin, sale, total)) continue;
-        if (held) return std::nullopt;
-        held = k;
-    }
-    return held;
-}
-
 }  // namespace
 
 bool TFpDp25::ResumeReceipt(const std::string& dokId) {
@@ -60,8 +44,12 @@ bool TFpDp25::ResumeReceipt(const std::string& dokId) {
 std::optional<std::size_t> TFpDp25::HeldLines(const std::string& dokId,
                                               const std::vector<FpLine>& sale) {
     const TrsState open = ReadTrs();
-    if (!open.answered || !open.open) return std::nullopt;
-    return SentHeld(dokId, FpSaleLines(sale), open.total);
+    // A receipt being paid is closed at the start: the parts the note recorded say what the
+    // device took of it.
+    if (!open.answered || !open.open || open.paid > Money()) return std::nullopt;
+    // The device's total picks the one beginning of the sent lines whose amount it is.
+    return FpHeldLines(NotedSent(dokId), FpSaleLines(sale), open.total, -1,
+                       NotedAcked(dokId).size());
 }
 
 bool TFpDp25::MayHoldOpen(const std::string& dokId) {
@@ -127,7 +115,8 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, const TrsState& start
     // A receipt open with other lines than a beginning this sale sent: selling onto it would
     // print lines twice or another sale's.
     const std::optional<std::size_t> held =
-        open.open ? SentHeld(dokId, acked, open.total) : std::optional<std::size_t>(0);
+        open.open ? FpHeldLines(NotedSent(dokId), acked, open.total, -1, NotedAcked(dokId).size())
+                  : std::optional<std::size_t>(0);
     if (!held) return fpstop::kOtherOpen;
     leftOpen_ = dokId;
     Money onDevice;
@@ -160,13 +149,14 @@ std::string TFpDp25::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool
     FpSetPayPart(pay, "Izn", state.total);
     FpPaymentFit(owner, pay);
     AwaitPaper();
-    bool lost = false;
-    *completed = Finish(pay, state, &lost);
+    bool lost = false, unnoted = false;
+    *completed = Finish(pay, state, &lost, &unnoted);
     if (*completed) return "";
+    if (unnoted) return fpstop::kNoteFailed;
     return lost ? kNoAnswer : kNotClosed;
 }
 
-bool TFpDp25::Finish(TType& pay, const TrsState& start, bool* lost) {
+bool TFpDp25::Finish(TType& pay, const TrsState& start, bool* lost, bool* unnoted) {
     // What an earlier closing paid (its reply lost) is on the device already: paying the
     // cashier's parts again would charge the sale twice. Only the rest goes, in cash; a
     // receipt paid in full gets only its close.
@@ -176,6 +166,12 @@ bool TFpDp25::Finish(TType& pay, const TrsState& start, bool* lost) {
     const Money cash = resumed ? rest : FpPayPart(pay, "Got");
     const Money cheque = resumed ? Money() : FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
     const Money card = resumed ? Money() : FpPayPart(pay, "Kre");
+    // In the note before they go, after what an earlier closing paid: a receipt closed at the
+    // start after some of them is stored with what the device took.
+    if (!NotePaidAfter(leftOpen_, before, PaymentParts(cash, cheque, card))) {
+        *unnoted = true;
+        return false;
+    }
     const TrsPaid paid = PayInParts(cash, cheque, card);
     FpReceiptOutcome::Taken taken{paid.cash, paid.cheque, paid.card, paid.all && !resumed};
     bool closed = paid.closed;
@@ -203,6 +199,10 @@ bool TFpDp25::Finish(TType& pay, const TrsState& start, bool* lost) {
             }
             // Still open: what is left is paid in cash and the receipt closed.
             const Money due = state.due > Money() ? state.due : Money();
+            if (!NotePaidAfter(leftOpen_, state.paid, PaymentParts(due, Money(), Money()))) {
+                *unnoted = true;
+                return false;
+            }
             const TrsPaid restPaid = PayInParts(due, Money(), Money());
             closed = restPaid.closed;
             if (!closed && !StatusAnswered()) {

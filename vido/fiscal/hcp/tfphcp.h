@@ -221,10 +221,10 @@ private:
         FpAckedLine acked;
     };
     std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& sale) const;
-    // How many of the first commands a receipt open on the device holds: the ones dokId's
-    // note recorded as acknowledged (and the one it sent after them, its reply lost),
-    // confirmed by the device's total (it tells no line count); nothing when they are not the
-    // document's beginning. A receipt being paid takes no more lines.
+    // How many of the first commands a receipt open on the device holds: the one beginning
+    // of the commands dokId's note recorded as sent (at least those acknowledged) whose
+    // amount is the device's amount due (it tells no line count); nothing when no beginning,
+    // or two, come to it. A receipt being paid takes no more lines.
     std::optional<std::size_t> HeldCommands(const std::string& dokId, const TrsState& state,
                                             const std::vector<SaleCommand>& commands) const;
     // Whether the device, in state, holds command sent, whose reply was lost, after the ones

@@ -111,14 +111,8 @@ std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const 
     if (payBegun_) return std::nullopt;
     std::vector<FpAckedLine> sale;
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
-    std::vector<FpAckedLine> acked = NotedAcked(dokId);
-    if (const auto held = FpHeldLines(acked, sale, state.due)) return held;
-    // The command the note has sent after them, its reply lost, is held when the total is
-    // theirs and its own (a command of 0 cannot tell).
-    const std::vector<FpAckedLine> sent = NotedSent(dokId);
-    if (sent.size() <= acked.size() || sent[acked.size()].Amount().IsZero()) return {};
-    acked.push_back(sent[acked.size()]);
-    return FpHeldLines(acked, sale, state.due);
+    // The device's amount due picks the one beginning of the sent commands whose amount it is.
+    return FpHeldLines(NotedSent(dokId), sale, state.due, -1, NotedAcked(dokId).size());
 }
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }

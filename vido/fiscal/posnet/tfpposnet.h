@@ -191,9 +191,9 @@ private:
         FpAckedLine Acked() const { return {plu, kol, cena, row}; }
     };
     static std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines);
-    // How many of the sale's commands the open receipt of that amount holds: the ones
-    // dokId's note recorded as acknowledged (and the one it sent after them, its answer
-    // lost), when the sale still begins with them and the amount is theirs.
+    // How many of the sale's commands the open receipt of that amount holds: the one
+    // beginning of the commands dokId's note recorded as sent (at least those acknowledged)
+    // that the sale still begins with and whose amount it is.
     static std::optional<std::size_t> HeldOf(const std::string& dokId,
                                              const std::vector<SaleCommand>& commands,
                                              rt::Money amount);

@@ -75,14 +75,8 @@ std::optional<std::size_t> TFpPosNet::HeldOf(const std::string& dokId,
                                              Money amount) {
     std::vector<FpAckedLine> lines;
     for (const SaleCommand& c : commands) lines.push_back(c.Acked());
-    std::vector<FpAckedLine> acked = NotedAcked(dokId);
-    if (const auto held = FpHeldLines(acked, lines, amount)) return held;
-    // The command the note has sent after them, its answer lost, is held when the amount is
-    // theirs and its own (a command of 0 cannot tell).
-    const std::vector<FpAckedLine> sent = NotedSent(dokId);
-    if (sent.size() <= acked.size() || sent[acked.size()].Amount().IsZero()) return {};
-    acked.push_back(sent[acked.size()]);
-    return FpHeldLines(acked, lines, amount);
+    // The device's amount picks the one beginning of the sent commands whose amount it is.
+    return FpHeldLines(NotedSent(dokId), lines, amount, -1, NotedAcked(dokId).size());
 }
 
 bool TFpPosNet::ResumeReceipt(const std::string& dokId) {

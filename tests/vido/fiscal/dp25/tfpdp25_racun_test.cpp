@@ -17,6 +17,7 @@
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/dp25/dp25_db_fixture.h"
 #include "tests/vido/fiscal/dp25/dp25_printed.h"
+#include "tests/vido/fiscal/heldbeginning.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/shell/fiscalnote.h"
@@ -390,6 +391,46 @@ TEST_F(Dp25Racun, AReceiptLeftOpenMidLinesIsTakenOnByItsSale) {
                                                        "Jaja|1.000|310.00"}));
     EXPECT_EQ(printed.paid, (std::map<char, Money>{{'P', P(60000)}}));
     EXPECT_FALSE(fp.ResumeReceipt("001255000001"));  // nothing open
+}
+
+// A receipt held open with lines 1-2 of three, its note lagging the device: the device's
+// amount picks the one beginning of the lines the note recorded as sent, and the sale goes on
+// with line 3 alone; an amount no beginning comes to gets nothing onto the receipt.
+TEST_F(Dp25Racun, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
+    int n = 0;
+    for (const vt::HeldBeginningCase& c : vt::HeldBeginningCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "00125500001" + std::to_string(++n);
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
+        const std::size_t from = sim.Model().Journal().size();
+        sim.SetFaults({.silent = true, .onlyCommand = 52, .times = 1, .after = 2});
+        Racun(dok, *Pay(520, 600));
+        sim.SetFaults({});
+        ASSERT_TRUE(sim.Model().ReceiptOpen());
+        Exec(vt::HeldBeginningSql(dok, c));
+        EXPECT_EQ(fp.ResumeReceipt(dok), c.resumed);
+        Sent();
+
+        const Value result = Racun(dok, *Pay(520, 600));
+        const auto sent = Sent();
+        const vt::Dp25Printed printed = vt::PrintedSince(sim.Model().Journal(), from);
+        if (!c.resumed) {
+            EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kOtherOpen);
+            EXPECT_EQ(Only(sent, "52") + Only(sent, "53"), "") << "nothing onto it";
+            EXPECT_EQ(printed.closed, 0);
+            EXPECT_TRUE(fp.RacunPlati(fp.RacunInfo().second));
+            continue;
+        }
+        EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".T.");
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                                [](const std::string& r) { return r.rfind("52:", 0) == 0; }),
+                  1)
+            << "line 3 alone";
+        EXPECT_EQ(printed.lines, (std::vector<std::string>{"Mleko|1.000|120.00", "Hleb|2.000|45.00",
+                                                           "Jaja|1.000|310.00"}));
+        EXPECT_EQ(printed.paid, (std::map<char, Money>{{'P', P(60000)}}));
+        EXPECT_EQ(printed.closed, 1);
+    }
 }
 
 // The server refuses the note's first record of a sale command, once: the line never goes to

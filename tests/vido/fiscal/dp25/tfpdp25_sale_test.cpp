@@ -16,8 +16,10 @@
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/dp25/dp25_db_fixture.h"
 #include "tests/vido/fiscal/dp25/dp25_printed.h"
+#include "tests/vido/fiscal/typedpayment.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
+#include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/kasainit.h"
 
@@ -46,17 +48,27 @@ protected:
         Article("000002", "Sok", 2, "70");
     }
 
+    // The sale window shown on the driver.
+    static void Show(vido::TMain& w, vido::TFpDriver& driver) {
+        w.Fp = &driver;
+        w.Create();
+        w.show();
+        vt::Pump(5);
+    }
+    // Two lines rung up on the window's receipt (160.50); its number.
+    std::string RingUp(vido::TMain& w) {
+        const std::string dokId = w.DokId;
+        Line(dokId, "000001", "2", "45.25");
+        Line(dokId, "000002", "1", "70");
+        w.Ds->ReFresh();
+        return dokId;
+    }
+
     // One receipt on a new window: two lines, closed in cash with 500.00.
     std::string Sell(vido::TFpDriver& driver) {
         auto w = std::make_unique<vido::TMain>();
-        w->Fp = &driver;
-        w->Create();
-        w->show();
-        vt::Pump(5);
-        const std::string dokId = w->DokId;
-        Line(dokId, "000001", "2", "45.25");
-        Line(dokId, "000002", "1", "70");
-        w->Ds->ReFresh();
+        Show(*w, driver);
+        const std::string dokId = RingUp(*w);
         vt::ModalScript script;
         script.Do([](QWidget* d) {
             auto* pay = qobject_cast<vido::TNaplata*>(d);
@@ -129,14 +141,8 @@ TEST_F(Dp25Sale, AReplyLostAtThePaymentIsSettledByTheDeviceOnTheNextEnd) {
         vido::KASAINIT([&](vido::TFpDriver& driver) {
             ran = true;
             vido::TMain w;
-            w.Fp = &driver;
-            w.Create();
-            w.show();
-            vt::Pump(5);
-            dokId = w.DokId;
-            Line(dokId, "000001", "2", "45.25");
-            Line(dokId, "000002", "1", "70");
-            w.Ds->ReFresh();
+            Show(w, driver);
+            dokId = RingUp(w);
             from = sim.Model().Journal().size();
             auto end = [&](bool payDialog) {
                 vt::ModalScript script;
@@ -195,6 +201,88 @@ TEST_F(Dp25Sale, AReplyLostAtThePaymentIsSettledByTheDeviceOnTheNextEnd) {
             << c.name;
         EXPECT_TRUE(Rows("select dokid from vido_fiskal where dokid='" + dokId + "'").empty())
             << c.name << ": the note is settled";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Killed after the device took the first part of a split payment (the card goes first): the
+// next start offers to close the receipt, paying the rest in cash; the sale is stored with
+// what the device took, part for part, and the device printed one receipt.
+TEST_F(Dp25Sale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
+    struct Case {
+        const char* name;
+        vt::TypedPayment typed;
+        std::map<char, rt::Money> paid;   // what the device took, kind by kind
+        std::vector<std::string> stored;  // iznos, pl_got, pl_cek, pl_kre, pl_ost
+    };
+    const std::vector<Case> cases = {
+        {"card, then cash",
+         {{&vido::TNaplata::EdtGot, "100"}, {&vido::TNaplata::EdtKre, "60.50"}},
+         {{'D', rt::Money::FromPara(6050)}, {'P', rt::Money::FromPara(10000)}},
+         {"160.50", "100.00", "0.00", "60.50", "0.00"}},
+        {"card, then cheque",
+         {{&vido::TNaplata::EdtGot, "0"},
+          {&vido::TNaplata::EdtKre, "100"},
+          {&vido::TNaplata::EdtCek, "60.50"}},
+         {{'D', rt::Money::FromPara(10000)}, {'P', rt::Money::FromPara(6050)}},
+         {"160.50", "60.50", "0.00", "100.00", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t from = sim.Model().Journal().size();
+        std::string dokId;
+        vido::KASAINIT([&](vido::TFpDriver& driver) {
+            vido::TMain w;
+            Show(w, driver);
+            dokId = RingUp(w);
+            // The first payment part goes through, then the device hears nothing.
+            sim.SetPlan({{.command = 53, .after = 1, .fault = {.silent = true}}});
+            vt::ModalScript script;
+            vt::PayTyped(script, c.typed);
+            w.Racun("G");
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(w.DokId, dokId) << "not stored";
+        });
+        sim.SetPlan({});
+        ASSERT_TRUE(sim.Model().ReceiptOpen());
+        boxes.Clear();
+        vt::ModalScript startUp;
+        startUp.Press("Da");
+        // As the program starts: a receipt its sale may still finish is taken on, one being
+        // paid is not.
+        vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
+        bool ran = false;
+        vido::KASAINIT([&](vido::TFpDriver& driver) {
+            ran = true;
+            vido::TMain w;
+            Show(w, driver);
+        });
+        vido::SetOpenReceiptClaim(nullptr);
+        ASSERT_TRUE(ran) << vt::Boxes(boxes);
+        EXPECT_EQ(startUp.Shown().size() + std::size_t(startUp.Unanswered()), 1u)
+            << "only the offer to close";
+        EXPECT_FALSE(sim.Model().ReceiptOpen());
+        const vt::Dp25Printed printed = vt::PrintedSince(sim.Model().Journal(), from);
+        EXPECT_EQ(printed.closed, 1);
+        EXPECT_EQ(printed.lines, (std::vector<std::string>{"Kafa|2.000|45.25", "Sok|1.000|70.00"}));
+        EXPECT_EQ(printed.paid, c.paid);
+        // The device's payments of the receipt, kind by kind, are the stored ones.
+        auto took = [&printed](char kind) {
+            const auto it = printed.paid.find(kind);
+            return (it == printed.paid.end() ? rt::Money() : it->second).Text();
+        };
+        const auto stored = Rows(
+            "select iznos::text, pl_got::text, pl_cek::text, pl_kre::text, pl_ost::text from " +
+            Year() + ".vido_dok where dokid='" + dokId + "'");
+        ASSERT_EQ(stored.size(), 1u) << vt::Boxes(boxes);
+        EXPECT_EQ(stored[0], c.stored);
+        EXPECT_EQ(stored[0],
+                  (std::vector<std::string>{"160.50", took('P'), took('C'), took('D'), "0.00"}));
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_pay"), "0");
     }
 }
 

@@ -27,6 +27,7 @@
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/headerheldback.h"
 #include "tests/vido/fiscal/saleslines.h"
+#include "tests/vido/fiscal/typedpayment.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
@@ -227,7 +228,7 @@ TEST_P(HcpSale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
     Article("000002", "Sok", 2, "39.95");
     struct Case {
         const char* name;
-        std::vector<std::pair<vido::TEditNumber * vido::TNaplata::*, std::string>> typed;
+        vt::TypedPayment typed;
         std::vector<std::string> stored;  // iznos, pl_got, pl_cek, pl_kre, pl_ost
     };
     const std::vector<Case> cases = {
@@ -255,19 +256,7 @@ TEST_P(HcpSale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
             // The first payment part goes through, then the device hears nothing.
             sim.SetFaults({.silentFrom = 0x33, .after = 1});
             vt::ModalScript script;
-            script.Do(
-                [&c](QWidget* d) {
-                    auto* pay = qobject_cast<vido::TNaplata*>(d);
-                    ASSERT_TRUE(pay);
-                    for (const auto& [edit, amount] : c.typed) {
-                        (pay->*edit)->setFocus();
-                        (pay->*edit)->selectAll();
-                        for (char ch : amount) platform::SendKey(pay->*edit, ch, true);
-                        platform::SendKey(pay->*edit, platform::K_TAB);
-                    }
-                    platform::SendKey(QApplication::focusWidget(), platform::K_END);
-                },
-                true);
+            vt::PayTyped(script, c.typed);
             w.Racun("G");
             EXPECT_TRUE(script.Done());
             EXPECT_EQ(w.DokId, dokId) << "not stored";

@@ -15,6 +15,8 @@
 #include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/fptestkit.h"
 #include "tests/vido/fiscal/hcp/hcp_db_fixture.h"
+#include "tests/vido/fiscal/heldbeginning.h"
+#include "tests/vido/fiscal/saleslines.h"
 #include "vido/controls/teditnumber.h"
 
 namespace {
@@ -372,6 +374,43 @@ TEST_F(RacunTest, AReceiptStoppedMidLinesGoesOnWithTheRestAtTheRetry) {
                                             PluOf("Jaja") + "*1000"}))
             << "each line once";
         EXPECT_EQ(Sent(0x16).size() - headers, 1u) << "one header";
+    }
+}
+
+// A receipt held open with lines 1-2 of three, its note lagging the device: the device's
+// amount due picks the one beginning of the commands the note recorded as sent, and the sale
+// goes on with line 3 alone; an amount no beginning comes to gets nothing onto the receipt.
+TEST_F(RacunTest, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
+    int n = 0;
+    for (const vt::HeldBeginningCase& c : vt::HeldBeginningCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "00125500001" + std::to_string(++n);
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
+        const int closed = printer.ReceiptsClosed();
+        sim.SetFaults({.silentFrom = 0x30, .after = 2});
+        fp.Racun(&owner, dok, *Pay(520, 600));
+        sim.SetFaults({});
+        ASSERT_TRUE(printer.ReceiptOpen());
+        ASSERT_EQ(printer.Due(), 21000);
+        Exec(vt::HeldBeginningSql(dok, c));
+        EXPECT_EQ(fp.ResumeReceipt(dok), c.resumed);
+
+        const std::size_t sold = printer.Lines().size();
+        const Value result = fp.Racun(&owner, dok, *Pay(520, 600));
+        if (!c.resumed) {
+            EXPECT_NE(Pairs(result).find("PREKID=Na fiskalnom uredjaju je vec otvoren racun"),
+                      std::string::npos);
+            EXPECT_EQ(printer.Lines().size(), sold) << "nothing onto it";
+            EXPECT_TRUE(fp.RacunPlati(fp.RacunInfo().second));
+            continue;
+        }
+        EXPECT_NE(Pairs(result).find("ZAVRSEN=.T.;"), std::string::npos) << Pairs(result);
+        EXPECT_EQ(SoldFrom(sold), std::vector<std::string>{PluOf("Jaja") + "*1000"})
+            << "line 3 alone";
+        ASSERT_EQ(printer.ReceiptsClosed(), closed + 1);
+        EXPECT_EQ(vt::PrintedSaleLines(printer.Model().Receipt(closed)),
+                  (std::vector<std::string>{"Mleko 1.000 x 120.00", "Hleb 2.000 x 45.00",
+                                            "Jaja 1.000 x 310.00"}));
     }
 }
 

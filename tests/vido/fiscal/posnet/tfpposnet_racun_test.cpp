@@ -13,6 +13,7 @@
 #include "platform/gui/keys.h"
 #include "runtime/money.h"
 #include "runtime/text.h"
+#include "tests/vido/fiscal/heldbeginning.h"
 #include "tests/vido/fiscal/posnet/posnet_db_fixture.h"
 #include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/teditnumber.h"
@@ -412,6 +413,46 @@ TEST_F(PosNetRacun, TheSalesOwnHeldReceiptGoesOnAfterTheLinesTheDeviceTook) {
         EXPECT_EQ(ClosedLines(model), kThreeLines) << "each line printed once";
         EXPECT_FALSE(model.Fiscal().ReceiptOpen());
         EXPECT_EQ(boxes.Take().find("Paznja | Komanda    :*x"), std::string::npos);
+    }
+}
+
+// A receipt held open with lines 1-2 of three, its note lagging the device: the device's
+// amount picks the one beginning of the commands the note recorded as sent, and the sale goes
+// on with line 3 alone; an amount no beginning comes to gets nothing onto the receipt.
+TEST_F(PosNetRacun, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
+    int n = 0;
+    for (const vt::HeldBeginningCase& c : vt::HeldBeginningCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "0012550004" + std::to_string(10 + n++);
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
+        const int closed = model.Fiscal().ReceiptsClosed();
+        sim.SetFaults({.silentFrom = "*l", .strikeAfter = 2});
+        for (int i = 0; i < 4; ++i) script.Press("Ne");  // the line's wait, three state asks
+        fp.Racun(&owner, dok, *PaymentRecord(520, 600));
+        sim.SetFaults({});
+        ASSERT_TRUE(model.Fiscal().ReceiptOpen());
+        ASSERT_EQ(model.Fiscal().Lines().size(), 2u);
+        Exec(vt::HeldBeginningSql(dok, c));
+        EXPECT_EQ(fp.ResumeReceipt(dok), c.resumed);
+        Sent();
+
+        const Value result = fp.Racun(&owner, dok, *PaymentRecord(520, 600));
+        const auto sent = Sent();
+        if (!c.resumed) {
+            EXPECT_NE(ParaPairs(result).find("PREKID=Fiskalni uredjaj drzi otvoren racun ove "
+                                             "prodaje sa drugim stavkama"),
+                      std::string::npos)
+                << ParaPairs(result);
+            EXPECT_EQ(Only(sent, "*l") + Only(sent, "*e"), "") << "nothing onto it";
+            model.Fiscal().Cancel();
+            continue;
+        }
+        EXPECT_EQ(ParaPairs(result),
+                  "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;");
+        EXPECT_EQ(Only(sent, "*l"), LineOf("Jaja", "31000@|1000@|3^|0^")) << "line 3 alone";
+        EXPECT_EQ(Only(sent, "*t"), "") << "no second receipt";
+        EXPECT_EQ(model.Fiscal().ReceiptsClosed(), closed + 1);
+        EXPECT_EQ(ClosedLines(model), kThreeLines);
     }
 }
 
