@@ -28,7 +28,6 @@
 #include "vido/documents/tnaplataveresije.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/sale/linecopy.h"
-#include "vido/sale/printedknown.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/appsys.h"
@@ -144,15 +143,9 @@ void KeepFirst(TMain& w, Collection& c, const NotePrinted& keep) {
 // copies back (or, the cashier not choosing, left with the note for the next closing), when
 // nothing of it is to be stored; the copies it did not print go back.
 bool KeepPrinted(TMain& w, Collection& c) {
-    std::optional<NoteVerdict> v;
-    if (KnownPrinted(w.Fp, c.note, FpPrinted::Unknown) == FpPrinted::No) {
-        // Nothing of it sent, nothing of it printed: nothing to ask.
-        v.emplace();
-        v->kind = NoteVerdict::Kind::Printed;
-    } else {
-        // With the sale commands the driver recorded as sent.
-        v = Decided(w, LoadPending(c.note.kid, c.note.dokid).value_or(c.note));
-    }
+    // With the sale commands the driver recorded as sent.
+    const std::optional<NoteVerdict> v =
+        Decided(w, LoadPending(c.note.kid, c.note.dokid).value_or(c.note));
     if (!v) return false;
     if (v->kind == NoteVerdict::Kind::Printed && v->printed.lines > 0) {
         if (!v->printed.whole) KeepFirst(w, c, v->printed);
