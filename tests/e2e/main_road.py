@@ -44,8 +44,8 @@ def settings(p, shots, downs):
     w = p.wait_window("Postavka")
     p.focus(w)
     p.window_shot(w, os.path.join(shots, "e2e_settings_empty.png"))
-    for (x, y), text in (((112, 27), "001"), ((112, 46), "001"), ((673, 27), "001"),
-                         ((90, 152), "AB123456")):
+    for (x, y), text in (((112, 27), "001"), ((112, 46), "001"), ((695, 27), "001"),
+                         ((110, 152), "AB123456")):
         p.click(w, x, y)
         p.key("ctrl+a")
         p.type(text)
