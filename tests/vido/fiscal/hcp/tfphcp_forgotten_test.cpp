@@ -3,6 +3,7 @@
 // once and goes on; a device that still refuses stops the receipt with its box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -162,13 +163,15 @@ TEST_F(ForgottenArticleTest, ADeviceThatStillRefusesStopsWithItsBox) {
         const std::string dok = "00125500003" + std::to_string(++n);
         Line(dok, "000003", "1", "310");
         const auto sends = Sent(0x30).size();
-        const auto adds = Sent(0x0C).size();
+        const auto before = sim.Device().Commands();
+        const auto adds = std::count(before.begin(), before.end(), 0x0C);
         const Value result = fp.Racun(&owner, dok, *vt::PaymentRecord(310, 310));
         EXPECT_EQ(Pairs(result),
                   "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;ZAVRSEN=.F.;PREKID=Fiskalni "
                   "uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.;");
         EXPECT_EQ(Sent(0x30).size() - sends, std::size_t(c.sends));
-        EXPECT_EQ(Sent(0x0C).size() - adds, 1u);
+        const auto commands = sim.Device().Commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x0C) - adds, 1);
         EXPECT_TRUE(Sent(0x33).empty());
         EXPECT_FALSE(printer.ReceiptOpen());
         ASSERT_EQ(boxes.Messages().size(), 1u);

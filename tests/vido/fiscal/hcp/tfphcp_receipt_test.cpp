@@ -212,7 +212,8 @@ TEST_F(HcpReceiptTest, NarrowModelSplitsTheQuantity) {
     // A first part refused sends no second one.
     EXPECT_FALSE(secunda.TrsLine(8, 12.345));
     EXPECT_EQ(Sent(0x30).size(), seen + 1);
-    EXPECT_EQ(Boxes(), "Greska [TFpHcp:30] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
+    EXPECT_EQ(Boxes(),
+              "Greska [TFpHcpSecunda:30] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
 
     // A second part refused leaves the first taken and answers false.
     int calls = 0;
@@ -221,7 +222,8 @@ TEST_F(HcpReceiptTest, NarrowModelSplitsTheQuantity) {
     });
     EXPECT_FALSE(secunda.TrsLine(7, 12.345));
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(Boxes(), "Greska [TFpHcp:30] | (51) Fiskalni printer:\r\n(33) Neadekvatna kolicina");
+    EXPECT_EQ(Boxes(),
+              "Greska [TFpHcpSecunda:30] | (51) Fiskalni printer:\r\n(33) Neadekvatna kolicina");
     secunda.Close();
 }
 
@@ -237,7 +239,8 @@ TEST_F(HcpReceiptTest, NegativeQuantityIsRefusedBeforeSending) {
         {"void", [&] { return fp.TrsLineVoid(9, -0.5); },
          "Greska [TFpHcp:32] | Artikal PLU 9: negativna kolicina (-0.500) se ne moze poslati FP-u"},
         {"narrow", [&] { return secunda.TrsLine(20, -12.345); },
-         "Greska [TFpHcp:30] | Artikal PLU 20: negativna kolicina (-12.345) se ne moze poslati "
+         "Greska [TFpHcpSecunda:30] | Artikal PLU 20: negativna kolicina (-12.345) se ne moze "
+         "poslati "
          "FP-u"},
     };
     for (const auto& c : cases) {
