@@ -22,8 +22,6 @@ constexpr long long kDayMs = 24 * kHourMs;
 // Payment types of 0x33.
 constexpr int kCard = 1;
 constexpr int kCheque = 2;
-// Said of a bad quantity.
-constexpr int kBadQuantity = 33;
 // Where the journal shows a non-fiscal document ended.
 constexpr const char* kTextEnd = "KRAJ NEFISKALNOG DOKUMENTA";
 

@@ -33,8 +33,9 @@ struct HcpPayment {
 class HcpPrinter {
 public:
     // The device's codes for an unknown article, a full article table, a payment without a
-    // receipt and parameters of the wrong length.
+    // receipt, a quantity it refuses and parameters of the wrong length.
     static constexpr int kUnknownArticle = 18;
+    static constexpr int kBadQuantity = 33;
     static constexpr int kTableFull = 19;
     static constexpr int kNoReceipt = 38;
     static constexpr int kBadLength = 101;

@@ -198,7 +198,14 @@ void TAlert::OnFormLoad() {
         aPushBtn.push_back(b);
         x += bw + g;
     }
-    if (!aPushBtn.empty()) setFocusProxy(aPushBtn.front());
+    if (!aPushBtn.empty()) {
+        setFocusProxy(aPushBtn.front());
+        // The button Enter presses is drawn as the default one, from the start (before the
+        // box is active) and then wherever the focus goes.
+        aPushBtn.front()->setDefault(true);
+        // The style draws its focus frame as after a keyboard move, not only after Tab.
+        setAttribute(Qt::WA_KeyboardFocusChange);
+    }
 
     // What the box says, for the test harness that answers it.
     QStringList texts;
@@ -227,6 +234,8 @@ bool TAlert::KeyHandler(int key, bool isChar, QPushButton* button) {
 }
 
 bool TAlert::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusIn)
+        if (auto* b = qobject_cast<QPushButton*>(watched)) b->setDefault(true);
     if (e->type() == QEvent::KeyPress) {
         if (auto* b = qobject_cast<QPushButton*>(watched)) {
             platform::KeyCode k = platform::KeyCodeOf(*static_cast<QKeyEvent*>(e));

@@ -50,8 +50,10 @@ public:
         vt::HcpFaults f;
         switch (fault) {
             case F::None: break;
-            case F::Refusal:  // the first line: the device's unknown-article code
-                f = {.errorOf = kSell, .errorCode = vt::HcpPrinter::kUnknownArticle};
+            // The first line, refused for its quantity (an unknown article would be programmed
+            // again and the line sent again).
+            case F::Refusal:
+                f = {.errorOf = kSell, .errorCode = vt::HcpPrinter::kBadQuantity};
                 break;
             case F::Silence:
             case F::CrashMidReceipt:  // the program ends while sending line 2

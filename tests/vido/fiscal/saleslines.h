@@ -3,6 +3,7 @@
 // them, in one form ("article quantity x price", in order), so a test compares them line
 // for line.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ inline std::vector<std::string> PrintedSaleLines(const std::vector<std::string>&
         if (const auto x = l.find(" = "); x != std::string::npos && l.find(" x ") < x)
             out.push_back(l.substr(0, x));
     return out;
+}
+
+// The sale lines of a journal's last receipt (the one after its last "FISKALNI ISECAK").
+inline std::vector<std::string> LastPrintedSaleLines(const std::vector<std::string>& journal) {
+    const auto start = std::find(journal.rbegin(), journal.rend(), std::string("FISKALNI ISECAK"));
+    return PrintedSaleLines({start.base(), journal.end()});
 }
 
 // The statement whose one column gives a stored document's lines in that form, in entry

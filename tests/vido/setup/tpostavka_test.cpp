@@ -531,4 +531,39 @@ TEST_F(PostavkaModels, EveryDemoModelReadsWholeInItsField) {
     EXPECT_FALSE(vt::SaveScreenshot(&d, "setup_postavka_models").isEmpty());
 }
 
+// The question shows which of its buttons Enter presses: "Ne" first, "Da" after Tab; Enter
+// then answers with the one shown.
+TEST_F(Postavka, TheMirrorQuestionShowsTheFocusedButton) {
+    Exec("delete from postavka; delete from fp_artikli");
+    CompleteRow();
+    Exec(
+        "insert into fp_artikli (naziv, sifra, plu, tarifa, jm, cena, stt) values "
+        "('SIR', '000001', 1, 1, 'KOM', 100, true)");
+    TPostavka d;
+    Show(d);
+    d.LstFpDriver->setFocus();
+    QTest::keyClick(d.LstFpDriver, Qt::Key_Down);
+    // The default button of the box on top, and a screenshot of it.
+    std::vector<QString> shown;
+    auto look = [&shown](const char* name) {
+        return [&shown, name](QWidget* w) {
+            QString which;
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->isDefault()) which += b->text().remove('&');
+            shown.push_back(which);
+            EXPECT_FALSE(vt::SaveScreenshot(w, name).isEmpty());
+        };
+    };
+    vt::ModalScript script;
+    script.Do(look("postavka_mirror_ne"))
+        .Key(Qt::Key_Tab)
+        .Do(look("postavka_mirror_da"))
+        .Key(Qt::Key_Return);
+    d.close();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(shown, (std::vector<QString>{"Ne", "Da"}));
+    EXPECT_EQ(script.Unanswered(), 0);
+    EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "0");
+}
+
 }  // namespace

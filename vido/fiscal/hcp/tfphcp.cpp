@@ -16,8 +16,6 @@ namespace com = platform::serial;
 
 namespace {
 
-// The device's name in the title of the error box.
-constexpr const char* kLabel = "FpP2DS";
 // Reads that bring nothing before a wait gives up; transmissions of a refused frame and
 // bad reply frames before the exchange gives up.
 constexpr int kEmptyReads = 20;
@@ -183,7 +181,7 @@ bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, 
             buffer.erase(0, mark.pos + 2);
             {
                 rt::EveryBox cue;  // the cue to load paper, each time the printer wants it
-                rt::MsgBox(hcp::PaperNotice(), framed::ErrorTitle(kLabel, cmd));
+                rt::MsgBox(hcp::PaperNotice(), framed::ErrorTitle(ClassName(), cmd));
             }
             wait.emptyReads = 1;
             return TakeAnswer(cmd, width, buffer, wait);
@@ -240,9 +238,9 @@ void TFpHcp::LedReceive(bool on) {
 std::string TFpHcp::ErrMsg() const { return hcp::DeviceErrorText(nErrSub); }
 
 void TFpHcp::ErrDisplay(const std::string& cmd) {
-    if (nError <= 0) return;
+    if (nError <= 0 || (nError == 51 && quietCode_ != 0 && nErrSub == quietCode_)) return;
     std::string message = nError == 51 ? ErrMsg() : hcp::TransportErrorText(nError);
-    rt::MsgBox(framed::ErrorText(nError, nErrSub, message), framed::ErrorTitle(kLabel, cmd));
+    rt::MsgBox(framed::ErrorText(nError, nErrSub, message), framed::ErrorTitle(ClassName(), cmd));
 }
 
 std::pair<rt::Date, std::string> TFpHcp::ByteToDat(const std::string& bytes) const {

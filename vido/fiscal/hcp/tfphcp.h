@@ -18,6 +18,7 @@
 
 #include "runtime/date.h"
 #include "runtime/money.h"
+#include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/hcp/hcpcodecs.h"
 #include "vido/fiscal/hcp/hcpcommands.h"
@@ -27,8 +28,6 @@
 namespace vido {
 
 struct FpLine;
-struct FpMirrorRow;
-class FpArtikliUpkeep;
 class TProgBar;
 
 class TFpHcp : public TFpDriver {
@@ -241,7 +240,11 @@ private:
     // The payment, each part recorded in dokId's note before it goes, and the close.
     std::string SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId, TType& pay,
                               bool* completed);
-    FpArtikliUpkeep ArticleUpkeep();
+    // How the device's articles are programmed, read back and repriced for the mirror.
+    FpArtikliUpkeep::Options ArticleOptions();
+    // A sale command (0x30) of line; an article the device does not know is programmed again
+    // once and the command sent again.
+    bool SellLine(const FpLine& line, long long thousandths);
     // The receipt state, asked again while the device does not answer, a bounded number of
     // times.
     TrsState AskTrs();
@@ -261,6 +264,8 @@ private:
     bool TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& wait);
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
+    // A device code (with error 51) whose box is not shown: its refusal is being mended.
+    int quietCode_ = 0;
     // The document whose receipt this object began on the device or took on at the start;
     // only its own receipt goes on after a stop.
     std::string openDokId_;

@@ -143,7 +143,7 @@ rt::Value TFpHcp::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
 
-FpArtikliUpkeep TFpHcp::ArticleUpkeep() {
+FpArtikliUpkeep::Options TFpHcp::ArticleOptions() {
     FpArtikliUpkeep::Options o;
     o.reserved = {kTestPlu};
     // A refused article keeps the next number free for the one after it.
@@ -166,7 +166,7 @@ FpArtikliUpkeep TFpHcp::ArticleUpkeep() {
         }
         return article;
     };
-    return FpArtikliUpkeep(std::move(o));
+    return o;
 }
 
 TFpHcp::TrsState TFpHcp::AskTrs() {
@@ -184,8 +184,9 @@ std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
                        !HeldCommands(dokId, start, SaleCommands(FpReceiptLines(dokId).Lines()))))
         return kAlreadyOpen;
     FpProgress progress(owner);
-    std::string stopped = ArticleUpkeep().Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
-                                              BarOf(progress, &TFpProdaja::PBarCene));
+    std::string stopped = FpArtikliUpkeep(ArticleOptions())
+                              .Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
+                                   BarOf(progress, &TFpProdaja::PBarCene));
     if (!stopped.empty()) return stopped;
     const FpReceiptLines lines(dokId);
     if (stopped = lines.Stopped(); !stopped.empty()) return stopped;
@@ -224,7 +225,7 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
         // In the note before it goes: a stop or an end of the program after the device took
         // it still finds it there.
         if (!NoteSent(dokId, next, c.acked)) return kNoteFailed;
-        if (!SendSaleLine("30", line.plu, c.thousandths)) {
+        if (!SellLine(line, c.thousandths)) {
             // One state query: whether the device took the line although its reply was lost
             // (its amount due grew by the line's), and whether it answers at all. The receipt
             // stops either way.

@@ -53,7 +53,7 @@ bool TFpHcp::NegativeRefused(const std::string& cmd, long long plu, double quant
     // quantity.
     rt::MsgBox("Artikal PLU " + std::to_string(plu) + ": negativna kolicina (" +
                    rt::NTRIM(rt::Number(quantity, 3)) + ") se ne moze poslati FP-u",
-               framed::ErrorTitle("FpP2DS", cmd));
+               framed::ErrorTitle(ClassName(), cmd));
     return true;
 }
 

@@ -113,6 +113,9 @@ protected:
     // the receipt document sent. What stopped it otherwise.
     std::string OpenReceipt(const std::string& dokId, const std::vector<FpAckedLine>& sale);
     std::string SendDocument(const std::string& dokId, const std::vector<FpAckedLine>& sale);
+    // The receipt document of dokId; refused for an article the device does not know, the
+    // receipt's articles are programmed again and the document sent again, once.
+    bool SendReceipt(const std::string& dokId, const std::string& document);
     // Why the open receipt of state is not taken on for the sale (dokId empty: its lines
     // were sent in this receipt).
     std::string NotThisSale(const std::string& dokId, const std::vector<FpAckedLine>& sale,

@@ -78,7 +78,7 @@ std::string TFpHcpBest::SendDocument(const std::string& dokId,
         if (!NoteSent(dokId, pos, sale[pos])) return fpstop::kNoteFailed;
     std::vector<hcpbest::ReceiptLine> lines;
     for (const FpAckedLine& line : sale) lines.push_back({line.plu, line.cena, line.kol});
-    if (Message(hcpbest::ReceiptDocument(lines))) {
+    if (SendReceipt(dokId, hcpbest::ReceiptDocument(lines))) {
         for (std::size_t pos = 0; pos < sale.size(); ++pos) {
             if (NoteAcked(dokId, pos, sale[pos])) continue;
             printed_ = FpPrinted::Open;

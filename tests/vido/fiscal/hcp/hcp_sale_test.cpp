@@ -353,6 +353,41 @@ TEST_P(HcpSale, ANoteWriteRefusedOnceStopsTheReceiptAndTheNextEndPrintsEachLineO
     }
 }
 
+// The model was switched and the mirror kept ("Ne"): the device holds none of the articles
+// the mirror numbers. Each is programmed again as its line is refused, and the sale ends
+// stored with what the device printed, line for line, without a box.
+TEST_P(HcpSale, AMirrorKeptThroughAModelSwitchIsProgrammedAgainAsItSells) {
+    Article("000001", "Kafa", 1, "45.25");
+    Article("000002", "Sok", 2, "7");
+    Exec(
+        "insert into fp_artikli (naziv, sifra, jm, tarifa, plu, cena, stt) values "
+        "('Kafa', '000001', 'KOM', 2, 1, 45.25, true), ('Sok', '000002', 'KOM', 3, 2, 7, true)");
+    ASSERT_TRUE(printer.Articles().empty());
+    std::string dokId;
+    vido::KASAINIT([&](vido::TFpDriver& fp) {
+        vido::TMain w;
+        Show(w, fp);
+        dokId = w.DokId;
+        Line(dokId, "000001", "2", "45.25");
+        Line(dokId, "000002", "12.345", "7");
+        w.Ds->ReFresh();
+        End(w);
+        EXPECT_NE(w.DokId, dokId) << "the sale was closed";
+    });
+    EXPECT_EQ(Stored(dokId), (std::vector<std::vector<std::string>>{{"176.92", "true", "500.00"}}));
+    std::vector<std::string> stored;
+    for (const auto& r : Rows(vt::StoredSaleLinesSql(Year(), dokId))) stored.push_back(r[0]);
+    EXPECT_EQ(stored, (std::vector<std::string>{"Kafa 2.000 x 45.25", "Sok 12.345 x 7.00"}));
+    std::vector<std::string> sold;
+    for (const auto& l : printer.Model().Journal())
+        if (l.find(" x ") != std::string::npos) sold.push_back(l);
+    EXPECT_EQ(sold, GetParam().lines);
+    EXPECT_EQ(printer.ReceiptsClosed(), 1);
+    EXPECT_EQ(printer.Params(0x0C).size(), 2u) << "each article programmed once";
+    EXPECT_EQ(printer.Articles().size(), 2u);
+    EXPECT_EQ(boxes.Take(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Models, HcpSale,
     ::testing::Values(Model{"FpHcp",

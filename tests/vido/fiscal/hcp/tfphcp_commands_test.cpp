@@ -57,7 +57,7 @@ TEST_F(HcpCommandTest, ClockReadsTheDeviceTime) {
     auto [date, time] = fp.GetClk();
     EXPECT_TRUE(date.IsEmpty());
     EXPECT_EQ(time, "__:__:__");
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:02] | (31) Uredjaj se ne odaziva");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:02] | (31) Uredjaj se ne odaziva");
 }
 
 TEST_F(HcpCommandTest, OptionsAreReadSplitAndWrittenBack) {
@@ -104,7 +104,7 @@ TEST_F(HcpCommandTest, OptionsAreNotWrittenWhenTheReadFailsOrAValueIsTooWide) {
     sim.SetFaults({.silent = true});
     EXPECT_FALSE(fp.SetOpt(1, 2, {{4, 1}}));
     EXPECT_TRUE(Sent(0x6E).empty());
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:6F] | (31) Uredjaj se ne odaziva");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:6F] | (31) Uredjaj se ne odaziva");
 }
 
 TEST_F(HcpCommandTest, HeaderRecordOfElevenLines) {
@@ -216,7 +216,7 @@ TEST_F(HcpCommandTest, PaperFeedsOneRequestEach) {
     sim.SetFaults({.refuse = 3});
     fp.LineFeed(2);
     EXPECT_EQ(printer->Feeds(), 6);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:1C] | (32) Poslata poruka ka FP-u nije ispravna");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:1C] | (32) Poslata poruka ka FP-u nije ispravna");
 }
 
 TEST_F(HcpCommandTest, DrawerAndSummerTime) {

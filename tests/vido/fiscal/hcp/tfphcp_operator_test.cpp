@@ -107,7 +107,7 @@ TEST_F(Operations, DeletingAllArticles) {
     fp.ArtikleBrisi();
     EXPECT_EQ(Mirror().size(), 1u);
     ASSERT_EQ(boxes.Messages().size(), 2u);
-    EXPECT_EQ(boxes.Messages()[0].title, "Greska [FpP2DS:0E]");
+    EXPECT_EQ(boxes.Messages()[0].title, "Greska [TFpHcp:0E]");
     EXPECT_EQ(boxes.Messages()[1].title, "Upozorenje");
     EXPECT_EQ(boxes.Messages()[1].text,
               "Operacija brisanja artikala nije uspela.\r\nPostoji mogucnost kolizije artikala "

@@ -259,17 +259,17 @@ TEST_F(RacunTest, DeviceFaultsEndCompletedOnceOrNotCompletedWithTheReason) {
          {.silentFrom = 0x38, .after = 1},
          false,
          0,
-         "Greska [FpP2DS:38] | (31) Uredjaj se ne odaziva"},
+         "Greska [TFpHcp:38] | (31) Uredjaj se ne odaziva"},
         {"the payment done, its reply lost",
          {.dropReplyOf = 0x33},
          true,
          1,
-         "Greska [FpP2DS:33] | (31) Uredjaj se ne odaziva"},
+         "Greska [TFpHcp:33] | (31) Uredjaj se ne odaziva"},
         {"07 00 during a line",
          {.paperNoticeOf = 0x30},
          true,
          1,
-         "Greska [FpP2DS:30] | (51) Fiskalni printer\r\n(0) Komanda izvrsena, problem sa "
+         "Greska [TFpHcp:30] | (51) Fiskalni printer\r\n(0) Komanda izvrsena, problem sa "
          "stampacam ili nema papira\r\nZamenite papir, pritisnite OK na stampacu a zatim OK na "
          "programu"},
     };
@@ -444,7 +444,7 @@ TEST_F(RacunTest, ADeadDeviceGetsNothingAndOneBox) {
     EXPECT_EQ(Pairs(result),
               "IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;"
               "PREKID=Fiskalni uredjaj se ne odaziva.\r\nRacun je ostao otvoren.;");
-    EXPECT_EQ(boxes.Take(), "Greska [FpP2DS:38] | (31) Uredjaj se ne odaziva");
+    EXPECT_EQ(boxes.Take(), "Greska [TFpHcp:38] | (31) Uredjaj se ne odaziva");
     EXPECT_TRUE(Mirror().empty());
 }
 
@@ -457,7 +457,8 @@ TEST_F(RacunTest, ARefusedLineStopsTheReceiptBeforeAnyPayment) {
         Line(dok, "000002", "1", "45");
         int seen = 0;
         sim.Device().On(0x30, [&seen, refused](std::string_view) {
-            return ++seen == refused ? vt::HcpAnswer{{}, 18} : vt::HcpAnswer{};
+            // 33: a refusal of the line itself (an unknown article is programmed again).
+            return ++seen == refused ? vt::HcpAnswer{{}, 33} : vt::HcpAnswer{};
         });
         Value result = fp.Racun(&owner, dok, *Pay(180, 180));
         EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj nije prihvatio stavku "

@@ -125,7 +125,7 @@ TEST_F(HcpReceiptTest, ArticleCommandsChangeTheDevicesTable) {
     EXPECT_EQ(vt::Hex(sim.Requests()[1]), "03 09 00 0B 07 00 00 00 23 00 00 00 00 3E");
 
     EXPECT_FALSE(fp.PluPrc(9, Money::FromPara(1)));
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:0B] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:0B] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
     EXPECT_TRUE(fp.PluDelAll());
     EXPECT_TRUE(printer->Articles().empty());
 }
@@ -157,7 +157,7 @@ TEST_F(HcpReceiptTest, PluGetReadsTheFirstRecord) {
     }
     EXPECT_TRUE(fp.PluGet().IsArray());
     EXPECT_EQ(fp.PluGet().Size(), 0u);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:13] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:13] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
     EXPECT_EQ(Sent(0x13), (std::vector<std::string>{"07 00 00 00", "08 00 00 00", "F4 01 00 00"}));
 }
 
@@ -212,7 +212,8 @@ TEST_F(HcpReceiptTest, NarrowModelSplitsTheQuantity) {
     // A first part refused sends no second one.
     EXPECT_FALSE(secunda.TrsLine(8, 12.345));
     EXPECT_EQ(Sent(0x30).size(), seen + 1);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:30] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
+    EXPECT_EQ(Boxes(),
+              "Greska [TFpHcpSecunda:30] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
 
     // A second part refused leaves the first taken and answers false.
     int calls = 0;
@@ -221,7 +222,8 @@ TEST_F(HcpReceiptTest, NarrowModelSplitsTheQuantity) {
     });
     EXPECT_FALSE(secunda.TrsLine(7, 12.345));
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:30] | (51) Fiskalni printer:\r\n(33) Neadekvatna kolicina");
+    EXPECT_EQ(Boxes(),
+              "Greska [TFpHcpSecunda:30] | (51) Fiskalni printer:\r\n(33) Neadekvatna kolicina");
     secunda.Close();
 }
 
@@ -233,11 +235,12 @@ TEST_F(HcpReceiptTest, NegativeQuantityIsRefusedBeforeSending) {
         const char* box;
     } cases[] = {
         {"sale", [&] { return fp.TrsLine(7, -2); },
-         "Greska [FpP2DS:30] | Artikal PLU 7: negativna kolicina (-2.000) se ne moze poslati FP-u"},
+         "Greska [TFpHcp:30] | Artikal PLU 7: negativna kolicina (-2.000) se ne moze poslati FP-u"},
         {"void", [&] { return fp.TrsLineVoid(9, -0.5); },
-         "Greska [FpP2DS:32] | Artikal PLU 9: negativna kolicina (-0.500) se ne moze poslati FP-u"},
+         "Greska [TFpHcp:32] | Artikal PLU 9: negativna kolicina (-0.500) se ne moze poslati FP-u"},
         {"narrow", [&] { return secunda.TrsLine(20, -12.345); },
-         "Greska [FpP2DS:30] | Artikal PLU 20: negativna kolicina (-12.345) se ne moze poslati "
+         "Greska [TFpHcpSecunda:30] | Artikal PLU 20: negativna kolicina (-12.345) se ne moze "
+         "poslati "
          "FP-u"},
     };
     for (const auto& c : cases) {
@@ -292,7 +295,7 @@ TEST_F(HcpReceiptTest, ReceiptStateFromTheDevice) {
     Boxes();
     sim.SetFaults({.silent = true});
     EXPECT_FALSE(fp.ReadTrs().answered);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:38] | (31) Uredjaj se ne odaziva");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:38] | (31) Uredjaj se ne odaziva");
 }
 
 struct PayCase {

@@ -17,7 +17,7 @@ namespace {
 using vt::Hcp;
 constexpr int kPort = vt::kHcpPort;
 const std::string kPaperBox =
-    "Greska [FpP2DS:24] | (51) Fiskalni printer\r\n"
+    "Greska [TFpHcp:24] | (51) Fiskalni printer\r\n"
     "(0) Komanda izvrsena, problem sa stampacam ili nema papira\r\n"
     "Zamenite papir, pritisnite OK na stampacu a zatim OK na programu";
 
@@ -104,7 +104,7 @@ TEST_F(HcpTest, ReadWaitComesFromTheSettings) {
 TEST_F(HcpTest, OpenAndCloseErrors) {
     EXPECT_FALSE(fp.Close());
     EXPECT_EQ(fp.nError, 21);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:] | (21) COM port nije otvoren");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:] | (21) COM port nije otvoren");
 
     ASSERT_TRUE(fp.Open());
     EXPECT_TRUE(fp.lConnected);
@@ -113,7 +113,7 @@ TEST_F(HcpTest, OpenAndCloseErrors) {
     EXPECT_FALSE(fp.Open());
     EXPECT_EQ(fp.nError, 11);
     EXPECT_TRUE(fp.lConnected);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:] | (11) COM port je već otvoren");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:] | (11) COM port je već otvoren");
     EXPECT_TRUE(fp.Message("24"));  // still usable
     EXPECT_EQ(vt::Hex(fp.cBuffer), "11 22");
 
@@ -121,7 +121,7 @@ TEST_F(HcpTest, OpenAndCloseErrors) {
     other.Init({{}, {}, kPort, {}, {}});
     EXPECT_FALSE(other.Open());
     EXPECT_EQ(other.nError, 12);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:] | (12) COM port se ne moze otvoriti");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:] | (12) COM port se ne moze otvoriti");
 
     ASSERT_TRUE(fp.Close());
     EXPECT_FALSE(fp.lConnected);
@@ -131,7 +131,7 @@ TEST_F(HcpTest, OpenAndCloseErrors) {
     EXPECT_FALSE(fp.Close());
     EXPECT_EQ(fp.nError, 22);
     EXPECT_TRUE(fp.lConnected);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:] | (22) COM port se ne moze zatvoriti");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:] | (22) COM port se ne moze zatvoriti");
     fp.lConnected = false;
 }
 
@@ -142,7 +142,7 @@ TEST_F(HcpTest, LineSetUpRefusedClosesThePortAgain) {
     EXPECT_FALSE(badSpeed.Open());
     EXPECT_EQ(badSpeed.nError, 13);
     EXPECT_FALSE(badSpeed.lConnected);
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:] | (13) COM port se ne moze inicirati");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:] | (13) COM port se ne moze inicirati");
     ASSERT_TRUE(fp.Open());  // the refused port was given back
 }
 
@@ -163,7 +163,7 @@ TEST_F(HcpTest, FrameTooLongForItsLengthIsNotSent) {
     EXPECT_FALSE(fp.Message("21", {std::string(255, 'a')}));
     EXPECT_EQ(fp.nError, 32);
     EXPECT_EQ(fp.cBuffer, "");
-    EXPECT_EQ(Boxes(), "Greska [FpP2DS:21] | (32) Poslata poruka ka FP-u nije ispravna");
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:21] | (32) Poslata poruka ka FP-u nije ispravna");
     EXPECT_EQ(DriverSent(), "");
 }
 
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                      32,
                      0,
                      "",
-                     "Greska [FpP2DS:24] | (32) Poslata poruka ka FP-u nije ispravna",
+                     "Greska [TFpHcp:24] | (32) Poslata poruka ka FP-u nije ispravna",
                      kReq24 + " / " + kReq24 + " / " + kReq24},
         // The notice comes after 12 empty reads and the reply 12 later: 24 in all, more
         // than one wait allows, so the count starts again after the box.
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                      51,
                      218,
                      "",
-                     "Greska [FpP2DS:24] | (51) Fiskalni printer:\r\n(218) Stampac nema papira",
+                     "Greska [TFpHcp:24] | (51) Fiskalni printer:\r\n(218) Stampac nema papira",
                      kReq24},
         ExchangeCase{"StatusCodeInTheNextRead",
                      {.statusCode = 218, .splitStatus = true, .lateMs = 100},
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                      51,
                      218,
                      "",
-                     "Greska [FpP2DS:24] | (51) Fiskalni printer:\r\n(218) Stampac nema papira",
+                     "Greska [TFpHcp:24] | (51) Fiskalni printer:\r\n(218) Stampac nema papira",
                      kReq24},
         ExchangeCase{"UnknownStatusCode",
                      {.statusCode = 5},
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                      51,
                      5,
                      "",
-                     "Greska [FpP2DS:24] | (51) Fiskalni printer:\r\n(5) 5 - Nepoznata greska",
+                     "Greska [TFpHcp:24] | (51) Fiskalni printer:\r\n(5) 5 - Nepoznata greska",
                      kReq24},
         ExchangeCase{"ErrorReply",
                      {},
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                      51,
                      18,
                      "",
-                     "Greska [FpP2DS:38] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal",
+                     "Greska [TFpHcp:38] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal",
                      "02 01 38 00 39 / 06"},
         ExchangeCase{"UnknownCommand",
                      {},
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                      51,
                      102,
                      "",
-                     "Greska [FpP2DS:99] | (51) Fiskalni printer:\r\n(102) Nepostojeca komanda",
+                     "Greska [TFpHcp:99] | (51) Fiskalni printer:\r\n(102) Nepostojeca komanda",
                      "02 01 99 00 9A / 06"},
         ExchangeCase{"TwoBadChecks",
                      {.corruptReply = 2},
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                      43,
                      0,
                      "",
-                     "Greska [FpP2DS:24] | (43) Poruka ostecena, Ceksum nije ispravan.",
+                     "Greska [TFpHcp:24] | (43) Poruka ostecena, Ceksum nije ispravan.",
                      kReq24 + " / 0F / 0F"},
         ExchangeCase{"Damaged",
                      {.damaged = true},
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                      42,
                      0,
                      "",
-                     "Greska [FpP2DS:24] | (42) Poruka je ostecena.",
+                     "Greska [TFpHcp:24] | (42) Poruka je ostecena.",
                      kReq24},
         // A switched-off device hears nothing, so its log holds nothing either.
         ExchangeCase{"Silent",
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                      31,
                      0,
                      "",
-                     "Greska [FpP2DS:24] | (31) Uredjaj se ne odaziva",
+                     "Greska [TFpHcp:24] | (31) Uredjaj se ne odaziva",
                      ""},
         ExchangeCase{"AcceptedNeverAnswered",
                      {.acceptOnly = true},
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                      31,
                      0,
                      "",
-                     "Greska [FpP2DS:24] | (31) Uredjaj se ne odaziva",
+                     "Greska [TFpHcp:24] | (31) Uredjaj se ne odaziva",
                      kReq24}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -412,7 +412,7 @@ TEST_F(HcpTest, ErrDisplayShowsNothingWithoutAnError) {
     EXPECT_EQ(fp.ErrMsg(), "Podignuta glava stampaca");
     fp.ErrDisplay();
     EXPECT_EQ(Boxes(),
-              "Greska [FpP2DS:] | (51) Fiskalni printer:\r\n(219) Podignuta glava stampaca");
+              "Greska [TFpHcp:] | (51) Fiskalni printer:\r\n(219) Podignuta glava stampaca");
 }
 
 }  // namespace
