@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QPushButton>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,7 @@ protected:
     void SessionEnds() {
         oPg->DisConnect();
         oPg = relata::TRelata::New();
-        ASSERT_TRUE(oPg->Connect(ConnInfo())) << oPg->ErrorMessage();
-        ASSERT_TRUE(
-            relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
-        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
-        ASSERT_TRUE(relata::PGTYPES(nullptr));
+        ASSERT_NO_FATAL_FAILURE(ConnectProgram());
     }
 
     // The sale on screen is closed by the program in a child process, which the device
@@ -71,6 +68,10 @@ protected:
     bool EndKilledAt(int line) {
         int go[2];
         if (::pipe(go) != 0) return false;
+        // Painting hands parts of large fills to the global pool's idle threads; the child
+        // has none of them, so its first paint would wait for ever. Without idle threads
+        // the child's pool starts its own.
+        QThreadPool::globalInstance()->waitForDone();
         std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -80,23 +81,35 @@ protected:
             ProgramEnds();
         }
         ::close(go[0]);
-        if (pid < 0) return false;
+        if (pid < 0) {
+            ::close(go[1]);
+            return false;
+        }
         rig->Device().Kill().Set(pid, line);
         const bool started = ::write(go[1], "g", 1) == 1;
         ::close(go[1]);
         int status = 0;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        bool late = false;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > limit) {
+                late = true;
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the program was not ended at line " << line;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // Ended by the device, not by the test's limit nor by itself.
+        const bool killed = started && !late && rig->Device().Kill().Sent() &&
+                            WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         rig->Device().Kill().Set(0, 0);
-        return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (late) ADD_FAILURE() << "the program was not ended at line " << line << " within 90 s";
+        else if (!killed)
+            ADD_FAILURE() << "the program ended by itself: "
+                          << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                                : "signal " + std::to_string(WTERMSIG(status)));
+        return killed;
     }
 
     // The program starts again as the real start-up builds it, every question of the start-up
@@ -185,9 +198,6 @@ protected:
 };
 
 TEST_P(KilledAtLine, JournalAndStoredAgreeWhateverTheStartIsAnswered) {
-    GTEST_SKIP() << "the forked program's End stalls before its payment dialog and never "
-                    "reaches the device: the kill at a taken line is run by the driver road "
-                    "(tests/e2e/driver_road.py) until this road closes a sale";
     int n = 40;
     for (const Kill& kill : kKills) {
         SCOPED_TRACE("killed after line " + std::to_string(kill.line) + ", answered " +
