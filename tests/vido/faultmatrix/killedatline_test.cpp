@@ -47,10 +47,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
     }
 
-    // The program's own road in this process, on the session it had: the driver opened,
-    // End pressed and the payment given. The device ends it; it never returns.
+    // The program's own road in this process, on the session and the line it had: End pressed and
+    // the payment given. The device ends it; it never returns.
     [[noreturn]] void ProgramEnds() {
-        if (!driver->Open()) ::_exit(4);
         End(*window);
         ::_exit(0);
     }
@@ -158,6 +157,9 @@ protected:
         driver = NewDriver();
         driver->Init(rig->Args());
         driver->Create();
+        // Opened before the window, as the program opens it: the window greets the cashier on
+        // the device's display.
+        ASSERT_TRUE(driver->Open());
         auto& w = Open();
         const std::string dokId = w.DokId;
         RingUp(w, n);
@@ -174,7 +176,9 @@ protected:
         EXPECT_EQ(
             Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"), "0")
             << "killed before anything was stored";
-        EXPECT_EQ(rig->Device().Lines().size(), std::size_t(kill.line)) << "what the device holds";
+        // The XML service takes the receipt as one document: it goes on to the end of it.
+        const std::size_t held = GetParam() == "TFpHcpBest" ? 3 : std::size_t(kill.line);
+        EXPECT_EQ(rig->Device().Lines().size(), held) << "what the device holds";
 
         const bool ran = StartAnswering(kill.answer);
         // A start refused while the device holds its receipt: the next one closes it.
