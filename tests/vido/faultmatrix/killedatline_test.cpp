@@ -64,7 +64,7 @@ protected:
 
     // The sale on screen is closed by the program in a child process, which the device
     // ends right after it takes sale line `line`. True when it ended it there.
-    bool EndKilledAt(int line) {
+    bool EndKilledAt(int line, std::string* why) {
         int go[2];
         if (::pipe(go) != 0) return false;
         // Painting hands parts of large fills to the global pool's idle threads; the child
@@ -88,7 +88,7 @@ protected:
         const bool started = ::write(go[1], "g", 1) == 1;
         ::close(go[1]);
         int status = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool late = false;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > limit) {
@@ -103,11 +103,12 @@ protected:
         const bool killed = started && !late && rig->Device().Kill().Sent() &&
                             WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         rig->Device().Kill().Set(0, 0);
-        if (late) ADD_FAILURE() << "the program was not ended at line " << line << " within 90 s";
+        if (late)
+            *why = "the program was not ended at line " + std::to_string(line) + " within 30 s";
         else if (!killed)
-            ADD_FAILURE() << "the program ended by itself: "
-                          << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                                                : "signal " + std::to_string(WTERMSIG(status)));
+            *why = "the program ended by itself: " +
+                   (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                      : "signal " + std::to_string(WTERMSIG(status)));
         return killed;
     }
 
@@ -168,7 +169,17 @@ protected:
         asked.clear();
         questions.clear();
         unexpected.clear();
-        const bool ended = EndKilledAt(kill.line);
+        // A child forked while another thread of the sanitized test held the allocator's lock
+        // waits for ever: one that stalled before anything reached the device or the note is
+        // forked again, once.
+        std::string why;
+        bool ended = EndKilledAt(kill.line, &why);
+        if (!ended && rig->Device().Lines().empty() && !rig->Device().ReceiptOpen() &&
+            Scalar("select count(*) from vido_fiskal") == "0") {
+            ASSERT_NO_FATAL_FAILURE(SessionEnds());
+            ended = EndKilledAt(kill.line, &why);
+        }
+        if (!ended) ADD_FAILURE() << why;
         ASSERT_NO_FATAL_FAILURE(SessionEnds());
         window.reset();
         driver.reset();
