@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QPushButton>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
     }
 
-    // The program's own road in this process, on the session it had: the driver opened,
-    // End pressed and the payment given. The device ends it; it never returns.
+    // The program's own road in this process, on the session and the line it had: End pressed and
+    // the payment given. The device ends it; it never returns.
     [[noreturn]] void ProgramEnds() {
-        if (!driver->Open()) ::_exit(4);
         End(*window);
         ::_exit(0);
     }
@@ -59,18 +59,18 @@ protected:
     void SessionEnds() {
         oPg->DisConnect();
         oPg = relata::TRelata::New();
-        ASSERT_TRUE(oPg->Connect(ConnInfo())) << oPg->ErrorMessage();
-        ASSERT_TRUE(
-            relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
-        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
-        ASSERT_TRUE(relata::PGTYPES(nullptr));
+        ASSERT_NO_FATAL_FAILURE(ConnectProgram());
     }
 
     // The sale on screen is closed by the program in a child process, which the device
     // ends right after it takes sale line `line`. True when it ended it there.
-    bool EndKilledAt(int line) {
+    bool EndKilledAt(int line, std::string* why) {
         int go[2];
         if (::pipe(go) != 0) return false;
+        // Painting hands parts of large fills to the global pool's idle threads; the child
+        // has none of them, so its first paint would wait for ever. Without idle threads
+        // the child's pool starts its own.
+        QThreadPool::globalInstance()->waitForDone();
         std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -80,23 +80,36 @@ protected:
             ProgramEnds();
         }
         ::close(go[0]);
-        if (pid < 0) return false;
+        if (pid < 0) {
+            ::close(go[1]);
+            return false;
+        }
         rig->Device().Kill().Set(pid, line);
         const bool started = ::write(go[1], "g", 1) == 1;
         ::close(go[1]);
         int status = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool late = false;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > limit) {
+                late = true;
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the program was not ended at line " << line;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        // Ended by the device, not by the test's limit nor by itself.
+        const bool killed = started && !late && rig->Device().Kill().Sent() &&
+                            WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         rig->Device().Kill().Set(0, 0);
-        return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (late)
+            *why = "the program was not ended at line " + std::to_string(line) + " within 30 s";
+        else if (!killed)
+            *why = "the program ended by itself: " +
+                   (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                      : "signal " + std::to_string(WTERMSIG(status)));
+        return killed;
     }
 
     // The program starts again as the real start-up builds it, every question of the start-up
@@ -145,6 +158,9 @@ protected:
         driver = NewDriver();
         driver->Init(rig->Args());
         driver->Create();
+        // Opened before the window, as the program opens it: the window greets the cashier on
+        // the device's display.
+        ASSERT_TRUE(driver->Open());
         auto& w = Open();
         const std::string dokId = w.DokId;
         RingUp(w, n);
@@ -153,7 +169,17 @@ protected:
         asked.clear();
         questions.clear();
         unexpected.clear();
-        const bool ended = EndKilledAt(kill.line);
+        // A child forked while another thread of the sanitized test held the allocator's lock
+        // waits for ever: one that stalled before anything reached the device or the note is
+        // forked again, once.
+        std::string why;
+        bool ended = EndKilledAt(kill.line, &why);
+        if (!ended && rig->Device().Lines().empty() && !rig->Device().ReceiptOpen() &&
+            Scalar("select count(*) from vido_fiskal") == "0") {
+            ASSERT_NO_FATAL_FAILURE(SessionEnds());
+            ended = EndKilledAt(kill.line, &why);
+        }
+        if (!ended) ADD_FAILURE() << why;
         ASSERT_NO_FATAL_FAILURE(SessionEnds());
         window.reset();
         driver.reset();
@@ -161,7 +187,9 @@ protected:
         EXPECT_EQ(
             Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"), "0")
             << "killed before anything was stored";
-        EXPECT_EQ(rig->Device().Lines().size(), std::size_t(kill.line)) << "what the device holds";
+        // The XML service takes the receipt as one document: it goes on to the end of it.
+        const std::size_t held = GetParam() == "TFpHcpBest" ? 3 : std::size_t(kill.line);
+        EXPECT_EQ(rig->Device().Lines().size(), held) << "what the device holds";
 
         const bool ran = StartAnswering(kill.answer);
         // A start refused while the device holds its receipt: the next one closes it.
@@ -185,9 +213,6 @@ protected:
 };
 
 TEST_P(KilledAtLine, JournalAndStoredAgreeWhateverTheStartIsAnswered) {
-    GTEST_SKIP() << "the forked program's End stalls before its payment dialog and never "
-                    "reaches the device: the kill at a taken line is run by the driver road "
-                    "(tests/e2e/driver_road.py) until this road closes a sale";
     int n = 40;
     for (const Kill& kill : kKills) {
         SCOPED_TRACE("killed after line " + std::to_string(kill.line) + ", answered " +

@@ -21,13 +21,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         vido::APPSYS();
         vido::DBESYS();
-        ASSERT_TRUE(oPg->Connect(ConnInfo())) << oPg->ErrorMessage();
-        ASSERT_TRUE(
-            relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
-        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
-        ASSERT_TRUE(relata::PGTYPES(nullptr));
-        for (const std::string& schema : {std::string("public"), std::string("root"), Year()})
-            ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
+        ASSERT_NO_FATAL_FAILURE(ConnectProgram());
         SysPos->SetNoIVar("Kli_Sifra", "001");
         Exec(
             "insert into tarife (sifra, naziv, stopa, fp_tarifa) values "
@@ -39,6 +33,17 @@ protected:
         if (oPg) oPg->DisConnect();
         oPg.reset();
         vt::DbTest::TearDown();
+    }
+
+    // The program's default connection opened and prepared as the program prepares it.
+    void ConnectProgram() {
+        ASSERT_TRUE(oPg->Connect(ConnInfo())) << oPg->ErrorMessage();
+        ASSERT_TRUE(
+            relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
+        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
+        ASSERT_TRUE(relata::PGTYPES(nullptr));
+        for (const std::string& schema : {std::string("public"), std::string("root"), Year()})
+            ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
     }
 
     static std::string Year() { return "posl" + std::to_string(rt::Date::Today().Year()); }
