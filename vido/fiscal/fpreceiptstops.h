@@ -7,6 +7,10 @@ namespace vido::fpstop {
 inline constexpr const char* kNoAnswer =
     "Fiskalni uredjaj se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao "
     "otvoren.";
+// The device went silent before any payment was sent: the receipt cannot have been finished.
+inline constexpr const char* kNoAnswerUnpaid =
+    "Fiskalni uredjaj se ne odaziva; naplata nije poslata, pa racun nije zavrsen.\r\nProdaja "
+    "ostaje na ekranu: kada uredjaj ponovo odgovori, pritisnite End.";
 inline constexpr const char* kNotOpened =
     "Fiskalni uredjaj nije otvorio racun.\r\nRacun je ostao otvoren.";
 inline constexpr const char* kLineRefused =

@@ -40,7 +40,7 @@ constexpr const char* kLinesSql =
 constexpr const char* kLoadSql =
     "select "
     "kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa,"
-    "rpt_tip,godina,fp_mark,dok_godina\r\n"
+    "rpt_tip,godina,fp_mark,dok_godina,otvoren\r\n"
     "from vido_fiskal\r\n";
 
 // The line at RED replaces what the note held from there on; a note that is gone takes none.
@@ -59,6 +59,26 @@ constexpr const char* kSentSql =
     "select $KID,$DOKID,$RED,$PLU,$KOL,$CENA,$STAVKA\r\n"
     "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
     "returning oid;\r\n";
+
+// A whole document's commands from RED on replace what was sent and acknowledged from there.
+constexpr const char* kSentFromSql =
+    "delete from vido_fiskal_ack where kid=$KID and dokid=$DOKID and red>=$RED;\r\n"
+    "delete from vido_fiskal_sent where kid=$KID and dokid=$DOKID and red>=$RED;\r\n";
+constexpr const char* kAckedFromSql =
+    "delete from vido_fiskal_ack where kid=$KID and dokid=$DOKID and red>=$RED;\r\n";
+constexpr const char* kSentRowSql =
+    "insert into vido_fiskal_sent (kid,dokid,red,plu,kol,cena,stavka)\r\n"
+    "select $KID,$DOKID,$RED,$PLU,$KOL,$CENA,$STAVKA\r\n"
+    "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
+    "returning oid;\r\n";
+constexpr const char* kAckedRowSql =
+    "insert into vido_fiskal_ack (kid,dokid,red,plu,kol,cena,stavka)\r\n"
+    "select $KID,$DOKID,$RED,$PLU,$KOL,$CENA,$STAVKA\r\n"
+    "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
+    "returning oid;\r\n";
+
+constexpr const char* kOpeningSql =
+    "update vido_fiskal set otvoren=true where kid=$KID and dokid=$DOKID returning oid;\r\n";
 
 constexpr const char* kSentLinesSql =
     "select plu,kol,cena,stavka from vido_fiskal_sent where kid=$KID and dokid=$DOKID order "
@@ -140,6 +160,7 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         p.godina = rt::AllTrim(res->FieldGet("godina").ToText());
         p.mark = res->FieldGet("fp_mark").Int();
         p.dokGodina = rt::AllTrim(res->FieldGet("dok_godina").ToText());
+        p.opened = res->FieldGet("otvoren").Bool();
         out.push_back(std::move(p));
     }
     relata::PGCLOSE(res);
@@ -257,19 +278,56 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
 
 namespace {
 
-// Writes one sale command of the note with the statement given; true when it was stored.
-bool NoteLine(const char* sql, const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
+// One sale command of the note in the statement given, filled.
+std::string LineText(const char* sql, const std::string& dokId, std::size_t pos,
+                     const FpAckedLine& line) {
     TQuery q = Keyed(sql, Register(), dokId);
     q.SetNoIVar("RED", rt::Number(double(pos), 0));
     q.SetNoIVar("PLU", rt::Number(double(line.plu), 0));
     q.SetNoIVar("KOL", rt::Number(line.kol, 3));
     q.SetNoIVar("CENA", line.cena.ToNumber());
     q.SetNoIVar("STAVKA", rt::Number(double(line.line), 0));
-    const rt::Value oid = relata::PGGET(nullptr, q.Result());
-    return oid.IsNumber() && oid.Int() > 0;
+    return q.Result();
+}
+
+bool Written(const rt::Value& oid) { return oid.IsNumber() && oid.Int() > 0; }
+
+// Writes one sale command of the note with the statement given; true when it was stored.
+bool NoteLine(const char* sql, const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
+    return Written(relata::PGGET(nullptr, LineText(sql, dokId, pos, line)));
+}
+
+// Writes the commands from `from` on after the statement that clears the note from there, as
+// one text: every row is there, or none is (the last one tells).
+bool NoteLines(const char* clear, const char* row, const std::string& dokId, std::size_t from,
+               const std::vector<FpAckedLine>& lines) {
+    TQuery q = Keyed(clear, Register(), dokId);
+    q.SetNoIVar("RED", rt::Number(double(from), 0));
+    std::string text = q.Result();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += LineText(row, dokId, from + i, lines[i]);
+    if (lines.empty()) return relata::PGEXECREPEATABLE(nullptr, text);
+    auto res = relata::PGUSE(nullptr, text);
+    if (!res) return false;
+    const bool all = res->rows == 1 && Written(res->FieldGet("oid"));
+    relata::PGCLOSE(res);
+    return all;
 }
 
 }  // namespace
+
+bool NoteSentAll(const std::string& dokId, std::size_t from, const std::vector<FpAckedLine>& lines) {
+    return NoteLines(kSentFromSql, kSentRowSql, dokId, from, lines);
+}
+
+bool NoteAckedAll(const std::string& dokId, std::size_t from,
+                  const std::vector<FpAckedLine>& lines) {
+    return NoteLines(kAckedFromSql, kAckedRowSql, dokId, from, lines);
+}
+
+bool NoteOpening(const std::string& dokId) {
+    return Written(relata::PGGET(nullptr, Keyed(kOpeningSql, Register(), dokId).Result()));
+}
 
 bool NoteSent(const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
     return NoteLine(kSentSql, dokId, pos, line);

@@ -54,6 +54,8 @@ struct PendingReceipt {
     // What the start-up's close of the receipt paid (NoteClosedAtStart); nothing when it
     // did not close it.
     std::optional<rt::Money> closedAtStart;
+    // The driver sent the command that opens the receipt (NoteOpening).
+    bool opened = false;
 };
 
 // The payment record's members (Izn, Got, Cek, Kre, Rac) into a note, and back.
@@ -75,6 +77,14 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
 // acknowledgements from pos on with it). False when there is no note of dokId or the server
 // refused: nothing may be sent then.
 [[nodiscard]] bool NoteSent(const std::string& dokId, std::size_t pos, const FpAckedLine& line);
+// Records, in one round trip, that the sale commands `lines` go to the device for dokId's
+// noted receipt from `from` on (a driver that hands the device the document whole). False as
+// NoteSent.
+[[nodiscard]] bool NoteSentAll(const std::string& dokId, std::size_t from,
+                               const std::vector<FpAckedLine>& lines);
+// Records, before it goes, that the command opening dokId's receipt is sent: a receipt the
+// device then holds open is this sale's, empty or not. False as NoteSent.
+[[nodiscard]] bool NoteOpening(const std::string& dokId);
 // The sent sale commands of dokId's note, in order, acknowledged or not.
 std::vector<FpAckedLine> NotedSent(const std::string& dokId);
 
@@ -82,6 +92,9 @@ std::vector<FpAckedLine> NotedSent(const std::string& dokId);
 // receipt of dokId (the settings' register); what the note held from pos on is replaced.
 // False when there is no note of dokId or the server refused: nothing is recorded then.
 [[nodiscard]] bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line);
+// Records, in one round trip, the acknowledgement of the sale commands `lines` from `from` on.
+[[nodiscard]] bool NoteAckedAll(const std::string& dokId, std::size_t from,
+                                const std::vector<FpAckedLine>& lines);
 // The acknowledged lines of dokId's note (the settings' register), in order.
 std::vector<FpAckedLine> NotedAcked(const std::string& dokId);
 // How many of the first lines are exactly the acknowledged ones: acked.size() when the

@@ -94,6 +94,9 @@ public:
     // True for a driver that records each sale command in the receipt's note before it sends
     // it (NoteSent): a noted receipt with nothing recorded had nothing of it sent.
     virtual bool WritesAhead() const { return false; }
+    // True for a driver that hands the device program the receipt's document whole: nothing
+    // of it or all of it can have been printed, never a beginning of its lines.
+    virtual bool TakesWhole() const { return false; }
     // Takes on the receipt open on the device as the one an earlier run of the program began
     // for the document and left unfinished: true when the device holds the beginning of the
     // document's lines, so that closing it goes on from there without selling a line twice.

@@ -109,6 +109,7 @@ public:
         return inner_->Printed(mark, amount);
     }
     bool WritesAhead() const override { return inner_->WritesAhead(); }
+    bool TakesWhole() const override { return inner_->TakesWhole(); }
     bool ResumeReceipt(const std::string& dokId) override { return inner_->ResumeReceipt(dokId); }
     bool Poruka(const std::string& l1 = "", const std::string& l2 = "") override {
         return inner_->Poruka(l1, l2);

@@ -21,6 +21,7 @@ class TFpColibri : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpColibri";
     std::string ClassName() const override { return kClassName; }
+    bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;
     // A folder given replaces the exchange folder as it is written.

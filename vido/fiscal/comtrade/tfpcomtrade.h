@@ -21,6 +21,7 @@ class TFpComTrade : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpComTrade";
     std::string ClassName() const override { return kClassName; }
+    bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;

@@ -25,6 +25,7 @@ class TFpHcpBest : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpHcpBest";
     std::string ClassName() const override { return kClassName; }
+    bool TakesWhole() const override { return true; }
 
     // Takes the host ("localhost" when none) and the port (3535 when none); the device
     // file, speed and Cyrillic flag are not used.

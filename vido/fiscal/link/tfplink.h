@@ -20,6 +20,7 @@ class TFpLink : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpLink";
     std::string ClassName() const override { return kClassName; }
+    bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;

@@ -1,0 +1,5 @@
+-- Whether a noted receipt's opening command was sent to the device (written before it goes).
+-- A receipt the device holds open is this note's own only when the note says it opened one:
+-- then it is the sale's even before any line reached it.
+set client_encoding to 'UTF8';
+alter table public.vido_fiskal add column if not exists otvoren boolean not null default false;

@@ -1,0 +1,35 @@
+#include "vido/fiscal/fpopenreceipt.h"
+
+#include "vido/data/sysrecords.h"
+#include "vido/data/ttype.h"
+#include "vido/fiscal/fpheldlines.h"
+
+namespace vido {
+
+std::optional<FpOwnReceipt> FpOwnOpenReceipt(const std::string& dokId,
+                                             const std::vector<FpAckedLine>& sale, rt::Money total,
+                                             int count, rt::Money paid) {
+    if (!SysPos) return std::nullopt;
+    const std::optional<PendingReceipt> note = LoadPending(SysPos->Get("Kli_Sifra").ToText(), dokId);
+    if (!note) return std::nullopt;
+    return FpOwnOpenReceipt(*note, NotedPaid(dokId), sale, total, count, paid);
+}
+
+std::optional<FpOwnReceipt> FpOwnOpenReceipt(const PendingReceipt& note,
+                                             const std::vector<FpPaidPart>& parts,
+                                             const std::vector<FpAckedLine>& sale, rt::Money total,
+                                             int count, rt::Money paid) {
+    if (!note.opened || note.zavrsen) return std::nullopt;
+    const std::optional<std::size_t> held =
+        FpHeldLines(note.sent, sale, total, count, note.acked.size());
+    if (!held) return std::nullopt;
+    const std::optional<std::size_t> took = PartsComingTo(parts, paid);
+    if (!took) return std::nullopt;
+    FpOwnReceipt own;
+    own.held = *held;
+    own.taken.assign(parts.begin(), parts.begin() + long(*took));
+    own.left.assign(parts.begin() + long(*took), parts.end());
+    return own;
+}
+
+}  // namespace vido
