@@ -10,7 +10,8 @@ std::optional<FpOwnReceipt> FpOwnOpenReceipt(const std::string& dokId,
                                              const std::vector<FpAckedLine>& sale, rt::Money total,
                                              int count, rt::Money paid) {
     if (!SysPos) return std::nullopt;
-    const std::optional<PendingReceipt> note = LoadPending(SysPos->Get("Kli_Sifra").ToText(), dokId);
+    const std::optional<PendingReceipt> note =
+        LoadPending(SysPos->Get("Kli_Sifra").ToText(), dokId);
     if (!note) return std::nullopt;
     return FpOwnOpenReceipt(*note, NotedPaid(dokId), sale, total, count, paid);
 }

@@ -304,8 +304,7 @@ bool NoteLines(const char* clear, const char* row, const std::string& dokId, std
     TQuery q = Keyed(clear, Register(), dokId);
     q.SetNoIVar("RED", rt::Number(double(from), 0));
     std::string text = q.Result();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text += LineText(row, dokId, from + i, lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i) text += LineText(row, dokId, from + i, lines[i]);
     if (lines.empty()) return relata::PGEXECREPEATABLE(nullptr, text);
     auto res = relata::PGUSE(nullptr, text);
     if (!res) return false;
@@ -316,7 +315,8 @@ bool NoteLines(const char* clear, const char* row, const std::string& dokId, std
 
 }  // namespace
 
-bool NoteSentAll(const std::string& dokId, std::size_t from, const std::vector<FpAckedLine>& lines) {
+bool NoteSentAll(const std::string& dokId, std::size_t from,
+                 const std::vector<FpAckedLine>& lines) {
     return NoteLines(kSentFromSql, kSentRowSql, dokId, from, lines);
 }
 
