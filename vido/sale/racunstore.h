@@ -1,20 +1,15 @@
 #pragma once
-// The storing steps every closing branch of the sale window shares (tmain_racun.cpp): the
-// document row of a branch, the steps after a stored document, and what the device's
-// answer says.
+// The storing steps every closing branch of the sale window shares: the document row of a
+// branch, the steps after a stored document, and what the device's answer says.
 
-#include <optional>
 #include <string>
 
 #include "runtime/money.h"
 #include "runtime/value.h"
-#include "vido/shell/notebeginnings.h"
-#include "vido/shell/tfpdriver.h"
 
 namespace vido {
 
 class TMain;
-struct PendingReceipt;
 
 // The open receipt's lines get today's date when their document is stored.
 inline constexpr const char* kLineDateSql =
@@ -26,10 +21,12 @@ inline constexpr const char* kStoreFailed =
     "Racun je fiskalizovan, ali nije upisan u bazu.\r\nPonovite zatvaranje racuna: bice upisan bez "
     "ponovne stampe.";
 inline constexpr const char* kNotCompleted =
-    "Fiskalni racun nije zavrsen.\r\nRacun je ostao otvoren.";
+    "Fiskalni racun nije zavrsen.\r\nProdaja ostaje na ekranu: pritisnite End ponovo.";
 
 // The logged-in cashier's first name and surname, each trimmed, joined by one blank.
 std::string CashierName();
+// An amount as the cashier reads it ("1,234.50 Din").
+std::string AmountText(rt::Money m);
 
 // A document kind: its letter and the two lines of its insert.
 struct Branch {
@@ -37,6 +34,32 @@ struct Branch {
     const char* insert;
     const char* values;
 };
+
+// A sale fiscalised in cash, by cheque or by card.
+inline constexpr Branch kSaleBranch{
+    'S',
+    "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
+    "partner,lnk_dokid,stt_fp,stt_pers)\r\n",
+    "values "
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$PARTNER,$"
+    "LNKDOKID,"
+    "$FP,$PERS);\r\n"};
+// A wire-transfer sale is printed on the device, so its row says so (stt_fp true).
+inline constexpr Branch kWireBranch{
+    'V',
+    "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
+    "isecak,partner,lnk_dokid,stt_fp,stt_pers)\r\n",
+    "values "
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
+    "$LNKDOKID,$FP,$PERS);\r\n"};
+// A collection of credit sales.
+inline constexpr Branch kCollectionBranch{
+    'N',
+    "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
+    "isecak,partner,stt_fp,stt_pers)\r\n",
+    "values "
+    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
+    "$FP,$PERS);\r\n"};
 
 // The values of one stored document, as the branch table gives them.
 struct DocValues {
@@ -55,23 +78,11 @@ bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v
 // Steps after a stored document: the next number, an empty receipt, the label and, when
 // display is set, the cashier on the customer display.
 void NextDocument(TMain& w, bool display);
+// A collection's steps after its document is stored: the slip when no fiscal receipt was
+// printed, the invoice when asked, then the next receipt.
+void AfterCollection(TMain& w, const std::string& dokId, bool fp, bool stampa,
+                     const std::string& rptTip);
 // True when the pairs Racun returned say the device completed the receipt.
 bool Completed(const rt::Value& pairs);
-
-// What the device printed of a note's receipt: its figures decide, the cashier chooses only
-// among the beginnings they leave. Nothing when the cashier did not choose.
-std::optional<NoteVerdict> Decided(TMain& w, const PendingReceipt& p);
-// The device's amount is no beginning of the note's document: nothing of it is stored as
-// fiscalised, the note goes, and the box shows both amounts.
-void NoBeginningPrinted(const PendingReceipt& p, rt::Money device);
-
-// At start-up, with a receipt open on the device: true when it is the one the newest note of
-// this register was written for (a sale, its document not stored, the next on screen) and
-// the driver took it on, so that End finishes it instead of the start-up closing it short.
-bool ClaimOpenReceipt(TFpDriver& fp);
-
-// A collection ("N") whose fiscal receipt the device completed, stored from its note
-// (tmain_veresija.cpp); false, with the receipt kept, when the store failed.
-bool StoreCollected(TMain& w, const PendingReceipt& p);
 
 }  // namespace vido

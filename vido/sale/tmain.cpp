@@ -19,6 +19,7 @@
 #include "vido/data/tquery.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/statuslamp.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/kasainit.h"

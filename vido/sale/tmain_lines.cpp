@@ -21,9 +21,9 @@
 #include "vido/data/ttype.h"
 #include "vido/sale/ackedlines.h"
 #include "vido/sale/articlechoice.h"
-#include "vido/sale/closingguard.h"
 #include "vido/sale/quantityrule.h"
 #include "vido/sale/searchtext.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/sale/tvidostop.h"
@@ -230,11 +230,9 @@ void TMain::StornoSve() {
         SetIznos(rt::Money());
         return;
     }
+    // A receipt of this sale the device may have printed is settled first.
+    if (SettleBefore(*this, SettleRoad::Other).kind != SettleResult::Kind::Free) return;
     if (LineOnReceipt(true)) return;
-    if (const std::string bar = FiscalNoteBar(*this); !bar.empty()) {
-        rt::MsgBox(bar, "Paznja");
-        return;
-    }
     if (ALERTBOX(this, "Paznja", "Ponistiti racun ?", {"Ne", "Da"}, 12) != 2) return;
     const bool gone = Ds->Empty() || Ds->Zap();
     SetIznos(LinesTotal());

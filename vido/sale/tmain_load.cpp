@@ -10,11 +10,10 @@
 #include "vido/controls/talert.h"
 #include "vido/controls/timagemenu.h"
 #include "vido/data/sysrecords.h"
-#include "vido/sale/closingguard.h"
 #include "vido/sale/saledocs.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tvidobrowse.h"
-#include "vido/shell/fiscalnote_settle.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/update.h"
 
@@ -35,8 +34,6 @@ std::string Cashier() { return Usr("Ime") + " " + Usr("Prezime"); }
 void TMain::Create() {
     brw->Create();
     OnFormLoad();
-    // Notes whose document was stored another way name no receipt to finish.
-    DropStoredNotes(SysPos->Get("Kli_Sifra").ToText(), SysPos->Get("Pos_Sifra").ToText());
     RecoverPending();
 }
 
@@ -161,10 +158,8 @@ void TMain::Popis() {
 }
 
 void TMain::Kraj() {
-    if (const std::string bar = FiscalNoteBar(*this); !bar.empty()) {
-        rt::MsgBox(bar, "Paznja");
-        return;
-    }
+    // A receipt of this sale the device may have printed is settled first.
+    if (SettleBefore(*this, SettleRoad::Other).kind != SettleResult::Kind::Free) return;
     if (Ds->Empty() && iznos_.IsZero()) {
         if (ALERTBOX(this, "K R A J", "Kraj rada sa kasom ?", {"Ne", "Da"}, 12) == 2)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

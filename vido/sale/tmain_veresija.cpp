@@ -2,13 +2,12 @@
 // receipt, the device prints it when the cashier asked for a fiscal receipt, and the "N"
 // document is stored together with the clearing of the collected lines' credit flag.
 //
-// No receivable is lost or collected twice: the copies are appended all or none; the flags
-// are cleared in the same transaction as the document row, after the device. A receipt the
-// device did not complete keeps the copies of the beginning it printed, as its figures (or,
-// where they cannot tell, the cashier) pick, and takes the others back. When the device
-// completed it but the document could not be stored, the note of the receipt (vido_fiskal,
-// with the collected lines) stays and the next closing of that receipt stores it without
-// printing again.
+// No receivable is lost or collected twice: the copies are appended all or none. Without a
+// fiscal receipt the flags are cleared in the same transaction as the document row. With one,
+// what the device printed is settled on the one road every closing takes (settlement.h): the
+// beginning it printed is stored as the collection and exactly its credit lines are
+// collected; the copies it did not print go, their credit lines still owed; while the device
+// may still print the receipt, the copies stay on screen with their note and End finishes it.
 #include <QPointer>
 
 #include <algorithm>
@@ -29,11 +28,11 @@
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/sale/linecopy.h"
 #include "vido/sale/racunstore.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/nfslip.h"
-#include "vido/shell/notebeginnings.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/viewreport.h"
 
@@ -41,23 +40,10 @@ namespace vido {
 
 namespace {
 
-constexpr Branch kCollection{
-    'N',
-    "insert into vido_dok (kid,objekat,vd,broj,magacin,tip,kasir,iznos,pl_got,pl_cek,pl_kre,pl_ost,"
-    "isecak,partner,stt_fp,stt_pers)\r\n",
-    "values "
-    "($KLIJENT,$OBJEKAT,$VD,$BROJ,$MAGACIN,$TIP,$KASIR,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,"
-    "$FP,$PERS);\r\n"};
-
-// The noted lines of a stored receipt lose their credit flag (the schema's year is checked).
-constexpr const char* kClearNotedSql =
-    " set stt_ver=false\r\n"
-    "where stt_ver and oid in (select stav_oid from vido_fiskal_stav where kid=$KLIJENT and "
-    "dokid=$DOKID);\r\n";
-
-constexpr const char* kCollectionNotCompleted =
-    "Fiskalni racun nije zavrsen.\r\nNaplata nije izvrsena.";
 constexpr const char* kNotStored = "Naplata nije upisana u bazu.\r\nStavke su ostale nenaplacene.";
+constexpr const char* kNoteNotWritten =
+    "Zapis o racunu naplate nije upisan u bazu podataka, pa racun nije poslat fiskalnom "
+    "uredjaju.\r\nNaplata nije izvrsena.";
 
 struct Collection {
     PendingReceipt note;            // the document as it is to be stored
@@ -105,7 +91,7 @@ bool StoreRows(TMain& w, relata::TPgTable& lista, const Collection& c) {
     }
     // A note of the document goes with it, whichever way it is stored.
     const std::string drop = DropPendingSql(c.note.kid, c.note.dokid);
-    return StoreDocument(w.DokId, kCollection, ValuesOf(c.note, c.fp), kLineDateSql, drop);
+    return StoreDocument(w.DokId, kCollectionBranch, ValuesOf(c.note, c.fp), kLineDateSql, drop);
 }
 
 // A failed transaction kept none of the copies: the receipt shows its stored lines again.
@@ -114,49 +100,6 @@ void Forget(TMain& w, Collection& c) {
     c.rows.clear();
     c.note.stavke.clear();
     TakeBack(w, c);
-}
-
-// The slip instead of a fiscal receipt, the invoice when asked, then the next receipt.
-void AfterStore(TMain& w, const std::string& dokId, bool fp, bool stampa,
-                const std::string& rptTip) {
-    if (!fp) PrintNfSlip(&w, dokId);
-    if (stampa)
-        VIEWREPORT("RACUN", rptTip, rt::Value::List({rt::Value::List({"DOKID", dokId})}), false);
-    NextDocument(w, true);
-}
-
-// The first `keep` copies stay collected, paid in cash what they come to; the others go
-// back with their credit flag untouched.
-void KeepFirst(TMain& w, Collection& c, const NotePrinted& keep) {
-    const std::size_t n = std::min(keep.lines, c.copies.size());
-    std::vector<long long> kept(c.copies.begin(), c.copies.begin() + long(n));
-    c.copies.erase(c.copies.begin(), c.copies.begin() + long(n));
-    TakeBack(w, c);
-    c.copies = std::move(kept);
-    c.rows.resize(n);
-    c.note.stavke.resize(n);
-    c.note.iznos = c.note.got = keep.amount;
-    c.note.cek = c.note.kre = c.note.ost = rt::Money();
-}
-
-// What the device printed of a collection's receipt it did not report completed: false, the
-// copies back (or, the cashier not choosing, left with the note for the next closing), when
-// nothing of it is to be stored; the copies it did not print go back.
-bool KeepPrinted(TMain& w, Collection& c) {
-    // With the sale commands the driver recorded as sent.
-    const std::optional<NoteVerdict> v =
-        Decided(w, LoadPending(c.note.kid, c.note.dokid).value_or(c.note));
-    if (!v) return false;
-    if (v->kind == NoteVerdict::Kind::Printed && v->printed.lines > 0) {
-        if (!v->printed.whole) KeepFirst(w, c, v->printed);
-        return true;
-    }
-    // Still open on the device, nothing printed, or an amount no beginning comes to.
-    if (v->kind == NoteVerdict::Kind::NoMatch)
-        NoBeginningPrinted(c.note, v->device.value_or(rt::Money()));
-    else DropPending(c.note.kid, c.note.dokid);
-    TakeBack(w, c);
-    return false;
 }
 
 void Collect(TMain& w, TNaplataVeresije& dlg) {
@@ -185,7 +128,7 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
             return;
         }
         w.SetIznos(w.LinesTotal());
-        AfterStore(w, c.note.dokid, false, c.note.stampa, c.note.rptTip);
+        AfterCollection(w, c.note.dokid, false, c.note.stampa, c.note.rptTip);
         return;
     }
     if (!InTransaction([&] { return AppendMarked(w, lista, c); })) return Forget(w, c);
@@ -194,44 +137,20 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
         rt::MsgBox(twice + "\r\nNaplata nije izvrsena.", "Paznja");  // nothing reached the device
         return TakeBack(w, c);
     }
-    c.note.mark = w.Fp ? w.Fp->ReceiptMark(c.note.dokid) : -1;
-    if (!SavePending(c.note)) return TakeBack(w, c);  // nothing printed without the note
-    const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
-    const bool completed = Completed(returned);
-    if (!completed) {
-        const std::string stopped = FpStoppedText(returned);
-        rt::MsgBox(stopped.empty() ? kCollectionNotCompleted : stopped, "Paznja");
+    if (!Fiscalise(w, c.note, pay, std::nullopt)) {
+        rt::MsgBox(kNoteNotWritten, "Greska");
+        TakeBack(w, c);
     }
-    // A receipt whose end the device did not report may still have been printed, whole or a
-    // beginning of it: the device's figures pick which, as at the sale's End.
-    if (!completed && !KeepPrinted(w, c)) return;
-    if (completed) {
-        pay.SetData(returned);
-        PendingPayment(c.note, pay);
-    }
-    c.note.zavrsen = true;
-    SavePending(c.note);  // a failure here still leaves the earlier note: never printed twice
-    if (!InTransaction([&] { return StoreRows(w, lista, c); })) {
-        rt::MsgBox(kStoreFailed, "Greska");  // the copies and the note wait for the next closing
-        return;
-    }
-    AfterStore(w, c.note.dokid, true, c.note.stampa, c.note.rptTip);
 }
 
 }  // namespace
 
-bool StoreCollected(TMain& w, const PendingReceipt& p) {
-    const auto [enter, leave] = NoteYearPath(p);
-    std::string prefix = kLineDateSql;
-    if (YearQuery::IsYear(p.godina) && !p.stavke.empty())
-        prefix += "update posl" + rt::AllTrim(p.godina) + ".vido_stav" + kClearNotedSql;
-    if (!StoreDocument(p.dokid, kCollection, ValuesOf(p, true), prefix,
-                       DropPendingSql(p.kid, p.dokid) + leave, enter)) {
-        rt::MsgBox(kStoreFailed, "Greska");
-        return false;
-    }
-    AfterStore(w, p.dokid, true, p.stampa, p.rptTip);
-    return true;
+void AfterCollection(TMain& w, const std::string& dokId, bool fp, bool stampa,
+                     const std::string& rptTip) {
+    if (!fp) PrintNfSlip(&w, dokId);
+    if (stampa)
+        VIEWREPORT("RACUN", rptTip, rt::Value::List({rt::Value::List({"DOKID", dokId})}), false);
+    NextDocument(w, true);
 }
 
 void TMain::RacunVeresija() {

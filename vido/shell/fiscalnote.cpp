@@ -9,9 +9,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 #include "vido/data/yearquery.h"
-#include "vido/shell/notebeginnings.h"
 #include "vido/shell/session.h"
-#include "vido/shell/tfpdriver.h"
 
 namespace vido {
 
@@ -19,15 +17,16 @@ namespace {
 
 constexpr const char* kSaveSql =
     "insert into vido_fiskal (kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,"
-    "lnk_dokid,zavrsen,stampa,rpt_tip,godina,fp_mark,dok_godina)\r\n"
+    "lnk_dokid,zavrsen,stampa,rpt_tip,godina,fp_mark,dok_godina,odstampano)\r\n"
     "values "
     "($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA,"
-    "$RPTTIP,$GODINA,$MARK,$DOKGODINA)\r\n"
+    "$RPTTIP,$GODINA,$MARK,$DOKGODINA,$ODSTAMPANO)\r\n"
     "on conflict (kid,dokid) do update set tip=excluded.tip,iznos=excluded.iznos,"
     "pl_got=excluded.pl_got,pl_cek=excluded.pl_cek,pl_kre=excluded.pl_kre,pl_ost=excluded.pl_ost,"
     "isecak=excluded.isecak,partner=excluded.partner,lnk_dokid=excluded.lnk_dokid,"
     "zavrsen=excluded.zavrsen,stampa=excluded.stampa,rpt_tip=excluded.rpt_tip,"
-    "godina=excluded.godina,fp_mark=excluded.fp_mark,dok_godina=excluded.dok_godina,stamp=now();"
+    "godina=excluded.godina,fp_mark=excluded.fp_mark,dok_godina=excluded.dok_godina,"
+    "odstampano=excluded.odstampano,stamp=now();"
     "\r\n"
     "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n";
 
@@ -40,7 +39,7 @@ constexpr const char* kLinesSql =
 constexpr const char* kLoadSql =
     "select "
     "kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa,"
-    "rpt_tip,godina,fp_mark,dok_godina,otvoren\r\n"
+    "rpt_tip,godina,fp_mark,dok_godina,otvoren,odstampano\r\n"
     "from vido_fiskal\r\n";
 
 // The line at RED replaces what the note held from there on; a note that is gone takes none.
@@ -88,11 +87,14 @@ constexpr const char* kAckedSql =
     "select plu,kol,cena,stavka from vido_fiskal_ack where kid=$KID and dokid=$DOKID order by "
     "red;\r\n";
 
-constexpr const char* kPaidAtStartSql =
-    "update vido_fiskal set pl_got=$GOT,pl_cek=0,pl_kre=0,pl_ost=0,stamp=now()\r\n"
-    "where kid=$KID and dokid=$DOKID and not zavrsen;\r\n"
-    "insert into vido_fiskal_start (kid,dokid,iznos) values ($KID,$DOKID,$GOT)\r\n"
-    "on conflict (kid,dokid) do update set iznos=excluded.iznos;\r\n";
+constexpr const char* kStartCloseSql =
+    "insert into vido_fiskal_start (kid,dokid,iznos) select $KID,$DOKID,$IZNOS\r\n"
+    "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID and not zavrsen)\r\n"
+    "on conflict (kid,dokid) do update set iznos=excluded.iznos\r\n"
+    "returning oid;\r\n";
+
+constexpr const char* kStartCloseDropSql =
+    "delete from vido_fiskal_start where kid=$KID and dokid=$DOKID;\r\n";
 
 constexpr const char* kClosedAtStartSql =
     "select iznos from vido_fiskal_start where kid=$KID and dokid=$DOKID;\r\n";
@@ -118,13 +120,18 @@ TQuery Keyed(const char* text, const std::string& kid, const std::string& dokid)
     return q;
 }
 
+bool Written(const rt::Value& oid) { return oid.IsNumber() && oid.Int() > 0; }
+
 std::string Register() { return SysPos ? SysPos->Get("Kli_Sifra").ToText() : std::string(); }
 
 std::vector<FpAckedLine> NotedLines(const char* sql, const std::string& kid,
-                                    const std::string& dokid) {
+                                    const std::string& dokid, bool* failed = nullptr) {
     std::vector<FpAckedLine> out;
     auto res = relata::PGUSE(nullptr, Keyed(sql, kid, dokid).Result());
-    if (!res) return out;
+    if (!res) {
+        if (failed) *failed = true;
+        return out;
+    }
     for (res->GoTop(); !res->Eof(); res->Skip()) {
         FpAckedLine line;
         line.plu = res->FieldGet("plu").Int();
@@ -137,10 +144,14 @@ std::vector<FpAckedLine> NotedLines(const char* sql, const std::string& kid,
     return out;
 }
 
-std::vector<PendingReceipt> Read(const std::string& sql) {
+// The notes the statement selects, each with its lines; *failed when any read failed.
+std::vector<PendingReceipt> Read(const std::string& sql, bool* failed) {
     std::vector<PendingReceipt> out;
     auto res = relata::PGUSE(nullptr, sql);
-    if (!res) return out;
+    if (!res) {
+        *failed = true;
+        return out;
+    }
     for (res->GoTop(); !res->Eof(); res->Skip()) {
         PendingReceipt p;
         p.kid = res->FieldGet("kid").ToText();
@@ -161,22 +172,26 @@ std::vector<PendingReceipt> Read(const std::string& sql) {
         p.mark = res->FieldGet("fp_mark").Int();
         p.dokGodina = rt::AllTrim(res->FieldGet("dok_godina").ToText());
         p.opened = res->FieldGet("otvoren").Bool();
+        if (const long long n = res->FieldGet("odstampano").Int(); n >= 0)
+            p.printedLines = std::size_t(n);
         out.push_back(std::move(p));
     }
     relata::PGCLOSE(res);
     for (PendingReceipt& p : out) {
         auto lines = relata::PGUSE(nullptr, Keyed(kLinesSql, p.kid, p.dokid).Result());
-        if (!lines) continue;
+        auto closed = relata::PGUSE(nullptr, Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
+        if (!lines || !closed) {
+            *failed = true;
+            continue;
+        }
         for (lines->GoTop(); !lines->Eof(); lines->Skip())
             p.stavke.push_back(lines->FieldGet("stav_oid").Int());
         relata::PGCLOSE(lines);
-        p.acked = NotedLines(kAckedSql, p.kid, p.dokid);
-        p.sent = NotedLines(kSentLinesSql, p.kid, p.dokid);
-        auto closed = relata::PGUSE(nullptr, Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
-        if (!closed) continue;
         closed->GoTop();
         if (!closed->Eof()) p.closedAtStart = rt::Money::FromValue(closed->FieldGet("iznos"));
         relata::PGCLOSE(closed);
+        p.acked = NotedLines(kAckedSql, p.kid, p.dokid, failed);
+        p.sent = NotedLines(kSentLinesSql, p.kid, p.dokid, failed);
     }
     return out;
 }
@@ -237,6 +252,7 @@ bool SavePending(const PendingReceipt& p) {
     q.SetNoIVar("GODINA", p.godina);
     q.SetNoIVar("MARK", p.mark);
     q.SetNoIVar("DOKGODINA", YearOf(p));
+    q.SetNoIVar("ODSTAMPANO", rt::Number(p.printedLines ? double(*p.printedLines) : -1.0, 0));
     std::string text = q.Result();
     for (long long oid : p.stavke) {
         TQuery line = Keyed(kLineSql, p.kid, p.dokid);
@@ -247,12 +263,19 @@ bool SavePending(const PendingReceipt& p) {
 }
 
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid) {
+    bool failed = false;
+    return LoadPending(kid, dokid, &failed);
+}
+
+std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid,
+                                          bool* failed) {
     const std::string text = std::string(kLoadSql) +
                              "where kid=$KID and dokid=$DOKID and dok_godina in ($GODINA,'');\r\n";
     TQuery q = Keyed(text.c_str(), kid, dokid);
     q.SetNoIVar("GODINA", WorkingYear());
-    auto rows = Read(q.Result());
-    if (rows.empty()) return std::nullopt;
+    *failed = false;
+    auto rows = Read(q.Result(), failed);
+    if (rows.empty() || *failed) return std::nullopt;
     return rows.front();
 }
 
@@ -264,16 +287,28 @@ std::string DropPendingSql(const std::string& kid, const std::string& dokid) {
     return Keyed(kDropSql, kid, dokid).Result();
 }
 
-std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat) {
+std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat,
+                                            bool* failed) {
     TQuery q;
     q.Query = std::string(kLoadSql) +
               "where kid=$KID and left(dokid,3)=$OBJEKAT\r\n"
               "order by stamp, dokid;\r\n";
     q.SetNoIVar("KID", kid);
     q.SetNoIVar("OBJEKAT", objekat);
-    std::vector<PendingReceipt> notes = Read(q.Result());
+    bool unread = false;
+    std::vector<PendingReceipt> notes = Read(q.Result(), &unread);
+    if (failed) *failed = unread;
     std::erase_if(notes, [](const PendingReceipt& p) { return DocumentStored(p); });
     return notes;
+}
+
+bool NoteStartClose(const std::string& kid, const std::string& dokid,
+                    std::optional<rt::Money> amount) {
+    if (!amount)
+        return relata::PGEXECREPEATABLE(nullptr, Keyed(kStartCloseDropSql, kid, dokid).Result());
+    TQuery q = Keyed(kStartCloseSql, kid, dokid);
+    q.SetNoIVar("IZNOS", amount->ToNumber());
+    return Written(relata::PGGET(nullptr, q.Result()));
 }
 
 namespace {
@@ -289,8 +324,6 @@ std::string LineText(const char* sql, const std::string& dokId, std::size_t pos,
     q.SetNoIVar("STAVKA", rt::Number(double(line.line), 0));
     return q.Result();
 }
-
-bool Written(const rt::Value& oid) { return oid.IsNumber() && oid.Int() > 0; }
 
 // Writes one sale command of the note with the statement given; true when it was stored.
 bool NoteLine(const char* sql, const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
@@ -350,25 +383,6 @@ std::optional<std::size_t> AckedPrefix(const std::vector<FpAckedLine>& acked,
     if (acked.size() > lines.size() || !std::equal(acked.begin(), acked.end(), lines.begin()))
         return std::nullopt;
     return acked.size();
-}
-
-std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p) {
-    const long long now = p.mark < 0 ? -1 : fp.ReceiptMark(p.dokid);
-    if (now > p.mark) return rt::Money::FromPara(now - p.mark);
-    return p.closedAtStart;
-}
-
-bool NoteClosedAtStart(rt::Money cash) {
-    const std::vector<PendingReceipt> notes =
-        UnstoredPending(Register(), SysPos ? SysPos->Get("Pos_Sifra").ToText() : std::string());
-    if (notes.empty() || notes.back().zavrsen) return false;
-    const PendingReceipt& p = notes.back();
-    // Only a receipt of this note: a beginning of whole lines it recorded as sent.
-    const std::vector<NotePrinted> beginnings = NoteBeginnings(p);
-    if (BeginningsOf({beginnings.begin() + 1, beginnings.end()}, cash).empty()) return false;
-    TQuery q = Keyed(kPaidAtStartSql, p.kid, p.dokid);
-    q.SetNoIVar("GOT", cash.ToNumber());
-    return relata::PGEXECREPEATABLE(nullptr, q.Result());
 }
 
 bool OtherYear(const PendingReceipt& p) { return YearOf(p) != WorkingYear(); }

@@ -56,6 +56,8 @@ struct PendingReceipt {
     std::optional<rt::Money> closedAtStart;
     // The driver sent the command that opens the receipt (NoteOpening).
     bool opened = false;
+    // How many of the document's lines the device printed, once decided (with zavrsen).
+    std::optional<std::size_t> printedLines;
 };
 
 // The payment record's members (Izn, Got, Cek, Kre, Rac) into a note, and back.
@@ -66,11 +68,21 @@ void PaymentOf(const PendingReceipt& p, TType& pay);
 bool SavePending(const PendingReceipt& p);
 // The working year's note of kid + dokid (a number of another year is another document).
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid);
+// The same, telling a note that could not be read (*failed, the server's message shown) from
+// no note: a closing must not take the one for the other.
+std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid,
+                                          bool* failed);
 bool DropPending(const std::string& kid, const std::string& dokid);
 // The statement that removes the note, to run in one text with the document's insert.
 std::string DropPendingSql(const std::string& kid, const std::string& dokid);
-// Notes of a register whose document was never stored in the note's year, oldest first.
-std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat);
+// Notes of a register whose document was never stored in the note's year, oldest first;
+// *failed (when given) when they could not be read.
+std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::string& objekat,
+                                            bool* failed = nullptr);
+// What the start-up's close of the receipt brought it to, recorded before the close goes
+// (vido_fiskal_start), or nothing to forget it.
+[[nodiscard]] bool NoteStartClose(const std::string& kid, const std::string& dokid,
+                                  std::optional<rt::Money> amount);
 
 // Records, before it goes to the device, that sale command `pos` (from 0, in the order sent)
 // of dokId's noted receipt is being sent; what the note held from pos on is replaced (the
@@ -101,23 +113,6 @@ std::vector<FpAckedLine> NotedAcked(const std::string& dokId);
 // lines begin with them, nothing otherwise.
 std::optional<std::size_t> AckedPrefix(const std::vector<FpAckedLine>& acked,
                                        const std::vector<FpAckedLine>& lines);
-
-// A beginning of a noted receipt's document: its first `lines`, coming to `amount`
-// (notebeginnings.h tells which the device printed).
-struct NotePrinted {
-    std::size_t lines = 0;
-    rt::Money amount;
-    bool open = false;   // the device still holds a receipt open: closing it may print it
-    bool whole = false;  // every line of the document
-};
-// What the device took for the note's receipt: its takings' growth since the note's mark,
-// else what the start-up's close paid; nothing when neither is known.
-std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p);
-// The start-up closed the open receipt of the register's newest note paying cash in cash:
-// noted, and the note's payment becomes that (a change the cashier gave is no longer in
-// it). False when no beginning of whole lines the note recorded as sent comes to that
-// amount.
-bool NoteClosedAtStart(rt::Money cash);
 
 // Whether the note belongs to a year other than the working one.
 bool OtherYear(const PendingReceipt& p);

@@ -1,5 +1,7 @@
 #include "vido/shell/fiscalnote_pay.h"
 
+#include <algorithm>
+
 #include "relata/pgquery.h"
 #include "runtime/text.h"
 #include "vido/data/sysrecords.h"
@@ -23,11 +25,6 @@ constexpr const char* kPartSql =
 
 constexpr const char* kPartsSql =
     "select vrsta,iznos from vido_fiskal_pay where kid=$KID and dokid=$DOKID order by red;\r\n";
-
-constexpr const char* kPaymentSql =
-    "update vido_fiskal set pl_got=$GOT,pl_cek=$CEK,pl_kre=$KRE,pl_ost=$OST,stamp=now()\r\n"
-    "where kid=$KID and dokid=$DOKID and not zavrsen\r\n"
-    "returning oid;\r\n";
 
 std::string Register() { return SysPos ? SysPos->Get("Kli_Sifra").ToText() : std::string(); }
 
@@ -96,41 +93,47 @@ std::optional<std::size_t> PartsComingTo(const std::vector<FpPaidPart>& parts, r
     return std::nullopt;
 }
 
-bool PaidBeforeClose(PendingReceipt& p, const std::vector<FpPaidPart>& parts, rt::Money cash) {
-    rt::Money acked;
-    for (const FpAckedLine& line : p.acked) acked += line.Amount();
-    std::optional<std::size_t> count = PartsComingTo(parts, p.iznos - cash);
-    if (!count || *count == 0) count = PartsComingTo(parts, acked - cash);
-    if (!count || *count == 0) return false;
-    rt::Money got = cash, cheque, card;
-    for (std::size_t i = 0; i < *count; ++i)
-        (parts[i].kind == FpPaidPart::Card     ? card
-         : parts[i].kind == FpPaidPart::Cheque ? cheque
-                                               : got) += parts[i].amount;
-    // A cheque part carries the transfer too: the cashier's split stays when it went whole.
-    if (cheque != p.cek + p.ost) {
-        p.cek = cheque;
-        p.ost = rt::Money();
-    }
-    p.got = got;
-    p.kre = card;
-    return true;
+namespace {
+
+// The amounts a receipt of the note's sent commands can come to: each run of them from the
+// first, the empty one included.
+std::vector<rt::Money> SentAmounts(const PendingReceipt& p) {
+    std::vector<rt::Money> out{rt::Money()};
+    for (const FpAckedLine& line : p.sent.empty() ? p.acked : p.sent)
+        out.push_back(out.back() + line.Amount());
+    return out;
 }
 
-bool NoteClosedAtStartPaid(rt::Money cash) {
+}  // namespace
+
+bool NoteClosingAtStart(rt::Money due) {
+    const std::string kid = Register();
+    bool failed = false;
     const std::vector<PendingReceipt> notes =
-        UnstoredPending(Register(), SysPos ? SysPos->Get("Pos_Sifra").ToText() : std::string());
-    if (notes.empty() || notes.back().zavrsen) return NoteClosedAtStart(cash);
-    PendingReceipt p = notes.back();
-    if (!PaidBeforeClose(p, NotedPaid(p.dokid), cash)) return NoteClosedAtStart(cash);
-    // Noted with the receipt's whole amount, then paid as the device took it.
-    if (!NoteClosedAtStart(p.got + p.cek + p.kre + p.ost)) return false;
-    TQuery q = Keyed(kPaymentSql, p.kid, p.dokid);
-    q.SetNoIVar("GOT", p.got.ToNumber());
-    q.SetNoIVar("CEK", p.cek.ToNumber());
-    q.SetNoIVar("KRE", p.kre.ToNumber());
-    q.SetNoIVar("OST", p.ost.ToNumber());
-    return Written(relata::PGGET(nullptr, q.Result()));
+        UnstoredPending(kid, SysPos ? SysPos->Get("Pos_Sifra").ToText() : std::string(), &failed);
+    if (failed) return false;
+    // Only the newest note's receipt can still be open; a completed one is not.
+    if (notes.empty() || notes.back().zavrsen) return true;
+    const PendingReceipt& p = notes.back();
+    const std::vector<FpPaidPart> parts = NotedPaid(p.dokid);
+    const std::vector<rt::Money> amounts = SentAmounts(p);
+    // The parts the device took before: the one count of them that, with the due, makes the
+    // receipt an amount the sent commands come to.
+    std::optional<std::size_t> took;
+    rt::Money prefix, receipt = due;
+    for (std::size_t k = 0; k <= parts.size(); ++k) {
+        if (k > 0) prefix += parts[k - 1].amount;
+        if (std::find(amounts.begin(), amounts.end(), prefix + due) == amounts.end()) continue;
+        if (took) {
+            took.reset();
+            break;
+        }
+        took = k;
+        receipt = prefix + due;
+    }
+    if (!took) return NoteStartClose(kid, p.dokid, due);
+    return NotePaid(p.dokid, *took, {{FpPaidPart::Cash, due}}) &&
+           NoteStartClose(kid, p.dokid, receipt);
 }
 
 }  // namespace vido

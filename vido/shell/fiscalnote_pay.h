@@ -39,14 +39,11 @@ std::vector<FpPaidPart> NotedPaid(const std::string& dokId);
 // them does (the parts are above 0, so at most one does).
 std::optional<std::size_t> PartsComingTo(const std::vector<FpPaidPart>& parts, rt::Money amount);
 
-// The note's payment once the device took the first recorded parts and a close paid `cash`
-// in cash: those parts and the cash. Nothing is changed when no beginning of the parts with
-// the cash comes to the note's amount (or its acknowledged lines' amount); false then.
-bool PaidBeforeClose(PendingReceipt& p, const std::vector<FpPaidPart>& parts, rt::Money cash);
-
-// The start-up closed the open receipt of the register's newest note paying cash in cash:
-// noted as NoteClosedAtStart does, with the receipt's whole amount when the device had taken
-// recorded parts before, and the note's payment becomes those parts and the cash.
-bool NoteClosedAtStartPaid(rt::Money cash);
+// The start-up is about to close the open receipt of the register's newest note, paying its
+// due in cash: recorded before the close goes, as a cash part after the recorded parts the
+// device took (the one count of them that makes the receipt an amount the sent commands come
+// to) and as what the close brings the receipt to. True when there is nothing of ours to
+// record; false when the record failed: the close must not go then.
+[[nodiscard]] bool NoteClosingAtStart(rt::Money due);
 
 }  // namespace vido

@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kTitle = "Paznja !";
 constexpr const char* kCrLf = "\r\n";
+constexpr const char* kCloseNotNoted =
+    "Zatvaranje racuna nije zapisano u bazu podataka, pa racun nije zatvoren.\r\n"
+    "Proverite vezu sa bazom i prijavite se ponovo.";
 // The largest difference of the two clocks that passes without a warning, in seconds.
 constexpr long kClockTolerance = 600;
 
@@ -120,8 +123,13 @@ bool OpenReceiptSettled(TFpDriver& fp) {
     const std::string question = "Postoji otvoren fiskalni isečak !;NEZATVOREN IZNOS " +
                                  NTRIM(amount.ToNumber()) + ";IZVRŠITI ZATVARANJE ?";
     if (ALERTBOX(nullptr, kTitle, question, {"Ne", "Da"}) == 2) {
-        // The driver reports its own failure; what the close paid is the noted sale's payment.
-        if (fp.RacunPlati(amount)) NoteClosedAtStartPaid(amount);
+        // Written ahead: what the close pays is in the noted sale's record before it goes.
+        if (!NoteClosingAtStart(amount)) {
+            rt::MsgBox(kCloseNotNoted, kTitle);
+            return false;
+        }
+        // The driver reports its own failure; the device's figures then tell what it did.
+        fp.RacunPlati(amount);
         return true;
     }
     rt::MsgBox("Zbog nezatvorenog fiskalnog isecka, dalji rad sa programom se obustavlja !",

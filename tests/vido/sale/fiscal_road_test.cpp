@@ -36,12 +36,11 @@
 #include "vido/fiscal/framed/tfpgen200n.h"
 #include "vido/sale/ackedlines.h"
 #include "vido/sale/buyerdialog.h"
-#include "vido/sale/closingguard.h"
 #include "vido/sale/racunstore.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
 #include "vido/sale/tvidobrowse.h"
-#include "vido/shell/fiscalnote_settle.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/mainloop.h"
 
@@ -702,22 +701,6 @@ TEST_F(HeldReceipt, OnlyEndClosesTheSale) {
         out.SetNoIVar("Stampa", false);
         return 1;
     });
-    struct State {
-        const char* name;
-        vt::FramedFaults faults;
-        bool lostDb;       // the device completes the receipt, the store fails
-        const char* told;  // why the closings are refused
-        bool frozen;       // lines on the device's receipt: emptying is refused for them
-    };
-    const State states[] = {
-        {"held mid-lines",
-         {.silent = true, .onlyCommand = 52, .times = 1, .after = 1},
-         false,
-         vido::kReceiptHeld,
-         true},
-        {"device silent", {.silent = true}, false, vido::kReceiptHeld, false},
-        {"printed, not stored", {}, true, vido::kReceiptNotStored, true},
-    };
     struct Key {
         const char* name;
         int key;  // 0: the log-out icon
@@ -732,7 +715,79 @@ TEST_F(HeldReceipt, OnlyEndClosesTheSale) {
         {"Shift+Del", Qt::Key_Delete, Qt::ShiftModifier},
         {"log-out", 0, Qt::NoModifier},
     };
-    int n = 60;
+    auto& w = Open();
+    const std::string dokId = w.DokId;
+    RingUp(w, 61);
+    const std::size_t from = rig.sim.Device().Journal().size();
+    rig.sim.SetFaults({.silent = true, .onlyCommand = 52, .times = 1, .after = 1});
+    End(w, from);
+    ClearFaults();
+    ASSERT_EQ(w.DokId, dokId) << "the sale stays on screen";
+    ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
+    const std::string lines = Lines(dokId);
+    {
+        vido::TMainLoop loop(w);
+        vt::ModalScript script;
+        for (int i = 0; i < 8; ++i)
+            script.Do(
+                [](QWidget* d) {
+                    for (auto* b : d->findChildren<QPushButton*>())
+                        if (b->text().remove('&').remove('~') == "Da") return b->click();
+                },
+                true);
+        for (const Key& k : keys) {
+            SCOPED_TRACE(k.name);
+            boxes.Clear();
+            if (k.key) Press(w, k.key, k.mods);
+            else vt::Click(w.IcoKraj);
+            vt::Pump(2);
+            ASSERT_EQ(boxes.Messages().size(), 1u) << boxes.Take();
+            EXPECT_EQ(boxes.Messages()[0].text, vido::kReceiptHeld);
+            EXPECT_EQ(w.DokId, dokId);
+            EXPECT_EQ(Lines(dokId), lines) << "the lines are as they were";
+            EXPECT_EQ(
+                Scalar("select count(*) from " + Year() + ".vido_dok where dokid>='" + dokId + "'"),
+                "0")
+                << "nothing stored";
+        }
+        EXPECT_TRUE(script.Shown().empty()) << "no question asked";
+    }
+    EXPECT_EQ(Closed(from), 0u) << "no receipt printed by the refused keys";
+    for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w, from);
+    EXPECT_EQ(Rows("select tip, iznos::text, stt_fp::text from " + Year() +
+                   ".vido_dok where dokid>='" + dokId + "'"),
+              (std::vector<std::vector<std::string>>{{"S", "193.50", "true"}}));
+    EXPECT_EQ(Closed(from), 1u) << "one receipt on the journal";
+    EXPECT_EQ(Printed(from), Stored(dokId)) << "the journal and the document, line for line";
+    EXPECT_EQ(Stored(dokId).size(), 3u);
+    EXPECT_FALSE(rig.sim.Device().ReceiptOpen());
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+}
+
+// Another closing over a note the device's figures settle goes the one road: a receipt of
+// which nothing went to a silent device is no receipt, and the credit sale goes on; one the
+// device printed while its document could not be stored is stored as the fiscal sale it is,
+// without printing again, and the cashier is told.
+TEST_F(HeldReceipt, AnotherClosingSettlesTheNoteFirst) {
+    vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
+        out.SetNoIVar("Sifra", "00041");
+        out.SetNoIVar("Isecak", 0);
+        out.SetNoIVar("Stampa", false);
+        return 1;
+    });
+    struct State {
+        const char* name;
+        vt::FramedFaults faults;
+        bool lostDb;      // the device completes the receipt, the store fails
+        const char* tip;  // what Ctrl+E stores
+        const char* fp;
+        std::size_t printed;  // receipts on the journal
+    };
+    const State states[] = {
+        {"device silent from the start", {.silent = true}, false, "E", "false", 0},
+        {"printed, not stored", {}, true, "S", "true", 1},
+    };
+    int n = 64;
     for (const State& s : states) {
         SCOPED_TRACE(s.name);
         window.reset();
@@ -746,47 +801,21 @@ TEST_F(HeldReceipt, OnlyEndClosesTheSale) {
         End(w, from);
         ClearFaults();
         ASSERT_EQ(w.DokId, dokId) << "the sale stays on screen";
-        ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
-        const std::size_t closed = Closed(from);
-        const std::string lines = Lines(dokId);
         {
             vido::TMainLoop loop(w);
             vt::ModalScript script;
-            for (int i = 0; i < 8; ++i)
-                script.Do(
-                    [](QWidget* d) {
-                        for (auto* b : d->findChildren<QPushButton*>())
-                            if (b->text().remove('&').remove('~') == "Da") return b->click();
-                    },
-                    true);
-            for (const Key& k : keys) {
-                SCOPED_TRACE(k.name);
-                boxes.Clear();
-                if (k.key) Press(w, k.key, k.mods);
-                else vt::Click(w.IcoKraj);
-                vt::Pump(2);
-                const bool emptying = k.key == Qt::Key_Delete;
-                const std::string told = emptying && s.frozen ? vido::kLineOnReceipt : s.told;
-                ASSERT_EQ(boxes.Messages().size(), 1u) << boxes.Take();
-                EXPECT_EQ(boxes.Messages()[0].text, told);
-                EXPECT_EQ(w.DokId, dokId);
-                EXPECT_EQ(Lines(dokId), lines) << "the lines are as they were";
-                EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid>='" +
-                                 dokId + "'"),
-                          "0")
-                    << "nothing stored";
-            }
+            boxes.Clear();
+            Press(w, Qt::Key_E, Qt::ControlModifier);
             EXPECT_TRUE(script.Shown().empty()) << "no question asked";
         }
-        EXPECT_EQ(Closed(from), closed) << "no receipt printed by the refused keys";
-        for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w, from);
+        EXPECT_NE(w.DokId, dokId) << "the sale is closed";
         EXPECT_EQ(Rows("select tip, iznos::text, stt_fp::text from " + Year() +
                        ".vido_dok where dokid>='" + dokId + "'"),
-                  (std::vector<std::vector<std::string>>{{"S", "193.50", "true"}}));
-        EXPECT_EQ(Closed(from), 1u) << "one receipt on the journal";
-        EXPECT_EQ(Printed(from), Stored(dokId)) << "the journal and the document, line for line";
-        EXPECT_EQ(Stored(dokId).size(), 3u);
-        EXPECT_FALSE(rig.sim.Device().ReceiptOpen());
+                  (std::vector<std::vector<std::string>>{{s.tip, "193.50", s.fp}}));
+        EXPECT_EQ(Closed(from), s.printed) << "never printed again";
+        if (s.printed) {
+            EXPECT_EQ(Printed(from), Stored(dokId)) << "the journal and the document";
+        }
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         if (s.lostDb) {
             oPg->SetObserver(nullptr);
@@ -807,7 +836,6 @@ TEST_F(HeldReceipt, ANoteWhoseDocumentIsStoredIsSettledAtTheStart) {
     RingUp(w, 70);
     w.Racun("E");
     ASSERT_NE(w.DokId, credit) << "stored as a credit sale";
-    const std::string open = w.DokId;
     auto note = [](const std::string& dokId) {
         vido::PendingReceipt p;
         p.kid = "001";
@@ -816,13 +844,6 @@ TEST_F(HeldReceipt, ANoteWhoseDocumentIsStoredIsSettledAtTheStart) {
         p.iznos = rt::Money::FromPara(19350);
         return p;
     };
-    ASSERT_TRUE(vido::SavePending(note(credit)));
-    ASSERT_TRUE(vido::SavePending(note(open)));
-    ASSERT_TRUE(vido::DropStoredNotes("001", SysPos->Get("Pos_Sifra").ToText()));
-    EXPECT_EQ(Rows("select dokid from vido_fiskal"),
-              (std::vector<std::vector<std::string>>{{open}}));
-
-    ASSERT_TRUE(vido::DropPending("001", open));
     ASSERT_TRUE(vido::SavePending(note(credit)));
     window.reset();
     Open();

@@ -9,6 +9,7 @@
 #include "vido/controls/teditnumber.h"
 #include "vido/reports/reportengine.h"
 #include "vido/sale/buyerdialog.h"
+#include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/tnaplata.h"
 #include "vido/shell/mainloop.h"
@@ -351,8 +352,7 @@ TEST_F(RacunTest, AReceiptTheDeviceDidNotCompleteStaysOpen) {
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"),
                   printed == vido::FpPrinted::Open ? "1" : "0");
         ASSERT_FALSE(boxes.Messages().empty());
-        EXPECT_EQ(boxes.Messages().back().text,
-                  "Fiskalni racun nije zavrsen.\r\nRacun je ostao otvoren.");
+        EXPECT_EQ(boxes.Messages().front().text, vido::kNotCompleted);
     }
 }
 
@@ -416,11 +416,11 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
         if (c.answer) {
             // Nothing recorded as sent: nothing or the whole sale, each shown with its amount.
             const std::string text = script.Shown()[0].text.toStdString();
-            EXPECT_EQ(text.substr(0, text.find("Stavka 1")),
+            EXPECT_EQ(text.substr(0, text.find("\n1. ")),
                       "Racun " + dokId +
                           " mozda je fiskalizovan.\nFiskalni uredjaj ne javlja iznos, racun "
-                          "iznosi 120.00 Din.\nNista = 0.00 Din\n");
-            EXPECT_NE(text.find(" 1.000 x 120.00 = 120.00 Din\nSta je FP odstampao ?"),
+                          "iznosi 120.00 Din.");
+            EXPECT_NE(text.find(" 1.000 x 120.00 = 120.00\nSta je FP odstampao ?"),
                       std::string::npos)
                 << text;
             EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Nista", "Stavka 1"}));

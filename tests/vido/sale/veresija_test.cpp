@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -488,22 +489,34 @@ TEST_F(VeresijaBranchTest, NothingIsCollectedWhenTheDeviceOrACopyFails) {
 
 // The device stopped before the collection's receipt ended, not telling how: its takings
 // pick the beginning of the lines it printed, which is collected; the lines after it stay
-// unpaid. Where the device tells no amount the cashier chooses among the beginnings; an
-// amount no beginning comes to collects nothing.
+// unpaid. Where the device tells no amount, or an amount no beginning comes to, nothing is
+// decided then: the copies stay on screen with their note, and the next End asks the
+// cashier, who chooses among the beginnings (Enter alone choosing none).
 TEST_F(VeresijaBranchTest, AStoppedReceiptCollectsTheBeginningTheDevicePrinted) {
     struct Case {
         const char* name;
         std::size_t taken;
         bool tells;
         std::optional<rt::Money> takings;
-        const char* answer;
+        const char* answer;     // the cashier's, at the next End; nullptr: decided at once
+        const char* header;     // what the question begins with
         std::size_t collected;  // copies stored
         const char* amount;     // the document's amount, "" none stored
     } cases[] = {
-        {"lines 1-2 printed", 2, true, {}, nullptr, 2, "350.50"},
-        {"every line printed", 3, true, {}, nullptr, 3, "400.00"},
-        {"no amount told, the cashier picks lines 1-2", 2, false, {}, "Stavke 1-2", 2, "350.50"},
-        {"an amount of no beginning", 2, true, rt::Money::FromPara(12345), nullptr, 0, ""},
+        {"lines 1-2 printed", 2, true, {}, nullptr, "", 2, "350.50"},
+        {"every line printed", 3, true, {}, nullptr, "", 3, "400.00"},
+        {"no amount told, the cashier picks lines 1-2",
+         2,
+         false,
+         {},
+         "Stavke 1-2",
+         "Fiskalni uredjaj ne javlja iznos, racun iznosi 400.00 Din.",
+         2,
+         "350.50"},
+        {"an amount of no beginning, nothing on the paper", 2, true, rt::Money::FromPara(12345),
+         "Nista",
+         "Fiskalni uredjaj je naplatio 123.45 Din, a nijedan pocetak racuna ne iznosi toliko", 0,
+         ""},
     };
     StoppingFp stopping;  // outlives the windows that hold it
     for (const Case& c : cases) {
@@ -516,9 +529,24 @@ TEST_F(VeresijaBranchTest, AStoppedReceiptCollectsTheBeginningTheDevicePrinted) 
         auto& w = Open(&stopping);
         const std::string dokId = w.DokId;
         boxes.Clear();
-        Choice choice;
-        choice.answer = c.answer;
-        Collect(choice);
+        Collect(Choice{});
+        if (c.answer) {
+            // Undecided: the copies and their note stay for End.
+            EXPECT_EQ(Copies(dokId), kCopies);
+            EXPECT_EQ(Unpaid(), "3");
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "1");
+            vt::ModalScript script;
+            script.Do(
+                [](QWidget* d) {
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+                },
+                false);
+            script.Press(c.answer);
+            w.Racun("G");
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_NE(script.Shown()[0].text.toStdString().find(c.header), std::string::npos)
+                << script.Shown()[0].text.toStdString();
+        }
         const std::vector<std::string> copies(kCopies.begin(), kCopies.begin() + long(c.collected));
         EXPECT_EQ(Copies(dokId), copies);
         EXPECT_EQ(Unpaid(), std::to_string(3 - c.collected));
@@ -526,8 +554,6 @@ TEST_F(VeresijaBranchTest, AStoppedReceiptCollectsTheBeginningTheDevicePrinted) 
             EXPECT_TRUE(Header(dokId).empty());
             EXPECT_EQ(w.DokId, dokId);
             EXPECT_TRUE(w.Ds->Empty());
-            EXPECT_TRUE(Told("Fiskalni uredjaj je naplatio 123.45 Din, a racun " + dokId +
-                             " iznosi 400.00 Din."));
         } else {
             EXPECT_EQ(Header(dokId),
                       (std::vector<std::string>{"N", c.amount, c.amount, "0.00", "0.00", "0.00",

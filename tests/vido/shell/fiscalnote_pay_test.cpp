@@ -1,5 +1,5 @@
 // The payment parts of a fiscal note on a real database, through the program's connection:
-// written before they go, and what a start-up close after some of them makes of the payment.
+// written before they go, the start-up's close among them.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -79,106 +79,41 @@ TEST_F(FiscalNotePayTest, PartsAreRecordedInOrderOnlyForANote) {
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_pay"), "0");
 }
 
-TEST_F(FiscalNotePayTest, AStartUpCloseAfterSomePartsPaysWhatTheDeviceTook) {
+// The start-up's close is recorded before it goes: a cash part after the parts the device
+// took (those that, with the due, make the receipt an amount its sent lines come to), and
+// what the close brings the receipt to.
+TEST_F(FiscalNotePayTest, AStartUpCloseIsRecordedAfterThePartsTheDeviceTook) {
+    const FpPaidPart cash70{FpPaidPart::Cash, Para(7015)};
     struct Case {
         const char* name;
-        long long got, cek, kre, ost;  // the cashier's payment
         std::vector<FpPaidPart> parts;
-        long long closed;  // what the start-up's close paid in cash
-        bool noted;
-        long long wantGot, wantCek, wantKre, wantOst;
-        long long closedAtStart;  // -1: none
+        long long due;  // what the device says is still unpaid, paid in cash by the close
+        std::vector<FpPaidPart> want;
+        long long closedAtStart;
     } cases[] = {
-        {"cash taken, the card not",
-         30000,
-         0,
-         7015,
-         0,
-         {kCash300, kCard70},
-         7015,
-         true,
-         37015,
-         0,
-         0,
-         0,
-         37015},
-        {"card taken, the cheque not",
-         0,
-         7015,
-         30000,
-         0,
-         {kCard300, kCheque70},
-         7015,
-         true,
-         7015,
-         0,
-         30000,
-         0,
-         37015},
-        {"nothing taken",
-         30000,
-         0,
-         7015,
-         0,
-         {kCash300, kCard70},
-         37015,
-         true,
-         37015,
-         0,
-         0,
-         0,
-         37015},
-        {"an amount no part leaves",
-         30000,
-         0,
-         7015,
-         0,
-         {kCash300, kCard70},
-         5000,
-         false,
-         30000,
-         0,
-         7015,
-         0,
-         -1},
-        {"no parts recorded", 30000, 0, 7015, 0, {}, 7015, false, 30000, 0, 7015, 0, -1},
+        {"cash taken, the card not", {kCash300, kCard70}, 7015, {kCash300, cash70}, 37015},
+        {"card taken, the cheque not", {kCard300, kCheque70}, 7015, {kCard300, cash70}, 37015},
+        {"nothing taken", {kCash300, kCard70}, 37015, {{FpPaidPart::Cash, Para(37015)}}, 37015},
+        {"an amount no part leaves", {kCash300, kCard70}, 5000, {kCash300, kCard70}, 5000},
+        {"no parts recorded", {}, 7015, {}, 7015},
     };
     int n = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string dok = "0022550000" + std::to_string(++n);
-        ASSERT_TRUE(vido::SavePending(Note(dok, c.got, c.cek, c.kre, c.ost)));
-        // The sale's one line: a close at the start is this receipt's only when the amount
-        // the device took is a beginning of its lines, here the whole sale.
-        ASSERT_TRUE(relata::PGEXEC(conn,
-                                   "insert into vido_stav (kid,dokid,sifra,kol,cena,iznos) values "
-                                   "('001','" +
-                                       dok + "','000001',1,370.15,370.15);"));
-        ASSERT_EQ(vido::NotePaid(dok, 0, c.parts), true);
-        EXPECT_EQ(vido::NoteClosedAtStartPaid(Para(c.closed)), c.noted);
+        ASSERT_TRUE(vido::SavePending(Note(dok, 30000, 0, 7015, 0)));
+        ASSERT_TRUE(vido::NoteSent(dok, 0, {1, 1, Para(37015), 0}));
+        ASSERT_TRUE(vido::NotePaid(dok, 0, c.parts));
+        EXPECT_TRUE(vido::NoteClosingAtStart(Para(c.due)));
+        EXPECT_EQ(vido::NotedPaid(dok), c.want);
         const auto note = vido::LoadPending("001", dok);
         ASSERT_TRUE(note);
-        EXPECT_EQ(std::vector<Money>({note->got, note->cek, note->kre, note->ost}),
-                  std::vector<Money>(
-                      {Para(c.wantGot), Para(c.wantCek), Para(c.wantKre), Para(c.wantOst)}));
-        EXPECT_EQ(note->closedAtStart,
-                  c.closedAtStart < 0 ? std::nullopt : std::optional<Money>(Para(c.closedAtStart)));
+        EXPECT_EQ(note->closedAtStart, std::optional<Money>(Para(c.closedAtStart)));
         ASSERT_TRUE(vido::DropPending("001", dok));
     }
-}
-
-// A cheque part carries the transfer too: taken whole, the cashier's split of it stays.
-TEST(PaidBeforeClose, AChequePartTakenWholeKeepsTheTransfer) {
-    vido::PendingReceipt p;
-    p.iznos = Para(37015);
-    p.got = Para(20000);
-    p.cek = Para(10000);
-    p.ost = Para(7015);
-    const std::vector<FpPaidPart> parts = {{FpPaidPart::Cheque, Para(17015)},
-                                           {FpPaidPart::Cash, Para(20000)}};
-    ASSERT_TRUE(vido::PaidBeforeClose(p, parts, Para(20000)));
-    EXPECT_EQ(std::vector<Money>({p.got, p.cek, p.kre, p.ost}),
-              std::vector<Money>({Para(20000), Para(10000), Money(), Para(7015)}));
+    // No note: nothing of ours to record, and the close may go.
+    EXPECT_TRUE(vido::NoteClosingAtStart(Para(7015)));
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_start"), "0");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/racunstore.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/kasainit.h"
 

@@ -1,0 +1,217 @@
+// What the device printed of a noted receipt, on a real database through the program's
+// connection: its own amount picks one beginning of the lines the note recorded as sent,
+// change taken into account; the cashier chooses only where it gives none, or two or no
+// beginnings come to it; a device that takes a document whole offers nothing or all of it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "relata/pgquery.h"
+#include "runtime/date.h"
+#include "tests/support/relatatest.h"
+#include "vido/data/sysrecords.h"
+#include "vido/sale/beginnings.h"
+#include "vido/shell/appsys.h"
+#include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_pay.h"
+#include "vido/shell/tfpdriver.h"
+
+namespace {
+
+using rt::Money;
+using vido::FpAckedLine;
+using vido::FpPaidPart;
+
+Money Para(long long para) { return Money::FromPara(para); }
+
+class BeginningsTest : public vt::RelataTest {
+protected:
+    void SetUp() override {
+        vt::RelataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        vido::APPSYS();
+        const std::string year = std::to_string(rt::Date::Today().Year());
+        relata::PGEXEC(conn, "set search_path to public, root, funkcije, posl" + year + ";");
+        SysPos->SetNoIVar("Kli_Sifra", "001");
+        SysPos->SetNoIVar("Pos_Sifra", "002");
+        SysApp->SetNoIVar("Godina", year);
+    }
+
+    // The document's lines: quantity and price each, articles 000001, 000002, ... in order.
+    void DocLines(const std::string& dokid,
+                  const std::vector<std::pair<const char*, const char*>>& lines) {
+        int n = 0;
+        for (const auto& [kol, cena] : lines)
+            Exec("insert into " + Year() +
+                 ".vido_stav (kid, dokid, sifra, kol, cena) values ('001', '" + dokid +
+                 "', '00000" + std::to_string(++n) + "', " + kol + ", " + cena + ")");
+    }
+
+    static std::string Year() { return "posl" + std::to_string(rt::Date::Today().Year()); }
+
+    static vido::PendingReceipt Note(const std::string& dokid) {
+        vido::PendingReceipt p;
+        p.kid = "001";
+        p.dokid = dokid;
+        p.tip = "S";
+        p.iznos = p.got = Para(45975);
+        return p;
+    }
+};
+
+const FpAckedLine kMleko{7, 1, Para(12000)};
+const FpAckedLine kJajaLine1{8, 2.5, Para(9990), 1};
+const FpAckedLine kHlebLine2{9, 2, Para(4500), 2};
+
+// A device whose day's takings grow by what it closes, told by the test.
+class TakingsDevice : public vido::TFpDriver {
+public:
+    std::string ClassName() const override { return "TTakings"; }
+    void Init(const vido::FpArgs&) override {}
+    void Create(const vido::FpArgs&) override {}
+    bool Open() override { return true; }
+    bool Close() override { return true; }
+    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
+        return {d, t};
+    }
+    rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
+    long long ReceiptMark(const std::string&) override { return takings; }
+    vido::FpPrinted Printed(long long mark, rt::Money amount) override {
+        if (open) return vido::FpPrinted::Open;
+        if (mark < 0 || takings < 0) return vido::FpPrinted::Unknown;
+        if (takings == mark) return vido::FpPrinted::No;
+        return takings - mark == amount.Para() ? vido::FpPrinted::Yes : vido::FpPrinted::Unknown;
+    }
+    bool TakesWhole() const override { return whole; }
+    long long takings = -1;
+    bool open = false;
+    bool whole = false;
+};
+
+TEST_F(BeginningsTest, TheDevicesAmountPicksOneBeginningOfTheSentLines) {
+    using Kind = vido::NoteVerdict::Kind;
+    const FpAckedLine kKesa{12, 1, Money(), 2};  // a line of 0.00
+    constexpr long long kNone = -1;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> doc;  // quantity, price
+        std::vector<FpAckedLine> sent, acked;
+        std::vector<FpPaidPart> parts;  // the payment parts recorded
+        long long growth;               // the takings' growth since the mark; kNone: not known
+        long long closedAtStart;
+        bool open, whole;
+        Kind kind;
+        std::size_t printed;               // lines of the beginning picked
+        std::vector<std::size_t> choices;  // lines of the beginnings offered
+    };
+    const std::vector<std::pair<const char*, const char*>> three = {
+        {"1", "120"}, {"2.5", "99.90"}, {"2", "45"}};
+    const std::vector<FpAckedLine> all = {kMleko, kJajaLine1, kHlebLine2};
+    const FpPaidPart tender{FpPaidPart::Cash, Para(100000)};
+    const Case cases[] = {
+        {"line 2 of 3 taken, not acknowledged", three, {kMleko, kJajaLine1}, {kMleko}, {}, 36975,
+         kNone, false, false, Kind::Printed, 2, {}},
+        {"line 2 sent, not taken", three, {kMleko, kJajaLine1}, {kMleko}, {}, 12000, kNone, false,
+         false, Kind::Printed, 1, {}},
+        {"nothing printed", three, {kMleko, kJajaLine1}, {kMleko}, {}, 0, kNone, false, false,
+         Kind::Printed, 0, {}},
+        {"every line", three, all, {kMleko}, {}, 45975, kNone, false, false, Kind::Printed, 3, {}},
+        {"still open", three, {kMleko}, {kMleko}, {}, kNone, kNone, true, false, Kind::Open, 0, {}},
+        {"closed at the start, no takings", three, {kMleko, kJajaLine1}, {}, {}, kNone, 36975,
+         false, false, Kind::Printed, 2, {}},
+        // A device that counts what it was handed: the tender, its change included.
+        {"a tender with its change", three, all, all, {tender}, 100000, kNone, false, false,
+         Kind::Printed, 3, {}},
+        {"a tender counts for every line sent, not for a shorter beginning", three,
+         {kMleko, kJajaLine1}, {kMleko}, {tender}, 100000, kNone, false, false, Kind::Printed, 2,
+         {}},
+        // No amount: every beginning of the sent lines, never the whole sale not all sent.
+        {"no amount", three, {kMleko, kJajaLine1}, {kMleko}, {}, kNone, kNone, false, false,
+         Kind::Ask, 0, {0, 1, 2}},
+        // No beginning comes to it: nothing decided, every beginning offered.
+        {"an amount no beginning has", three, {kMleko, kJajaLine1}, {kMleko}, {}, 20000, kNone,
+         false, false, Kind::NoMatch, 0, {0, 1, 2}},
+        {"the whole sale's amount, its last line never sent", three, {kMleko, kJajaLine1},
+         {kMleko}, {}, 45975, kNone, false, false, Kind::NoMatch, 0, {0, 1, 2}},
+        {"two beginnings of one amount", {{"1", "120"}, {"2.5", "99.90"}, {"1", "0"}},
+         {kMleko, kJajaLine1, kKesa}, {kMleko}, {}, 36975, kNone, false, false, Kind::Ask, 0,
+         {2, 3}},
+        // A driver that records only what the device acknowledged: the whole sale too.
+        {"acknowledged only, the whole sale", three, {}, {kMleko}, {}, 45975, kNone, false, false,
+         Kind::Printed, 3, {}},
+        // A device that takes the document whole printed nothing or all of it.
+        {"a whole document, no amount", three, all, {}, {}, kNone, kNone, false, true, Kind::Ask,
+         0, {0, 3}},
+        {"a whole document, lines added after it went", {{"1", "120"}, {"2.5", "99.90"}, {"2", "45"}, {"1", "10"}},
+         all, {}, {}, kNone, kNone, false, true, Kind::Ask, 0, {0, 3}},
+    };
+    int n = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "0022550000" + std::to_string(++n);
+        DocLines(dok, c.doc);
+        vido::PendingReceipt p = Note(dok);
+        p.mark = c.growth == kNone ? -1 : 500000;
+        ASSERT_TRUE(vido::SavePending(p));
+        for (std::size_t i = 0; i < c.sent.size(); ++i)
+            ASSERT_TRUE(vido::NoteSent(dok, i, c.sent[i]));
+        for (std::size_t i = 0; i < c.acked.size(); ++i)
+            ASSERT_TRUE(vido::NoteAcked(dok, i, c.acked[i]));
+        ASSERT_TRUE(vido::NotePaid(dok, 0, c.parts));
+        if (c.closedAtStart != kNone) {
+            ASSERT_TRUE(vido::NoteStartClose("001", dok, Para(c.closedAtStart)));
+        }
+        TakingsDevice fp;
+        fp.takings = c.growth == kNone ? -1 : p.mark + c.growth;
+        fp.open = c.open;
+        fp.whole = c.whole;
+        const auto note = vido::LoadPending("001", dok);
+        ASSERT_TRUE(note);
+        const vido::NoteVerdict v = vido::PrintedByDevice(fp, {*note, vido::NotedPaid(dok)});
+        EXPECT_EQ(v.kind, c.kind);
+        if (c.kind == Kind::Printed) {
+            EXPECT_EQ(v.printed.lines, c.printed);
+        }
+        std::vector<std::size_t> offered;
+        for (const vido::NotePrinted& b : v.choices) offered.push_back(b.lines);
+        EXPECT_EQ(offered, c.choices);
+        if (c.kind == Kind::NoMatch) {
+            EXPECT_EQ(v.device, Para(c.growth));
+        }
+        ASSERT_TRUE(vido::DropPending("001", dok));
+    }
+}
+
+// The parts a beginning was paid with: the run from the first that comes to it or past it.
+TEST(PartsPaying, TheRunFromTheFirstThatCoversTheAmount) {
+    const FpPaidPart card{FpPaidPart::Card, Para(9350)};
+    const FpPaidPart cash{FpPaidPart::Cash, Para(10000)};
+    using Run = std::optional<std::vector<FpPaidPart>>;
+    EXPECT_EQ(vido::PartsPaying({card, cash}, Para(19350)), Run({card, cash}));
+    EXPECT_EQ(vido::PartsPaying({card, cash}, Para(9350)), Run({card}));
+    EXPECT_EQ(vido::PartsPaying({card, cash}, Para(15000)), Run({card, cash})) << "change";
+    EXPECT_EQ(vido::PartsPaying({card, cash}, Para(20000)), Run()) << "never covered";
+    EXPECT_EQ(vido::PartsPaying({card, cash}, Money()), Run(std::vector<FpPaidPart>{}));
+}
+
+// The rest of the lines move to the next document, or (a collection's copies) go, in one
+// statement.
+TEST_F(BeginningsTest, TheLinesAfterABeginningMoveOrGo) {
+    const std::string dok = "002255000041";
+    DocLines(dok, {{"1", "120"}, {"2.5", "99.90"}, {"2", "45"}});
+    const vido::PendingReceipt p = Note(dok);
+    EXPECT_EQ(vido::DocumentLines(p).size(), 3u);
+    ASSERT_TRUE(relata::PGEXEC(nullptr, vido::MoveUnprintedSql(p, 2, "002255000042")));
+    EXPECT_EQ(
+        Rows("select dokid, kol::text from " + Year() + ".vido_stav order by dokid, dokstav"),
+        (std::vector<std::vector<std::string>>{
+            {"002255000041", "1.000"}, {"002255000041", "2.500"}, {"002255000042", "2.000"}}));
+    ASSERT_TRUE(relata::PGEXEC(nullptr, vido::DropUnprintedSql(p, 1)));
+    EXPECT_EQ(
+        Rows("select dokid, kol::text from " + Year() + ".vido_stav order by dokid, dokstav"),
+        (std::vector<std::vector<std::string>>{{"002255000041", "1.000"},
+                                               {"002255000042", "2.000"}}));
+}
+
+}  // namespace
