@@ -105,9 +105,12 @@ public:
     }
     std::pair<bool, rt::Money> RacunInfo() override { return inner_->RacunInfo(); }
     bool RacunPlati(rt::Money amount) override { return inner_->RacunPlati(amount); }
-    long long ReceiptMark(const std::string& dokId) override { return inner_->ReceiptMark(dokId); }
+    long long ReceiptMark(const std::string& dokId) override {
+        return blind ? -1 : inner_->ReceiptMark(dokId);
+    }
     vido::FpPrinted Printed(long long mark, rt::Money amount) override {
-        return inner_->Printed(mark, amount);
+        const vido::FpPrinted told = inner_->Printed(mark, amount);
+        return blind && told != vido::FpPrinted::Open ? vido::FpPrinted::Unknown : told;
     }
     bool WritesAhead() const override { return inner_->WritesAhead(); }
     bool TakesWhole() const override { return inner_->TakesWhole(); }
@@ -118,6 +121,8 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, vido::TType& pay) override {
         rt::Value returned = inner_->Racun(owner, dokId, pay);
         onRacun_(returned);
+        // The reply that told the end is lost: the program does not know the receipt ended.
+        if (hideCompletion) return vido::FpRacunResult(pay, false);
         return returned;
     }
     void Tekst(const std::vector<std::string>& lines = {}) override { inner_->Tekst(lines); }
@@ -137,6 +142,11 @@ public:
     }
     void ArtikleCitaj(vido::FpArticleScreen& screen) override { inner_->ArtikleCitaj(screen); }
     rt::Value ArtikleBrisi() override { return inner_->ArtikleBrisi(); }
+
+    // A device whose figures tell nothing (no takings, no receipt state but an open one).
+    bool blind = false;
+    // Every receipt's end is reported as not completed.
+    bool hideCompletion = false;
 
 private:
     std::unique_ptr<vido::TFpDriver> inner_;

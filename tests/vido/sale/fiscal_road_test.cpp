@@ -824,6 +824,58 @@ TEST_F(HeldReceipt, AnotherClosingSettlesTheNoteFirst) {
     }
 }
 
+// A note that cannot be read is not "no note": every closing stops and says so, nothing is
+// stored; once it reads again, End settles it (nothing of it printed) and prints the sale once.
+TEST_F(HeldReceipt, ANoteThatCannotBeReadStopsEveryClosing) {
+    vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
+        out.SetNoIVar("Sifra", "00041");
+        out.SetNoIVar("Isecak", 0);
+        out.SetNoIVar("Stampa", false);
+        return 1;
+    });
+    auto& w = Open();
+    const std::string dokId = w.DokId;
+    RingUp(w, 68);
+    const std::size_t from = rig.sim.Device().Journal().size();
+    // The note a closing cut off after recording its first line leaves.
+    vido::PendingReceipt note;
+    note.kid = "001";
+    note.dokid = dokId;
+    note.tip = "S";
+    note.iznos = note.got = rt::Money::FromPara(19350);
+    note.mark = w.Fp->ReceiptMark(dokId);
+    ASSERT_TRUE(vido::SavePending(note));
+    ASSERT_TRUE(vido::NoteSent(dokId, 0, {1, 2, rt::Money::FromPara(4525), 0}));
+    const std::string lines = Lines(dokId);
+    Exec("alter table public.vido_fiskal_sent rename to vido_fiskal_sent_away");
+    {
+        vido::TMainLoop loop(w);
+        vt::ModalScript script;
+        const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_E, Qt::ControlModifier},
+                                                              {Qt::Key_F8, Qt::NoModifier},
+                                                              {Qt::Key_Delete, Qt::ShiftModifier},
+                                                              {Qt::Key_End, Qt::NoModifier}};
+        for (const auto& [key, mods] : keys) {
+            SCOPED_TRACE(key);
+            boxes.Clear();
+            Press(w, key, mods);
+            EXPECT_NE(boxes.Take().find(vido::kNoteUnread), std::string::npos);
+            EXPECT_EQ(w.DokId, dokId);
+            EXPECT_EQ(Lines(dokId), lines);
+        }
+        EXPECT_TRUE(script.Shown().empty()) << "nothing asked";
+    }
+    Exec("alter table public.vido_fiskal_sent_away rename to vido_fiskal_sent");
+    EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid>='" + dokId + "'"),
+              "0")
+        << "nothing stored";
+    EXPECT_EQ(Closed(from), 0u) << "nothing printed";
+    End(w, from);
+    EXPECT_NE(w.DokId, dokId);
+    EXPECT_EQ(Closed(from), 1u);
+    EXPECT_EQ(Printed(from), Stored(dokId)) << "the journal and the document, line for line";
+}
+
 // A note left by a closing that stored its document without it (a credit sale) names no
 // receipt to finish: the next start drops it; the open sale's own note stays.
 TEST_F(HeldReceipt, ANoteWhoseDocumentIsStoredIsSettledAtTheStart) {
