@@ -242,7 +242,7 @@ TEST(KilledAtLineProgram, DISABLED_ClosesTheSale) {
     vido::APPSYS();
     vido::DBESYS();
     vt::TakeRecords(Given(kRecords));
-    ASSERT_NO_FATAL_FAILURE(ConnectAsProgram(vt::ConnInfo(db)));
+    ASSERT_NO_FATAL_FAILURE(FiscalDbTest::ConnectAsProgram(vt::ConnInfo(db)));
     vido::SetPaymentDialog(vido::TNaplata::Run);
     vido::InstallSaleWindow();
     ASSERT_TRUE(vt::WaitForGo()) << "the test went without letting the program go";

@@ -14,22 +14,20 @@
 #include "tests/support/messagerecorder.h"
 #include "vido/shell/appsys.h"
 
-// The year's schema, as the program names it.
-inline std::string YearSchema() { return "posl" + std::to_string(rt::Date::Today().Year()); }
-
-// The program's default connection opened on connInfo and prepared as the program prepares
-// it (also in a program of the test's own, run in a process of its own).
-inline void ConnectAsProgram(const std::string& connInfo) {
-    ASSERT_TRUE(oPg->Connect(connInfo)) << oPg->ErrorMessage();
-    ASSERT_TRUE(relata::PGEXEC(nullptr,
-                               "set search_path to public, root, funkcije, " + YearSchema() + ";"));
-    ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
-    ASSERT_TRUE(relata::PGTYPES(nullptr));
-    for (const std::string& schema : {std::string("public"), std::string("root"), YearSchema()})
-        ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
-}
-
 class FiscalDbTest : public vt::DbTest {
+public:
+    // The program's default connection opened on connInfo and prepared as the program
+    // prepares it (also in a program of the test's own, run in a process of its own).
+    static void ConnectAsProgram(const std::string& connInfo) {
+        ASSERT_TRUE(oPg->Connect(connInfo)) << oPg->ErrorMessage();
+        ASSERT_TRUE(
+            relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
+        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
+        ASSERT_TRUE(relata::PGTYPES(nullptr));
+        for (const std::string& schema : {std::string("public"), std::string("root"), Year()})
+            ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
+    }
+
 protected:
     void SetUp() override {
         vt::DbTest::SetUp();
@@ -53,7 +51,7 @@ protected:
     // The program's default connection opened and prepared as the program prepares it.
     void ConnectProgram() { ConnectAsProgram(ConnInfo()); }
 
-    static std::string Year() { return YearSchema(); }
+    static std::string Year() { return "posl" + std::to_string(rt::Date::Today().Year()); }
 
     void Article(const std::string& sifra, const std::string& naziv, int tarifa,
                  const std::string& cena) {
