@@ -74,6 +74,7 @@ public:
 };
 
 using RigFactory = std::function<std::unique_ptr<FaultRig>()>;
+using DriverFactory = std::function<std::unique_ptr<vido::TFpDriver>()>;
 
 // Class name -> its rig.
 inline std::map<std::string, RigFactory>& Rigs() {
@@ -81,10 +82,19 @@ inline std::map<std::string, RigFactory>& Rigs() {
     return rigs;
 }
 
+// Class name -> its driver as the rig's NewDriver makes it, without the rig: for the program
+// run in a process of its own, the rig's simulator staying with the test. Given by the
+// classes that send their sale lines one by one.
+inline std::map<std::string, DriverFactory>& RigDrivers() {
+    static std::map<std::string, DriverFactory> drivers;
+    return drivers;
+}
+
 // A rig's file registers it with a static RigRegistration.
 struct RigRegistration {
-    RigRegistration(const std::string& className, RigFactory factory) {
+    RigRegistration(const std::string& className, RigFactory factory, DriverFactory driver = {}) {
         Rigs()[className] = std::move(factory);
+        if (driver) RigDrivers()[className] = std::move(driver);
     }
 };
 

@@ -64,7 +64,8 @@ public:
         SysPos->SetNoIVar("Pos_Port", port_);
     }
     vido::FpArgs Args() const override { return {{}, {}, port_, {}, {}}; }
-    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+    std::unique_ptr<vido::TFpDriver> NewDriver() override { return QuickDriver(); }
+    static std::unique_ptr<vido::TFpDriver> QuickDriver() {
         auto fp = std::make_unique<Driver>();
         fp->SetReplyTime(50);  // half a second
         return fp;

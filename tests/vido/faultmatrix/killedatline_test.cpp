@@ -3,29 +3,31 @@
 // the start-up's question each way: whatever the start-up and End then do, the device's
 // journal and the stored documents agree line for line and payment for payment, each of the
 // sale's lines is stored once, and no receipt or note is left. The program closing the sale
-// is a child of the test running the program's own road (sale window, End, driver), so the
-// kill takes it whole, and its session with the server ends with it.
+// is a process of its own, the test program run afresh in the program's part below (never a
+// fork of the test's threads): on the test's database, records and rig it opens the driver
+// and the sale window and presses End. The device ends it, its session with the server ending
+// with it; a cell whose program the device did not end at line k fails.
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QPushButton>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "relata/globals.h"
-#include "relata/pgquery.h"
-#include "relata/trelata.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/recordstext.h"
+#include "tests/support/selfprocess.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
-#include "vido/shell/fiscalnote.h"
 
 namespace {
 
@@ -39,6 +41,23 @@ struct Kill {
 };
 const Kill kKills[] = {{1, "Da"}, {1, "Ne"}, {2, "Da"}, {2, "Ne"}, {3, "Da"}, {3, "Ne"}};
 
+// The program's part, and what the test passes to it.
+constexpr const char* kProgramTest = "KilledAtLineProgram.DISABLED_ClosesTheSale";
+constexpr const char* kDb = "VIDO_KILL_DB";
+constexpr const char* kClass = "VIDO_KILL_CLASS";
+constexpr const char* kArgs = "VIDO_KILL_ARGS";
+constexpr const char* kRecords = "VIDO_KILL_RECORDS";
+constexpr const char* kSale = "VIDO_KILL_SALE";
+// A program that stalls before anything of its sale went anywhere is started again, this many
+// times in all; each start has this long to be ended by the device.
+constexpr int kStarts = 3;
+constexpr std::chrono::seconds kLimit{60};
+
+std::string Given(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 class KilledAtLine : public FaultMatrix {
 protected:
     void SetUp() override {
@@ -47,70 +66,57 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
     }
 
-    // The program's own road in this process, on the session and the line it had: End pressed and
-    // the payment given. The device ends it; it never returns.
-    [[noreturn]] void ProgramEnds() {
-        End(*window);
-        ::_exit(0);
+    // What the program's process is given: the test's database, the class and its driver's
+    // arguments, the records as they stand here, the registry, and the sale it closes.
+    vt::SelfProcess::Environment ProgramEnvironment(const std::string& dokId) {
+        const vido::FpArgs a = rig->Args();
+        return {{kDb, DbName()},
+                {kClass, GetParam()},
+                {kArgs, vt::ValueText(rt::Value::List({a.file, a.ip, a.port, a.speed, a.cyr}))},
+                {kRecords, vt::RecordsText()},
+                {kSale, dokId},
+                {"VIDO_REGISTRY_FILE", registry.Path()}};
     }
 
-    // The killed program's session ends as the server ends a dead client's: its locks and
-    // anything left open go. The test goes on with a session of its own, made as before.
-    void SessionEnds() {
-        oPg->DisConnect();
-        oPg = relata::TRelata::New();
-        ASSERT_NO_FATAL_FAILURE(ConnectProgram());
+    // Nothing of the sale reached the device or the note.
+    bool Untouched() {
+        return rig->Device().Lines().empty() && !rig->Device().ReceiptOpen() &&
+               Scalar("select count(*) from vido_fiskal") == "0";
     }
 
-    // The sale on screen is closed by the program in a child process, which the device
-    // ends right after it takes sale line `line`. True when it ended it there.
-    bool EndKilledAt(int line, std::string* why, bool* stalled) {
-        int go[2];
-        if (::pipe(go) != 0) return false;
-        // Painting hands parts of large fills to the global pool's idle threads; the child
-        // has none of them, so its first paint would wait for ever. Without idle threads
-        // the child's pool starts its own.
-        QThreadPool::globalInstance()->waitForDone();
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(go[1]);
-            char byte = 0;
-            if (::read(go[0], &byte, 1) != 1) ::_exit(2);
-            ProgramEnds();
-        }
-        ::close(go[0]);
-        if (pid < 0) {
-            ::close(go[1]);
-            return false;
-        }
-        rig->Device().Kill().Set(pid, line);
-        const bool started = ::write(go[1], "g", 1) == 1;
-        ::close(go[1]);
-        int status = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        bool late = false;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > limit) {
-                late = true;
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                break;
+    // The program closes the sale on screen in a process of its own, which the device ends
+    // right after it takes sale line `line`. True when it ended it there; else why not.
+    bool EndKilledAt(const std::string& dokId, int line, std::string* why) {
+        const std::string at = " at line " + std::to_string(line);
+        for (int start = 1; start <= kStarts; ++start) {
+            const std::string log = registry.Folder().toStdString() + "/program" +
+                                    std::to_string(line) + "_" + std::to_string(start) + ".log";
+            vt::SelfProcess program(kProgramTest, ProgramEnvironment(dokId), log);
+            if (!program.Started()) {
+                *why = "the program's process did not start";
+                return false;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            rig->Device().Kill().Set(program.Pid(), line);
+            program.Go();
+            const std::optional<int> status = program.Wait(kLimit);
+            const bool sent = rig->Device().Kill().Sent();
+            rig->Device().Kill().Set(0, 0);
+            if (status && sent && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) return true;
+            const std::string output = "\n--- the program's output:\n" + program.OutputTail();
+            if (status) {
+                *why = "the device did not end the program" + at + "; it ended by itself (" +
+                       vt::SelfProcess::Describe(*status) + ")" + output;
+                return false;
+            }
+            const std::string stall =
+                "the program was not ended" + at + " within " + std::to_string(kLimit.count()) +
+                " s (start " + std::to_string(start) + " of " + std::to_string(kStarts) + ")";
+            *why = stall + output;
+            // A stall once the sale began is the program's own: never started again.
+            if (!Untouched()) return false;
+            std::printf("[ stalled ] %s: %s\n", GetParam().c_str(), stall.c_str());
         }
-        // Ended by the device, not by the test's limit nor by itself.
-        const bool killed = started && !late && rig->Device().Kill().Sent() &&
-                            WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        rig->Device().Kill().Set(0, 0);
-        *stalled = late;
-        if (late)
-            *why = "the program was not ended at line " + std::to_string(line) + " within 30 s";
-        else if (!killed)
-            *why = "the program ended by itself: " +
-                   (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                                      : "signal " + std::to_string(WTERMSIG(status)));
-        return killed;
+        return false;
     }
 
     // The program starts again as the real start-up builds it, every question of the start-up
@@ -166,37 +172,22 @@ protected:
         const std::string dokId = w.DokId;
         RingUp(w, n);
         const std::vector<std::string> sale = SaleLines(dokId);
+        // The program that rang the sale up ends here; the one that closes it opens it again.
+        window.reset();
+        driver->Close();
+        driver.reset();
         Mark();
         asked.clear();
         questions.clear();
         unexpected.clear();
-        // A child forked while another thread of the sanitized test held the allocator's lock
-        // waits for ever: one that stalled before anything reached the device or the note is
-        // forked again, once.
         std::string why;
-        bool stalled = false;
-        bool ended = EndKilledAt(kill.line, &why, &stalled);
-        if (!ended && rig->Device().Lines().empty() && !rig->Device().ReceiptOpen() &&
-            Scalar("select count(*) from vido_fiskal") == "0") {
-            ASSERT_NO_FATAL_FAILURE(SessionEnds());
-            ended = EndKilledAt(kill.line, &why, &stalled);
-        }
-        // A stalled child, ended by the test's limit, is still a program killed in the midst
-        // of its receipt: the start-up below must settle it all the same, only not at line k.
-        if (!ended && stalled) std::printf("[ stalled ] %s: %s\n", GetParam().c_str(), why.c_str());
-        if (!ended && !stalled) ADD_FAILURE() << why;
-        ASSERT_NO_FATAL_FAILURE(SessionEnds());
-        window.reset();
-        driver.reset();
-        ASSERT_TRUE(ended || stalled) << "the device ended the program at line " << kill.line;
+        ASSERT_TRUE(EndKilledAt(dokId, kill.line, &why)) << why;
         EXPECT_EQ(
             Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"), "0")
             << "killed before anything was stored";
         // The XML service takes the receipt as one document: it goes on to the end of it.
         const std::size_t held = GetParam() == "TFpHcpBest" ? 3 : std::size_t(kill.line);
-        if (ended) {
-            EXPECT_EQ(rig->Device().Lines().size(), held) << "what the device holds";
-        }
+        EXPECT_EQ(rig->Device().Lines().size(), held) << "what the device holds";
 
         const bool ran = StartAnswering(kill.answer);
         // A start refused while the device holds its receipt: the next one closes it.
@@ -235,5 +226,52 @@ TEST_P(KilledAtLine, JournalAndStoredAgreeWhateverTheStartIsAnswered) {
 std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
 
 INSTANTIATE_TEST_SUITE_P(LineByLine, KilledAtLine, testing::ValuesIn(LineByLine()), ClassOf);
+
+// The program's part of a cell, in the process the cell starts (an ordinary run leaves it
+// out): the program as the register runs it, on what the test passes (its records, a session
+// of its own with the test's database, the class's driver on the rig's device, the sale
+// window on the sale rung up), presses End and pays. The device ends it at line k: End
+// returning means it did not.
+TEST(KilledAtLineProgram, DISABLED_ClosesTheSale) {
+    const std::string db = Given(kDb);
+    ASSERT_FALSE(db.empty()) << "started only by a kill cell";
+    vt::MessageRecorder boxes;
+    boxes.onShow = [](const vt::ShownMessage& m) {
+        std::fprintf(stderr, "box: %s | %s\n", m.title.c_str(), m.text.c_str());
+    };
+    vido::APPSYS();
+    vido::DBESYS();
+    vt::TakeRecords(Given(kRecords));
+    ASSERT_NO_FATAL_FAILURE(FiscalDbTest::ConnectAsProgram(vt::ConnInfo(db)));
+    vido::SetPaymentDialog(vido::TNaplata::Run);
+    vido::InstallSaleWindow();
+    ASSERT_TRUE(vt::WaitForGo()) << "the test went without letting the program go";
+
+    const rt::Value a = vt::TextValue(Given(kArgs));
+    const std::unique_ptr<vido::TFpDriver> fp = vt::RigDrivers().at(Given(kClass))();
+    fp->Init({a[1], a[2], a[3], a[4], a[5]});
+    fp->Create();
+    ASSERT_TRUE(fp->Open()) << "the driver opened on the rig's device";
+    vido::TMain window;
+    window.Fp = fp.get();
+    window.Create();
+    window.show();
+    vt::Pump(5);
+    ASSERT_EQ(window.DokId, Given(kSale)) << "the sale rung up is the one on screen";
+    vt::ModalScript script;
+    for (int i = 0; i < 6; ++i)
+        script.Do(
+            [](QWidget* d) {
+                if (auto* pay = qobject_cast<vido::TNaplata*>(d)) return vt::PayCash(pay, "500");
+                const QString text = vt::ModalScript::Describe(d).text;
+                std::fprintf(stderr, "dialog: %s\n", text.toStdString().c_str());
+                d->close();
+            },
+            true);
+    window.Racun("G");
+    ADD_FAILURE() << "End returned: the device did not end the program";
+    std::fflush(nullptr);
+    ::_exit(1);  // as it stands, without the test's own ending
+}
 
 }  // namespace

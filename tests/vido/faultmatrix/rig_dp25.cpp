@@ -14,7 +14,7 @@ public:
     vt::FiscalDeviceModel& Device() override { return sim_.Model(); }
 };
 
-const vt::RigRegistration kDp25(vido::TFpDp25::kClassName,
-                                [] { return std::make_unique<Dp25Rig>(); });
+const vt::RigRegistration kDp25(
+    vido::TFpDp25::kClassName, [] { return std::make_unique<Dp25Rig>(); }, &Dp25Rig::QuickDriver);
 
 }  // namespace

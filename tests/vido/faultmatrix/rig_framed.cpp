@@ -22,8 +22,8 @@ public:
 
 template <class Driver, vt::FramedFiscalDevice::Profile (*profile)()>
 vt::RigRegistration Register(int port) {
-    return {Driver::kClassName,
-            [port] { return std::make_unique<GpGalebRig<Driver, profile>>(port); }};
+    using Rig = GpGalebRig<Driver, profile>;
+    return {Driver::kClassName, [port] { return std::make_unique<Rig>(port); }, &Rig::QuickDriver};
 }
 
 const vt::RigRegistration kGpGaleb =

@@ -27,7 +27,8 @@ public:
     vido::FpArgs Args() const override {
         return {{}, vt::TcpFramedDevice::kHost, sim_.Port(), {}, {}};
     }
-    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+    std::unique_ptr<vido::TFpDriver> NewDriver() override { return QuickDriver(); }
+    static std::unique_ptr<vido::TFpDriver> QuickDriver() {
         auto fp = std::make_unique<vido::TFpGen200n>();
         fp->SetReplyTime(50);  // half a second
         return fp;
@@ -52,9 +53,11 @@ private:
     vt::TcpFramedDevice sim_;
 };
 
-const vt::RigRegistration kGaleb(vido::TFpGaleb::kClassName,
-                                 [] { return std::make_unique<GalebRig>(); });
-const vt::RigRegistration kGen200n(vido::TFpGen200n::kClassName,
-                                   [] { return std::make_unique<Gen200nRig>(); });
+const vt::RigRegistration kGaleb(
+    vido::TFpGaleb::kClassName, [] { return std::make_unique<GalebRig>(); },
+    &GalebRig::QuickDriver);
+const vt::RigRegistration kGen200n(
+    vido::TFpGen200n::kClassName, [] { return std::make_unique<Gen200nRig>(); },
+    &Gen200nRig::QuickDriver);
 
 }  // namespace

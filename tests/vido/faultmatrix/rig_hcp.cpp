@@ -41,7 +41,8 @@ public:
         return sim_.IsValid() && platform::serial::SetComPortPath(kPort, sim_.Path());
     }
     vido::FpArgs Args() const override { return {{}, {}, kPort, {}, {}}; }
-    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+    std::unique_ptr<vido::TFpDriver> NewDriver() override { return QuickDriver(); }
+    static std::unique_ptr<vido::TFpDriver> QuickDriver() {
         return std::make_unique<QuickHcp<Driver>>();
     }
     vt::FiscalDeviceModel& Device() override { return printer_.Model(); }
@@ -85,10 +86,11 @@ private:
     vt::HcpPrinter printer_{sim_.Device()};
 };
 
-const vt::RigRegistration hcpRig(vido::TFpHcp::kClassName,
-                                 [] { return std::make_unique<HcpRig<vido::TFpHcp>>(); });
-const vt::RigRegistration secundaRig(vido::TFpHcpSecunda::kClassName, [] {
-    return std::make_unique<HcpRig<vido::TFpHcpSecunda>>();
-});
+const vt::RigRegistration hcpRig(
+    vido::TFpHcp::kClassName, [] { return std::make_unique<HcpRig<vido::TFpHcp>>(); },
+    &HcpRig<vido::TFpHcp>::QuickDriver);
+const vt::RigRegistration secundaRig(
+    vido::TFpHcpSecunda::kClassName, [] { return std::make_unique<HcpRig<vido::TFpHcpSecunda>>(); },
+    &HcpRig<vido::TFpHcpSecunda>::QuickDriver);
 
 }  // namespace

@@ -88,7 +88,8 @@ private:
     vt::HcpBestService sim_;
 };
 
-const vt::RigRegistration kHcpBest(vido::TFpHcpBest::kClassName,
-                                   [] { return std::make_unique<HcpBestRig>(); });
+const vt::RigRegistration kHcpBest(
+    vido::TFpHcpBest::kClassName, [] { return std::make_unique<HcpBestRig>(); },
+    [] { return std::unique_ptr<vido::TFpDriver>(std::make_unique<vido::TFpHcpBest>()); });
 
 }  // namespace

@@ -41,7 +41,8 @@ public:
         return sim_.IsValid() && platform::serial::SetComPortPath(kPort, sim_.Path());
     }
     vido::FpArgs Args() const override { return {{}, {}, kPort, 19200, {}}; }
-    std::unique_ptr<vido::TFpDriver> NewDriver() override {
+    std::unique_ptr<vido::TFpDriver> NewDriver() override { return QuickDriver(); }
+    static std::unique_ptr<vido::TFpDriver> QuickDriver() {
         return std::make_unique<QuickPosNet>();
     }
     vt::FiscalDeviceModel& Device() override { return model_.Fiscal(); }
@@ -100,7 +101,8 @@ private:
     vt::PosNetModel model_{sim_.Device()};
 };
 
-const vt::RigRegistration posNetRig(vido::TFpPosNet::kClassName,
-                                    [] { return std::make_unique<PosNetRig>(); });
+const vt::RigRegistration posNetRig(
+    vido::TFpPosNet::kClassName, [] { return std::make_unique<PosNetRig>(); },
+    &PosNetRig::QuickDriver);
 
 }  // namespace

@@ -15,6 +15,19 @@
 #include "vido/shell/appsys.h"
 
 class FiscalDbTest : public vt::DbTest {
+public:
+    // The program's default connection opened on connInfo and prepared as the program
+    // prepares it (also in a program of the test's own, run in a process of its own).
+    static void ConnectAsProgram(const std::string& connInfo) {
+        ASSERT_TRUE(oPg->Connect(connInfo)) << oPg->ErrorMessage();
+        ASSERT_TRUE(
+            relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
+        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
+        ASSERT_TRUE(relata::PGTYPES(nullptr));
+        for (const std::string& schema : {std::string("public"), std::string("root"), Year()})
+            ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
+    }
+
 protected:
     void SetUp() override {
         vt::DbTest::SetUp();
@@ -36,15 +49,7 @@ protected:
     }
 
     // The program's default connection opened and prepared as the program prepares it.
-    void ConnectProgram() {
-        ASSERT_TRUE(oPg->Connect(ConnInfo())) << oPg->ErrorMessage();
-        ASSERT_TRUE(
-            relata::PGEXEC(nullptr, "set search_path to public, root, funkcije, " + Year() + ";"));
-        ASSERT_TRUE(relata::PGEXEC(nullptr, "set datestyle to sql, dmy;"));
-        ASSERT_TRUE(relata::PGTYPES(nullptr));
-        for (const std::string& schema : {std::string("public"), std::string("root"), Year()})
-            ASSERT_TRUE(relata::PGSCHEMAADD(nullptr, schema));
-    }
+    void ConnectProgram() { ConnectAsProgram(ConnInfo()); }
 
     static std::string Year() { return "posl" + std::to_string(rt::Date::Today().Year()); }
 
