@@ -28,6 +28,7 @@
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/docnumbers.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_pay.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/viewreport.h"
 
@@ -198,8 +199,9 @@ void TMain::Racun(const std::string& mode) {
         return;
     }
     if (!FiscalMode(mode)) return;
-    // A wire transfer or a collection the device holds open goes on as it was paid.
-    if (held && held->tip != "S") {
+    // A wire transfer or a collection the device holds open, or a receipt whose payment has
+    // begun, goes on as it was paid: the device takes the rest of the recorded parts.
+    if (held && (held->tip != "S" || !NotedPaid(held->dokid).empty())) {
         TType pay;
         PaymentOf(*held, pay);
         if (!Fiscalise(*this, *held, pay, held->mark)) rt::MsgBox(kNoteNotWritten, "Paznja");
