@@ -123,9 +123,12 @@ std::string TFpGaleb::Begin(const std::string& dokId, const FpProgress& progress
     SetAdv({CashierLine(), framed::DocNumberLine(dokId)});
     // Written ahead: a receipt the device then holds open is this sale's, empty or not.
     if (!NoteOpening(dokId)) return fpstop::kNoteFailed;
-    // An opening whose answer was lost may still have opened the receipt.
-    if (!TrsHdr() && !ReadTrs().open) return kNotOpened;
-    return "";
+    if (TrsHdr()) return "";
+    // An opening whose answer was lost may still have opened the receipt; a device that
+    // does not answer the state either gets nothing more.
+    const TrsState opened = ReadTrs();
+    if (!opened.answered) return kNoAnswer;
+    return opened.open ? "" : kNotOpened;
 }
 
 std::string TFpGaleb::CashierLine() {
