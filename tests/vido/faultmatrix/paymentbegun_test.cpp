@@ -1,10 +1,10 @@
-// A receipt whose payment the device has begun, on every class that sells line by line: the
-// device takes a payment part and falls silent. End again in the same run, or after the
+// A receipt whose payment the device has begun, on every class of the framed protocol's line:
+// the device takes a payment part and falls silent. End again in the same run, or after the
 // program starts again through the real start-up, pays only what is still due, and the sale
-// is stored with what the device took, part for part (a card stays card), a tender with its
-// change; the device's journal and the stored documents agree line for line and payment for
-// payment. And a close whose reply was lost, settled from the device, ends stored with no box
-// at all.
+// is stored with what the device took, part for part (a card stays card, a cheque cheque), a
+// tender with its change; the device's journal and the stored documents agree line for line
+// and payment for payment. And a close whose reply was lost, settled from the device, ends
+// stored with no box at all.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,15 @@ const std::vector<Begun> kBegun = {
      true,
      "100.00|0.00|93.50|0.00",
      "100.00"},
+    {"card 100 and cheque 93.50, silent after the card, End again",
+     {{&vido::TNaplata::EdtGot, "0"},
+      {&vido::TNaplata::EdtKre, "100"},
+      {&vido::TNaplata::EdtCek, "93.50"}},
+     1,
+     false,
+     false,
+     "0.00|93.50|100.00|0.00",
+     "0.00"},
     {"whole card, taken and its reply lost, started again",
      {{&vido::TNaplata::EdtGot, "0"}, {&vido::TNaplata::EdtKre, "193.50"}},
      1,
