@@ -14,6 +14,7 @@ void Overlay(Fault& into, const Fault& more) {
     Take(into.delayMs, more.delayMs);
     Take(into.fillBytes, more.fillBytes);
     Take(into.silent, more.silent);
+    Take(into.goesSilent, more.goesSilent);
     Take(into.refusal, more.refusal);
     Take(into.errorCode, more.errorCode);
     Take(into.corruptChecksum, more.corruptChecksum);
@@ -64,7 +65,9 @@ Fault FaultPlan::Next(int command) {
         ++c.struck;
         Overlay(fault, s.fault);
     }
-    silent_ = fault.silent;
+    silent_ = fault.silent || fault.goesSilent;
+    // The request is carried out: its reply is the first thing the silence takes.
+    if (fault.goesSilent) fault.dropReply = true;
     return fault;
 }
 

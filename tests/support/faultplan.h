@@ -30,6 +30,8 @@ struct Fault {
     int delayMs = 0;      // wait before the answer
     int fillBytes = 0;    // the protocol's wait bytes, spread over the delay, before the reply
     bool silent = false;  // hears nothing and answers nothing, from this exchange on
+    // carries the request out, answers nothing, and hears nothing from then on
+    bool goesSilent = false;
     Refusal refusal = Refusal::None;
     int errorCode = 0;  // for Refusal::Error, in the family's own numbering
     bool corruptChecksum = false;

@@ -30,6 +30,7 @@ std::vector<FaultStep> FramedFaults::Plan() const {
     main.fault = {.delayMs = delayMs,
                   .fillBytes = synBytes,
                   .silent = silent,
+                  .goesSilent = goesSilent,
                   .refusal = nak ? Refusal::Nak : Refusal::None,
                   .corruptChecksum = corruptChecksum,
                   .dropReply = dropReply,

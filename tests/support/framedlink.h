@@ -32,6 +32,7 @@ struct FramedFaults {
     bool dropReply = false;        // carry the command out and answer nothing
     int dropCommand = 0;           // the same for this command only
     bool silent = false;           // hear nothing, answer nothing (switched off)
+    bool goesSilent = false;       // carry the request out, then hear and answer nothing
     // The faults above (but dropCommand) strike only requests of this command (0: every
     // one), and only the first `times` of them (0: all). A silence that strikes stays.
     int onlyCommand = 0;

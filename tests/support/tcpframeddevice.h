@@ -30,6 +30,7 @@ public:
     void SetPlan(std::vector<FaultStep> steps) { link_.SetPlan(std::move(steps)); }
     void SetTcpFaults(const TcpFaults& faults) { endpoint_.SetFaults(faults); }
     std::vector<std::string> Requests() const { return link_.Requests(); }
+    std::vector<std::string> Heard() const { return link_.Heard(); }
     // Connections taken so far, and those the driver has closed again.
     int Accepted() const { return endpoint_.Accepted(); }
     int Ended() const { return endpoint_.Ended(); }

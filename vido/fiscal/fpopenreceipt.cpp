@@ -6,6 +6,28 @@
 
 namespace vido {
 
+namespace {
+
+// How many of the first parts the device took when it holds `paid` of a receipt of `total`:
+// the beginning coming to paid, or, for a device that counts a paid receipt at its amount and
+// not at the tender, the first beginning reaching the total with cash (the change).
+std::optional<std::size_t> PartsTaken(const std::vector<FpPaidPart>& parts, rt::Money total,
+                                      rt::Money paid) {
+    if (const std::optional<std::size_t> exact = PartsComingTo(parts, paid)) return exact;
+    if (paid != total || total <= rt::Money()) return std::nullopt;
+    rt::Money sum;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        sum += parts[k].amount;
+        if (sum >= total) {
+            if (sum > total && parts[k].kind != FpPaidPart::Cash) return std::nullopt;
+            return k + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<FpOwnReceipt> FpOwnOpenReceipt(const std::string& dokId,
                                              const std::vector<FpAckedLine>& sale, rt::Money total,
                                              int count, rt::Money paid) {
@@ -24,7 +46,7 @@ std::optional<FpOwnReceipt> FpOwnOpenReceipt(const PendingReceipt& note,
     const std::optional<std::size_t> held =
         FpHeldLines(note.sent, sale, total, count, note.acked.size());
     if (!held) return std::nullopt;
-    const std::optional<std::size_t> took = PartsComingTo(parts, paid);
+    const std::optional<std::size_t> took = PartsTaken(parts, total, paid);
     if (!took) return std::nullopt;
     FpOwnReceipt own;
     own.held = *held;

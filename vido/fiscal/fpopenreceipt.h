@@ -25,7 +25,8 @@ struct FpOwnReceipt {
 
 // sale: the commands the document makes now, in the order sent; total: the amount of the
 // lines the device holds; count: its line count where the device tells it (below 0: not
-// told); paid: what the device holds paid of the receipt. Nothing when the receipt is not
+// told); paid: what the device holds paid of the receipt, the tender with its change or, paid
+// in full, the amount (cash over it is change). Nothing when the receipt is not
 // the sale's: no note of it, no opening recorded, lines that are no beginning of the sent
 // ones (or two beginnings the figures cannot tell apart), or a paid sum that is no beginning
 // of the recorded parts.

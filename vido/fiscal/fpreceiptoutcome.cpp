@@ -8,18 +8,44 @@ namespace vido {
 
 using rt::Money;
 
-void FpReceiptOutcome::Record(TType& pay, const Taken& taken, Money rest, Money onDevice) {
-    if (taken.all && rest.IsZero() && onDevice.IsZero()) return;
+void FpReceiptOutcome::Taken::Add(const FpPaidPart& part) {
+    (part.kind == FpPaidPart::Card     ? card
+     : part.kind == FpPaidPart::Cheque ? cheque
+                                       : cash) += part.amount;
+}
+
+FpReceiptOutcome::Taken FpReceiptOutcome::Taken::Of(const std::vector<FpPaidPart>& parts) {
+    Taken taken;
+    for (const FpPaidPart& part : parts) taken.Add(part);
+    return taken;
+}
+
+void FpReceiptOutcome::Record(TType& pay, const Taken& taken, Money rest) {
+    if (taken.all && rest.IsZero()) return;
     FpSetPayPart(pay, "Kre", taken.card);
-    if (taken.cheque.IsZero()) {
-        FpSetPayPart(pay, "Cek", Money());
+    // A cheque part carries the transfer too: the record's split stays when it went whole.
+    if (taken.cheque != FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac")) {
+        FpSetPayPart(pay, "Cek", taken.cheque);
         FpSetPayPart(pay, "Rac", Money());
     }
-    FpSetPayPart(pay, "Got", taken.cash + rest + onDevice);
+    FpSetPayPart(pay, "Got", taken.cash + rest);
     const Money upl = FpPayPart(pay, "Got") + FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac") +
                       FpPayPart(pay, "Kre");
     FpSetPayPart(pay, "Upl", upl);
     FpSetPayPart(pay, "Pov", upl - FpPayPart(pay, "Izn"));
+}
+
+std::vector<FpPaidPart> FpReceiptOutcome::StillToPay(const std::vector<FpPaidPart>& left,
+                                                     Money due) {
+    if (due <= Money()) return {};
+    Money sum;
+    for (const FpPaidPart& part : left) sum += part.amount;
+    // Card and cheque may not pay more than is due: only cash gives change.
+    Money nonCash;
+    for (const FpPaidPart& part : left)
+        if (part.kind != FpPaidPart::Cash) nonCash += part.amount;
+    if (sum >= due && nonCash <= due) return left;
+    return {{FpPaidPart::Cash, due}};
 }
 
 bool FpReceiptOutcome::ClosedAfterAll(const std::function<std::optional<bool>()>& askOpen,

@@ -68,6 +68,14 @@ public:
     // Disarm: its figures cannot tell whether a receipt printed; false when the class's
     // simulator cannot.
     virtual bool RefuseOpening() { return false; }
+    // The device takes the first `parts` payment parts of the next receipt and then hears
+    // nothing until Disarm; the last part's reply is lost with it when replyLost. False when
+    // the class's simulator cannot.
+    virtual bool SilentAfterPayment(int parts, bool replyLost) {
+        (void)parts;
+        (void)replyLost;
+        return false;
+    }
     // Every request frame that reached the device, in order, also those a fault kept it from
     // hearing; empty where the class's simulator does not keep them.
     virtual std::vector<std::string> Heard() const { return {}; }

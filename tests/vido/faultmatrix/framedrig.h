@@ -14,6 +14,13 @@
 
 namespace vt {
 
+// The line's faults that let the device take `parts` payments (53) and then silence it, the
+// last part's reply lost with it when replyLost.
+inline FramedFaults SilentAfterPayments(int parts, bool replyLost) {
+    if (replyLost) return {.goesSilent = true, .onlyCommand = 53, .times = 1, .after = parts - 1};
+    return {.silent = true, .onlyCommand = 53, .times = 1, .after = parts};
+}
+
 // The line's faults for one of the matrix's; false when the line has none for it. The
 // program ends (CrashMidReceipt) where the device stops hearing the request crashAt.
 inline bool FramedLineFaults(MatrixFault fault, const FaultStep& crashAt, FramedFaults* out) {
@@ -86,6 +93,10 @@ public:
     }
     bool RefusePayment() override {
         sim_.Device().SetRefused(53, "");
+        return true;
+    }
+    bool SilentAfterPayment(int parts, bool replyLost) override {
+        sim_.SetFaults(SilentAfterPayments(parts, replyLost));
         return true;
     }
     std::vector<std::string> Heard() const override { return sim_.Heard(); }

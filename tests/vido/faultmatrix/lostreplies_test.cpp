@@ -1,9 +1,9 @@
 // Every serial family's sale line whose reply is lost, or comes only after the driver stopped
 // waiting for it, while the device answers every reply field its text leaves unused with
 // noise: the sale ends stored once with the device's journal line for line, or open on
-// screen. And a DP 25 that falls silent at line 2 frees the window after one exchange and
-// one state query, showing nothing more on the customer display. What each cell came to is
-// written under the build folder.
+// screen. And a framed-protocol device (the DP 25 among them) that falls silent at line 2
+// frees the window after one exchange limit and one short state query, showing nothing more
+// on the customer display. What each cell came to is written under the build folder.
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "tests/support/buildfolder.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/fieldnoise.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
+#include "vido/fiscal/framed/tfpgaleb.h"
 
 namespace {
 
@@ -113,11 +115,15 @@ public:
 
 class SilentDevice : public FaultMatrix {};
 
-TEST_F(SilentDevice, Dp25SilentFromLine2FreesTheWindowAfterOneStateQuery) {
-    rig = vt::Rigs().at("TFpDp25")();
-    ASSERT_TRUE(rig->Start());
-    rig->Settings();
-    auto counted = std::make_unique<Counted>(rig->NewDriver(), &stops);
+TEST_P(SilentDevice, FromLine2FreesTheWindowAfterOneLimitAndAShortStateQuery) {
+    const std::string cls = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartRig(cls));
+    std::unique_ptr<vido::TFpDriver> inner = rig->NewDriver();
+    // The device's whole reply limit, on a clock run 25 times as fast.
+    auto* framed = dynamic_cast<vido::TFpGaleb*>(inner.get());
+    ASSERT_TRUE(framed);
+    framed->SetReplyTime(vido::TFpGaleb::kReplyTime);
+    auto counted = std::make_unique<Counted>(std::move(inner), &stops);
     Counted* fp = counted.get();
     driver = std::move(counted);
     driver->Init(rig->Args());
@@ -130,11 +136,13 @@ TEST_F(SilentDevice, Dp25SilentFromLine2FreesTheWindowAfterOneStateQuery) {
     // The device hears line 1, then nothing from line 2 on.
     ASSERT_TRUE(rig->Arm(MatrixFault::CrashMidReceipt));
     boxes.Clear();
-    const auto start = std::chrono::steady_clock::now();
-    End(w);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+    long long waited = 0;
+    {
+        vt::FakeClock clock(25);
+        const long long start = clock.NowMs();
+        End(w);
+        waited = clock.NowMs() - start;
+    }
     rig->Disarm();
     EXPECT_EQ(w.DokId, dokId) << "the sale stays on screen";
     EXPECT_EQ(stops, std::vector<std::string>{vido::fpstop::kNoAnswer});
@@ -153,14 +161,19 @@ TEST_F(SilentDevice, Dp25SilentFromLine2FreesTheWindowAfterOneStateQuery) {
     }
     EXPECT_EQ(lines, 2) << "line 2 sent once, line 3 never";
     EXPECT_EQ(after, std::vector<int>{76}) << "after the timeout: one state query, nothing shown";
-    // The rig's driver waits half a second for a reply: the line and one state query.
-    Log().push_back("| TFpDp25 | silent from line 2 | window free after " + std::to_string(ms) +
-                    " ms (one exchange 500 ms + one state query 500 ms) | " +
+    // Line 2's whole limit (100 s), then a state query of seconds: not a second limit.
+    const long long limit = vido::TFpGaleb::kReplyTime * 10;
+    EXPECT_GE(waited, limit);
+    EXPECT_LT(waited, limit + limit / 2) << "the state query waited a whole limit again";
+    Log().push_back("| " + cls + " | silent from line 2 | window free after " +
+                    std::to_string(waited / 1000) + " s on the device's clock (limit " +
+                    std::to_string(limit / 1000) + " s) | " +
                     Flat(stops.empty() ? "" : stops.front()) + " |");
 
     // The device answers again: the next closing settles the receipt it holds and stores
     // the sale once, line for line.
     fp->stopped = false;
+    framed->SetReplyTime(50);
     End(w);
     EXPECT_NE(w.DokId, dokId);
     EXPECT_EQ(Rows("select iznos::text, stt_fp::text from " + Year() + ".vido_dok where dokid='" +
@@ -168,7 +181,10 @@ TEST_F(SilentDevice, Dp25SilentFromLine2FreesTheWindowAfterOneStateQuery) {
               (std::vector<std::vector<std::string>>{{"193.50", "true"}}));
     EXPECT_EQ(Closed(), 1u);
     EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")));
+    JournalAgrees(dokId);
     EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(FramedLine, SilentDevice, testing::ValuesIn(FramedLine()), ClassOf);
 
 }  // namespace

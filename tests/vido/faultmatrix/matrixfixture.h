@@ -28,6 +28,7 @@
 #include "tests/vido/faultmatrix/faultrig.h"
 #include "tests/vido/faultmatrix/lineforline.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/typedpayment.h"
 #include "tests/vido/sale/paycash.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
@@ -56,6 +57,13 @@ inline const std::vector<std::string>& LineByLine() {
     static const std::vector<std::string> classes = {
         "TFpGaleb", "TFpGen200n", "TGpGaleb",      "TGpGaleb350", "TFp600",
         "TFpDp25",  "TFpHcp",     "TFpHcpSecunda", "TFpPosNet",   "TFpHcpBest"};
+    return classes;
+}
+
+// The classes on the framed protocol's line (the DP 25 with its own commands).
+inline const std::vector<std::string>& FramedLine() {
+    static const std::vector<std::string> classes = {"TFpGaleb",    "TFpGen200n", "TGpGaleb",
+                                                     "TGpGaleb350", "TFp600",     "TFpDp25"};
     return classes;
 }
 
@@ -240,11 +248,22 @@ protected:
         w.Ds->ReFresh();
     }
 
-    // Answers a dialog as the cashier would: pays 500.00 in cash, closes a receipt left
-    // open, and says whether the device printed from its paper (the journal).
+    // Answers a dialog as the cashier would: pays 500.00 in cash (or what `typed` says),
+    // closes a receipt left open, and says whether the device printed from its paper (the
+    // journal).
     void Answer(QWidget* d) {
         if (auto* pay = qobject_cast<vido::TNaplata*>(d)) {
-            vt::PayCash(pay, "500");
+            if (typed.empty()) {
+                vt::PayCash(pay, "500");
+                return;
+            }
+            for (const auto& [edit, amount] : typed) {
+                (pay->*edit)->setFocus();
+                (pay->*edit)->selectAll();
+                for (char ch : amount) platform::SendKey(pay->*edit, ch, true);
+                platform::SendKey(pay->*edit, platform::K_TAB);
+            }
+            platform::SendKey(QApplication::focusWidget(), platform::K_END);
             return;
         }
         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
@@ -533,6 +552,8 @@ protected:
     std::size_t fromReceipt = 0;  // closed receipts on the device before the cell
     bool untold = false;          // the cell's device cannot tell that it printed
     bool closedAtStart = false;   // the start-up closed the receipt left open, in cash
+    // What the cashier types in the payment dialog; empty: 500.00 in cash.
+    vt::TypedPayment typed;
     std::string asked;
     std::string completions;
     std::vector<std::string> stops;  // what each Racun not completed said stopped it

@@ -48,6 +48,11 @@ public:
         sim_.SetFaults({});
         sim_.Device().SetRefused(0);
     }
+    bool SilentAfterPayment(int parts, bool replyLost) override {
+        sim_.SetFaults(vt::SilentAfterPayments(parts, replyLost));
+        return true;
+    }
+    std::vector<std::string> Heard() const override { return sim_.Heard(); }
 
 private:
     vt::TcpFramedDevice sim_;

@@ -21,14 +21,14 @@ struct Case {
     const char* name;
     long long got, cek, kre, rac;  // the record as given, para
     FpReceiptOutcome::Taken taken;
-    long long rest, onDevice;
+    long long rest;
     std::string after;  // "Got Cek Kre Rac Upl Pov"
 };
 
 TEST(FpReceiptOutcome, RecordSaysWhatTheDeviceTook) {
     const Case cases[] = {
-        {"all taken: untouched", 50000, 0, 0, 0, {P(50000), {}, {}, true}, 0, 0, "50000 0 0 0 - -"},
-        {"card refused, paid in cash", 0, 0, 41000, 0, {}, 31000, 0, "31000 0 0 0 31000 0"},
+        {"all taken: untouched", 50000, 0, 0, 0, {P(50000), {}, {}, true}, 0, "50000 0 0 0 - -"},
+        {"card refused, paid in cash", 0, 0, 41000, 0, {}, 31000, "31000 0 0 0 31000 0"},
         {"cash part, card refused",
          10000,
          0,
@@ -36,7 +36,6 @@ TEST(FpReceiptOutcome, RecordSaysWhatTheDeviceTook) {
          0,
          {P(10000), {}, {}, false},
          21000,
-         0,
          "31000 0 0 0 31000 0"},
         {"cheque kept, rest in cash",
          0,
@@ -45,17 +44,48 @@ TEST(FpReceiptOutcome, RecordSaysWhatTheDeviceTook) {
          0,
          {{}, P(30000), {}, false},
          1000,
-         0,
          "1000 30000 0 0 31000 0"},
-        {"resumed: cash already on the device",
+        {"transfer gone whole as cheque: the split stays",
+         0,
+         0,
+         0,
+         31000,
+         {{}, P(31000), {}, false},
+         0,
+         "0 0 0 31000 31000 0"},
+        // A receipt resumed: the record is the cashier's new one, the parts the device's.
+        {"resumed: cash taken before",
          31000,
          0,
          0,
          0,
-         {P(0), {}, {}, true},
+         {P(31000), {}, {}, false},
          0,
-         31000,
          "31000 0 0 0 31000 0"},
+        {"resumed: card taken before stays card, the rest in cash",
+         50000,
+         0,
+         0,
+         0,
+         {P(10000), {}, P(21000), false},
+         0,
+         "10000 0 21000 0 31000 0"},
+        {"resumed: cheque taken before, the record had none",
+         50000,
+         0,
+         0,
+         0,
+         {{}, P(11000), {}, false},
+         20000,
+         "20000 11000 0 0 31000 0"},
+        {"cash tendered above the amount is change",
+         31000,
+         0,
+         0,
+         0,
+         {P(100000), {}, {}, false},
+         0,
+         "100000 0 0 0 100000 69000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +95,7 @@ TEST(FpReceiptOutcome, RecordSaysWhatTheDeviceTook) {
         pay.SetNoIVar("Cek", P(c.cek).ToNumber());
         pay.SetNoIVar("Kre", P(c.kre).ToNumber());
         pay.SetNoIVar("Rac", P(c.rac).ToNumber());
-        FpReceiptOutcome::Record(pay, c.taken, P(c.rest), P(c.onDevice));
+        FpReceiptOutcome::Record(pay, c.taken, P(c.rest));
         std::string after;
         for (const char* name : {"Got", "Cek", "Kre", "Rac", "Upl", "Pov"}) {
             rt::Value v = pay.Get(name);
@@ -73,6 +103,37 @@ TEST(FpReceiptOutcome, RecordSaysWhatTheDeviceTook) {
                      (v.IsNumber() ? std::to_string(Money::FromValue(v).Para()) : "-");
         }
         EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST(FpReceiptOutcome, StillToPayIsWhatTheRecordLeftOrTheDueInCash) {
+    using Part = vido::FpPaidPart;
+    const Part card{Part::Card, P(9350)}, cash{Part::Cash, P(10000)}, big{Part::Cash, P(100000)};
+    struct Still {
+        const char* name;
+        std::vector<Part> left;
+        long long due;
+        std::vector<Part> expected;
+    };
+    const Still cases[] = {
+        {"the parts left come to the due", {cash}, 10000, {cash}},
+        {"card and cash left", {card, cash}, 19350, {card, cash}},
+        {"cash over the due: change", {big}, 19350, {big}},
+        {"nothing due", {cash}, 0, {}},
+        {"overpaid: nothing due", {}, -5000, {}},
+        {"the parts no longer come to it: the due in cash",
+         {card},
+         19350,
+         {{Part::Cash, P(19350)}}},
+        {"a card above the due would be refused",
+         {{Part::Card, P(20000)}},
+         19350,
+         {{Part::Cash, P(19350)}}},
+        {"none left, yet due", {}, 500, {{Part::Cash, P(500)}}},
+    };
+    for (const Still& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FpReceiptOutcome::StillToPay(c.left, P(c.due)), c.expected);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "vido/fiscal/dp25/tfpdp25.h"
 
-#include <algorithm>
-
 #include "platform/serial/serial.h"
 #include "vido/controls/talert.h"
 #include "vido/fiscal/dp25/dp25profile.h"
@@ -33,17 +31,6 @@ std::string TFpDp25::FormatTxt(const std::string& text, const std::string& from,
 void TFpDp25::Send(const std::string& frame) {
     platform::serial::COM_SFLUSH(nCom);
     TFpGaleb::Send(frame);
-}
-
-bool TFpDp25::Message(const std::string& command, const std::string& data) {
-    // A device that left one request unanswered is asked for its receipt's state for seconds,
-    // not the whole wait again: the window is not held for minutes by a printer gone silent.
-    if (command != "76" || nError != 31) return TFpGaleb::Message(command, data);
-    const long full = nReplyTime;
-    nReplyTime = std::min(nReplyTime, kSettleTime);
-    const bool answered = TFpGaleb::Message(command, data);
-    nReplyTime = full;
-    return answered;
 }
 
 bool TFpDp25::SumsMissingAccepted() {

@@ -40,10 +40,6 @@ public:
     // The day's cash, cheque and card sums (65) added up: they grow by a receipt's amount
     // when it closes.
     long long ReceiptMark(const std::string& dokId) override;
-    // True when the receipt open on the device, its payment not begun, holds the one
-    // beginning of the lines the document's note recorded as sent that its total picks, and
-    // the document still begins with them; Racun then sells the rest onto it.
-    bool ResumeReceipt(const std::string& dokId) override;
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
     // {accepted, cash in, cash out, drawer} as the device reports them, amounts in units.
@@ -83,10 +79,15 @@ protected:
                           const std::string& caseMode = "") override;
     // Empties the send buffer as well before the frame goes out.
     void Send(const std::string& frame) override;
-    // A receipt-state query right after a request went unanswered waits kSettleTime at most.
-    bool Message(const std::string& command, const std::string& data = "") override;
-    // How long that state query waits, in hundredths of a second.
-    static constexpr long kSettleTime = 200;
+    // One entry per line: the printer takes a line in one command.
+    std::vector<FpAckedLine> SoldAs(const std::vector<FpLine>& lines) const override;
+    std::vector<FpPaidPart> PaidParts(rt::Money cash, rt::Money cheque,
+                                      rt::Money card) const override {
+        return PaymentParts(cash, cheque, card);
+    }
+    std::string PartData(const FpPaidPart& part) const override;
+    // Waits while the printer reports no paper.
+    void ReadyToPay() override { AwaitPaper(); }
 
     // Asked when the day's payment sums could not be read: whether the Z report goes on.
     static bool SumsMissingAccepted();
@@ -102,24 +103,11 @@ protected:
     TrsPaid PayInParts(rt::Money cash, rt::Money cheque, rt::Money card);
     // Waits while the printer reports no paper.
     void AwaitPaper();
-    // How many of the sale's first lines the receipt open on the device holds; nothing when
-    // none is open, its payment has begun, or it is not this sale's beginning.
-    std::optional<std::size_t> HeldLines(const std::string& dokId, const std::vector<FpLine>& sale);
-    // The receipt opened, or the one this sale left open taken on, and its lines sold while
-    // paper is there; what stopped it. start: the device's receipt state, asked first when
-    // this sale may have left one open.
-    std::string SellReceipt(const std::string& dokId, const TrsState& start, TProgBar* bar);
-    // Whether this sale may have left a receipt open on the device: the note records sale
-    // commands sent for it, or this driver began it and did not complete it.
-    bool MayHoldOpen(const std::string& dokId);
-    // The amount due from the device's receipt, the payment checked, paid and closed.
-    std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
-    // Pays and closes; start is the device's receipt before. Parts an earlier closing paid
-    // stay the device's: only the rest is paid then, in cash. A rest left open is paid in cash.
-    // Each part is in the note before it goes; *unnoted when the note refused it (nothing sent).
-    bool Finish(TType& pay, const TrsState& start, bool* lost, bool* unnoted);
-    // The document whose receipt this driver opened and did not complete.
-    std::string leftOpen_;
+    // The receipt opened (recorded in the note before it goes), or the sale's own taken on
+    // holding its first `held` lines, and the rest of its lines sold while paper is there;
+    // what stopped it. start: the device's receipt state before.
+    std::string SellReceipt(const std::string& dokId, const TrsState& start, std::size_t held,
+                            TProgBar* bar);
 };
 
 }  // namespace vido

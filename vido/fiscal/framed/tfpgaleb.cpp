@@ -1,5 +1,6 @@
 #include "vido/fiscal/framed/tfpgaleb.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/serial/serial.h"
@@ -46,6 +47,8 @@ void TFpGaleb::ResetMembers() {
     cRet.clear();
     cReg.clear();
     nSEQ = 31;
+    unanswered_ = false;
+    hushLost_ = false;
     aMap.clear();
     aTar.clear();
 }
@@ -135,6 +138,10 @@ bool TFpGaleb::Receive(const std::string& command) {
 }
 
 void TFpGaleb::Capture() {
+    // A device that left the last request unanswered is asked for its receipt's state for
+    // seconds, not the whole wait again.
+    const long limit =
+        expectCommand_ == 76 && unanswered_ ? std::min(nReplyTime, kSettleTime) : nReplyTime;
     nError = -1;
     nErrSub = 0;
     cBuffer.clear();
@@ -145,8 +152,9 @@ void TFpGaleb::Capture() {
         if (profile_.matchReply)
             collected = framed::DropOtherReplies(collected, nSEQ, expectCommand_);
         nError = framed::ReplyState(collected);
-        if (nError == -1 && Hundredths(start) > nReplyTime) nError = 31;
+        if (nError == -1 && Hundredths(start) > limit) nError = 31;
     }
+    unanswered_ = nError == 31;
     if (nError == 0) {
         cBuffer = framed::DropSyn(collected);
     } else if (!profile_.keepLastReply) {
@@ -174,7 +182,7 @@ void TFpGaleb::LedReceive(bool on) {
 std::string TFpGaleb::ErrMsg() { return framed::DeviceErrorText(nErrSub, *profile_.status); }
 
 void TFpGaleb::ErrDisplay(const std::string& command) {
-    if (nError <= 0) return;
+    if (nError <= 0 || Hushed()) return;
     auto transport = profile_.transportText ? profile_.transportText : framed::SerialErrorText;
     std::string message = nError == 51 ? ErrMsg() : transport(nError);
     rt::MsgBox(framed::ErrorText(nError, nErrSub, message, profile_.numberedBox),

@@ -16,6 +16,7 @@
 
 #include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/fpgrowth.h"
+#include "vido/fiscal/fpopenreceipt.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/framed/framedprofile.h"
@@ -75,6 +76,9 @@ public:
     // How long an exchange waits for its reply, in hundredths of a second.
     static constexpr long kReplyTime = 10000;
     void SetReplyTime(long hundredths) { nReplyTime = hundredths; }
+    // How long a receipt-state query right after an unanswered request waits, in hundredths:
+    // a device gone silent holds the window for one exchange limit, not two.
+    static constexpr long kSettleTime = 200;
 
 protected:
     // What the device reported about the open receipt; answered false when the exchange
@@ -88,7 +92,7 @@ protected:
     struct TrsPaid {
         rt::Money cash, cheque, card;
         bool closed = false;
-        bool all = false;      // every part accepted and the receipt closed
+        bool all = false;      // every part accepted (and, for TrsEnd, the receipt closed)
         bool unnoted = false;  // the note could not record the parts: none was sent
     };
 
@@ -139,9 +143,9 @@ protected:
     // The article the device holds under plu, read back; Unknown when it did not answer.
     FpHeldArticle HeldArticle(long long plu);
     // Each returns what stops the receipt, for the cashier; empty when it may go on.
-    // The article list, the header and the opening, or the receipt this driver left open
-    // for the same document; start is what the device reported before.
-    std::string Begin(const std::string& dokId, const TrsState& start, const FpProgress& progress);
+    // The article list, the header and the opening of a new receipt, recorded in the note
+    // before it goes.
+    std::string Begin(const std::string& dokId, const FpProgress& progress);
     // One sale command of a line: its data and what the device takes with it.
     struct SaleCommand {
         std::string data;
@@ -149,28 +153,44 @@ protected:
     };
     // The document's lines as this model's sale commands, in the order sent.
     std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines) const;
-    // The lines the device does not hold yet; start is the receipt it reported before.
-    std::string SellLines(const std::string& dokId, const TrsState& start, TProgBar* bar);
-    // The amount due from the device, the payment checked and corrected, paid and closed.
-    std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
+    // The lines as the note records them sent, in the order they go.
+    virtual std::vector<FpAckedLine> SoldAs(const std::vector<FpLine>& lines) const;
+    // The receipt the device holds open (state) as the note tells it: this sale's, with what
+    // it holds of the lines and of the recorded payment; nothing when it is not the sale's.
+    std::optional<FpOwnReceipt> OwnReceipt(const std::string& dokId, const TrsState& state);
+    // The lines after the first `held` commands, onto a receipt whose amount is onDevice.
+    std::string SellLines(const std::string& dokId, std::size_t held, rt::Money onDevice,
+                          TProgBar* bar);
+    // The amount due from the device, the payment checked and corrected, paid and closed;
+    // own: what the receipt held of the recorded payment before.
+    std::string PayReceipt(const QPointer<QWidget>& owner, const std::string& dokId, TType& pay,
+                           const FpOwnReceipt& own, bool* completed);
+    // Right before the payment goes (a model that waits for paper does it here).
+    virtual void ReadyToPay() {}
     // Pays and closes; any rest the device still holds open is paid in cash, each payment
-    // recorded in the note before it goes. True when the device completed the receipt; *lost
-    // when it stopped answering so that it is unknown; *unnoted when a payment could not be
-    // recorded and so was not sent.
-    bool Settle(TType& pay, const TrsState& before, bool* lost, bool* unnoted);
+    // recorded in the note before it goes. A payment begun before goes on with the recorded
+    // parts the device did not take (own.left): those it took stay what they were. True when
+    // the device completed the receipt; *lost when it stopped answering so that it is
+    // unknown; *unnoted when a payment could not be recorded and so was not sent.
+    bool Settle(const std::string& dokId, TType& pay, const TrsState& before,
+                const FpOwnReceipt& own, bool* lost, bool* unnoted);
     // One sale or payment command whose answer may be lost: the device's receipt state
-    // tells whether it was carried out. *lost when the device did not answer.
+    // tells whether it was carried out. *lost when the device did not answer. A lost reply
+    // the state settles shows no box: only an unanswered state query does.
     bool Carried(const std::string& command, const std::string& data,
                  const std::function<FpTook(const TrsState&)>& took, bool* lost);
+    // Message whose lost reply shows no box: the caller settles it from the device's state.
+    bool Quietly(const std::string& command, const std::string& data = "");
 
     // TrsInfo telling a failed exchange from a closed receipt.
     TrsState ReadTrs();
     // TrsEnd telling which parts the device accepted.
     TrsPaid PayAndClose(rt::Money cash, rt::Money cheque, rt::Money card);
-    // The payment parts one by one, a lost answer settled by the device's paid amount;
-    // stops at the first part not taken.
-    TrsPaid PayParts(rt::Money cash, rt::Money cheque, rt::Money card, rt::Money onDevice,
-                     bool* lost);
+    // The payment parts one by one, recorded in the note from part `from` on before they go,
+    // a lost answer settled by the device's paid amount (paidBefore before them); stops at
+    // the first part not taken.
+    TrsPaid PayParts(const std::string& dokId, std::size_t from,
+                     const std::vector<FpPaidPart>& parts, rt::Money paidBefore, bool* lost);
     // The Z report, storing the day's sums read from the fields the device keeps them in.
     bool DayReport(const framed::DaySumFields& sums);
     // The count of programmed articles in the reply to 107 "I"; -1 when it has none.
@@ -185,12 +205,19 @@ protected:
                                                  rt::Money card) const {
         return framed::PaymentData(cash, cheque, card, profile_.paymentPlus);
     }
+    // The cashier's payment parts in the order they go to the device.
+    virtual std::vector<FpPaidPart> PaidParts(rt::Money cash, rt::Money cheque,
+                                              rt::Money card) const;
+    // The data of one payment command (53).
+    virtual std::string PartData(const FpPaidPart& part) const;
     // The result flag of an article command's reply, after the exchange's outcome.
     bool ResultFlag(bool exchanged);
     // How many articles a reading of the list may take, after the device's count.
     long ArticleLimit(long count) const;
     // The status request of a check was answered (well or with a device error).
     bool StatusAnswered() const { return nError == 0 || nError == 51; }
+    // The last exchange's failure is a lost reply its caller settles: no box for it.
+    bool Hushed() const { return hushLost_ && nError == 31; }
 
     // One whole exchange: the next sequence number, the request, the reply and its test.
     // False when anything failed; the error box has been shown by then.
@@ -241,10 +268,9 @@ protected:
 
 private:
     void ResetMembers();
-    // The document whose receipt this driver opened (or took on) and did not complete: a
-    // receipt the device holds open for any other is not this sale's.
-    std::string openDokId_;
-    int expectCommand_ = 0;  // the command of the request awaiting its reply
+    int expectCommand_ = 0;    // the command of the request awaiting its reply
+    bool unanswered_ = false;  // the last request got no reply in time
+    bool hushLost_ = false;    // a lost reply of this exchange is settled by its caller
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
 };

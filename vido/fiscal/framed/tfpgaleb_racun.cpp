@@ -42,10 +42,11 @@ using fpstop::kNotClosed;
 using fpstop::kNotOpened;
 using fpstop::kOtherOpen;
 
-// The payment commands as the note records them.
-std::vector<FpPaidPart> NotedParts(const std::vector<framed::PaymentCommand>& commands) {
+}  // namespace
+
+std::vector<FpPaidPart> TFpGaleb::PaidParts(Money cash, Money cheque, Money card) const {
     std::vector<FpPaidPart> parts;
-    for (const framed::PaymentCommand& p : commands)
+    for (const framed::PaymentCommand& p : Payments(cash, cheque, card))
         parts.push_back({p.kind == 'D'   ? FpPaidPart::Card
                          : p.kind == 'C' ? FpPaidPart::Cheque
                                          : FpPaidPart::Cash,
@@ -53,7 +54,14 @@ std::vector<FpPaidPart> NotedParts(const std::vector<framed::PaymentCommand>& co
     return parts;
 }
 
-}  // namespace
+std::string TFpGaleb::PartData(const FpPaidPart& part) const {
+    const Money m = part.amount;
+    return Payments(part.kind == FpPaidPart::Cash ? m : Money(),
+                    part.kind == FpPaidPart::Cheque ? m : Money(),
+                    part.kind == FpPaidPart::Card ? m : Money())
+        .front()
+        .data;
+}
 
 std::pair<bool, rt::Money> TFpGaleb::RacunInfo() { return TrsInfo(); }
 
@@ -85,38 +93,42 @@ rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) 
     bool completed = false;
     std::string stopped;
     const TrsState start = ReadTrs();
+    // A receipt the device holds open is this sale's only as its note tells.
+    std::optional<FpOwnReceipt> own = FpOwnReceipt{};
     if (!start.answered) {
         // A device that answers with an error (no paper) says which.
         stopped = nError == 51 ? "Fiskalni uredjaj javlja gresku: " + ErrMsg() + kStaysOpen
                                : std::string(kNoAnswer);
-    } else if (start.open && openDokId_ != dokId) {
+    } else if (start.open && !(own = OwnReceipt(dokId, start))) {
         stopped = kOtherOpen;
     } else {
         {
             FpProgress progress(owner);
-            stopped = Begin(dokId, start, progress);
+            if (!start.open) stopped = Begin(dokId, progress);
             if (stopped.empty())
-                stopped = SellLines(dokId, start, BarOf(progress, &TFpProdaja::PBarProd));
+                stopped = SellLines(dokId, own->held, start.open ? start.total : Money(),
+                                    BarOf(progress, &TFpProdaja::PBarProd));
         }
-        if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
+        if (stopped.empty()) stopped = PayReceipt(guard, dokId, pay, *own, &completed);
     }
-    if (completed) openDokId_.clear();
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
 
-std::string TFpGaleb::Begin(const std::string& dokId, const TrsState& start,
-                            const FpProgress& progress) {
-    if (start.open) return "";  // this driver's own receipt for the document: it goes on
+std::string TFpGaleb::Begin(const std::string& dokId, const FpProgress& progress) {
     const std::string stopped = FpArtikliUpkeep(UpkeepOptions())
                                     .Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
                                          BarOf(progress, &TFpProdaja::PBarCene));
     if (!stopped.empty()) return stopped;
     SetAdv({CashierLine(), framed::DocNumberLine(dokId)});
-    // An opening whose answer was lost may still have opened the receipt.
-    if (!TrsHdr() && !ReadTrs().open) return kNotOpened;
-    openDokId_ = dokId;
-    return "";
+    // Written ahead: a receipt the device then holds open is this sale's, empty or not.
+    if (!NoteOpening(dokId)) return fpstop::kNoteFailed;
+    if (TrsHdr()) return "";
+    // An opening whose answer was lost may still have opened the receipt; a device that
+    // does not answer the state either gets nothing more.
+    const TrsState opened = ReadTrs();
+    if (!opened.answered) return kNoAnswer;
+    return opened.open ? "" : kNotOpened;
 }
 
 std::string TFpGaleb::CashierLine() {
@@ -156,21 +168,13 @@ FpHeldArticle TFpGaleb::HeldArticle(long long plu) {
     return article;
 }
 
-std::string TFpGaleb::SellLines(const std::string& dokId, const TrsState& start, TProgBar* bar) {
+std::string TFpGaleb::SellLines(const std::string& dokId, std::size_t held, Money onDevice,
+                                TProgBar* bar) {
     const FpReceiptLines lines(dokId);
     if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
     const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
-    std::vector<FpAckedLine> sale;
-    for (const SaleCommand& c : commands) sale.push_back(c.acked);
-    // What the device holds must be a beginning of the commands the note recorded as sent for
-    // the document (at least those it acknowledged), the receipt's amount picking which.
-    const std::optional<std::size_t> held =
-        start.open ? FpHeldLines(NotedSent(dokId), sale, start.total, -1, NotedAcked(dokId).size())
-                   : std::optional<std::size_t>(0);
-    if (!held) return kOtherOpen;
-    Money onDevice = start.open ? start.total : Money();
     TFpProdaja::Stage(bar, long(commands.size()));
-    for (std::size_t i = *held; i < commands.size(); ++i) {
+    for (std::size_t i = held; i < commands.size(); ++i) {
         TFpProdaja::Advance(bar, long(i + 1));
         // Written ahead: a command the note does not hold is never sent.
         if (!NoteSent(dokId, i, commands[i].acked)) return fpstop::kNoteFailed;
@@ -187,15 +191,18 @@ std::string TFpGaleb::SellLines(const std::string& dokId, const TrsState& start,
     return "";
 }
 
-std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {
+std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
+                                 TType& pay, const FpOwnReceipt& own, bool* completed) {
     TrsState state = ReadTrs();
     if (!state.answered) return kNoAnswer;
     if (!state.open) return kNotOpened;
     // The device's amount of the whole receipt is the amount due.
     FpSetPayPart(pay, "Izn", state.total);
-    FpPaymentFit(owner, pay);
+    // A payment begun goes on with the recorded parts: the cashier's record is not paid.
+    if (own.taken.empty()) FpPaymentFit(owner, pay);
+    ReadyToPay();
     bool lost = false, unnoted = false;
-    *completed = Settle(pay, state, &lost, &unnoted);
+    *completed = Settle(dokId, pay, state, own, &lost, &unnoted);
     if (*completed) return "";
     if (unnoted) return fpstop::kNoteFailed;
     return lost ? kNoAnswer : kNotClosed;
@@ -206,7 +213,7 @@ bool TFpGaleb::Carried(const std::string& command, const std::string& data,
     // A refusal was carried out as nothing; any other failure is asked about, and a request
     // the device shows it did not take is sent once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (Message(command, data)) return true;
+        if (Quietly(command, data)) return true;
         if (nError == 51) return false;
         TrsState state = ReadTrs();
         if (!state.answered || !state.open) {
@@ -219,41 +226,55 @@ bool TFpGaleb::Carried(const std::string& command, const std::string& data,
     return false;
 }
 
-TFpGaleb::TrsPaid TFpGaleb::PayParts(Money cash, Money cheque, Money card, Money onDevice,
+bool TFpGaleb::Quietly(const std::string& command, const std::string& data) {
+    hushLost_ = true;
+    const bool answered = Message(command, data);
+    hushLost_ = false;
+    return answered;
+}
+
+TFpGaleb::TrsPaid TFpGaleb::PayParts(const std::string& dokId, std::size_t from,
+                                     const std::vector<FpPaidPart>& parts, Money paidBefore,
                                      bool* lost) {
     TrsPaid paid;
-    // A receipt resumed after a payment: the rest is paid in cash after this.
-    if (!onDevice.IsZero()) return paid;
-    const std::vector<framed::PaymentCommand> parts = Payments(cash, cheque, card);
     // Each part is in the note before it goes: a receipt closed at the start after some of
     // them is stored with what the device took.
-    if (!NotePaid(openDokId_, 0, NotedParts(parts))) {
+    if (!parts.empty() && !NotePaid(dokId, from, parts)) {
         paid.unnoted = true;
         return paid;
     }
-    for (const framed::PaymentCommand& p : parts) {
-        const Money want = paid.cash + paid.cheque + paid.card + p.amount;
-        if (!Carried(
-                "53", p.data,
-                [want, p](const TrsState& s) {
-                    return FpTookByGrowth(want - p.amount, p.amount, s.paid);
-                },
-                lost))
-            return paid;
-        (p.kind == 'D' ? paid.card : p.kind == 'C' ? paid.cheque : paid.cash) = p.amount;
+    Money sent = paidBefore;
+    for (const FpPaidPart& p : parts) {
+        auto took = [sent, p](const TrsState& s) { return FpTookByGrowth(sent, p.amount, s.paid); };
+        if (!Carried("53", PartData(p), took, lost)) return paid;
+        (p.kind == FpPaidPart::Card     ? paid.card
+         : p.kind == FpPaidPart::Cheque ? paid.cheque
+                                        : paid.cash) += p.amount;
+        sent += p.amount;
     }
     paid.all = true;
     return paid;
 }
 
-bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost, bool* unnoted) {
-    const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
-    TrsPaid paid =
-        PayParts(FpPayPart(pay, "Got"), cheque, FpPayPart(pay, "Kre"), before.paid, lost);
+bool TFpGaleb::Settle(const std::string& dokId, TType& pay, const TrsState& before,
+                      const FpOwnReceipt& own, bool* lost, bool* unnoted) {
+    // A payment the device has begun (in this run or one before it) pays only what is still
+    // due, with what the note recorded; a new one pays the cashier's record.
+    const bool begun = !own.taken.empty();
+    const std::vector<FpPaidPart> parts =
+        begun ? FpReceiptOutcome::StillToPay(own.left, before.due)
+              : PaidParts(FpPayPart(pay, "Got"), FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
+                          FpPayPart(pay, "Kre"));
+    const TrsPaid paid = PayParts(dokId, own.taken.size(), parts, before.paid, lost);
     *unnoted = paid.unnoted;
     if (*lost || *unnoted) return false;
-    // What is still open is paid in cash; an overpaid rest is the change, not a payment.
-    TrsState state = ReadTrs();
+    Money sent;
+    for (const FpPaidPart& p : parts) sent += p.amount;
+    // Every part taken and the due covered: the close follows. Otherwise what is still open
+    // is paid in cash; an overpaid rest is the change, not a payment.
+    TrsState state = before;
+    state.due = Money();
+    if (!paid.all || sent < before.due) state = ReadTrs();
     if (!state.answered) {
         *lost = true;
         return false;
@@ -261,26 +282,23 @@ bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost, bool* unno
     Money rest;
     if (state.open && state.due > Money()) {
         const Money paidBefore = state.paid, step = state.due;
-        const std::string data = Payments(state.due, Money(), Money()).front().data;
         // Recorded after the parts the device took (this run's, or a run's before it).
-        const std::vector<FpPaidPart> noted = NotedPaid(openDokId_);
-        if (!NotePaid(openDokId_, PartsComingTo(noted, paidBefore).value_or(noted.size()),
-                      {{FpPaidPart::Cash, step}})) {
+        if (!NotePaidAfter(dokId, paidBefore, {{FpPaidPart::Cash, step}})) {
             *unnoted = true;
             return false;
         }
         if (!Carried(
-                "53", data,
+                "53", PartData({FpPaidPart::Cash, step}),
                 [paidBefore, step](const TrsState& s) {
                     return FpTookByGrowth(paidBefore, step, s.paid);
                 },
                 lost))
             return false;
-        rest = state.due;
+        rest = step;
     }
     bool completed = !state.open;
     // A close whose answer was lost is settled by asking the device, never by printing again.
-    if (state.open && !Message("56")) {
+    if (state.open && !Quietly("56")) {
         completed = FpReceiptOutcome::ClosedAfterAll(
             [this]() -> std::optional<bool> {
                 const TrsState after = ReadTrs();
@@ -291,8 +309,14 @@ bool TFpGaleb::Settle(TType& pay, const TrsState& before, bool* lost, bool* unno
     } else if (state.open) {
         completed = true;
     }
-    // The record says what the device took: the parts it accepted and the rest in cash.
-    FpReceiptOutcome::Record(pay, {paid.cash, paid.cheque, paid.card, paid.all}, rest, before.paid);
+    // The record says what the device took: the parts it accepted, those it had taken
+    // before as they went, and the rest in cash.
+    FpReceiptOutcome::Taken taken = FpReceiptOutcome::Taken::Of(own.taken);
+    taken.Add({FpPaidPart::Cash, paid.cash});
+    taken.Add({FpPaidPart::Cheque, paid.cheque});
+    taken.Add({FpPaidPart::Card, paid.card});
+    taken.all = paid.all && !begun;
+    FpReceiptOutcome::Record(pay, taken, rest);
     return completed;
 }
 

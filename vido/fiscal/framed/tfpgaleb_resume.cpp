@@ -1,14 +1,15 @@
 // Taking on a receipt an earlier run of the program left open on the device (killed while
-// it sold the lines): when the device's amount picks a beginning of the sale commands the
-// note recorded as sent and the document still begins with them, the closing continues the
-// receipt from there instead of selling a line twice.
+// it sold the lines or paid): when the note recorded its opening, the device's amount picks a
+// beginning of the sale commands the note recorded as sent, the document still begins with
+// them and what it holds paid is a beginning of the recorded payment parts, the closing
+// continues the receipt from there instead of selling a line or paying a part twice.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "vido/fiscal/fpheldlines.h"
+#include "vido/fiscal/fpopenreceipt.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/framed/framedcommands.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
@@ -36,23 +37,24 @@ std::vector<TFpGaleb::SaleCommand> TFpGaleb::SaleCommands(const std::vector<FpLi
     return commands;
 }
 
-bool TFpGaleb::ResumeReceipt(const std::string& dokId) {
-    const TrsState state = ReadTrs();
-    if (!state.answered || !state.open) return false;
+std::vector<FpAckedLine> TFpGaleb::SoldAs(const std::vector<FpLine>& lines) const {
+    std::vector<FpAckedLine> sale;
+    for (const SaleCommand& c : SaleCommands(lines)) sale.push_back(c.acked);
+    return sale;
+}
+
+std::optional<FpOwnReceipt> TFpGaleb::OwnReceipt(const std::string& dokId, const TrsState& state) {
     // Lines up to the first without a device number: none after it can have been sold.
     std::vector<FpLine> lines = FpReceiptLines(dokId).Lines();
     const auto unnumbered =
         std::find_if(lines.begin(), lines.end(), [](const FpLine& line) { return line.plu <= 0; });
     lines.erase(unnumbered, lines.end());
-    std::vector<SaleCommand> commands = SaleCommands(lines);
-    std::vector<FpAckedLine> sale;
-    for (const SaleCommand& c : commands) sale.push_back(c.acked);
-    // Another sale's receipt, or lines changed since: not this document's beginning.
-    const std::optional<std::size_t> held =
-        FpHeldLines(NotedSent(dokId), sale, state.total, -1, NotedAcked(dokId).size());
-    if (!held) return false;
-    openDokId_ = dokId;
-    return true;
+    return FpOwnOpenReceipt(dokId, SoldAs(lines), state.total, -1, state.paid);
+}
+
+bool TFpGaleb::ResumeReceipt(const std::string& dokId) {
+    const TrsState state = ReadTrs();
+    return state.answered && state.open && OwnReceipt(dokId, state);
 }
 
 }  // namespace vido

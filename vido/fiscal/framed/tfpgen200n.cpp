@@ -149,7 +149,7 @@ bool TFpGen200n::ReadSome(std::string& collected) {
 std::string TFpGen200n::ErrNet() const { return net::SocketErrorText(nErrNet); }
 
 void TFpGen200n::ErrDisplay(const std::string& command) {
-    if (nError <= 0) return;
+    if (nError <= 0 || Hushed()) return;
     std::string message = nError == 51 ? ErrMsg() : framed::NetErrorText(nError);
     if (nError == 61) message += "\r\n(" + std::to_string(nErrNet) + ") " + ErrNet();
     rt::MsgBox(framed::ErrorText(nError, nErrSub, message),

@@ -169,7 +169,7 @@ TEST_F(Dp25Racun, NewArticlesNumberedThenKnownArticlesSendNoProgramming) {
     result = Racun("001255000002", *Pay(120, 120));
     sent = Sent();
     EXPECT_EQ(Only(sent, "107"), "");
-    EXPECT_EQ(Commands(sent), "74 48 74 52 76 74 53 56");
+    EXPECT_EQ(Commands(sent), "76 74 48 74 52 76 74 53 56");
     EXPECT_EQ(Pairs(result), "IZN=12000;GOT=12000;CEK=0;KRE=0;RAC=0;UPL=12000;POV=0;ZAVRSEN=.T.;");
 }
 
@@ -280,7 +280,7 @@ TEST_F(Dp25Racun, FaultsOfTheLine) {
     Sent();
     sim.Device().SetPaperOutFor(2, 1);  // the opening's check passes
     result = Racun("001255000002", *Pay(45, 45));
-    EXPECT_EQ(Commands(Sent()), "74 48 74 74 74 52 76 74 53 56");
+    EXPECT_EQ(Commands(Sent()), "76 74 48 74 74 74 52 76 74 53 56");
     EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".T.");
     ASSERT_EQ(boxes.Messages().size(), 2u);
     EXPECT_EQ(boxes.Messages()[0].text, "Fiskalni printer:\r\n(30) Nema papira");
@@ -317,10 +317,11 @@ TEST_F(Dp25Racun, ALineWhoseReplyIsLostIsToldByTheReceiptsAmount) {
          "76",
          vido::fpstop::kNoAnswer,
          0},
-        // Answered only after the settling wait (2 s) though within the line's (3 s).
+        // Answered only after the settling wait (2 s) though within the line's (3 s); the
+        // closing's own first state query goes before.
         {"reply lost, the state answered late",
          {{.command = 52, .after = 1, .times = 1, .fault = {.dropReply = true}},
-          {.command = 76, .times = 1, .fault = {.delayMs = 2500}}},
+          {.command = 76, .after = 1, .times = 1, .fault = {.delayMs = 2500}}},
          300,
          false,
          "76",

@@ -115,7 +115,7 @@ TEST_F(Dp25Sale, NewArticlesFirstThenOnlyTheReceipt) {
                                 }),
                  second.end());
     // The day's payment sums (65) first: they tell later whether the receipt was printed.
-    EXPECT_EQ(Commands(second), "65 74 48 74 52 74 52 76 74 53 56");
+    EXPECT_EQ(Commands(second), "65 76 74 48 74 52 74 52 76 74 53 56");
     EXPECT_EQ(Only(second, "53"), "53:P500.00");
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 2);
     for (const std::string& dok : {dok1, dok2})
@@ -164,9 +164,10 @@ TEST_F(Dp25Sale, AReplyLostAtThePaymentIsSettledByTheDeviceOnTheNextEnd) {
                 EXPECT_EQ(script.Shown().size(), payDialog ? 1u : 0u) << c.name;
                 EXPECT_EQ(script.Unanswered(), 0) << c.name << ": a question was asked";
             };
-            // The state query after the lost reply is the second of the closing.
+            // The state query after the lost reply is the third of the closing: the receipt's
+            // state and its amount are asked before the payment.
             sim.SetPlan({{.command = c.lostCommand, .times = 1, .fault = {.dropReply = true}},
-                         {.command = 76, .after = 1, .fault = {.silent = true}}});
+                         {.command = 76, .after = 2, .fault = {.silent = true}}});
             boxes.Clear();
             end(true);
             EXPECT_EQ(w.DokId, dokId) << c.name << ": stored while the device was silent";
@@ -210,7 +211,8 @@ TEST_F(Dp25Sale, AReplyLostAtThePaymentIsSettledByTheDeviceOnTheNextEnd) {
 namespace {
 
 // Killed after the device took the first part of a split payment (the card goes first): the
-// next start offers to close the receipt, paying the rest in cash; the sale is stored with
+// next start takes the receipt on as the sale's, and End pays only the recorded part the
+// device did not take, as it was recorded (a cheque stays cheque); the sale is stored with
 // what the device took, part for part, and the device printed one receipt.
 TEST_F(Dp25Sale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
     struct Case {
@@ -228,8 +230,8 @@ TEST_F(Dp25Sale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
          {{&vido::TNaplata::EdtGot, "0"},
           {&vido::TNaplata::EdtKre, "100"},
           {&vido::TNaplata::EdtCek, "60.50"}},
-         {{'D', rt::Money::FromPara(10000)}, {'P', rt::Money::FromPara(6050)}},
-         {"160.50", "60.50", "0.00", "100.00", "0.00"}},
+         {{'D', rt::Money::FromPara(10000)}, {'C', rt::Money::FromPara(6050)}},
+         {"160.50", "0.00", "60.50", "100.00", "0.00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,21 +252,25 @@ TEST_F(Dp25Sale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
         sim.SetPlan({});
         ASSERT_TRUE(sim.Model().ReceiptOpen());
         boxes.Clear();
-        vt::ModalScript startUp;
-        startUp.Press("Da");
-        // As the program starts: a receipt its sale may still finish is taken on, one being
-        // paid is not.
+        // As the program starts: the receipt being paid is the sale's, as its note tells.
         vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
         bool ran = false;
+        vt::ModalScript startUp;
         vido::KASAINIT([&](vido::TFpDriver& driver) {
             ran = true;
             vido::TMain w;
             Show(w, driver);
+            EXPECT_EQ(w.DokId, dokId) << "the sale on screen";
+            EXPECT_EQ(startUp.Shown().size() + std::size_t(startUp.Unanswered()), 0u)
+                << "no offer to close";
+            // Asked again, the cashier pays 500.00 in cash: what the device took stands.
+            vt::ModalScript end;
+            vt::PayTyped(end, {{&vido::TNaplata::EdtGot, "500"}});
+            w.Racun("G");
+            EXPECT_NE(w.DokId, dokId) << "End stores the sale";
         });
         vido::SetOpenReceiptClaim(nullptr);
         ASSERT_TRUE(ran) << vt::Boxes(boxes);
-        EXPECT_EQ(startUp.Shown().size() + std::size_t(startUp.Unanswered()), 1u)
-            << "only the offer to close";
         EXPECT_FALSE(sim.Model().ReceiptOpen());
         const vt::Dp25Printed printed = vt::PrintedSince(sim.Model().Journal(), from);
         EXPECT_EQ(printed.closed, 1);

@@ -168,6 +168,7 @@ TEST_F(RacunTest, CashShortOfTheDeviceAmountOpensTheCorrection) {
     EXPECT_EQ(boxes.Messages().back().text.rfind("Nekorektno zadata placanja !", 0), 0u);
 }
 
+// The device settles the close: no box says it failed.
 TEST_F(RacunTest, CloseWhoseAnswerIsLostIsCompletedOnce) {
     Line("001255000001", "000002", "2", "45");
     sim.SetFaults({.dropCommand = 56});
@@ -179,7 +180,7 @@ TEST_F(RacunTest, CloseWhoseAnswerIsLostIsCompletedOnce) {
     EXPECT_EQ(sim.Device().Day().receipts, 1);
     auto cmds = sim.Device().Commands();
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 56), 1);
-    EXPECT_EQ(boxes.Messages().back().text, "(31) Uredjaj se ne odaziva");
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().text;
 }
 
 // A sale line whose exchange failed: the receipt's open flag and amounts (the device fills
@@ -199,12 +200,12 @@ TEST_F(RacunTest, ALineWhoseExchangeFailedIsSentAgainOnlyWhenTheAmountsSaySo) {
          {.dropReply = true, .onlyCommand = 52, .times = 1, .after = 1},
          true,
          1,
-         "76 76 53 76 56"},
+         "76 76 53 56"},
         {"request refused, line not taken",
          {.nak = true, .onlyCommand = 52, .times = 1, .after = 1},
          true,
          1,
-         "76 52 76 53 76 56"},
+         "76 52 76 53 56"},
         {"silent from line 2", {.silent = true, .onlyCommand = 52, .after = 1}, false, 0, "76"},
     };
     int n = 0;

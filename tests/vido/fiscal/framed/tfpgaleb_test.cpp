@@ -8,6 +8,7 @@
 
 #include "platform/serial/comports.h"
 #include "platform/serial/serial.h"
+#include "tests/support/fakeclock.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
 #include "vido/data/sysrecords.h"
 #include "vido/fiscal/framed/frameddrivers.h"
@@ -172,6 +173,41 @@ TEST_F(GalebTest, SilentDeviceTimesOutAndUsesUpItsNumber) {
     auto requests = sim.Requests();
     ASSERT_EQ(requests.size(), 2u);   // the silent device heard nothing
     EXPECT_EQ(requests[1][2], 0x22);  // the failed exchange had 0x21
+}
+
+// A silent device holds each request for the whole limit, but the receipt-state query right
+// after a request it left unanswered only for seconds: the closing that asks it is over after
+// one limit. An answered exchange gives the state query its whole limit again.
+TEST_F(GalebTest, AStateQueryAfterASilenceWaitsSecondsOnly) {
+    vt::FakeClock clock(100);
+    fp.SetReplyTime(Galeb::kReplyTime);
+    ASSERT_TRUE(fp.Open());
+    const long long limit = Galeb::kReplyTime * 10, settle = Galeb::kSettleTime * 10;
+    auto wait = [&](const char* command, const char* data) {
+        const long long start = clock.NowMs();
+        fp.Message(command, data);
+        return clock.NowMs() - start;
+    };
+    struct Step {
+        const char* command;
+        const char* data;
+        bool silent;
+        long long least, below;  // the wait, on the device's clock
+    };
+    const Step steps[] = {
+        {"76", "T", true, limit, limit * 3 / 2},   // after an answered exchange: whole
+        {"76", "T", true, settle, limit / 2},      // right after a silence: seconds
+        {"52", "S2", true, limit, limit * 3 / 2},  // any other request: whole
+        {"74", "X", false, 0, limit / 2},          // the device back
+        {"76", "T", true, limit, limit * 3 / 2},   // whole again
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.command) + (step.silent ? " silent" : ""));
+        sim.SetFaults({.silent = step.silent});
+        const long long waited = wait(step.command, step.data);
+        EXPECT_GE(waited, step.least);
+        EXPECT_LT(waited, step.below);
+    }
 }
 
 // A reply that comes after its own wait ended never answers the request that follows: the
