@@ -199,7 +199,9 @@ TEST_F(Link, ARequestGivenUpOnIsTakenBack) {
 
 // What tells of a receipt of an earlier run: its request still in the folder is taken back,
 // so that it never runs unnoticed, but that tells nothing (a program may keep the file
-// until it has printed); its answer is waited for before anyone is asked.
+// until it has printed). Its answer is waited for only while its request is noted as out
+// (the receipt tests with the database): a request no note knows is none of this
+// register's receipts, and the cashier is not kept waiting for it.
 TEST_F(Link, AReceiptRequestAnEarlierRunLeftIsTakenBack) {
     vt::FakeClock clock;
     sim.Endpoint().Hold(true);
@@ -211,7 +213,7 @@ TEST_F(Link, AReceiptRequestAnEarlierRunLeftIsTakenBack) {
     sim.Endpoint().Hold(false);
     const long long start = vido::FpClock::NowMs();
     EXPECT_EQ(next.Printed(8, Money()), vido::FpPrinted::Unknown);
-    EXPECT_GE(vido::FpClock::NowMs() - start, 120 * 250) << "waited for its answer";
+    EXPECT_LT(vido::FpClock::NowMs() - start, 120 * 250) << "no request noted: not waited for";
     EXPECT_TRUE(sim.Model().Journal().empty());
     EXPECT_EQ(Boxes(), "");
 }
