@@ -541,3 +541,72 @@ TEST_F(FolderAnswers, TFpComTradeTheReceiptsAnswerWhileTheProgramStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cashier stops waiting ("Ne"), adds a line, and the device program then prints the
+// request it was given (three lines, 193.50): what it printed is what was sent. The journal
+// and the stored documents agree line for line, and the added line ends on the next
+// document, printed on a receipt of its own.
+class FolderAddedLine : public FolderAnswers {
+protected:
+    void Run(const std::function<void()>& arm, const std::function<bool()>& answered, int n) {
+        driver = Driver();
+        driver->Init(rig->Args());
+        driver->Create();
+        ASSERT_TRUE(driver->Open());
+        auto& w = Open();
+        const std::string dokId = w.DokId;
+        RingUp(w, n);
+        Mark();
+        asked.clear();
+        unexpected.clear();
+        arm();
+        End(w);  // "Ne" to waiting on: the sale stays open
+        ASSERT_EQ(w.DokId, dokId);
+        const std::string added = std::to_string(n) + "0009";
+        Article(added, "Voda " + std::to_string(n), 2, "85.25");
+        Line(dokId, added, "1", "85.25");
+        w.Ds->ReFresh();
+        ASSERT_TRUE(QTest::qWaitFor(answered, 15000)) << "the old request printed and answered";
+        rig->Disarm();
+        for (int retry = 0; retry < 4 && !w.Ds->Empty(); ++retry) End(w);
+        EXPECT_TRUE(w.Ds->Empty()) << "the sale went on";
+        JournalAgrees(dokId);
+        EXPECT_EQ(Closed(), 2u) << "the old request, then the added line";
+        EXPECT_EQ(SaleLines(dokId).size(), 3u) << "the receipt is the lines sent";
+        const std::string next =
+            Scalar("select min(dokid) from " + Year() + ".vido_dok where dokid>'" + dokId + "'");
+        EXPECT_EQ(FaultMatrix::StoredLines(next),
+                  std::vector<std::string>{LineKey("Voda " + std::to_string(n), 1, 85.25)})
+            << "the added line on the next document";
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        window.reset();
+        driver->Close();
+        driver.reset();
+    }
+};
+
+TEST_F(FolderAddedLine, TFpLink) {
+    auto owned = std::make_unique<LinkCellRig>();
+    LinkCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    vt::LinkFault late;
+    late.delayMs = 5000;  // printed at once, answered past the driver's looking
+    Run([&] { r.sim.On("F", late); },
+        [&] { return r.sim.Endpoint().Exists("Odgovor/VF" + window->DokId.substr(6) + ".DAT"); },
+        60);
+}
+
+TEST_F(FolderAddedLine, TFpComTrade) {
+    auto owned = std::make_unique<ComTradeCellRig>();
+    ComTradeCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    vt::ComTradeFault late;
+    late.delayMs = 2500;  // past the second the cashier waits
+    Run([&] { r.sim.On("2", late); }, [&] { return r.sim.Endpoint().Exists("MainOut.Dat"); }, 61);
+}
+
+}  // namespace
