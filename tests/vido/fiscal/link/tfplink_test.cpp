@@ -2,6 +2,7 @@
 // operation writes, the answers read back, the clock id, the looks and their time-out.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTime>
 #include <QtTest/QTest>
 
@@ -414,6 +415,24 @@ TEST_F(Link, PlantedLinksAndOutsizedAnswers) {
                                                   : vido::RefusedAnswerText(answer, c.why))
             << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A request that does not reach the folder is not waited for: the cashier is told where and
+// why at once, not after 30 s of looking for an answer to a request never placed.
+TEST_F(Link, ARequestNotPlacedIsToldAndNotWaitedFor) {
+    fp.cPath = sim.Folder() + "/gone";
+    std::filesystem::create_directories(fp.cPath + "/Odgovor");  // only the answers' folder
+    std::filesystem::remove_all(fp.cPath);
+    QElapsedTimer clock;  // the real clock: 121 looks would take 30 s
+    clock.start();
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "P"));
+    EXPECT_LT(clock.elapsed(), 3000) << "nothing waited for";
+    EXPECT_EQ(Boxes(), "Paznja | " + vido::NotPlacedText(fp.cPath + ": No such file or directory"));
+    EXPECT_EQ(Sent(), "");
 }
 
 }  // namespace
