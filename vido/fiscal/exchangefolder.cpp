@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,17 @@ std::string RefusedAnswerText(const std::string& path, const std::string& why) {
     return "Odgovor programa uredjaja nije prihvacen (" + why + "):\r\n" + path;
 }
 
+std::string FolderInPlaceText(const std::string& path) {
+    return path +
+           " je folder, a na tom mestu se upisuje fajl za program uredjaja. Obrisite "
+           "ili premestite taj folder, pa ponovite";
+}
+
+std::string NotPlacedText(const std::string& why) {
+    return "Zahtev nije predat programu uredjaja, nista nije poslato:\r\n" + why +
+           ".\r\nOtklonite uzrok, pa ponovite.";
+}
+
 std::string StagingFolder() { return WorkingFolder() + "/Temp"; }
 
 namespace {
@@ -190,30 +202,65 @@ private:
     int fd_ = -1;
 };
 
+// The driver's own subfolder of an exchange folder, where a file is written under a name of
+// its own before it is renamed into place, on a file system that makes no files without a
+// name (shares, USB disks): the rename stays on the one disk.
+constexpr const char* kPrivateFolder = ".vido-temp";
+
+UnnamedOpen& UnnamedOpener() {
+    static UnnamedOpen open = nullptr;
+    return open;
+}
+
+int OpenUnnamed(int dirFd) {
+    constexpr int kFlags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
+    if (UnnamedOpen open = UnnamedOpener()) return open(dirFd, kFlags, 0666);
+    return ::openat(dirFd, ".", kFlags, 0666);
+}
+
+// Why a placing failed, for the cashier: where, and the system's reason. The first one
+// given stays.
+Placed FailedAt(std::string* why, const std::string& where, int err) {
+    if (why && why->empty()) *why = where + ": " + std::generic_category().message(err);
+    return Placed::Failed;
+}
+
 // A folder to write in: folder itself as named, then each name below it opened without
-// following a link. LinkedFolder when one of those is a link.
+// following a link. LinkedFolder when one of those is a link. root stays open on folder.
 struct Dir {
+    Fd root;
     Fd fd;
     Placed refused = Placed::Failed;
-    std::string file;  // the last part of the name
+    std::string rootPath;  // folder as named
+    std::string path;      // the folder the file goes in, for the cashier
+    std::string file;      // the last part of the name
 };
 
-Dir OpenBelow(const std::string& folder, std::string_view name) {
+Dir OpenBelow(const std::string& folder, std::string_view name, std::string* why = nullptr) {
     Dir dir;
     if (!InFolder(folder, name)) return dir;
     std::vector<std::string> parts = rt::Split(Slashes(name), "/");
     dir.file = parts.back();
     parts.pop_back();
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    dir.rootPath = dir.path = folder;
+    dir.root = Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.root.ok()) {
+        FailedAt(why, folder, errno);
+        return dir;
+    }
+    Fd fd(::fcntl(dir.root.get(), F_DUPFD_CLOEXEC, 0));
     for (const std::string& part : parts) {
-        if (!fd.ok()) return dir;
+        if (!fd.ok()) break;
+        dir.path += "/" + part;
         Fd below(::openat(fd.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const int err = errno;
         struct stat st {};
         if (!below.ok() && ::fstatat(fd.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(st.st_mode)) {
             dir.refused = Placed::LinkedFolder;
             return dir;
         }
+        if (!below.ok()) FailedAt(why, dir.path, err);
         fd = std::move(below);
     }
     if (fd.ok()) dir.refused = Placed::Done;
@@ -222,14 +269,21 @@ Dir OpenBelow(const std::string& folder, std::string_view name) {
 }
 
 // Clears the name for a new file: what is no plain file is removed (an empty folder too);
-// a plain file stays, Occupied when it is to be kept.
-Placed ClearName(int dirFd, const std::string& name, bool keepPlain) {
+// a plain file stays, Occupied when it is to be kept. A folder with files in it is never
+// emptied: *why says what stands there.
+Placed ClearName(const Dir& dir, bool keepPlain, std::string* why) {
+    const std::string path = dir.path + "/" + dir.file;
     struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Placed::Done : Placed::Failed;
+    if (::fstatat(dir.fd.get(), dir.file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Placed::Done : FailedAt(why, path, errno);
     if (S_ISREG(st.st_mode)) return keepPlain ? Placed::Occupied : Placed::Done;
     const int flags = S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0;
-    return ::unlinkat(dirFd, name.c_str(), flags) == 0 ? Placed::Done : Placed::Failed;
+    if (::unlinkat(dir.fd.get(), dir.file.c_str(), flags) == 0) return Placed::Done;
+    if (S_ISDIR(st.st_mode) && (errno == ENOTEMPTY || errno == EEXIST)) {
+        if (why && why->empty()) *why = FolderInPlaceText(path);
+        return Placed::Failed;
+    }
+    return FailedAt(why, path, errno);
 }
 
 // bytes into the open file fd, flushed to the disk.
@@ -249,55 +303,148 @@ int LinkUnnamed(int fd, int dirFd, const std::string& name) {
     return ::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH);  // no /proc here
 }
 
-// bytes as a file without a name in dirFd, then linked under name: nothing of it shows
+// bytes as a file without a name in dir, then linked under its name: nothing of it shows
 // before it is complete. noTmpFile is set where the file system makes no such files.
-Placed WriteUnnamed(int dirFd, const std::string& name, std::string_view bytes, bool keepPlain,
-                    bool* noTmpFile) {
-    Fd fd(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+Placed WriteUnnamed(const Dir& dir, std::string_view bytes, bool keepPlain, bool* noTmpFile,
+                    std::string* why) {
+    const int dirFd = dir.fd.get();
+    const std::string& name = dir.file;
+    Fd fd(OpenUnnamed(dirFd));
     if (!fd.ok()) {
-        if (noTmpFile) *noTmpFile = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
-        return Placed::Failed;
+        const int err = errno;
+        *noTmpFile = err == EOPNOTSUPP || err == EISDIR || err == EINVAL;
+        return FailedAt(why, dir.path, err);
     }
-    if (!WriteAll(fd.get(), bytes)) return Placed::Failed;
+    if (!WriteAll(fd.get(), bytes)) return FailedAt(why, dir.path, errno);
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (LinkUnnamed(fd.get(), dirFd, name) == 0) {
             ::fsync(dirFd);
             return Placed::Done;
         }
-        if (errno != EEXIST) return Placed::Failed;
+        if (errno != EEXIST) return FailedAt(why, dir.path, errno);
         // Taken since it was cleared: kept, or replaced once more.
-        const Placed cleared = ClearName(dirFd, name, keepPlain);
+        const Placed cleared = ClearName(dir, keepPlain, why);
         if (cleared != Placed::Done) return cleared;
-        if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) return Placed::Failed;
+        if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT)
+            return FailedAt(why, dir.path, errno);
     }
-    return Placed::Failed;
+    return FailedAt(why, dir.path, EEXIST);
 }
 
-// bytes under a hidden name in dirFd, then renamed to name: only for the staging folder,
-// which no device program watches, on a file system without unnamed files.
-Placed WriteHidden(int dirFd, const std::string& name, std::string_view bytes) {
+// The driver's own subfolder of the exchange folder, made when missing; never reached
+// through a link: what stands under its name and is no folder is removed first.
+Fd PrivateFolder(const Dir& dir, std::string* why) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Fd fd(::openat(dir.root.get(), kPrivateFolder,
+                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.ok()) return fd;
+        if (errno == ENOENT) {
+            if (::mkdirat(dir.root.get(), kPrivateFolder, 0700) != 0 && errno != EEXIST) break;
+        } else if (errno == ELOOP || errno == ENOTDIR) {
+            if (::unlinkat(dir.root.get(), kPrivateFolder, 0) != 0 && errno != ENOENT) break;
+        } else {
+            break;
+        }
+    }
+    FailedAt(why, dir.rootPath, errno);
+    return Fd();
+}
+
+std::string PrivateName() {
+    return "v" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+           std::to_string(QRandomGenerator::global()->generate()) + ".tmp";
+}
+
+// Renames from (in fromFd) to dir's name in one step: the name shows only the whole file,
+// and the file is in one place or the other. A plain file there is kept when keepPlain.
+// Failed with *err the system's reason.
+Placed RenameIn(int fromFd, const std::string& from, const Dir& dir, bool keepPlain, int* err) {
+    const char* to = dir.file.c_str();
+    if (::renameat2(fromFd, from.c_str(), dir.fd.get(), to, keepPlain ? RENAME_NOREPLACE : 0) ==
+        0) {
+        ::fsync(dir.fd.get());
+        return Placed::Done;
+    }
+    if (errno == EEXIST) return Placed::Occupied;
+    *err = errno;
+    if (errno != EINVAL || !keepPlain) return Placed::Failed;
+    // No exclusive rename on this file system: a second name fails when the name is taken.
+    if (::linkat(fromFd, from.c_str(), dir.fd.get(), to, 0) != 0) {
+        *err = errno;
+        return errno == EEXIST ? Placed::Occupied : Placed::Failed;
+    }
+    ::fsync(dir.fd.get());
+    ::unlinkat(fromFd, from.c_str(), 0);
+    return Placed::Done;
+}
+
+// bytes under a name of its own in the private folder, then renamed to dir's name: for a
+// file system without files without a name. The file is made new (never one standing
+// there, never through a link) and renamed only while it is still the one written.
+Placed WriteRenamed(const Dir& dir, std::string_view bytes, bool keepPlain, std::string* why) {
+    Fd priv = PrivateFolder(dir, why);
+    if (!priv.ok()) return Placed::Failed;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string hidden = ".vido-" + std::to_string(QCoreApplication::applicationPid()) +
-                                   "-" + std::to_string(QRandomGenerator::global()->generate()) +
-                                   ".tmp";
+        const std::string tmp = PrivateName();
+        Fd fd(::openat(priv.get(), tmp.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.ok() && errno == EEXIST) continue;
+        if (!fd.ok()) return FailedAt(why, dir.path, errno);
+        struct stat written {
+        }, named{};
+        Placed placed = Placed::Failed;
+        if (!WriteAll(fd.get(), bytes) || ::fstat(fd.get(), &written) != 0)
+            FailedAt(why, dir.path, errno);
+        else if (::fstatat(priv.get(), tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+                 named.st_dev != written.st_dev || named.st_ino != written.st_ino)
+            FailedAt(why, dir.path, EEXIST);  // another file under its name since
+        else {
+            int err = 0;
+            placed = RenameIn(priv.get(), tmp, dir, keepPlain, &err);
+            if (placed == Placed::Failed) FailedAt(why, dir.path, err);
+        }
+        if (placed != Placed::Done) ::unlinkat(priv.get(), tmp.c_str(), 0);
+        return placed;
+    }
+    return FailedAt(why, dir.path, EEXIST);
+}
+
+// bytes under dir's name, whole or not at all: a file without a name linked in, or where
+// the file system makes none, one written in the private folder and renamed.
+Placed WriteWhole(const Dir& dir, std::string_view bytes, bool keepPlain, std::string* why) {
+    bool noTmpFile = false;
+    std::string unnamedWhy;
+    const Placed placed = WriteUnnamed(dir, bytes, keepPlain, &noTmpFile, &unnamedWhy);
+    if (noTmpFile) return WriteRenamed(dir, bytes, keepPlain, why);
+    if (placed == Placed::Failed && why && why->empty()) *why = unnamedWhy;
+    return placed;
+}
+
+// bytes under a hidden name in the staging folder, then renamed to its name: the staging
+// folder is watched by no device program, and its file system may make no unnamed files.
+Placed WriteHidden(const Dir& dir, std::string_view bytes, std::string* why) {
+    const int dirFd = dir.fd.get();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string hidden = "." + PrivateName();
         Fd fd(::openat(dirFd, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0666));
         if (!fd.ok() && errno == EEXIST) continue;
-        if (!fd.ok()) return Placed::Failed;
+        if (!fd.ok()) return FailedAt(why, dir.path, errno);
         // A rename replaces what stands under the name; it never writes through a link.
         if (WriteAll(fd.get(), bytes) &&
-            ::renameat(dirFd, hidden.c_str(), dirFd, name.c_str()) == 0)
+            ::renameat(dirFd, hidden.c_str(), dirFd, dir.file.c_str()) == 0)
             return Placed::Done;
+        const int err = errno;
         ::unlinkat(dirFd, hidden.c_str(), 0);
-        return Placed::Failed;
+        return FailedAt(why, dir.path, err);
     }
-    return Placed::Failed;
+    return FailedAt(why, dir.path, EEXIST);
 }
 
-Dir OpenStaging(const std::string& name) {
+Dir OpenStaging(const std::string& name, std::string* why = nullptr) {
     const std::optional<std::string> staged = InFolder(StagingFolder(), name);
     if (!staged) return Dir{};
-    return OpenBelow(StagingFolder(), fs::path(*staged).filename().string());
+    return OpenBelow(StagingFolder(), fs::path(*staged).filename().string(), why);
 }
 
 // At most maxBytes of the plain file name in dirFd; none when absent or no plain file.
@@ -314,72 +461,57 @@ std::optional<std::string> ReadIn(int dirFd, const std::string& name, std::size_
 
 }  // namespace
 
+void SetUnnamedOpen(UnnamedOpen open) { UnnamedOpener() = open; }
+
 Placed PlaceFile(const std::string& folder, const std::string& name, std::string_view bytes,
-                 bool keepPlain) {
-    Dir dir = OpenBelow(folder, name);
+                 bool keepPlain, std::string* why) {
+    Dir dir = OpenBelow(folder, name, why);
     if (dir.refused != Placed::Done) return dir.refused;
-    const Placed cleared = ClearName(dir.fd.get(), dir.file, keepPlain);
+    const Placed cleared = ClearName(dir, keepPlain, why);
     if (cleared != Placed::Done) return cleared;
-    bool noTmpFile = false;
-    const Placed placed = WriteUnnamed(dir.fd.get(), dir.file, bytes, keepPlain, &noTmpFile);
-    if (!noTmpFile) return placed;
-    // A file system without unnamed files: staged and moved over in one step.
-    if (!StageFile(dir.file, bytes)) return Placed::Failed;
-    const Placed moved = MoveStaged(folder, name, bytes, keepPlain, false);
-    if (moved != Placed::Done) FILEDELETE(*InFolder(StagingFolder(), dir.file));
-    return moved;
+    return WriteWhole(dir, bytes, keepPlain, why);
 }
 
-bool StageFile(const std::string& name, std::string_view bytes) {
-    Dir dir = OpenStaging(name);
+bool StageFile(const std::string& name, std::string_view bytes, std::string* why) {
+    Dir dir = OpenStaging(name, why);
     if (dir.refused != Placed::Done) return false;
-    if (ClearName(dir.fd.get(), dir.file, false) != Placed::Done) return false;
+    if (ClearName(dir, false, why) != Placed::Done) return false;
     bool noTmpFile = false;
-    if (WriteUnnamed(dir.fd.get(), dir.file, bytes, false, &noTmpFile) == Placed::Done) return true;
-    return noTmpFile && WriteHidden(dir.fd.get(), dir.file, bytes) == Placed::Done;
+    std::string unnamedWhy;
+    if (WriteUnnamed(dir, bytes, false, &noTmpFile, &unnamedWhy) == Placed::Done) return true;
+    if (noTmpFile) return WriteHidden(dir, bytes, why) == Placed::Done;
+    if (why && why->empty()) *why = unnamedWhy;
+    return false;
 }
 
 Placed MoveStaged(const std::string& folder, const std::string& name, std::string_view bytes,
-                  bool keepPlain, bool copy, bool* otherDisk) {
-    Dir staging = OpenStaging(name);
-    Dir dir = OpenBelow(folder, name);
+                  bool keepPlain, bool copy, bool* otherDisk, std::string* why) {
+    Dir staging = OpenStaging(name, why);
+    Dir dir = OpenBelow(folder, name, why);
     if (staging.refused != Placed::Done) return Placed::Failed;
     if (dir.refused != Placed::Done) return dir.refused;
-    const Placed cleared = ClearName(dir.fd.get(), dir.file, keepPlain);
+    const Placed cleared = ClearName(dir, keepPlain, why);
     if (cleared != Placed::Done) return cleared;
-    const char* from = staging.file.c_str();
-    const char* to = dir.file.c_str();
-    // Moved, the file is in one place or the other: a crash leaves no doubt which.
-    if (::renameat2(staging.fd.get(), from, dir.fd.get(), to, keepPlain ? RENAME_NOREPLACE : 0) ==
-        0) {
-        ::fsync(dir.fd.get());
-        return Placed::Done;
-    }
-    if (errno == EEXIST) return Placed::Occupied;
-    if (errno == EINVAL && keepPlain) {
-        // No exclusive rename on this file system: a second name fails when the name is taken.
-        if (::linkat(staging.fd.get(), from, dir.fd.get(), to, 0) != 0)
-            return errno == EEXIST ? Placed::Occupied : Placed::Failed;
-        ::fsync(dir.fd.get());
-        ::unlinkat(staging.fd.get(), from, 0);
-        return Placed::Done;
-    }
-    if (errno != EXDEV) return Placed::Failed;
+    int err = 0;
+    const Placed moved = RenameIn(staging.fd.get(), staging.file, dir, keepPlain, &err);
+    if (moved != Placed::Failed) return moved;
+    if (err != EXDEV) return FailedAt(why, dir.path, err);
     if (otherDisk) *otherDisk = true;
-    if (!copy) return Placed::Failed;
-    const Placed placed = WriteUnnamed(dir.fd.get(), dir.file, bytes, keepPlain, nullptr);
-    if (placed == Placed::Done) ::unlinkat(staging.fd.get(), from, 0);
+    if (!copy) return FailedAt(why, dir.path, err);
+    const Placed placed = WriteWhole(dir, bytes, keepPlain, why);
+    if (placed == Placed::Done) ::unlinkat(staging.fd.get(), staging.file.c_str(), 0);
     return placed;
 }
 
 Placed StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
-                    bool keepFailed, bool keepPlain) {
+                    bool keepFailed, bool keepPlain, std::string* why) {
     const std::optional<std::string> target = InFolder(folder, name);
-    if (!target) return Placed::Failed;
+    if (!target) return FailedAt(why, folder.empty() ? name : folder + "/" + name, EINVAL);
     const std::optional<std::string> staged =
         InFolder(StagingFolder(), fs::path(*target).filename().string());
-    if (!staged || !StageFile(name, bytes)) return Placed::Failed;
-    const Placed placed = MoveStaged(folder, name, bytes, keepPlain);
+    if (!staged) return FailedAt(why, StagingFolder(), EINVAL);
+    if (!StageFile(name, bytes, why)) return Placed::Failed;
+    const Placed placed = MoveStaged(folder, name, bytes, keepPlain, true, nullptr, why);
     if (placed != Placed::Done && !keepFailed) FILEDELETE(*staged);
     return placed;
 }

@@ -51,6 +51,14 @@ std::optional<std::string> SettledFile(const std::string& path, int settleMs = 1
 // The box text for an answer file that was refused.
 std::string RefusedAnswerText(const std::string& path, const std::string& why);
 
+// Why a file did not go where a command file is written: a folder with files stands there.
+// Says what to do.
+std::string FolderInPlaceText(const std::string& path);
+
+// The box for a request file that did not reach a device program's folder (why as the
+// writing functions below give it): nothing was sent.
+std::string NotPlacedText(const std::string& why);
+
 // The folder where the file-based drivers write a file before they move it into the folder
 // a device program watches (SysApp:Path + "/Temp"), so that it arrives there complete and
 // only under its own name.
@@ -60,14 +68,21 @@ std::string StagingFolder();
 // still there, refused because a subfolder on the way is a link, or not written.
 enum class Placed { Done, Occupied, Failed, LinkedFolder };
 
+// Each of the writing functions below sets *why (when given), for a placing that Failed, to
+// the folder and the system's reason ("/mnt/kasa: No space left on device"), or to what
+// stands in the file's way and what to do.
+
 // Writes bytes as folder/name (name as InFolder takes it; the folders below folder are
-// opened without following a link): a new file without a name is made in the folder and
-// linked under the name once complete, so no other name ever shows there. Whatever stands
-// under the name and is no plain file (a link, a pipe, an empty folder) is removed first:
-// nothing is ever written through it. A plain file there is replaced, or kept when
-// keepPlain (Occupied then).
+// opened without following a link), so that no other name ever shows there and the name
+// shows only the whole file: a new file without a name is made in its folder and linked
+// under the name once complete; where the file system makes no such files (shares, USB
+// disks), a new file is written in the driver's own subfolder ".vido-temp" of folder (made
+// when missing, never reached through a link) and renamed into place. Whatever stands under
+// the name and is no plain file (a link, a pipe, an empty folder) is removed first: nothing
+// is ever written through it. A plain file there is replaced, or kept when keepPlain
+// (Occupied then).
 Placed PlaceFile(const std::string& folder, const std::string& name, std::string_view bytes,
-                 bool keepPlain = false);
+                 bool keepPlain = false, std::string* why = nullptr);
 
 // Writes bytes into the staging folder under the last part of name, moves that file into
 // folder/name (MoveStaged, copying where the staging folder is on another file system). A
@@ -75,19 +90,20 @@ Placed PlaceFile(const std::string& folder, const std::string& name, std::string
 // what was to go). Failed, with nothing written, when name is no plain name or folder is
 // empty.
 Placed StageAndCopy(const std::string& folder, const std::string& name, std::string_view bytes,
-                    bool keepFailed = false, bool keepPlain = false);
+                    bool keepFailed = false, bool keepPlain = false, std::string* why = nullptr);
 
 // The two steps of StageAndCopy for a driver that records between them. StageFile: bytes
 // as the staged file of name (its last part), replacing one left there; false when it
 // could not be written.
-bool StageFile(const std::string& name, std::string_view bytes);
+bool StageFile(const std::string& name, std::string_view bytes, std::string* why = nullptr);
 // Moves the staged file of name into folder/name in one step: the file is either still
 // staged or in the folder under its name, never both, never half. Where the staging folder
-// is on another file system it is copied (PlaceFile with bytes, the staged copy deleted
-// once it is there) only when copy; otherwise Failed and *otherDisk set. The staged file
-// stays when the move failed.
+// is on another file system it is copied (as PlaceFile writes, the staged copy deleted once
+// it is there) only when copy; otherwise Failed and *otherDisk set. The staged file stays
+// when the move failed.
 Placed MoveStaged(const std::string& folder, const std::string& name, std::string_view bytes,
-                  bool keepPlain, bool copy = true, bool* otherDisk = nullptr);
+                  bool keepPlain, bool copy = true, bool* otherDisk = nullptr,
+                  std::string* why = nullptr);
 // The staged file of name, when a plain file of at most maxBytes stands there; none
 // otherwise. *unreadable is set when the staging folder itself cannot be read.
 std::optional<std::string> StagedBytes(const std::string& name, std::size_t maxBytes,
@@ -106,5 +122,10 @@ bool ClearFile(const std::string& path);
 
 // Sleeps ms in short steps, repainting windows but taking no user input.
 void PauseRepainting(int ms);
+
+// How a file without a name is opened in a folder (openat of "." with these flags); a test
+// puts a file system that refuses such files in place of the system's. nullptr: the system.
+using UnnamedOpen = int (*)(int dirFd, int flags, unsigned mode);
+void SetUnnamedOpen(UnnamedOpen open);
 
 }  // namespace vido

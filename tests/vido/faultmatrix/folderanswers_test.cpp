@@ -229,6 +229,32 @@ protected:
                     ".vido_dok d where d.dokid=s.dokid) order by s.dokstav");
     }
 
+    // The program starts again after it ended with the sale on screen, the cashier waiting
+    // on for the device program while it starts; End finishes the sale on screen.
+    void StartWaitingOn(const std::string& dokId) {
+        window.reset();
+        driver->Close();
+        driver.reset();
+        vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
+        vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
+        SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
+        rig->Settings();
+        bool ran = false;
+        vt::ModalScript script;
+        for (int i = 0; i < 6; ++i) script.Do([this](QWidget* d) { WaitOn(d); }, true);
+        vido::KASAINIT([&](vido::TFpDriver& fp) {
+            ran = true;
+            window = std::make_unique<vido::TMain>();
+            window->Fp = &fp;
+            window->Create();
+            window->show();
+            vt::Pump(5);
+            for (int retry = 0; retry < 3 && window->DokId == dokId; ++retry) End(*window);
+            window.reset();
+        });
+        EXPECT_TRUE(ran) << "the start-up ended";
+    }
+
     // The question about a receipt given up on, answered with Enter: its default.
     static void DefaultOfTheQuestion(QWidget* d) {
         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
@@ -466,6 +492,121 @@ TEST_F(FolderAnswers, TFpComTradeAnUnansweredReceiptThenTwoSales) {
     window.reset();
     driver->Close();
     driver.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The program ended with the receipt's "2" out, its answer coming while the next start opens
+// the driver: that answer is the receipt's (stored once, printed once, nobody asked what was
+// printed), and the start command goes after it and gets its own.
+TEST_F(FolderAnswers, TFpComTradeTheReceiptsAnswerWhileTheProgramStarts) {
+    auto owned = std::make_unique<ComTradeCellRig>();
+    ComTradeCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    driver = Driver();
+    driver->Init(rig->Args());
+    driver->Create();
+    ASSERT_TRUE(driver->Open());
+    auto& w = Open();
+    const std::string dokId = w.DokId;
+    RingUp(w, 50);
+    Mark();
+    asked.clear();
+    unexpected.clear();
+    vt::ComTradeFault late;
+    late.delayMs = 2500;  // past the second the cashier waits, within the start's wait
+    r.sim.On("2", late);
+    End(w);  // the cashier stops waiting: the sale stays open, its note with it
+    ASSERT_EQ(w.DokId, dokId);
+    EXPECT_EQ(asked, "");
+    const std::size_t before = r.sim.Commands().size();
+    r.sim.On("2", {});
+    StartWaitingOn(dokId);
+    const std::vector<std::string> all = r.sim.Commands();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()),
+              std::vector<std::string>{"0_2_2"})
+        << "the start command once, after the receipt's answer; nothing sent again";
+    EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                   ".vido_dok where dokid='" + dokId + "'"),
+              (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}))
+        << "stored once";
+    EXPECT_EQ(Closed(), 1u) << "printed once";
+    EXPECT_EQ(PrintedLines(), StoredLines(dokId)) << "the journal and the document agree";
+    EXPECT_EQ(asked, "") << "the answer told it: nobody asked";
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
+    EXPECT_EQ(unexpected, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The cashier stops waiting ("Ne"), adds a line, and the device program then prints the
+// request it was given (three lines, 193.50): what it printed is what was sent. The journal
+// and the stored documents agree line for line, and the added line ends on the next
+// document, printed on a receipt of its own.
+class FolderAddedLine : public FolderAnswers {
+protected:
+    void Run(const std::function<void()>& arm, const std::function<bool()>& answered, int n) {
+        driver = Driver();
+        driver->Init(rig->Args());
+        driver->Create();
+        ASSERT_TRUE(driver->Open());
+        auto& w = Open();
+        const std::string dokId = w.DokId;
+        RingUp(w, n);
+        Mark();
+        asked.clear();
+        unexpected.clear();
+        arm();
+        End(w);  // "Ne" to waiting on: the sale stays open
+        ASSERT_EQ(w.DokId, dokId);
+        const std::string added = std::to_string(n) + "0009";
+        Article(added, "Voda " + std::to_string(n), 2, "85.25");
+        Line(dokId, added, "1", "85.25");
+        w.Ds->ReFresh();
+        ASSERT_TRUE(QTest::qWaitFor(answered, 15000)) << "the old request printed and answered";
+        rig->Disarm();
+        for (int retry = 0; retry < 4 && !w.Ds->Empty(); ++retry) End(w);
+        EXPECT_TRUE(w.Ds->Empty()) << "the sale went on";
+        JournalAgrees(dokId);
+        EXPECT_EQ(Closed(), 2u) << "the old request, then the added line";
+        EXPECT_EQ(SaleLines(dokId).size(), 3u) << "the receipt is the lines sent";
+        const std::string next =
+            Scalar("select min(dokid) from " + Year() + ".vido_dok where dokid>'" + dokId + "'");
+        EXPECT_EQ(FaultMatrix::StoredLines(next),
+                  std::vector<std::string>{LineKey("Voda " + std::to_string(n), 1, 85.25)})
+            << "the added line on the next document";
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        window.reset();
+        driver->Close();
+        driver.reset();
+    }
+};
+
+TEST_F(FolderAddedLine, TFpLink) {
+    auto owned = std::make_unique<LinkCellRig>();
+    LinkCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    vt::LinkFault late;
+    late.delayMs = 5000;  // printed at once, answered past the driver's looking
+    Run([&] { r.sim.On("F", late); },
+        [&] { return r.sim.Endpoint().Exists("Odgovor/VF" + window->DokId.substr(6) + ".DAT"); },
+        60);
+}
+
+TEST_F(FolderAddedLine, TFpComTrade) {
+    auto owned = std::make_unique<ComTradeCellRig>();
+    ComTradeCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    vt::ComTradeFault late;
+    late.delayMs = 2500;  // past the second the cashier waits
+    Run([&] { r.sim.On("2", late); }, [&] { return r.sim.Endpoint().Exists("MainOut.Dat"); }, 61);
 }
 
 }  // namespace

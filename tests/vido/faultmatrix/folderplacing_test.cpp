@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/text.h"
 #include "tests/support/colibriregister.h"
 #include "tests/support/namewatch.h"
+#include "tests/support/nounnamedfiles.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "vido/fiscal/colibri/tfpcolibri.h"
 #include "vido/fiscal/fpreceiptstops.h"
@@ -46,6 +48,10 @@ protected:
     }
 };
 
+// A sale on each folder driver, the watched folders seen with inotify while it closes: only
+// the final names show. Also where the folder is a share or a USB disk (no files without a
+// name) and the staging folder on another disk: the files are written in the driver's own
+// subfolder and renamed in, whole.
 TEST_F(FolderPlacing, ASaleShowsOnlyFinalNamesInTheWatchedFolders) {
     const std::map<std::string, QRegularExpression> finalNames = {
         {"TFpColibri", QRegularExpression(R"(^(Bon/\d{5}\.bon|UKasu/(of|ik)\.sys)$)")},
@@ -54,29 +60,48 @@ TEST_F(FolderPlacing, ASaleShowsOnlyFinalNamesInTheWatchedFolders) {
          QRegularExpression(
              R"(^(MainIn\.Dat|MainOut\.Dat|Art(ikli|ikliRead|Racun)\.Xml|Placanja\.Xml)$)")},
     };
+    // The driver's own subfolder, and the files it writes there.
+    const QRegularExpression own(R"(^\.vido-temp(/v\d+-\d+\.tmp)?$)");
     int n = 40;
-    for (const auto& [cls, pattern] : finalNames) {
-        SCOPED_TRACE(cls);
-        StartRig(cls);
-        const std::string folder = rig->Args().file.ToText();
-        const std::string dokId = OpenSale(++n);
-        std::vector<std::string> seen;
-        {
-            vt::NameWatch watch(folder);
-            ASSERT_TRUE(watch.IsValid());
-            End(*window);
-            rig->Device();  // the device program has taken what it was given
-            seen = watch.Stop();
+    for (bool share : {false, true}) {
+        for (const auto& [cls, pattern] : finalNames) {
+            SCOPED_TRACE(cls + (share ? " on a share" : ""));
+            std::optional<vt::NoUnnamedFiles> refusing;
+            if (share) refusing.emplace();
+            StartRig(cls);
+            const std::string folder = rig->Args().file.ToText();
+            const std::string dokId = OpenSale(++n);
+            QTemporaryDir elsewhere("/dev/shm/vido-XXXXXX");
+            if (share) {
+                ASSERT_TRUE(elsewhere.isValid());
+                fs::create_directory(elsewhere.path().toStdString() + "/Temp");
+                SysApp->SetNoIVar("Path", elsewhere.path().toStdString());
+            }
+            std::vector<std::string> seen;
+            boxes.Clear();
+            {
+                vt::NameWatch watch(folder);
+                ASSERT_TRUE(watch.IsValid());
+                End(*window);
+                rig->Device();  // the device program has taken what it was given
+                seen = watch.Stop();
+            }
+            EXPECT_NE(window->DokId, dokId) << "the sale closed";
+            EXPECT_EQ(Closed(), 1u);
+            EXPECT_EQ(StoredLines(dokId).size(), 3u);
+            EXPECT_EQ(boxes.Messages().size(), 0u) << "no box";
+            EXPECT_FALSE(seen.empty()) << "the watch saw the request";
+            for (const std::string& name : seen) {
+                const QString shown = QString::fromStdString(name);
+                EXPECT_TRUE(pattern.match(shown).hasMatch() ||
+                            (share && own.match(shown).hasMatch()))
+                    << name;
+            }
+            window.reset();
+            driver->Close();
+            driver.reset();
+            rig.reset();
         }
-        EXPECT_NE(window->DokId, dokId) << "the sale closed";
-        EXPECT_EQ(Closed(), 1u);
-        EXPECT_FALSE(seen.empty()) << "the watch saw the request";
-        for (const std::string& name : seen)
-            EXPECT_TRUE(pattern.match(QString::fromStdString(name)).hasMatch()) << name;
-        window.reset();
-        driver->Close();
-        driver.reset();
-        rig.reset();
     }
 }
 

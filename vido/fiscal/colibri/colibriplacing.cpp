@@ -36,20 +36,24 @@ long long ReceiptMarkOf(const std::string& dokId) {
 Delivery DeliverReceipt(const std::string& folder, const std::string& dokId,
                         const std::string& name, const std::string& bytes) {
     const std::string file = std::string(kBon) + "/" + name;
-    if (folder.empty() || !StageFile(name, bytes)) return {};
+    Delivery d;
+    if (folder.empty() || !StageFile(name, bytes, &d.why)) return d;
     NotedFile noted{file, FileDigest(bytes), (long long)bytes.size(), FilePlacing::Move};
     // Nothing goes unless the note says where it went.
     if (!NotePlacing(dokId, noted)) {
         FILEDELETE(*InFolder(StagingFolder(), name));
-        return {Placed::Failed, false};
+        return {Placed::Failed, false, ""};
     }
     bool otherDisk = false;
-    Placed placed = MoveStaged(folder, file, bytes, true, false, &otherDisk);
-    if (placed == Placed::Failed && otherDisk && NotePlacingState(dokId, FilePlacing::Copy))
-        placed = MoveStaged(folder, file, bytes, true, true);
+    std::string moveWhy;
+    d.placed = MoveStaged(folder, file, bytes, true, false, &otherDisk, &moveWhy);
+    if (d.placed == Placed::Failed && otherDisk && NotePlacingState(dokId, FilePlacing::Copy))
+        d.placed = MoveStaged(folder, file, bytes, true, true, nullptr, &d.why);
+    else d.why = moveWhy;
     // A record not written is settled from the folders: the staged file tells.
-    NotePlacingState(dokId, placed == Placed::Done ? FilePlacing::Placed : FilePlacing::NotPlaced);
-    return {placed, true};
+    NotePlacingState(dokId,
+                     d.placed == Placed::Done ? FilePlacing::Placed : FilePlacing::NotPlaced);
+    return d;
 }
 
 FpPrinted PlacedReceipt(const std::string& folder, long long mark) {

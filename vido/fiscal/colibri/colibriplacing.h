@@ -19,6 +19,7 @@ long long ReceiptMarkOf(const std::string& dokId);
 struct Delivery {
     Placed placed = Placed::Failed;
     bool noted = true;  // false: the record could not be written, nothing went
+    std::string why;    // for a placing that Failed: the folder and the reason
 };
 
 // Stages bytes as name, records them with dokId's note, moves them into folder/"Bon" (an

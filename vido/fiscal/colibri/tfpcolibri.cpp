@@ -15,9 +15,11 @@
 #include "vido/fiscal/colibri/colibriplacing.h"
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpfilereceipt.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/tfpprodaja.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace vido {
 
@@ -26,6 +28,7 @@ namespace {
 constexpr const char* kNotSupported = "Nije podrzano od strane Fp-a.";
 constexpr const char* kBon = "Bon";
 constexpr const char* kUKasu = "UKasu";
+constexpr const char* kOpen = "\r\nRacun je ostao otvoren.";
 
 void Tell(const std::string& text) { rt::MsgBox(text, "Paznja"); }
 
@@ -35,6 +38,12 @@ const char* Subfolder(const std::string& name) {
 
 std::string LinkedText(const std::string& folder) {
     return folder + " je link na drugi folder: kasi se pise samo u njen folder.";
+}
+
+// A file that did not reach the register's folder, with the reason where one is known.
+std::string NotDelivered(const char* what, const std::string& folder, const std::string& why) {
+    return std::string(what) + " nije predat kasi: " + (why.empty() ? folder : why) +
+           ".\r\nOtklonite uzrok, pa ponovite.";
 }
 
 }  // namespace
@@ -148,11 +157,13 @@ std::string TFpColibri::Shown(const std::string& name) const {
 Placed TFpColibri::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
     const std::string folder = ExchangeFolder(cPath);
-    const Placed placed = folder.empty()
-                              ? Placed::Failed
-                              : StageAndCopy(folder, std::string(kUKasu) + "/" + name, bytes);
+    std::string why;
+    const Placed placed = folder.empty() ? Placed::Failed
+                                         : StageAndCopy(folder, std::string(kUKasu) + "/" + name,
+                                                        bytes, false, false, &why);
     LedSend(false);
     if (placed == Placed::LinkedFolder) Tell("Fajl nije predat kasi: " + LinkedText(Shown(name)));
+    else if (placed != Placed::Done) Tell(NotDelivered("Fajl", Shown(name), why));
     return placed;
 }
 
@@ -184,19 +195,26 @@ std::string TFpColibri::Issue(const std::string& dokId, TType& pay, const FpProg
     const colibri::Bon bon = colibri::BonText(date, time, dokId, lines,
                                               {FpPayPart(pay, "Kre"), FpPayPart(pay, "Cek"),
                                                FpPayPart(pay, "Rac"), FpPayPart(pay, "Got")});
-    if (!bon.refused.empty()) return bon.refused + "\r\nRacun je ostao otvoren.";
+    if (!bon.refused.empty()) return bon.refused + kOpen;
     const std::string name = colibri::BonName(dokId);
+    // Recorded before it goes: the receipt's lines are what the register prints.
+    const std::vector<FpAckedLine> sent = FpSaleLines(receipt.lines);
+    if (!NoteSentAll(dokId, 0, sent))
+        return std::string("Racun nije zabelezen u bazi: nije predat kasi.") + kOpen;
     LedSend(true);
-    const colibri::Delivery sent =
+    const colibri::Delivery delivery =
         colibri::DeliverReceipt(ExchangeFolder(cPath), dokId, name, rt::Utf8ToCp852(bon.text));
     LedSend(false);
-    const char* open = "\r\nRacun je ostao otvoren.";
-    if (!sent.noted) return std::string("Racun nije zabelezen u bazi: nije predat kasi.") + open;
-    if (sent.placed == Placed::Occupied)
-        return "Kasa jos nije preuzela prethodni racun " + Shown(name) + "/" + name + open;
-    if (sent.placed == Placed::LinkedFolder)
-        return "Racun nije predat kasi: " + LinkedText(Shown(name)) + open;
-    if (sent.placed != Placed::Done) return "Racun nije predat kasi: " + Shown(name) + open;
+    if (!delivery.noted)
+        return std::string("Racun nije zabelezen u bazi: nije predat kasi.") + kOpen;
+    if (delivery.placed == Placed::Occupied)
+        return "Kasa jos nije preuzela prethodni racun " + Shown(name) + "/" + name + kOpen;
+    if (delivery.placed == Placed::LinkedFolder)
+        return "Racun nije predat kasi: " + LinkedText(Shown(name)) + kOpen;
+    if (delivery.placed != Placed::Done)
+        return NotDelivered("Racun", Shown(name), delivery.why) + kOpen;
+    // Placed: the register prints it whole.
+    static_cast<void>(NoteAckedAll(dokId, 0, sent));
     return "";
 }
 

@@ -61,6 +61,8 @@ public:
     // From the placing record and the folders: placed (still in "Bon" or taken) Yes, never
     // placed No. Without a mark: No when the last receipt not completed never went out.
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // The receipt's lines are recorded in its note before its file moves.
+    bool WritesAhead() const override { return true; }
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
     // The refund proof does not reach this register.
@@ -69,7 +71,8 @@ public:
 protected:
     // The computer's date and time ("HH:MM:SS") for the receipt's header.
     virtual std::pair<rt::Date, std::string> Now() const;
-    // Stages a marker file and places it into "UKasu"; a link there is refused with a box.
+    // Stages a marker file and places it into "UKasu"; one that did not arrive (a link there,
+    // a folder that refuses it) is told in a box.
     Placed Send(const std::string& name, const std::string& bytes);
     // The folder of this machine a file goes into; "" when the setting names none.
     std::string Target(const std::string& name) const;

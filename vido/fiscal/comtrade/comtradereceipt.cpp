@@ -6,10 +6,8 @@
 
 namespace vido::comtrade {
 
-namespace {
-
 // "12.345" or "00.25" in thousandths.
-long long Thousandths(const std::string& text) {
+long long QuantityThousandths(std::string_view text) {
     long long whole = 0, frac = 0;
     int decimals = -1;
     for (char c : text) {
@@ -26,8 +24,6 @@ long long Thousandths(const std::string& text) {
     return whole * 1000 + frac;
 }
 
-}  // namespace
-
 std::optional<std::vector<std::string>> QuantityTexts(long long thousandths) {
     if (thousandths < 0 || thousandths >= kQuantityLimit) return std::nullopt;
     char field[32];
@@ -38,8 +34,8 @@ std::optional<std::vector<std::string>> QuantityTexts(long long thousandths) {
     else if (text.ends_with("0")) text.resize(9);
     const std::string kept = rt::StrTran(rt::Right(text, 5), " ", "");
     std::vector<std::string> texts;
-    if (Thousandths(kept) < thousandths)
-        texts.push_back(std::to_string((thousandths - Thousandths(kept)) / 1000));
+    if (QuantityThousandths(kept) < thousandths)
+        texts.push_back(std::to_string((thousandths - QuantityThousandths(kept)) / 1000));
     texts.push_back(kept);
     return texts;
 }

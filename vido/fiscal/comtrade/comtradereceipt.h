@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/money.h"
@@ -18,6 +19,9 @@ inline constexpr long long kQuantityLimit = 100000000;
 // number of their own (12.345 gives "10" and "2.345"). None below 0 and from
 // kQuantityLimit on.
 std::optional<std::vector<std::string>> QuantityTexts(long long thousandths);
+
+// A quantity text ("12.345", "10") in thousandths.
+long long QuantityThousandths(std::string_view text);
 
 // One line entry: <Plu kol="1.5">7</Plu>.
 std::string LineEntry(const std::string& quantity, long long plu);

@@ -20,6 +20,10 @@ namespace {
 
 constexpr const char* kNotSupported = "Nije podrzano od strane Fp-a.";
 constexpr const char* kNoAnswer = "Nema odgovora od programa uredjaja.";
+// The start waits while a receipt request of the run before has no answer.
+constexpr const char* kEarlierUnanswered =
+    "Program uredjaja jos nije odgovorio na zahtev za racun iz prethodnog rada.\r\nNista "
+    "nije poslato. Kada program uredjaja odgovori, zavrsite taj racun (End).";
 
 }  // namespace
 
@@ -67,11 +71,17 @@ bool TFpComTrade::Open() {
         rt::MsgBox("Folder za razmenu nije zadat.", "Paznja");
         return false;
     }
+    startDue_ = true;
     // A request an earlier run left is taken back unread, so that it never runs now. That it
     // was still there tells nothing: the program may be printing it.
-    WithdrawFile(ExchangeFile(comtrade::kCommandFile));
-    KeepEarlierAnswer();
-    lConnected = Request(comtrade::OpenCommand(nCom, nBaud));
+    AwaitEarlier(WithdrawFile(ExchangeFile(comtrade::kCommandFile)));
+    // Its answer would be read as the start command's: the start waits for it, or for its
+    // sale to be settled, and goes before the next request then.
+    if (!Free(kEarlierUnanswered)) {
+        lConnected = true;
+        return true;
+    }
+    lConnected = Started();
     return lConnected;
 }
 
@@ -121,15 +131,24 @@ std::string TFpComTrade::ExchangeFile(const std::string& name) const {
     return InFolder(ExchangeFolder(cPath), name).value_or("");
 }
 
-void TFpComTrade::ReqSend(const std::string& name, const std::string& data) {
-    if (outstanding) return;
+bool TFpComTrade::ReqSend(const std::string& name, const std::string& data) {
+    notPlaced_.clear();
+    if (outstanding) {
+        notPlaced_ = comtrade::kBusy;
+        return false;
+    }
     LedSend(true);
     // The answer to come belongs to this request: a late one to an earlier request is gone.
     FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
     const std::string file = comtrade::RequestFileName(name);
     if (file == comtrade::kCommandFile) lastCommand_ = data;
-    StageAndCopy(ExchangeFolder(cPath), file, rt::Utf8ToCp852(comtrade::JoinClosingTags(data)));
+    const Placed placed =
+        StageAndCopy(ExchangeFolder(cPath), file, rt::Utf8ToCp852(comtrade::JoinClosingTags(data)),
+                     false, false, &notPlaced_);
     LedSend(false);
+    if (placed == Placed::Done) return true;
+    notPlaced_ = NotPlacedText(notPlaced_.empty() ? ExchangeFolder(cPath) : notPlaced_);
+    return false;
 }
 
 bool TFpComTrade::AskWaitOn() const {
@@ -144,77 +163,92 @@ std::optional<std::string> TFpComTrade::AnswerNow() const {
     return answer;
 }
 
-std::optional<std::string> TFpComTrade::AwaitAnswer() {
+std::optional<std::string> TFpComTrade::AwaitAnswer(int limitMs, bool ask) {
     QElapsedTimer silent;
     silent.start();
     for (;;) {
         if (auto answer = AnswerNow()) return answer;
         if (!refused_.empty()) return std::nullopt;
-        if (silent.elapsed() >= nAnswerLimit) {
-            if (!AskWaitOn()) return std::nullopt;
+        if (silent.elapsed() >= limitMs) {
+            if (!ask || !AskWaitOn()) return std::nullopt;
             silent.restart();
         }
         PauseRepainting(int(nWait * 1000));
     }
 }
 
-bool TFpComTrade::ReqAnswer() {
+bool TFpComTrade::ReqAnswer(bool tellSilence) {
+    answered_.clear();
     LedReceive(true);
-    const std::optional<std::string> answer = AwaitAnswer();
+    const std::optional<std::string> answer = AwaitAnswer(nAnswerLimit, true);
     LedReceive(false);
     if (!answer) {
         // Taken back unless the program has it already; then its answer is still to come. A
         // receipt's may come whatever the taking back says: the program may hold the file
         // until it has printed. An answer refused unread was its answer all the same.
         const bool taken = !WithdrawFile(ExchangeFile(comtrade::kCommandFile));
-        if (refused_.empty() && (taken || lastCommand_ == comtrade::kReceiptCommand))
+        if (refused_.empty() && (taken || lastCommand_ == comtrade::kReceiptCommand)) {
             outstanding = lastCommand_;
-        rt::MsgBox(refused_.empty()
-                       ? std::string(kNoAnswer)
-                       : RefusedAnswerText(ExchangeFile(comtrade::kAnswerFile), refused_),
-                   "Greska");
+            withdrawn_ = !taken;
+        }
+        if (!refused_.empty())
+            rt::MsgBox(RefusedAnswerText(ExchangeFile(comtrade::kAnswerFile), refused_), "Greska");
+        else if (tellSilence) rt::MsgBox(kNoAnswer, "Greska");
         return false;
     }
+    answered_ = rt::Cp852ToUtf8(*answer);
     const bool ok = *answer == comtrade::kOk;
-    if (!ok) ErrDisplay(rt::Cp852ToUtf8(*answer));
+    if (!ok) ErrDisplay(answered_);
     return ok;
+}
+
+std::optional<std::string> TFpComTrade::AwaitOutstanding(bool wait) {
+    if (!wait) return AnswerNow();
+    // A receipt's request taken back unread: the answer of a program that was printing it
+    // follows at once; one that never took it never answers, and the cashier decides.
+    if (withdrawn_ && outstanding == comtrade::kReceiptCommand)
+        return AwaitAnswer(nWithdrawnWait, false);
+    return AwaitAnswer(nAnswerLimit, true);
 }
 
 bool TFpComTrade::Settle(bool wait) {
     if (!outstanding) return true;
     LedReceive(true);
-    const std::optional<std::string> answer = wait ? AwaitAnswer() : AnswerNow();
+    const std::optional<std::string> answer = AwaitOutstanding(wait);
     LedReceive(false);
     // A command given up on a second time is lost (a program started again never answers
     // it): this operation sends nothing, the next one goes out. A receipt's stays until its
     // answer tells whether it was printed: read as another's, it would print twice.
     if (!answer && wait && *outstanding != comtrade::kReceiptCommand) outstanding.reset();
     if (!answer) return false;
-    if (*outstanding == comtrade::kReceiptCommand && lostReceipt_) {
-        lateIssued_ = *answer == comtrade::kOk;
-        NoteRequestAnswer(kClassName, *lostReceipt_, rt::Cp852ToUtf8(*answer));
-    }
+    // Noted with its request: what was printed is decided from it, in this run or the next.
+    if (*outstanding == comtrade::kReceiptCommand && lostReceipt_ &&
+        !NoteRequestAnswer(kClassName, *lostReceipt_, rt::Cp852ToUtf8(*answer)))
+        return false;
     FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
     outstanding.reset();
+    withdrawn_ = false;
     return true;
 }
 
 void TFpComTrade::ReleaseReceipt() {
     if (outstanding == comtrade::kReceiptCommand) outstanding.reset();
     lostReceipt_.reset();
-    lateIssued_.reset();
+    withdrawn_ = false;
     justGaveUp_ = false;
 }
 
-void TFpComTrade::KeepEarlierAnswer() {
+void TFpComTrade::AwaitEarlier(bool withdrawn) {
+    ReleaseReceipt();
+    outstanding.reset();
     const std::vector<FpRequest> noted = NotedRequests(kClassName);
     if (noted.empty() || noted.back().odgovor) return;
-    const std::optional<std::string> answer = AnswerNow();
-    if (answer && NoteRequestAnswer(kClassName, noted.back().dokid, rt::Cp852ToUtf8(*answer)))
-        FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
+    outstanding = comtrade::kReceiptCommand;
+    lostReceipt_ = noted.back().dokid;
+    withdrawn_ = withdrawn;
 }
 
-bool TFpComTrade::Free() {
+bool TFpComTrade::Free(const std::string& busy) {
     if (outstanding == comtrade::kReceiptCommand && lostReceipt_) {
         const std::optional<FpRequest> noted = NotedRequest(kClassName, *lostReceipt_);
         // Its sale settled, its answer is looked for once more and then no longer waited for.
@@ -224,13 +258,28 @@ bool TFpComTrade::Free() {
         }
     }
     if (Settle()) return true;
-    rt::MsgBox(comtrade::kBusy, "Paznja");
+    rt::MsgBox(busy, "Paznja");
     return false;
 }
 
+bool TFpComTrade::Started() {
+    if (!startDue_) return true;
+    if (!ReqSend("CMD", comtrade::OpenCommand(nCom, nBaud))) {
+        rt::MsgBox(notPlaced_, "Greska");
+        return false;
+    }
+    startDue_ = !ReqAnswer();
+    return !startDue_;
+}
+
+bool TFpComTrade::Ready() { return Free() && Started(); }
+
 bool TFpComTrade::Request(const std::string& command) {
-    if (!Free()) return false;
-    ReqSend("CMD", command);
+    if (!Ready()) return false;
+    if (!ReqSend("CMD", command)) {
+        rt::MsgBox(notPlaced_, "Greska");
+        return false;
+    }
     return ReqAnswer();
 }
 

@@ -3,7 +3,8 @@
 // to the device: every request is a command file (with its data files first) placed in
 // the folder the device program watches, and the device program's answer file carries
 // the result code. Files reach that folder complete: they are written in the staging
-// folder (SysApp:Path + "/Temp") and copied over.
+// folder (SysApp:Path + "/Temp") and copied over. The answer file names no request: it is
+// the answer of the oldest request not answered yet, in this run or in one before it.
 
 #include <optional>
 #include <string>
@@ -48,19 +49,22 @@ public:
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     // The mirror brought up to the receipt, then its articles ("1", "8"), its lines and
-    // payments ("2"). Completed when "2" is confirmed; the pairs go back as passed. An
+    // payments ("2"), the lines recorded in the note as sent before "2" goes and as taken
+    // once it is confirmed. Completed when "2" is confirmed; the pairs go back as passed. An
     // earlier receipt request of the sale is settled first: issued with the same lines, it
     // completes this one without sending; issued with other lines, nothing is sent. Nothing
     // is sent while the program has not answered an earlier request of a sale not settled.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     // The document's number: a receipt request noted by an earlier run is found by it.
     long long ReceiptMark(const std::string& dokId) override;
-    // Whether the last receipt that was not completed was printed after all: No when the
-    // device program refused it or nothing of it was sent, from its late answer when the
-    // cashier stopped waiting (looked for at once right after, waited for later), or from
-    // the answer the opening read for a request of an earlier run. A request taken back
-    // tells nothing: the program may have been printing it.
+    // Whether the receipt of that mark was printed, from its request's answer noted with it
+    // (read in this run or after a restart): "0" Yes, a refusal No. An answer still awaited
+    // is looked for first: at once right after the cashier stopped waiting, for a short
+    // while for a request taken back unread, otherwise waited for. A request taken back tells
+    // nothing by itself: the program may have been printing it.
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // Every sale command of a receipt is recorded in its note before "2" goes.
+    bool WritesAhead() const override { return true; }
     std::pair<bool, rt::Money> RacunInfo() override;
     bool RacunPlati(rt::Money amount) override;
     // The refund proof does not reach this device.
@@ -70,23 +74,25 @@ protected:
     void LedSend(bool on);
     void LedReceive(bool on);
     // Places one request file: "CMD" (any case) is the command file, any other name a
-    // data file of the exchange folder. Nothing is placed while an earlier request is
-    // outstanding: the one answer file would answer either.
-    void ReqSend(const std::string& name, const std::string& data);
+    // data file of the exchange folder. False when it was not placed (notPlaced_ says why):
+    // nothing is placed while an earlier request is outstanding, the one answer file would
+    // answer either.
+    bool ReqSend(const std::string& name, const std::string& data);
     // Waits for the answer to the request just placed; true for exactly "0", otherwise
     // the error box and false. A command the cashier stopped waiting for is taken back
-    // out of the folder, or stays outstanding when the program had taken it.
-    bool ReqAnswer();
-    // One command: ReqSend("CMD", command), then ReqAnswer; the busy box, nothing sent,
-    // while an earlier request stays outstanding.
+    // out of the folder, or stays outstanding when the program had taken it; the box that
+    // no answer came only when tellSilence.
+    bool ReqAnswer(bool tellSilence = true);
+    // One command once the program is free and started: ReqSend("CMD", command), then
+    // ReqAnswer; the busy box, nothing sent, while an earlier request stays outstanding.
     bool Request(const std::string& command);
     // The outstanding request's answer, waited for (wait) or looked for once, taken; true
     // when it came or none was outstanding. A command other than the receipt's, waited for
     // in vain, is given up for good; the receipt's answer is noted with its request.
     bool Settle(bool wait = true);
-    // Settle, or the busy box and false. A receipt's request stops being waited for once
-    // its sale is settled (stored, or brought back by the cashier's word).
-    bool Free();
+    // Settle, or the box busy and false. A receipt's request stops being waited for once its
+    // sale is settled (stored, or brought back by the cashier's word).
+    bool Free(const std::string& busy = comtrade::kBusy);
     std::string FormatTxt(const std::string& text) const;
     void ErrDisplay(const std::string& code);
     // The local path of a file of the exchange folder; "" when the name would leave it.
@@ -99,22 +105,36 @@ protected:
     comtrade::CharMap aMap;
     // Milliseconds of silence after which the cashier is asked whether to wait on.
     int nAnswerLimit = 60000;
+    // Milliseconds the answer to a receipt request taken back unread is waited for before
+    // the cashier is asked what was printed: a program that holds the file while it prints
+    // answers right after; one that never took it, never.
+    int nWithdrawnWait = 5000;
     // Milliseconds an answer file's size must stay the same before it is read.
     int nSettle = 100;
     // A command given up on that the program had taken: its answer is still to come.
     std::optional<std::string> outstanding;
     // Why the last answer file was refused unread; "" when none was.
     mutable std::string refused_;
+    // Why the last request file was not placed; "" when it was.
+    std::string notPlaced_;
 
 private:
-    // Polls for the answer file; none when the cashier gave up waiting or the file was
-    // refused (refused_ says why).
-    std::optional<std::string> AwaitAnswer();
+    // Polls for the answer file for up to limitMs of silence, then asks the cashier whether
+    // to wait on (when ask); none when no answer came or the file was refused (refused_).
+    std::optional<std::string> AwaitAnswer(int limitMs, bool ask);
+    // The outstanding request's answer: looked for once, or waited for as its kind allows.
+    std::optional<std::string> AwaitOutstanding(bool wait);
     bool AskWaitOn() const;
 
     // The answer file once it holds a code; none while it is missing or empty (its
     // writer has not put the code in yet).
     std::optional<std::string> AnswerNow() const;
+
+    // The start command ("0_port_rate") an opening owes, before any other request; true
+    // once it was confirmed.
+    bool Started();
+    // Free, then Started.
+    bool Ready();
 
     // The files and commands of one receipt; what stopped it, empty when "2" was confirmed.
     std::string Issue(const std::string& dokId, TType& pay, const FpProgress& progress);
@@ -125,16 +145,19 @@ private:
     Earlier SettleEarlier(const std::string& dokId, const std::string& content);
     // The receipt's request given up on is no longer waited for.
     void ReleaseReceipt();
-    // The answer standing at the opening belongs to the receipt request an earlier run
-    // noted and did not see answered: noted with it, then removed.
-    void KeepEarlierAnswer();
+    // The receipt request an earlier run noted and did not see answered is awaited as in
+    // that run: its answer, whenever it comes, is its own and no other request's.
+    void AwaitEarlier(bool withdrawn);
+    // Sent records of dokId's receipt, acknowledged as taken now that it is printed.
+    void AckSent(const std::string& dokId);
     int NameWidth() const;
 
     std::string lastCommand_;                 // the command of the request just placed
-    std::optional<std::string> lostReceipt_;  // the document whose "2" was given up on
-    std::optional<bool> lateIssued_;          // what the late answer to that "2" said
+    std::string answered_;                    // the answer ReqAnswer last read (UTF-8)
+    std::optional<std::string> lostReceipt_;  // the document whose "2" is awaited
+    bool withdrawn_ = false;                  // that "2" was taken back unread
     bool justGaveUp_ = false;                 // that receipt's closing has just waited
-    bool notIssued_ = false;                  // the last receipt surely was not printed
+    bool startDue_ = false;                   // the opening's start command still to go
 };
 
 }  // namespace vido

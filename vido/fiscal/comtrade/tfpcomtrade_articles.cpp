@@ -29,8 +29,11 @@ bool TFpComTrade::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od,
 }
 
 bool TFpComTrade::ArtikalTest() {
-    if (!Free()) return false;
-    ReqSend(comtrade::kArticlesFile, comtrade::TestArticlesXml(VatPayer()));
+    if (!Ready()) return false;
+    if (!ReqSend(comtrade::kArticlesFile, comtrade::TestArticlesXml(VatPayer()))) {
+        rt::MsgBox(notPlaced_, "Greska");
+        return false;
+    }
     return Request("1") && Request("8");
 }
 

@@ -19,6 +19,7 @@
 #include "vido/fiscal/fpreceiptoutcome.h"
 #include "vido/fiscal/fprequestnote.h"
 #include "vido/fiscal/tfpprodaja.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace vido {
 
@@ -35,7 +36,8 @@ constexpr const char* kIssuedOther =
     "stavke kako su izdate i ponovo zavrsite racun. Nista nije poslato.";
 constexpr const char* kAnswerGivenUp =
     "Program uredjaja nije odgovorio: nije poznato da li je racun izdat.\r\nRacun je ostao "
-    "otvoren.";
+    "otvoren. Kada program uredjaja odgovori, pritisnite End: izdat racun se upisuje, a "
+    "neizdat se salje ponovo.";
 
 long long Thousandths(double kol) { return std::llround(kol * 1000); }
 
@@ -96,6 +98,7 @@ TFpComTrade::Earlier TFpComTrade::SettleEarlier(const std::string& dokId,
         if (r.odgovor == comtrade::kOk) {
             earlier = r.sadrzaj == content ? Earlier::Printed : Earlier::Differs;
             if (earlier == Earlier::Differs) continue;
+            AckSent(dokId);
         }
         // Refused, or the cashier's word settled the sale without an answer.
         DropRequest(kClassName, r.dokid);
@@ -103,19 +106,31 @@ TFpComTrade::Earlier TFpComTrade::SettleEarlier(const std::string& dokId,
     return earlier;
 }
 
+void TFpComTrade::AckSent(const std::string& dokId) {
+    // The answer itself decides what was printed; the acknowledgement only backs it in the
+    // note, so a refused write changes nothing here.
+    static_cast<void>(NoteAckedAll(dokId, 0, NotedSent(dokId)));
+}
+
 std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpProgress& progress) {
-    notIssued_ = true;
     const FpFileReceipt receipt = FpPrepareFileReceipt(dokId, progress);
     if (!receipt.stopped.empty()) return receipt.stopped;
     TProgBar* bar = progress.get() ? progress->PBarProd : nullptr;
     const long rows = long(receipt.lines.size());
 
-    // Every line must fit the device's entries before anything goes out.
+    // Every line must fit the device's entries before anything goes out. Each entry is a
+    // sale command of its line, as the note records it.
     std::vector<std::string> entries;
-    for (const FpLine& line : receipt.lines) {
+    std::vector<FpAckedLine> sent;
+    for (std::size_t row = 0; row < receipt.lines.size(); ++row) {
+        const FpLine& line = receipt.lines[row];
         const auto texts = comtrade::QuantityTexts(Thousandths(line.kol));
         if (!texts) return TooLarge(line);
-        for (const std::string& q : *texts) entries.push_back(comtrade::LineEntry(q, line.plu));
+        for (const std::string& q : *texts) {
+            entries.push_back(comtrade::LineEntry(q, line.plu));
+            sent.push_back(
+                {line.plu, double(comtrade::QuantityThousandths(q)) / 1000, line.cena, row});
+        }
     }
     const std::string lines = comtrade::Envelope("ArtRacun", entries);
     const std::string payments = comtrade::Envelope(
@@ -123,12 +138,13 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
                                              FpPayPart(pay, "Rac"), FpPayPart(pay, "Kre")));
     // An earlier request of a receipt first: its answer would be read as this one's.
     switch (SettleEarlier(dokId, lines + payments)) {
-        case Earlier::Printed: notIssued_ = false; return "";
+        case Earlier::Printed: return "";
         case Earlier::Differs: return kIssuedOther;
         case Earlier::Waiting: return std::string(comtrade::kBusy) + kStillOpen;
         case Earlier::None: break;
     }
     if (!Free()) return std::string(comtrade::kBusy) + kStillOpen;
+    if (!Started()) return kArticlesNotSent;
 
     std::vector<std::string> records;
     TFpProdaja::Stage(bar, rows);
@@ -138,51 +154,60 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
         records.push_back(comtrade::ArticleRecord(FormatTxt(line.naziv), line.cena, line.tarifa,
                                                   line.jm, line.plu, NameWidth()));
     }
-    ReqSend(comtrade::kArticlesFile, comtrade::Envelope("Artikli", records));
+    if (!ReqSend(comtrade::kArticlesFile, comtrade::Envelope("Artikli", records)))
+        return notPlaced_ + kStillOpen;
     if (!Request("1")) return kArticlesNotSent;
     if (!Request("8")) return kArticlesNotWritten;
 
     TFpProdaja::Stage(bar, rows);
     for (long i = 0; i < rows; ++i) TFpProdaja::Advance(bar, i + 1);
-    ReqSend("ArtRacun.Xml", lines);
-    ReqSend("Placanja.Xml", payments);
-    // Noted before it goes: a request given up on, or a run ended before its answer, leaves
-    // the answer to come to this sale.
+    if (!ReqSend("ArtRacun.Xml", lines) || !ReqSend("Placanja.Xml", payments))
+        return notPlaced_ + kStillOpen;
+    // Noted before it goes, with the lines it sells: a request given up on, or a run ended
+    // before its answer, leaves the answer to come to this sale and what it printed.
     if (!NoteRequest(kClassName, dokId, comtrade::kCommandFile, lines + payments)) return kNotNoted;
-    notIssued_ = false;
-    if (Request(comtrade::kReceiptCommand)) {
+    if (!NoteSentAll(dokId, 0, sent)) {
+        DropRequest(kClassName, dokId);
+        return kNotNoted;
+    }
+    if (!ReqSend("CMD", comtrade::kReceiptCommand)) {
+        // Nothing of it went: the note says so.
+        if (NoteSentAll(dokId, 0, {})) DropRequest(kClassName, dokId);
+        return notPlaced_ + kStillOpen;
+    }
+    // A receipt given up on tells the cashier once, with what to do, in the stop below.
+    if (ReqAnswer(false)) {
+        AckSent(dokId);
         DropRequest(kClassName, dokId);
         return "";
     }
-    // Refused: not printed. Given up on, or its answer unreadable: it may be printed yet.
-    if (outstanding != comtrade::kReceiptCommand && refused_.empty()) {
-        DropRequest(kClassName, dokId);
-        notIssued_ = true;
+    // Refused: not printed, and its request says so until the sale is settled.
+    if (!answered_.empty()) {
+        if (!NoteRequestAnswer(kClassName, dokId, answered_)) DropRequest(kClassName, dokId);
         return kNotIssued;
     }
+    // Given up on, or its answer unreadable: it may be printed yet.
     lostReceipt_ = dokId;
     justGaveUp_ = true;
-    return kAnswerGivenUp;
+    return refused_.empty() ? kAnswerGivenUp
+                            : RefusedAnswerText(ExchangeFile(comtrade::kAnswerFile), refused_) +
+                                  "\r\n" + kAnswerGivenUp;
 }
 
 FpPrinted TFpComTrade::Printed(long long mark, rt::Money) {
-    if (!lostReceipt_) {
-        if (notIssued_) return FpPrinted::No;
-        // A receipt request of an earlier run whose answer the opening read.
-        for (const FpRequest& r : NotedRequests(kClassName)) {
-            if (mark < 0 || ReceiptMark(r.dokid) != mark || !r.odgovor) continue;
-            DropRequest(kClassName, r.dokid);
-            return *r.odgovor == comtrade::kOk ? FpPrinted::Yes : FpPrinted::No;
-        }
-        return FpPrinted::Unknown;
+    // The answer awaited for this receipt: looked for right after the cashier stopped
+    // waiting, waited for later.
+    if (lostReceipt_ && mark >= 0 && ReceiptMark(*lostReceipt_) == mark)
+        Settle(!std::exchange(justGaveUp_, false));
+    for (const FpRequest& r : NotedRequests(kClassName)) {
+        if (mark < 0 || ReceiptMark(r.dokid) != mark || !r.odgovor) continue;
+        const bool issued = *r.odgovor == comtrade::kOk;
+        if (issued) AckSent(r.dokid);
+        DropRequest(kClassName, r.dokid);
+        if (lostReceipt_ == r.dokid) ReleaseReceipt();
+        return issued ? FpPrinted::Yes : FpPrinted::No;
     }
-    // Right after the cashier stopped waiting it is looked for; later it is waited for.
-    Settle(!std::exchange(justGaveUp_, false));
-    if (!lateIssued_) return FpPrinted::Unknown;
-    notIssued_ = !*lateIssued_;
-    DropRequest(kClassName, *lostReceipt_);
-    ReleaseReceipt();
-    return notIssued_ ? FpPrinted::No : FpPrinted::Yes;
+    return FpPrinted::Unknown;
 }
 
 }  // namespace vido

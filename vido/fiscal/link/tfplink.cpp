@@ -78,27 +78,29 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
     const std::string name = link::RequestName(type, id.empty() ? ClockIdNow() : id);
     const std::string answer = ExchangeFile(link::AnswerName(name));
     placed_ = false;
+    notPlaced_.clear();
     // Without a folder there is nowhere to put the request and nothing to wait for. An
     // answer left under the name (clock ids come round every day, receipt ids every year,
     // late answers stay) is not this sending's.
     if (answer.empty() || !ClearFile(answer)) return "";
-    const bool sent = Send(name, link::RequestContent(type, command, data));
+    // Not placed: no answer is waited for, the cashier is told why.
+    placed_ = Send(name, link::RequestContent(type, command, data));
+    if (!placed_) return "";
     std::string text = Receive(answer, type == link::kReceipt, link::AnswerBound(command));
     // Given up on: taken back, so that it never runs later unnoticed. Whether it was still
     // there tells nothing: a program may keep the file until it has done the request.
-    if (text.empty()) {
-        WithdrawFile(ExchangeFile(name));
-        placed_ = sent;
-    }
+    if (text.empty()) WithdrawFile(ExchangeFile(name));
     return text;
 }
 
 bool TFpLink::Send(const std::string& name, const std::string& bytes) {
     LedSend(true);
-    const bool sent =
-        StageAndCopy(ExchangeFolder(cPath), name, rt::Utf8ToCp852(bytes)) == Placed::Done;
+    std::string why;
+    const Placed placed =
+        StageAndCopy(ExchangeFolder(cPath), name, rt::Utf8ToCp852(bytes), false, false, &why);
     LedSend(false);
-    return sent;
+    if (placed != Placed::Done) notPlaced_ = NotPlacedText(why.empty() ? cPath : why);
+    return placed == Placed::Done;
 }
 
 std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes) {
@@ -141,7 +143,10 @@ void TFpLink::LedReceive(bool on) {
     if (SetRx) SetRx(on);
 }
 
-std::string TFpLink::NoAnswerText() const { return refused_.empty() ? kNoAnswer : refused_; }
+std::string TFpLink::NoAnswerText() const {
+    if (!notPlaced_.empty()) return notPlaced_;
+    return refused_.empty() ? kNoAnswer : refused_;
+}
 
 std::string TFpLink::Command(const std::string& command, const std::string& data,
                              bool tellNoAnswer) {

@@ -12,6 +12,7 @@
 
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -54,12 +55,14 @@ public:
     bool RacunPlati(rt::Money amount) override;
     // The receipt's message id as a number: its answer file tells later.
     long long ReceiptMark(const std::string& dokId) override;
-    // The answer standing for the receipt, read and removed as the receipt's own: done,
-    // printed; refused, not. Without one: what the answers to the last receipt of this run
-    // told (its own mark only); else its answer is waited for once more, and then unknown.
-    // A request still in the folder is taken back, which tells nothing: the program may
-    // hold it until it has printed.
+    // The answer for the receipt, standing in the folder (read and removed as the receipt's
+    // own) or noted with its request: done, printed; refused, not. Without one, the answer
+    // of a request noted for it is waited for once more, and then unknown. A request still
+    // in the folder is taken back, which tells nothing: the program may hold it until it
+    // has printed.
     FpPrinted Printed(long long mark, rt::Money amount) override;
+    // The receipt's sale commands are recorded in its note before its request is placed.
+    bool WritesAhead() const override { return true; }
     void Tekst(const std::vector<std::string>& lines = {}) override;
 
     static constexpr int kLooks = 121;
@@ -69,11 +72,13 @@ public:
 protected:
     // One exchange; the answer text (UTF-8), "" when none came. An empty id is the clock id.
     // Only an answer written after this sending counts: one standing under the name goes
-    // first (nothing is sent while it cannot). A request given up on is taken back out of
-    // the folder; placed_ then says that it had been placed, so may be done all the same.
+    // first (nothing is sent while it cannot). placed_ says whether the request reached the
+    // folder: one that did not is not waited for (notPlaced_ says why); one given up on is
+    // taken back out of the folder, and may be done all the same.
     std::string Message(const std::string& type, const std::string& command = "",
                         const std::string& data = "", const std::string& id = "");
-    // Moves the staged request name into the exchange folder; true when it arrived.
+    // Moves the staged request name into the exchange folder; true when it arrived,
+    // otherwise notPlaced_ says why.
     bool Send(const std::string& name, const std::string& bytes);
     // Looks for the answer file, reads and deletes it; "" when none came in time. With
     // needStatus, a file without its status field is left and looked at again. A file that
@@ -83,7 +88,8 @@ protected:
     void LedSend(bool on);
     void LedReceive(bool on);
 
-    // The box for a message that got no answer: why its answer file was refused, if it was.
+    // The box for a message that got no answer: why it was not placed, or why its answer
+    // file was refused, if it was.
     std::string NoAnswerText() const;
     // A command. Only where the cashier has to act (reports, the device's article list) is
     // he told that no answer came; the other commands fail quietly.
@@ -97,10 +103,19 @@ protected:
     int nSettle = 50;
     // Why the last answer file was refused; "" when none was.
     std::string refused_;
+    // Why the last request did not reach the folder; "" when it did.
+    std::string notPlaced_;
+    // The last request reached the folder.
+    bool placed_ = false;
 
 private:
     FpArtikliUpkeep::Options UpkeepOptions() const;
-    std::string ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay);
+    // The receipt's request text and the sale commands it carries, as the note records them.
+    struct Request {
+        std::string text;
+        std::vector<FpAckedLine> sale;
+    };
+    Request ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay);
     // Refused: asks whether to send the receipt again, true for anything but "Ne". Placed
     // and not answered, it may be printed: asks whether to wait for its answer again, true
     // only for "Da", and "Ne" comes first.
@@ -110,8 +125,12 @@ private:
         bool completed = false;
         bool mayBePrinted = false;
         std::string stopped;
+        std::string answer;  // the program's last answer; "" when none came
     };
     Outcome Exchange(QWidget* owner, const std::string& id, const std::string& text);
+    // The receipt's request after its exchange: dropped once printed, kept with a refusal,
+    // dropped with the note's sent records cleared when nothing of it was placed.
+    void Answered(const std::string& dokId, const Outcome& o);
     // What an earlier request of the sale tells before text goes under id: nothing (None),
     // that it was printed with that text (Printed) or with another (Differs).
     enum class Earlier { None, Printed, Differs };
@@ -119,11 +138,10 @@ private:
     // The answer standing for the receipt of that message id, read and removed; none while
     // there is none or it is not whole.
     std::optional<std::string> TakeReceiptAnswer(const std::string& id);
-    // The mark of this run's last receipt and what its answers told.
+    // Sent records of dokId's receipt, acknowledged as taken now that it is printed.
+    void AckSent(const std::string& dokId);
+    // The mark of this run's last receipt.
     long long lastMark_ = -1;
-    FpPrinted lastPrinted_ = FpPrinted::Unknown;
-    // The last request given up on had been placed in the folder.
-    bool placed_ = false;
     // The last receipt was given up on after waiting for its answer: the check right after
     // it does not wait again.
     bool justGaveUp_ = false;

@@ -13,6 +13,7 @@
 #include "vido/data/thash.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/exchangefolder.h"
+#include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -21,6 +22,7 @@
 #include "vido/fiscal/link/tfplink.h"
 #include "vido/fiscal/tfpprodaja.h"
 #include "vido/shell/filehelpers.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace vido {
 
@@ -44,9 +46,8 @@ constexpr const char* kPrintedOther =
     "Program uredjaja je vec odstampao ovaj racun, sa stavkama kakve su tada bile.\r\nVratite "
     "stavke kako su odstampane i ponovo zavrsite racun. Nista nije poslato.";
 
-// What the cashier is told of a receipt the program did not confirm.
+// What the cashier is told of a receipt the program refused.
 std::string Refusal(const std::string& text) {
-    if (text.empty()) return TFpLink::kNoAnswer;
     const link::Answer answer(text);
     return answer.Field(3) + (answer.Count() == 4 ? ";" + answer.Field(4) : "");
 }
@@ -62,7 +63,8 @@ FpArtikliUpkeep::Options TFpLink::UpkeepOptions() const {
     return o;
 }
 
-std::string TFpLink::ReceiptRequest(QWidget* owner, const std::string& dokId, const TType& pay) {
+TFpLink::Request TFpLink::ReceiptRequest(QWidget* owner, const std::string& dokId,
+                                         const TType& pay) {
     FpProgress progress(owner);
     // A row the database did not take changes no line: the receipt carries its own.
     FpArtikliUpkeep(UpkeepOptions())
@@ -74,7 +76,7 @@ std::string TFpLink::ReceiptRequest(QWidget* owner, const std::string& dokId, co
     const link::ReceiptPay parts{FpPayPart(pay, "Got"),
                                  FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
                                  FpPayPart(pay, "Kre")};
-    return link::ReceiptText(Cashier(), dokId, lines.Lines(), parts);
+    return {link::ReceiptText(Cashier(), dokId, lines.Lines(), parts), FpSaleLines(lines.Lines())};
 }
 
 bool TFpLink::AskResend(QWidget* owner, const std::string& why, bool mayBePrinted) const {
@@ -87,6 +89,9 @@ bool TFpLink::AskResend(QWidget* owner, const std::string& why, bool mayBePrinte
 
 TFpLink::Earlier TFpLink::SettleEarlier(const std::string& dokId, const std::string& id,
                                         const std::string& text) {
+    // Requests of sales settled since are waited for no more.
+    for (const FpRequest& r : NotedRequests(kClassName))
+        if (r.settled && r.dokid != dokId) DropRequest(kClassName, r.dokid);
     const std::optional<FpRequest> noted = NotedRequest(kClassName, dokId);
     if (!noted) return Earlier::None;
     // Its late answer stands under the name it shares with this one.
@@ -94,10 +99,12 @@ TFpLink::Earlier TFpLink::SettleEarlier(const std::string& dokId, const std::str
     if (!answer) answer = noted->odgovor;
     if (answer && link::Answer(*answer).Done()) {
         if (noted->sadrzaj == text) {
+            AckSent(dokId);
             DropRequest(kClassName, dokId);
             return Earlier::Printed;
         }
-        // Kept: other lines never go as long as the sale is not back to the printed ones.
+        // Kept: other lines never go as long as the sale is not back to the printed ones,
+        // and the receipt's mark tells that it was printed.
         NoteRequestAnswer(kClassName, dokId, *answer);
         return Earlier::Differs;
     }
@@ -120,6 +127,7 @@ TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& id, const 
         if (late) answer = *late;
         else if (o.mayBePrinted) answer = Receive(answerPath, true);
         else answer = Message(link::kReceipt, "", text, id);
+        o.answer = answer;
         if (link::Answer(answer).Done()) {
             o.completed = true;
             o.mayBePrinted = false;
@@ -127,7 +135,7 @@ TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& id, const 
         }
         // Unanswered once placed: it may print yet, whatever taking it back said.
         o.mayBePrinted = answer.empty() && (o.mayBePrinted || (!late && placed_));
-        const std::string why = Refusal(answer);
+        const std::string why = answer.empty() ? NoAnswerText() : Refusal(answer);
         if (!AskResend(guard, why, o.mayBePrinted)) {
             o.stopped = why;
             return o;
@@ -135,31 +143,52 @@ TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& id, const 
     }
 }
 
+void TFpLink::AckSent(const std::string& dokId) {
+    // The answer itself decides what was printed; the acknowledgement only backs it in the
+    // note, so a refused write changes nothing here.
+    static_cast<void>(NoteAckedAll(dokId, 0, NotedSent(dokId)));
+}
+
 rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> focus = platform::SetAppFocus();
-    const std::string text = ReceiptRequest(owner, dokId, pay);
+    const Request request = ReceiptRequest(owner, dokId, pay);
     const std::string id = link::ReceiptId(dokId);
     Outcome o;
-    switch (SettleEarlier(dokId, id, text)) {
+    switch (SettleEarlier(dokId, id, request.text)) {
         case Earlier::Printed: o.completed = true; break;
         case Earlier::Differs: o.stopped = kPrintedOther; break;
         case Earlier::None:
-            // Noted before it goes: its answer may come after this closing, or this run.
-            if (!NoteRequest(kClassName, dokId, link::RequestName(link::kReceipt, id), text)) {
+            // Noted before it goes, with the lines it sells: its answer may come after this
+            // closing, or this run.
+            if (!NoteRequest(kClassName, dokId, link::RequestName(link::kReceipt, id),
+                             request.text)) {
                 o.stopped = kNotNoted;
                 break;
             }
-            o = Exchange(owner, id, text);
-            // Its answer read (or nothing placed): nothing more to come.
-            if (!o.mayBePrinted) DropRequest(kClassName, dokId);
+            if (!NoteSentAll(dokId, 0, request.sale)) {
+                DropRequest(kClassName, dokId);
+                o.stopped = kNotNoted;
+                break;
+            }
+            o = Exchange(owner, id, request.text);
+            Answered(dokId, o);
     }
     lastMark_ = ReceiptMark(dokId);
-    lastPrinted_ = o.completed      ? FpPrinted::Yes
-                   : o.mayBePrinted ? FpPrinted::Unknown
-                                    : FpPrinted::No;
-    justGaveUp_ = lastPrinted_ == FpPrinted::Unknown;
+    justGaveUp_ = !o.completed && o.mayBePrinted;
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, o.completed, o.stopped);
+}
+
+void TFpLink::Answered(const std::string& dokId, const Outcome& o) {
+    // Unanswered, it may print yet: its request waits for the answer.
+    if (o.mayBePrinted) return;
+    if (o.completed) AckSent(dokId);
+    // A refusal stays with the request until the sale is settled: the receipt's mark tells
+    // from it that nothing was printed.
+    if (!o.completed && !o.answer.empty() && NoteRequestAnswer(kClassName, dokId, o.answer)) return;
+    // Never placed: nothing of it went, and the note says so.
+    if (!o.completed && o.answer.empty()) static_cast<void>(NoteSentAll(dokId, 0, {}));
+    DropRequest(kClassName, dokId);
 }
 
 long long TFpLink::ReceiptMark(const std::string& dokId) {
@@ -182,23 +211,30 @@ FpPrinted TFpLink::Printed(long long mark, rt::Money) {
     const bool justWaited = std::exchange(justGaveUp_, false) && mark == lastMark_;
     const std::string name = id.empty() ? "" : link::RequestName(link::kReceipt, id);
     if (name.empty() || ExchangeFile(name).empty()) return FpPrinted::Unknown;
-    // Taken as the receipt's own: a sending again must not find it.
+    // The request noted under that name, and its answer: standing in the folder (taken as
+    // the receipt's own, so that a sending again does not find it) or read before.
+    std::optional<FpRequest> noted;
+    for (const FpRequest& r : NotedRequests(kClassName))
+        if (r.naziv == name) noted = r;
     std::optional<std::string> text = TakeReceiptAnswer(id);
-    // Still in the folder, it is taken back so that it never runs unnoticed; that tells
-    // nothing of whether it was printed.
-    if (!text) WithdrawFile(ExchangeFile(name));
-    if (!text && mark == lastMark_ && lastPrinted_ != FpPrinted::Unknown) return lastPrinted_;
-    // The program took it: its answer is waited for before anyone is asked.
-    if (!text && !justWaited) {
-        std::string late = Receive(ExchangeFile(link::AnswerName(name)), true);
-        if (!late.empty()) text = std::move(late);
+    if (!text && noted) text = noted->odgovor;
+    if (!text) {
+        // Still in the folder, it is taken back so that it never runs unnoticed; that tells
+        // nothing of whether it was printed. The program took it: its answer is waited for
+        // before anyone is asked.
+        WithdrawFile(ExchangeFile(name));
+        if (noted && !justWaited) {
+            std::string late = Receive(ExchangeFile(link::AnswerName(name)), true);
+            if (!late.empty()) text = std::move(late);
+        }
     }
     if (!text) return FpPrinted::Unknown;
-    // Answered: its request waits for nothing more.
-    for (const FpRequest& r : NotedRequests(kClassName))
-        if (r.naziv == name) DropRequest(kClassName, r.dokid);
     const link::Answer answer(*text);
-    if (answer.Done()) return FpPrinted::Yes;
+    if (noted && !noted->odgovor) NoteRequestAnswer(kClassName, noted->dokid, *text);
+    if (answer.Done()) {
+        if (noted) AckSent(noted->dokid);
+        return FpPrinted::Yes;
+    }
     return answer.Field(2) == "F" ? FpPrinted::No : FpPrinted::Unknown;
 }
 

@@ -21,6 +21,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/colibri/tfpcolibri.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace {
 
@@ -82,6 +83,12 @@ void BM_Receipt200KnownArticles(benchmark::State& state) {
     auto pay = vido::TType::New();
     for (const char* name : {"Izn", "Got", "Cek", "Kre", "Rac", "Upl"}) pay->SetNoIVar(name, 0);
     pay->SetNoIVar("Got", 30150);
+    // The sale's note, as the sale window writes it before the receipt.
+    vido::PendingReceipt note;
+    note.kid = "001";
+    note.dokid = kDok;
+    note.tip = "S";
+    if (!vido::SavePending(note)) state.SkipWithError("the note was not written");
     double worst = 0;
     for (auto _ : state) {
         std::filesystem::remove(bon);

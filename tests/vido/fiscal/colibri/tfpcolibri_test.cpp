@@ -175,15 +175,19 @@ TEST_F(ColibriTest, AFileThatCannotReachTheRegisterLeavesTheReceiptOpen) {
     struct Case {
         const char* name;
         std::function<void()> fault;
+        const char* reason;
     };
-    std::vector<Case> cases = {{"Bon missing", [this] { reg.RemoveFolder("Bon"); }}};
+    std::vector<Case> cases = {
+        {"Bon missing", [this] { reg.RemoveFolder("Bon"); }, "No such file or directory"}};
     if (::geteuid() != 0)  // the superuser writes into a read-only folder all the same
-        cases.push_back({"Bon read-only", [this] { reg.ReadOnlyFolder("Bon"); }});
+        cases.push_back(
+            {"Bon read-only", [this] { reg.ReadOnlyFolder("Bon"); }, "Permission denied"});
     for (const Case& c : cases) {
         c.fault();
+        // The folder and the system's reason, and what to do.
         EXPECT_EQ(Racun(Payment(0, 0, 0, 70)),
-                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + reg.Folder() +
-                      "/Bon\r\nRacun je ostao otvoren.;")
+                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + reg.Folder() + "/Bon: " +
+                      c.reason + ".\r\nOtklonite uzrok, pa ponovite.\r\nRacun je ostao otvoren.;")
             << c.name;
         EXPECT_EQ(Staged(), Texts{"00123.bon"}) << c.name;
         EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::No) << c.name;
@@ -206,18 +210,20 @@ TEST_F(ColibriTest, TheUndeliveredReceiptNamesTheFolderItWasFor) {
     ini.sync();
     const std::string bon = reg.Folder() + "/Bon";
     const struct {
-        std::string setting, shown;
+        std::string setting, shown, reason;
     } cases[] = {
-        {reg.Folder(), bon},
-        {"C:\\" + folder.dirName().toStdString(), bon},
-        {"\\" + folder.dirName().toStdString() + "\\", bon},
-        {"..\\Kasa", "..\\Kasa"},
+        {reg.Folder(), bon, ": No such file or directory"},
+        {"C:\\" + folder.dirName().toStdString(), bon, ": No such file or directory"},
+        {"\\" + folder.dirName().toStdString() + "\\", bon, ": No such file or directory"},
+        {"..\\Kasa", "..\\Kasa", ""},
     };
     reg.RemoveFolder("Bon");
     for (const auto& c : cases) {
         fp.cPath = c.setting;
-        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)), "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " +
-                                                   c.shown + "\r\nRacun je ostao otvoren.;")
+        EXPECT_EQ(Racun(Payment(0, 0, 0, 70)),
+                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + c.shown + c.reason +
+                      ".\r\nOtklonite uzrok, pa ponovite.\r\nRacun "
+                      "je ostao otvoren.;")
             << c.setting;
     }
     reg.RestoreFolder("Bon");
@@ -416,6 +422,11 @@ TEST_F(ColibriTest, MarkerFilesOpenTheDrawerAndDeleteTheArticles) {
     reg.RemoveFolder("UKasu");
     EXPECT_FALSE(fp.Fioka());
     EXPECT_FALSE(fp.ArtikleBrisi().Bool());
+    // Each says it did not reach the register, where and why.
+    const std::string notThere = "Paznja | Fajl nije predat kasi: " + reg.Folder() +
+                                 "/UKasu: No such file or directory.\r\nOtklonite uzrok, pa "
+                                 "ponovite.";
+    EXPECT_EQ(boxes.Take(), notThere + " || " + notThere);
     EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "1") << "the register still has them";
     EXPECT_EQ(Staged(), Texts{});
     reg.RestoreFolder("UKasu");

@@ -20,6 +20,7 @@
 #include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/payment_pairs.h"
+#include "tests/vido/fiscal/salenote.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
@@ -28,6 +29,11 @@ namespace {
 
 using Texts = std::vector<std::string>;
 constexpr const char* kDok = "001255000123";
+// The receipt's "2" given up on: the one box tells what to do.
+const std::string kGivenUp =
+    "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je racun "
+    "izdat.\r\nRacun je ostao otvoren. Kada program uredjaja odgovori, pritisnite End: izdat "
+    "racun se upisuje, a neizdat se salje ponovo.;";
 constexpr const char* kHead =
     "<?xml version=\"1.0\" standalone=\"no\"?>\r\n<!DOCTYPE %R SYSTEM \"%R.dtd\">\r\n<%R>\r\n";
 
@@ -58,6 +64,7 @@ protected:
 
     // Racun for kDok; the result's pairs after those passed in, and what the device got.
     std::string Racun(const std::shared_ptr<vido::TType>& pay) {
+        vt::NoteSale(kDok, fp.ReceiptMark(kDok));
         const std::string before = Pairs(pay->GetData());
         const std::string after = Pairs(fp.Racun(nullptr, kDok, *pay));
         EXPECT_EQ(after.substr(0, before.size()), before) << "the pairs go back as passed";
@@ -160,7 +167,13 @@ TEST_F(ComTradeRacun, ARefusedCommandStopsTheReceiptThere) {
         sim.On(c.command, {});
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(Boxes(), "Greska | Nepravilno formirani podaci") << c.command;
-        EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No) << c.command;
+        if (std::string(c.command) == "2") {
+            // The refusal stays with the request: the receipt's mark tells it was not printed.
+            EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::No);
+        } else {
+            EXPECT_EQ(vido::NotedSent(kDok), std::vector<vido::FpAckedLine>{})
+                << "nothing of it recorded as sent: nothing printed" << c.command;
+        }
         // The new row keeps its number.
         EXPECT_EQ(Mirror()[0][3], "1");
         if (std::string(c.command) != "2") {
@@ -179,7 +192,7 @@ TEST_F(ComTradeRacun, AQuantityBeyondTheEntriesIsRefusedBeforeAnyFile) {
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(sim.DataFile("Artikli.Xml"), "");
     EXPECT_EQ(Staged(), 0);
-    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No);
+    EXPECT_EQ(vido::NotedSent(kDok), std::vector<vido::FpAckedLine>{}) << "nothing sent";
 }
 
 TEST_F(ComTradeRacun, TheSmallMethodsTouchNothing) {
@@ -205,12 +218,10 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
         return std::make_pair(result, script.Shown());
     };
     // The cashier stops waiting.
-    EXPECT_EQ(racun("Ne").first,
-              "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je "
-              "racun izdat.\r\nRacun je ostao otvoren.;");
+    EXPECT_EQ(racun("Ne").first, kGivenUp);
     EXPECT_EQ(Sent(), "1 8 2");
-    EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
-    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Unknown);
+    EXPECT_EQ(Boxes(), "") << "the stop alone tells, with what to do";
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::Unknown);
     // No answer yet: its answer is waited for, and while none comes nothing is sent.
     const auto [kept, asked] = racun("Ne");
     EXPECT_EQ(kept,
@@ -229,11 +240,12 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     EXPECT_EQ(sim.Receipts(), 1);
 
     // A device program that is not running never took it: taken back, not printed, and
-    // sent anew once the program is back.
+    // sent anew once the program is back. A new sale's note.
+    vido::DropPending("001", kDok);
     sim.On("2", {});
     sim.Endpoint().Hold(true);
     EXPECT_EQ(racun("Ne").first, "ZAVRSEN=.F.;PREKID=Neuspelo slanje artikala.;");
-    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::No);
+    EXPECT_EQ(vido::NotedSent(kDok), std::vector<vido::FpAckedLine>{}) << "nothing sent";
     sim.Endpoint().Hold(false);
     sim.Endpoint().Drain();
     EXPECT_EQ(Sent(), "");
@@ -255,9 +267,7 @@ TEST_F(ComTradeRacun, AnAnswerThatCameWhileTheProgramWasDownIsTheReceiptsOwn) {
     {
         vt::ModalScript script;
         script.Press("Ne");
-        EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)),
-                  "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je "
-                  "racun izdat.\r\nRacun je ostao otvoren.;");
+        EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)), kGivenUp);
     }
     EXPECT_EQ(Sent(), "1 8 2");
     Boxes();
@@ -296,14 +306,12 @@ TEST_F(ComTradeRacun, AnEmptyAnswerIsOneNotYetWritten) {
     {
         vt::ModalScript script;
         script.Press("Ne");
-        EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)),
-                  "ZAVRSEN=.F.;PREKID=Program uredjaja nije odgovorio: nije poznato da li je "
-                  "racun izdat.\r\nRacun je ostao otvoren.;");
+        EXPECT_EQ(Racun(vt::Payment({.got = 70}, 70)), kGivenUp);
     }
-    EXPECT_EQ(Boxes(), "Greska | Nema odgovora od programa uredjaja.");
-    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Unknown);
+    EXPECT_EQ(Boxes(), "") << "the stop alone tells, with what to do";
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::Unknown);
     sim.LeaveAnswer("0");
-    EXPECT_EQ(fp.Printed(-1, rt::Money()), vido::FpPrinted::Yes);
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::Yes);
 }
 
 // The whole sale on the real sale window: the cashier pays 500.00 in cash.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/namewatch.h"
+#include "tests/support/nounnamedfiles.h"
 #include "tests/support/registryfile.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
@@ -305,6 +306,134 @@ TEST_F(PlaceFileTest, TheWatchedFolderSeesOnlyTheFinalName) {
         EXPECT_EQ(Entries(stagings[1] + "/Temp"), std::vector<std::string>{"MainIn.Dat"});
         EXPECT_TRUE(Entries(folder).empty());
     }
+    SysApp->SetNoIVar("Path", saved);
+}
+
+// A folder on a share or a USB disk makes no file without a name: the file is written in the
+// driver's own subfolder and renamed into place, so the watched folder still sees only the
+// final name, whole. Whatever was planted under the subfolder's name is never written
+// through.
+TEST_F(PlaceFileTest, WithoutUnnamedFilesTheWatchedFolderStillSeesOnlyTheFinalName) {
+    vt::NoUnnamedFiles share;
+    if (!SysApp) SysApp = vido::TType::New();
+    const rt::Value saved = SysApp->Get("Path");
+    QTemporaryDir elsewhere("/dev/shm/vido-XXXXXX");  // the staging folder on another disk
+    ASSERT_TRUE(elsewhere.isValid());
+    const std::string folder = dir.filePath("ex").toStdString();
+    const std::string own = folder + "/.vido-temp";
+    const std::string bytes(70000, 'R');
+    struct Way {
+        const char* name;
+        std::function<vido::Placed(bool keepPlain)> put;
+    } ways[] = {
+        {"placed", [&](bool keep) { return vido::PlaceFile(folder, "MainIn.Dat", bytes, keep); }},
+        {"staged on another disk and copied",
+         [&](bool keep) { return vido::StageAndCopy(folder, "MainIn.Dat", bytes, false, keep); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } owns[] = {
+        {"no subfolder yet", [] {}},
+        {"the subfolder a link to another folder",
+         [&] { fs::create_directory_symlink(dir.filePath("victims").toStdString(), own); }},
+        {"the subfolder a link to nowhere",
+         [&] { fs::create_symlink(dir.filePath("nowhere.txt").toStdString(), own); }},
+        {"a file in the subfolder's place", [&] { std::ofstream(own) << "x"; }},
+        {"the subfolder there", [&] { fs::create_directory(own); }},
+    };
+    SysApp->SetNoIVar("Path", elsewhere.path().toStdString());
+    fs::create_directories(elsewhere.path().toStdString() + "/Temp");
+    for (const Way& way : ways) {
+        for (const auto& o : owns) {
+            for (bool keepPlain : {false, true}) {
+                for (bool plainThere : {false, true}) {
+                    const std::string label = std::string(way.name) + ", " + o.name +
+                                              (keepPlain ? ", kept" : "") +
+                                              (plainThere ? ", a file there" : "");
+                    std::error_code ec;
+                    fs::remove_all(folder, ec);
+                    fs::create_directory(folder);
+                    o.plant();
+                    if (plainThere) Plant(Planted::Plain, folder + "/MainIn.Dat");
+                    std::vector<std::string> seen;
+                    vido::Placed placed;
+                    {
+                        vt::NameWatch watch(folder);
+                        ASSERT_TRUE(watch.IsValid());
+                        placed = way.put(keepPlain);
+                        seen = watch.Stop();
+                    }
+                    const bool occupied = keepPlain && plainThere;
+                    EXPECT_EQ(placed, occupied ? vido::Placed::Occupied : vido::Placed::Done)
+                        << label;
+                    // The watched folder's own names: the final one, and the driver's folder.
+                    std::vector<std::string> named;
+                    for (const std::string& name : seen) {
+                        if (name.rfind(".vido-temp/", 0) == 0) {
+                            EXPECT_TRUE(name.ends_with(".tmp")) << label << ": " << name;
+                        } else if (name != ".vido-temp") {
+                            named.push_back(name);
+                        }
+                    }
+                    EXPECT_EQ(named, occupied ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"MainIn.Dat"})
+                        << label;
+                    EXPECT_EQ(Slurp(folder + "/MainIn.Dat"), occupied ? "UNREAD" : bytes) << label;
+                    if (!occupied) {
+                        EXPECT_TRUE(fs::is_directory(fs::symlink_status(own))) << label;
+                        EXPECT_TRUE(fs::is_empty(own)) << label << ": nothing left of its own";
+                    }
+                    EXPECT_TRUE(fs::is_empty(dir.filePath("victims").toStdString())) << label;
+                    EXPECT_FALSE(fs::exists(dir.filePath("nowhere.txt").toStdString())) << label;
+                    EXPECT_EQ(Slurp(dir.filePath("victim.txt").toStdString()), "VICTIM") << label;
+                    EXPECT_TRUE(Entries(elsewhere.path().toStdString() + "/Temp").empty()) << label;
+                }
+            }
+        }
+    }
+    SysApp->SetNoIVar("Path", saved);
+}
+
+// A placing that fails says where and why; what stands where the file goes is named with
+// what to do about it.
+TEST_F(PlaceFileTest, AFailedPlacingSaysWhereAndWhy) {
+    if (!SysApp) SysApp = vido::TType::New();
+    const rt::Value saved = SysApp->Get("Path");
+    SysApp->SetNoIVar("Path", dir.path().toStdString());
+    fs::create_directory(dir.filePath("Temp").toStdString());
+    const std::string folder = dir.filePath("ex").toStdString();
+    const std::string missing = dir.filePath("gone").toStdString();
+    Plant(Planted::FullFolder, folder + "/MainIn.Dat");
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string why;
+    } cases[] = {
+        {"the folder missing", missing, missing + ": No such file or directory"},
+        {"a folder with files in the file's place", folder,
+         vido::FolderInPlaceText(folder + "/MainIn.Dat")},
+    };
+    for (const auto& c : cases) {
+        for (bool share : {false, true}) {
+            std::optional<vt::NoUnnamedFiles> refusing;
+            if (share) refusing.emplace();
+            const std::string label = std::string(c.name) + (share ? ", on a share" : "");
+            std::string placedWhy, copiedWhy;
+            EXPECT_EQ(vido::PlaceFile(c.folder, "MainIn.Dat", "0", false, &placedWhy),
+                      vido::Placed::Failed)
+                << label;
+            EXPECT_EQ(placedWhy, c.why) << label;
+            EXPECT_EQ(vido::StageAndCopy(c.folder, "MainIn.Dat", "0", false, false, &copiedWhy),
+                      vido::Placed::Failed)
+                << label;
+            EXPECT_EQ(copiedWhy, c.why) << label;
+            EXPECT_TRUE(Entries(dir.filePath("Temp").toStdString()).empty()) << label;
+        }
+    }
+    EXPECT_EQ(vido::FolderInPlaceText("/x/MainIn.Dat"),
+              "/x/MainIn.Dat je folder, a na tom mestu se upisuje fajl za program uredjaja. "
+              "Obrisite ili premestite taj folder, pa ponovite");
     SysApp->SetNoIVar("Path", saved);
 }
 

@@ -628,3 +628,29 @@ TEST(ComTradeRegistry, TheStartUpRoutineFindsTheClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder planted where the command file goes: the cashier is told what stands there and
+// what to do, at once; nothing waits for an answer to a request that was not placed, and
+// once the folder is gone the next request goes out.
+TEST_F(ComTrade, AFolderWhereTheCommandFileGoesIsNamedNotBlamedOnTheProgram) {
+    namespace fs = std::filesystem;
+    const std::string planted = sim.Folder() + "/MainIn.Dat";
+    sim.Endpoint().Hold(true);  // the program must not take it for a request
+    fs::create_directory(planted);
+    std::ofstream(planted + "/x") << "x";
+    fp.nAnswerLimit = 2000;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(fp.Izvestaj(nullptr, "P"));
+    EXPECT_LT(clock.elapsed(), 1000) << "no answer waited for";
+    EXPECT_EQ(Boxes(), "Greska | " + vido::NotPlacedText(vido::FolderInPlaceText(planted)));
+    fs::remove_all(planted);
+    sim.Endpoint().Hold(false);
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "P")) << "nothing outstanding";
+    EXPECT_EQ(Sent(), "4");
+    EXPECT_EQ(Boxes(), "");
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/link/link_fixture.h"
+#include "tests/vido/fiscal/salenote.h"
 #include "tests/vido/sale/sale_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/data/clock.h"
@@ -82,6 +83,11 @@ protected:
             s += pairs[i][1].Text() + "=" + pairs[i][2].ToText() + ";";
         return s;
     }
+    // Racun for dok on the owner, its note written first as the sale window does.
+    Value Racun(const std::string& dok, vido::TType& pay) {
+        vt::NoteSale(dok, fp.ReceiptMark(dok));
+        return fp.Racun(&owner, dok, pay);
+    }
     void ThreeLines() {
         for (int i = 0; i < 3; ++i) Line(kDok, "000001", "1", "120");
     }
@@ -101,7 +107,7 @@ const char* kPaid = "IZN=460.00;GOT=500.00;CEK=0.00;KRE=0.00;RAC=100.00;UPL=600.
 TEST_F(LinkDb, TheReceiptRequestByteForByte) {
     ThreeLines();
     auto pay = Pay();
-    const Value result = fp.Racun(&owner, kDok, *pay);
+    const Value result = Racun(kDok, *pay);
     EXPECT_EQ(Pairs(result), std::string(kPaid) + "ZAVRSEN=.T.;");
     const vt::LinkDevice::Request r = Last();
     EXPECT_EQ(r.name, "PF000123.DAT");
@@ -148,7 +154,7 @@ TEST_F(LinkDb, ARefusedReceiptIsAskedAboutAndSentAgainUnderItsName) {
         if (c.closeBox) script.Close();
         else script.Press(c.resend ? "Da" : "Ne");
         auto pay = Pay();
-        const Value result = fp.Racun(&owner, kDok, *pay);
+        const Value result = Racun(kDok, *pay);
         ASSERT_EQ(script.Shown().size(), 1u) << c.answer;
         EXPECT_EQ(script.Shown()[0].title, "Paznja") << c.answer;
         EXPECT_EQ(script.Shown()[0].text.toStdString(), std::string(c.shown) + "\r\n\n" + kQuestion)
@@ -227,7 +233,7 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
             vt::ModalScript script;
             script.Press("Ne");
             auto pay = Pay();
-            const Value result = fp.Racun(&owner, dok, *pay);
+            const Value result = Racun(dok, *pay);
             ASSERT_EQ(script.Shown().size(), 1u);
             EXPECT_EQ(script.Shown()[0].text.toStdString(), c.question);
             EXPECT_EQ(script.Shown()[0].buttons, c.buttons);
@@ -257,7 +263,7 @@ TEST_F(LinkDb, TheQuestionsDefaultDoesNotSendAReceiptThatMayBePrinted) {
         vt::ModalScript script;
         script.Key(Qt::Key_Return);
         auto pay = Pay();
-        const Value result = fp.Racun(&owner, kDok, *pay);
+        const Value result = Racun(kDok, *pay);
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_NE(Pairs(result).find("ZAVRSEN=.F."), std::string::npos);
     }
@@ -273,7 +279,6 @@ TEST_F(LinkDb, TheQuestionsDefaultDoesNotSendAReceiptThatMayBePrinted) {
 // "Da" takes it rather than sending the receipt to be printed again.
 TEST_F(LinkDb, AnAnswerThatCameWhileAskedIsTakenWithoutSendingAgain) {
     ThreeLines();
-    const long long mark = fp.ReceiptMark(kDok);
     sim.On("F", Late(kLateMs));
     vt::FakeClock clock;
     vt::ModalScript script;
@@ -282,14 +287,16 @@ TEST_F(LinkDb, AnAnswerThatCameWhileAskedIsTakenWithoutSendingAgain) {
     });
     script.Press("Da");
     auto pay = Pay();
-    const Value result = fp.Racun(&owner, kDok, *pay);
+    const Value result = Racun(kDok, *pay);
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_NE(Pairs(result).find("ZAVRSEN=.T."), std::string::npos);
     sim.Endpoint().Drain();
     EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
     EXPECT_EQ(Answers(), 0);
-    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+    // Printed: its note holds the three lines as sent and as taken.
+    EXPECT_EQ(vido::NotedSent(kDok).size(), 3u);
+    EXPECT_EQ(vido::NotedAcked(kDok), vido::NotedSent(kDok));
     EXPECT_EQ(Boxes(), "");
 }
 
@@ -307,7 +314,7 @@ TEST_F(LinkDb, APrintedEarlierRequestIsSettledBeforeAnythingIsSent) {
         vt::ModalScript script;
         if (press) script.Press(press);
         auto pay = Pay();
-        const Value result = fp.Racun(&owner, kDok, *pay);
+        const Value result = Racun(kDok, *pay);
         return std::make_pair(vido::FpStoppedText(result), script.Shown().size());
     };
     EXPECT_EQ(racun("Ne"),
@@ -320,7 +327,9 @@ TEST_F(LinkDb, APrintedEarlierRequestIsSettledBeforeAnythingIsSent) {
               "Program uredjaja je vec odstampao ovaj racun, sa stavkama kakve su tada "
               "bile.\r\nVratite stavke kako su odstampane i ponovo zavrsite racun. Nista nije "
               "poslato.");
-    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::No) << "nothing of it went";
+    // Nothing of the changed sale went, but the receipt of the mark was printed, with the
+    // lines it was sent with: the settlement stores those and moves the added one on.
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
     EXPECT_EQ(Answers(), 0) << "the answer read, not thrown away";
 
     Exec("delete from " + Year() + ".vido_stav where dokid='" + kDok +
@@ -344,7 +353,7 @@ TEST_F(LinkDb, ANameCannotShiftTheFieldsOrAddAPayment) {
     Line(kDok, "000002", "1.5", "50");
     SysUsr->SetNoIVar("Ime", "Pera;");
     auto pay = Pay();
-    const Value result = fp.Racun(&owner, kDok, *pay);
+    const Value result = Racun(kDok, *pay);
     EXPECT_NE(Pairs(result).find("ZAVRSEN=.T."), std::string::npos);
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
     const auto receipt = sim.Model().Receipt(0);
@@ -390,7 +399,9 @@ TEST_F(LinkDb, TheReceiptsAnswerTellsWhetherItWasPrinted) {
         bool nextRun;            // asked by a new driver, as at the next start
         vido::FpPrinted printed;
     } cases[] = {
-        {"done", {}, nullptr, false, nullptr, false, vido::FpPrinted::Yes},
+        // Completed, it is stored with its note: nothing is kept to ask it by, and no memory
+        // of the run answers for it.
+        {"done", {}, nullptr, false, nullptr, false, vido::FpPrinted::Unknown},
         {"refused, given up", {}, "Nema papira", false, nullptr, false, vido::FpPrinted::No},
         {"no answer", vt::LinkFault::Silent(), nullptr, true, nullptr, false,
          vido::FpPrinted::Unknown},
@@ -423,7 +434,7 @@ TEST_F(LinkDb, TheReceiptsAnswerTellsWhetherItWasPrinted) {
             vt::ModalScript script;
             if (c.refusal || c.fakeClock) script.Press("Ne");
             auto pay = Pay();
-            fp.Racun(&owner, dok, *pay);
+            Racun(dok, *pay);
         }
         const std::string answer = std::string("Odgovor/VF") + (dok + 6) + ".DAT";
         if (c.leftAnswer) sim.LeaveAnswer(answer.substr(8), c.leftAnswer);

@@ -23,6 +23,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/link/tfplink.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/fiscalnote.h"
 
 namespace {
 
@@ -76,6 +77,12 @@ void BM_ReceiptCompleted(benchmark::State& state) {
     for (const char* part : {"Izn", "Got", "Upl"}) pay->SetNoIVar(part, rt::Value::Num(360, 2));
     for (const char* part : {"Cek", "Kre", "Rac", "Pov"})
         pay->SetNoIVar(part, rt::Value::Num(0, 2));
+    // The sale's note, as the sale window writes it before the receipt.
+    vido::PendingReceipt note;
+    note.kid = "001";
+    note.dokid = "001255000001";
+    note.tip = "S";
+    if (!vido::SavePending(note)) state.SkipWithError("the note was not written");
     double worst = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 // operation writes, the answers read back, the clock id, the looks and their time-out.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTime>
 #include <QtTest/QTest>
 
@@ -199,7 +200,9 @@ TEST_F(Link, ARequestGivenUpOnIsTakenBack) {
 
 // What tells of a receipt of an earlier run: its request still in the folder is taken back,
 // so that it never runs unnoticed, but that tells nothing (a program may keep the file
-// until it has printed); its answer is waited for before anyone is asked.
+// until it has printed). Its answer is waited for only while its request is noted as out
+// (the receipt tests with the database): a request no note knows is none of this
+// register's receipts, and the cashier is not kept waiting for it.
 TEST_F(Link, AReceiptRequestAnEarlierRunLeftIsTakenBack) {
     vt::FakeClock clock;
     sim.Endpoint().Hold(true);
@@ -211,7 +214,7 @@ TEST_F(Link, AReceiptRequestAnEarlierRunLeftIsTakenBack) {
     sim.Endpoint().Hold(false);
     const long long start = vido::FpClock::NowMs();
     EXPECT_EQ(next.Printed(8, Money()), vido::FpPrinted::Unknown);
-    EXPECT_GE(vido::FpClock::NowMs() - start, 120 * 250) << "waited for its answer";
+    EXPECT_LT(vido::FpClock::NowMs() - start, 120 * 250) << "no request noted: not waited for";
     EXPECT_TRUE(sim.Model().Journal().empty());
     EXPECT_EQ(Boxes(), "");
 }
@@ -412,6 +415,24 @@ TEST_F(Link, PlantedLinksAndOutsizedAnswers) {
                                                   : vido::RefusedAnswerText(answer, c.why))
             << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A request that does not reach the folder is not waited for: the cashier is told where and
+// why at once, not after 30 s of looking for an answer to a request never placed.
+TEST_F(Link, ARequestNotPlacedIsToldAndNotWaitedFor) {
+    fp.cPath = sim.Folder() + "/gone";
+    std::filesystem::create_directories(fp.cPath + "/Odgovor");  // only the answers' folder
+    std::filesystem::remove_all(fp.cPath);
+    QElapsedTimer clock;  // the real clock: 121 looks would take 30 s
+    clock.start();
+    EXPECT_TRUE(fp.Izvestaj(nullptr, "P"));
+    EXPECT_LT(clock.elapsed(), 3000) << "nothing waited for";
+    EXPECT_EQ(Boxes(), "Paznja | " + vido::NotPlacedText(fp.cPath + ": No such file or directory"));
+    EXPECT_EQ(Sent(), "");
 }
 
 }  // namespace
