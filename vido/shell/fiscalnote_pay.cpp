@@ -6,6 +6,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_trip.h"
 
 namespace vido {
 
@@ -23,6 +24,9 @@ constexpr const char* kPartSql =
 
 constexpr const char* kPartsSql =
     "select vrsta,iznos from vido_fiskal_pay where kid=$KID and dokid=$DOKID order by red;\r\n";
+
+constexpr const char* kPartCountSql =
+    "select count(*) from vido_fiskal_pay where kid=$KID and dokid=$DOKID;\r\n";
 
 constexpr const char* kPaymentSql =
     "update vido_fiskal set pl_got=$GOT,pl_cek=$CEK,pl_kre=$KRE,pl_ost=$OST,stamp=now()\r\n"
@@ -55,9 +59,9 @@ bool NotePaid(const std::string& dokId, std::size_t from, const std::vector<FpPa
         part.SetNoIVar("IZNOS", parts[i].amount.ToNumber());
         text += part.Result();
     }
-    if (parts.empty()) return relata::PGEXECREPEATABLE(nullptr, text);
+    if (parts.empty()) return notetrip::Exec(text);
     // The statements run as one: every part is there, or none is (the last one tells).
-    auto res = relata::PGUSE(nullptr, text);
+    auto res = notetrip::Use(text);
     if (!res) return false;
     const bool all = res->rows == 1 && Written(res->FieldGet("oid"));
     relata::PGCLOSE(res);
@@ -72,7 +76,7 @@ bool NotePaidAfter(const std::string& dokId, rt::Money paid, const std::vector<F
 
 std::vector<FpPaidPart> NotedPaid(const std::string& dokId) {
     std::vector<FpPaidPart> out;
-    auto res = relata::PGUSE(nullptr, Keyed(kPartsSql, Register(), dokId).Result());
+    auto res = notetrip::Use(Keyed(kPartsSql, Register(), dokId).Result());
     if (!res) return out;
     for (res->GoTop(); !res->Eof(); res->Skip()) {
         const std::string kind = rt::AllTrim(res->FieldGet("vrsta").ToText());
@@ -85,6 +89,15 @@ std::vector<FpPaidPart> NotedPaid(const std::string& dokId) {
     }
     relata::PGCLOSE(res);
     return out;
+}
+
+std::optional<bool> NotePaidNothing(const std::string& dokId) {
+    auto res = notetrip::Use(Keyed(kPartCountSql, Register(), dokId).Result());
+    if (!res) return std::nullopt;
+    const rt::Value count = res->rows == 1 ? res->Get(1) : rt::Value();
+    relata::PGCLOSE(res);
+    if (!count.IsNumber()) return std::nullopt;
+    return count.Int() == 0;
 }
 
 std::optional<std::size_t> PartsComingTo(const std::vector<FpPaidPart>& parts, rt::Money amount) {
@@ -130,7 +143,11 @@ bool NoteClosedAtStartPaid(rt::Money cash) {
     q.SetNoIVar("CEK", p.cek.ToNumber());
     q.SetNoIVar("KRE", p.kre.ToNumber());
     q.SetNoIVar("OST", p.ost.ToNumber());
-    return Written(relata::PGGET(nullptr, q.Result()));
+    auto res = notetrip::Use(q.Result());
+    if (!res) return false;
+    const bool written = res->rows == 1 && Written(res->FieldGet("oid"));
+    relata::PGCLOSE(res);
+    return written;
 }
 
 }  // namespace vido
