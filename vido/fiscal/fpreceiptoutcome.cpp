@@ -2,6 +2,7 @@
 
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fppaymentfit.h"
+#include "vido/shell/fiscalnote_trip.h"
 #include "vido/shell/tfpdriver.h"
 
 namespace vido {
@@ -61,6 +62,8 @@ bool FpReceiptOutcome::ClosedAfterAll(const std::function<std::optional<bool>()>
 }
 
 rt::Value FpReceiptOutcome::Result(const TType& pay, bool completed, const std::string& stopped) {
+    // The note's kept acknowledgements are written before the window settles the receipt.
+    notetrip::Flush();
     return FpRacunResult(pay, completed, stopped);
 }
 

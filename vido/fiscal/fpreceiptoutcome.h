@@ -51,7 +51,8 @@ public:
     static bool ClosedAfterAll(const std::function<std::optional<bool>()>& askOpen, int times,
                                bool* lost);
 
-    // Racun's result: the record's pairs with the completion member, and the stop text.
+    // Racun's result: the record's pairs with the completion member, and the stop text. What
+    // the note kept for its next round trip is written first (fiscalnote_trip.h).
     static rt::Value Result(const TType& pay, bool completed, const std::string& stopped = "");
 };
 

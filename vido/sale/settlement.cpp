@@ -19,6 +19,7 @@
 #include "vido/sale/tmain.h"
 #include "vido/shell/docnumbers.h"
 #include "vido/shell/fiscalnote_pay.h"
+#include "vido/shell/fiscalnote_trip.h"
 #include "vido/shell/tfpdriver.h"
 #include "vido/shell/viewreport.h"
 
@@ -215,7 +216,7 @@ bool DropSettled(TMain& w, const PendingReceipt& p) {
     const bool collection = p.tip == "N" && OnScreen(p);
     const std::string text =
         (collection ? DropUnprintedSql(p, 0) : std::string()) + DropPendingSql(p.kid, p.dokid);
-    if (!relata::PGEXECREPEATABLE(nullptr, text)) return false;
+    if (!notetrip::Exec(text)) return false;
     w.KeepFiscalised({});
     if (collection) {
         w.Ds->ReFresh();
@@ -276,13 +277,13 @@ bool DropStoredNotes(const std::string& kid, const std::string& objekat) {
     q.SetNoIVar("KID", kid);
     q.SetNoIVar("OBJEKAT", objekat);
     q.SetNoIVar("GODINA", rt::AllTrim(SysApp->Get("Godina").Text()));
-    auto res = relata::PGUSE(nullptr, q.Result());
+    auto res = notetrip::Use(q.Result());
     if (!res) return false;
     std::string drops;
     for (res->GoTop(); !res->Eof(); res->Skip())
         drops += DropPendingSql(kid, res->FieldGet("dokid").ToText());
     relata::PGCLOSE(res);
-    return drops.empty() || relata::PGEXECREPEATABLE(nullptr, drops);
+    return drops.empty() || notetrip::Exec(drops);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 #include "vido/data/yearquery.h"
+#include "vido/shell/fiscalnote_trip.h"
 #include "vido/shell/session.h"
 
 namespace vido {
@@ -76,6 +77,21 @@ constexpr const char* kAckedRowSql =
     "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
     "returning oid;\r\n";
 
+// A document sent anew replaces what the note held, unless a payment was recorded for it.
+constexpr const char* kDocumentClearSql =
+    "delete from vido_fiskal_ack where kid=$KID and dokid=$DOKID\r\n"
+    "and not exists (select 1 from vido_fiskal_pay where kid=$KID and dokid=$DOKID);\r\n"
+    "delete from vido_fiskal_sent where kid=$KID and dokid=$DOKID\r\n"
+    "and not exists (select 1 from vido_fiskal_pay where kid=$KID and dokid=$DOKID);\r\n";
+constexpr const char* kDocumentRowSql =
+    "insert into vido_fiskal_sent (kid,dokid,red,plu,kol,cena,stavka)\r\n"
+    "select $KID,$DOKID,$RED,$PLU,$KOL,$CENA,$STAVKA\r\n"
+    "where exists (select 1 from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
+    "and not exists (select 1 from vido_fiskal_pay where kid=$KID and dokid=$DOKID);\r\n";
+constexpr const char* kDocumentCountSql =
+    "select (select count(*) from vido_fiskal_pay where kid=$KID and dokid=$DOKID) as paid,\r\n"
+    "(select count(*) from vido_fiskal_sent where kid=$KID and dokid=$DOKID) as sent;\r\n";
+
 constexpr const char* kOpeningSql =
     "update vido_fiskal set otvoren=true where kid=$KID and dokid=$DOKID returning oid;\r\n";
 
@@ -127,7 +143,7 @@ std::string Register() { return SysPos ? SysPos->Get("Kli_Sifra").ToText() : std
 std::vector<FpAckedLine> NotedLines(const char* sql, const std::string& kid,
                                     const std::string& dokid, bool* failed = nullptr) {
     std::vector<FpAckedLine> out;
-    auto res = relata::PGUSE(nullptr, Keyed(sql, kid, dokid).Result());
+    auto res = notetrip::Use(Keyed(sql, kid, dokid).Result());
     if (!res) {
         if (failed) *failed = true;
         return out;
@@ -147,7 +163,7 @@ std::vector<FpAckedLine> NotedLines(const char* sql, const std::string& kid,
 // The notes the statement selects, each with its lines; *failed when any read failed.
 std::vector<PendingReceipt> Read(const std::string& sql, bool* failed) {
     std::vector<PendingReceipt> out;
-    auto res = relata::PGUSE(nullptr, sql);
+    auto res = notetrip::Use(sql);
     if (!res) {
         *failed = true;
         return out;
@@ -178,8 +194,8 @@ std::vector<PendingReceipt> Read(const std::string& sql, bool* failed) {
     }
     relata::PGCLOSE(res);
     for (PendingReceipt& p : out) {
-        auto lines = relata::PGUSE(nullptr, Keyed(kLinesSql, p.kid, p.dokid).Result());
-        auto closed = relata::PGUSE(nullptr, Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
+        auto lines = notetrip::Use(Keyed(kLinesSql, p.kid, p.dokid).Result());
+        auto closed = notetrip::Use(Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
         if (!lines || !closed) {
             *failed = true;
             continue;
@@ -259,7 +275,7 @@ bool SavePending(const PendingReceipt& p) {
         line.SetNoIVar("STAV", oid);
         text += line.Result();
     }
-    return relata::PGEXECREPEATABLE(nullptr, text);
+    return notetrip::Exec(text);
 }
 
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid) {
@@ -280,7 +296,7 @@ std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::str
 }
 
 bool DropPending(const std::string& kid, const std::string& dokid) {
-    return relata::PGEXECREPEATABLE(nullptr, DropPendingSql(kid, dokid));
+    return notetrip::Exec(DropPendingSql(kid, dokid));
 }
 
 std::string DropPendingSql(const std::string& kid, const std::string& dokid) {
@@ -302,13 +318,16 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
     return notes;
 }
 
+namespace {
+bool WroteRow(const std::string& text);
+}  // namespace
+
 bool NoteStartClose(const std::string& kid, const std::string& dokid,
                     std::optional<rt::Money> amount) {
-    if (!amount)
-        return relata::PGEXECREPEATABLE(nullptr, Keyed(kStartCloseDropSql, kid, dokid).Result());
+    if (!amount) return notetrip::Exec(Keyed(kStartCloseDropSql, kid, dokid).Result());
     TQuery q = Keyed(kStartCloseSql, kid, dokid);
     q.SetNoIVar("IZNOS", amount->ToNumber());
-    return Written(relata::PGGET(nullptr, q.Result()));
+    return WroteRow(q.Result());
 }
 
 namespace {
@@ -325,45 +344,60 @@ std::string LineText(const char* sql, const std::string& dokId, std::size_t pos,
     return q.Result();
 }
 
-// Writes one sale command of the note with the statement given; true when it was stored.
-bool NoteLine(const char* sql, const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
-    return Written(relata::PGGET(nullptr, LineText(sql, dokId, pos, line)));
+// Runs a text whose last statement returns the oid of the row it wrote: true when it wrote
+// one (a note that is gone takes none).
+bool WroteRow(const std::string& text) {
+    auto res = notetrip::Use(text);
+    if (!res) return false;
+    const rt::Value oid = res->rows == 1 ? res->FieldGet("oid") : rt::Value();
+    relata::PGCLOSE(res);
+    return oid.IsNumber() && oid.Int() > 0;
 }
 
-// Writes the commands from `from` on after the statement that clears the note from there, as
-// one text: every row is there, or none is (the last one tells).
-bool NoteLines(const char* clear, const char* row, const std::string& dokId, std::size_t from,
-               const std::vector<FpAckedLine>& lines) {
+// The statement that clears the note's commands from `from` on, and those commands, filled.
+std::string LinesText(const char* clear, const char* row, const std::string& dokId,
+                      std::size_t from, const std::vector<FpAckedLine>& lines) {
     TQuery q = Keyed(clear, Register(), dokId);
     q.SetNoIVar("RED", rt::Number(double(from), 0));
     std::string text = q.Result();
     for (std::size_t i = 0; i < lines.size(); ++i) text += LineText(row, dokId, from + i, lines[i]);
-    if (lines.empty()) return relata::PGEXECREPEATABLE(nullptr, text);
-    auto res = relata::PGUSE(nullptr, text);
-    if (!res) return false;
-    const bool all = res->rows == 1 && Written(res->FieldGet("oid"));
-    relata::PGCLOSE(res);
-    return all;
+    return text;
 }
 
 }  // namespace
 
 bool NoteSentAll(const std::string& dokId, std::size_t from,
                  const std::vector<FpAckedLine>& lines) {
-    return NoteLines(kSentFromSql, kSentRowSql, dokId, from, lines);
+    // The statements run as one: every row is there, or none is (the last one tells).
+    const std::string text = LinesText(kSentFromSql, kSentRowSql, dokId, from, lines);
+    return lines.empty() ? notetrip::Exec(text) : WroteRow(text);
+}
+
+DocumentNoted NoteDocumentSent(const std::string& dokId, const std::vector<FpAckedLine>& lines) {
+    auto res = notetrip::Use(LinesText(kDocumentClearSql, kDocumentRowSql, dokId, 0, lines) +
+                             Keyed(kDocumentCountSql, Register(), dokId).Result());
+    if (!res) return DocumentNoted::Failed;
+    const long long paid = res->rows == 1 ? res->FieldGet("paid").Int() : -1;
+    const long long sent = res->rows == 1 ? res->FieldGet("sent").Int() : -1;
+    relata::PGCLOSE(res);
+    if (paid > 0) return DocumentNoted::Paid;
+    // A note that is gone takes no row.
+    return paid == 0 && sent == (long long)lines.size() ? DocumentNoted::Written
+                                                        : DocumentNoted::Failed;
 }
 
 bool NoteAckedAll(const std::string& dokId, std::size_t from,
                   const std::vector<FpAckedLine>& lines) {
-    return NoteLines(kAckedFromSql, kAckedRowSql, dokId, from, lines);
+    notetrip::Keep(LinesText(kAckedFromSql, kAckedRowSql, dokId, from, lines));
+    return true;
 }
 
 bool NoteOpening(const std::string& dokId) {
-    return Written(relata::PGGET(nullptr, Keyed(kOpeningSql, Register(), dokId).Result()));
+    return WroteRow(Keyed(kOpeningSql, Register(), dokId).Result());
 }
 
 bool NoteSent(const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
-    return NoteLine(kSentSql, dokId, pos, line);
+    return WroteRow(LineText(kSentSql, dokId, pos, line));
 }
 
 std::vector<FpAckedLine> NotedSent(const std::string& dokId) {
@@ -371,7 +405,8 @@ std::vector<FpAckedLine> NotedSent(const std::string& dokId) {
 }
 
 bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line) {
-    return NoteLine(kAckSql, dokId, pos, line);
+    notetrip::Keep(LineText(kAckSql, dokId, pos, line));
+    return true;
 }
 
 std::vector<FpAckedLine> NotedAcked(const std::string& dokId) {

@@ -1,7 +1,7 @@
 #pragma once
 // The durable note that a receipt is being (or was) fiscalised while its document row is
 // not stored yet (table vido_fiskal). Written before the device prints, told each line the
-// device acknowledged as the driver gets it (vido_fiskal_ack), marked when the device
+// device acknowledged with its next write (vido_fiskal_ack), marked when the device
 // completed the receipt, removed together with the storing of the document. The sale
 // screen, the start-up and every fiscal family read and update it here only.
 
@@ -51,7 +51,7 @@ struct PendingReceipt {
     // The sale commands sent to the device for the receipt, in order, acknowledged or not
     // (read with the note; written by the drivers through NoteSent before each goes).
     std::vector<FpAckedLine> sent;
-    // What the start-up's close of the receipt paid (NoteClosedAtStart); nothing when it
+    // What the start-up's close of the receipt paid (NoteStartClose); nothing when it
     // did not close it.
     std::optional<rt::Money> closedAtStart;
     // The driver sent the command that opens the receipt (NoteOpening).
@@ -94,6 +94,13 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
 // NoteSent.
 [[nodiscard]] bool NoteSentAll(const std::string& dokId, std::size_t from,
                                const std::vector<FpAckedLine>& lines);
+// Records a whole document about to be sent anew for dokId's noted receipt, its commands
+// from the first on, as NoteSentAll in one round trip, but only while the note records no
+// payment part (fiscalnote_pay.h): a document never goes after a payment that may have
+// finished the receipt. Paid: nothing was recorded for that reason.
+enum class DocumentNoted { Written, Paid, Failed };
+[[nodiscard]] DocumentNoted NoteDocumentSent(const std::string& dokId,
+                                             const std::vector<FpAckedLine>& lines);
 // Records, before it goes, that the command opening dokId's receipt is sent: a receipt the
 // device then holds open is this sale's, empty or not. False as NoteSent.
 [[nodiscard]] bool NoteOpening(const std::string& dokId);
@@ -101,10 +108,13 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
 std::vector<FpAckedLine> NotedSent(const std::string& dokId);
 
 // Records that the device acknowledged line pos (from 0, in the order sent) of the noted
-// receipt of dokId (the settings' register); what the note held from pos on is replaced.
-// False when there is no note of dokId or the server refused: nothing is recorded then.
+// receipt of dokId (the settings' register); what the note held from pos on is replaced. The
+// record goes with the note's next round trip (fiscalnote_trip.h), the next line's NoteSent
+// or the payment's NotePaid, and is written before anything reads the note: true. A note
+// that is gone by then takes none; a write that fails fails that round trip.
 [[nodiscard]] bool NoteAcked(const std::string& dokId, std::size_t pos, const FpAckedLine& line);
-// Records, in one round trip, the acknowledgement of the sale commands `lines` from `from` on.
+// Records the acknowledgement of the sale commands `lines` from `from` on, as NoteAcked: all
+// of them with the note's next round trip.
 [[nodiscard]] bool NoteAckedAll(const std::string& dokId, std::size_t from,
                                 const std::vector<FpAckedLine>& lines);
 // The acknowledged lines of dokId's note (the settings' register), in order.

@@ -8,6 +8,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/ttype.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_trip.h"
 
 namespace vido {
 
@@ -25,6 +26,9 @@ constexpr const char* kPartSql =
 
 constexpr const char* kPartsSql =
     "select vrsta,iznos from vido_fiskal_pay where kid=$KID and dokid=$DOKID order by red;\r\n";
+
+constexpr const char* kPartCountSql =
+    "select count(*) from vido_fiskal_pay where kid=$KID and dokid=$DOKID;\r\n";
 
 std::string Register() { return SysPos ? SysPos->Get("Kli_Sifra").ToText() : std::string(); }
 
@@ -52,9 +56,9 @@ bool NotePaid(const std::string& dokId, std::size_t from, const std::vector<FpPa
         part.SetNoIVar("IZNOS", parts[i].amount.ToNumber());
         text += part.Result();
     }
-    if (parts.empty()) return relata::PGEXECREPEATABLE(nullptr, text);
+    if (parts.empty()) return notetrip::Exec(text);
     // The statements run as one: every part is there, or none is (the last one tells).
-    auto res = relata::PGUSE(nullptr, text);
+    auto res = notetrip::Use(text);
     if (!res) return false;
     const bool all = res->rows == 1 && Written(res->FieldGet("oid"));
     relata::PGCLOSE(res);
@@ -69,7 +73,7 @@ bool NotePaidAfter(const std::string& dokId, rt::Money paid, const std::vector<F
 
 std::vector<FpPaidPart> NotedPaid(const std::string& dokId) {
     std::vector<FpPaidPart> out;
-    auto res = relata::PGUSE(nullptr, Keyed(kPartsSql, Register(), dokId).Result());
+    auto res = notetrip::Use(Keyed(kPartsSql, Register(), dokId).Result());
     if (!res) return out;
     for (res->GoTop(); !res->Eof(); res->Skip()) {
         const std::string kind = rt::AllTrim(res->FieldGet("vrsta").ToText());
@@ -82,6 +86,15 @@ std::vector<FpPaidPart> NotedPaid(const std::string& dokId) {
     }
     relata::PGCLOSE(res);
     return out;
+}
+
+std::optional<bool> NotePaidNothing(const std::string& dokId) {
+    auto res = notetrip::Use(Keyed(kPartCountSql, Register(), dokId).Result());
+    if (!res) return std::nullopt;
+    const rt::Value count = res->rows == 1 ? res->Get(1) : rt::Value();
+    relata::PGCLOSE(res);
+    if (!count.IsNumber()) return std::nullopt;
+    return count.Int() == 0;
 }
 
 std::optional<std::size_t> PartsComingTo(const std::vector<FpPaidPart>& parts, rt::Money amount) {

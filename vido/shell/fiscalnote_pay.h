@@ -35,6 +35,9 @@ struct FpPaidPart {
                                  const std::vector<FpPaidPart>& parts);
 // The recorded payment parts of dokId's note (the settings' register), in order.
 std::vector<FpPaidPart> NotedPaid(const std::string& dokId);
+// Whether dokId's note recorded no payment part, so that none went to the device; nothing
+// when the server did not answer.
+std::optional<bool> NotePaidNothing(const std::string& dokId);
 // How many of the first parts come to amount (0 for nothing); nothing when no beginning of
 // them does (the parts are above 0, so at most one does).
 std::optional<std::size_t> PartsComingTo(const std::vector<FpPaidPart>& parts, rt::Money amount);

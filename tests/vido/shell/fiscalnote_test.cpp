@@ -76,7 +76,8 @@ TEST_F(FiscalNoteTest, AcknowledgedLinesFollowTheDeviceInOrder) {
     // Dropping the note drops its lines; a line for a document with no note is not kept.
     ASSERT_TRUE(vido::DropPending("001", dok));
     EXPECT_TRUE(vido::NotedAcked(dok).empty());
-    EXPECT_FALSE(vido::NoteAcked(dok, 0, kMleko));
+    EXPECT_TRUE(vido::NoteAcked(dok, 0, kMleko));  // written with the next round trip
+    EXPECT_TRUE(vido::NotedAcked(dok).empty());
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_ack"), "0");
 }
 
@@ -106,6 +107,26 @@ TEST_F(FiscalNoteTest, SentCommandsAreNotedAheadOfTheirAcknowledgement) {
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_sent"), "0");
 }
 
+// A whole document sent anew replaces what the note recorded as sent, unless a payment was
+// recorded for the receipt: that payment may have finished it, and nothing is changed.
+TEST_F(FiscalNoteTest, ADocumentIsNotRecordedAnewAfterAPayment) {
+    const std::string dok = "002255000041";
+    ASSERT_TRUE(vido::SavePending(Note(dok)));
+    ASSERT_TRUE(vido::NoteSent(dok, 0, kHleb));
+    ASSERT_TRUE(vido::NoteAcked(dok, 0, kHleb));
+    const std::vector<FpAckedLine> document = {kMleko, kJajaLine1};
+    EXPECT_EQ(vido::NoteDocumentSent(dok, document), vido::DocumentNoted::Written);
+    EXPECT_EQ(vido::NotedSent(dok), document);
+    EXPECT_TRUE(vido::NotedAcked(dok).empty());
+    Exec("insert into vido_fiskal_pay (kid, dokid, red, vrsta, iznos) values ('001', '" + dok +
+         "', 0, 'G', 370.15)");
+    EXPECT_EQ(vido::NoteDocumentSent(dok, {kHleb}), vido::DocumentNoted::Paid);
+    EXPECT_EQ(vido::NotedSent(dok), document);
+    ASSERT_TRUE(vido::DropPending("001", dok));
+    EXPECT_EQ(vido::NoteDocumentSent(dok, document), vido::DocumentNoted::Failed);  // no note
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_sent"), "0");
+}
+
 // A server that refuses the record says so: the driver sends nothing then.
 TEST_F(FiscalNoteTest, ARefusedSentRecordIsReported) {
     const std::string dok = "002255000041";
@@ -125,7 +146,7 @@ TEST_F(FiscalNoteTest, NotesOfOtherDocumentsAndRegistersStayApart) {
     EXPECT_TRUE(vido::NoteAcked("002255000041", 0, kMleko));
     EXPECT_TRUE(vido::NoteAcked("002255000042", 0, kHleb));
     SysPos->SetNoIVar("Kli_Sifra", "003");
-    EXPECT_FALSE(vido::NoteAcked("002255000041", 1, kJaja));  // no note of that register
+    EXPECT_TRUE(vido::NoteAcked("002255000041", 1, kJaja));  // no note of that register
     EXPECT_TRUE(vido::NotedAcked("002255000041").empty());
     SysPos->SetNoIVar("Kli_Sifra", "001");
     EXPECT_EQ(vido::NotedAcked("002255000041"), std::vector<FpAckedLine>{kMleko});

@@ -1,9 +1,9 @@
 #include "vido/fiscal/colibri/colibriplacing.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
+#include "vido/fiscal/fpdokmark.h"
 #include "vido/shell/filehelpers.h"
 #include "vido/shell/fiscalnote_placed.h"
 
@@ -12,13 +12,6 @@ namespace vido::colibri {
 namespace {
 
 constexpr const char* kBon = "Bon";
-constexpr std::size_t kIdDigits = 12;
-
-std::string DokIdOf(long long mark) {
-    std::string digits = std::to_string(mark);
-    if (mark < 0 || digits.size() > kIdDigits) return "";
-    return std::string(kIdDigits - digits.size(), '0') + digits;
-}
 
 bool Same(const std::optional<std::string>& bytes, const NotedFile& f) {
     return bytes && (long long)bytes->size() == f.size && FileDigest(*bytes) == f.digest;
@@ -26,12 +19,7 @@ bool Same(const std::optional<std::string>& bytes, const NotedFile& f) {
 
 }  // namespace
 
-long long ReceiptMarkOf(const std::string& dokId) {
-    const bool digits = dokId.size() == kIdDigits &&
-                        std::all_of(dokId.begin(), dokId.end(),
-                                    [](char c) { return std::isdigit((unsigned char)c) != 0; });
-    return digits ? std::stoll(dokId) : -1;
-}
+long long ReceiptMarkOf(const std::string& dokId) { return FpDokMark(dokId); }
 
 Delivery DeliverReceipt(const std::string& folder, const std::string& dokId,
                         const std::string& name, const std::string& bytes) {
@@ -57,7 +45,7 @@ Delivery DeliverReceipt(const std::string& folder, const std::string& dokId,
 }
 
 FpPrinted PlacedReceipt(const std::string& folder, long long mark) {
-    const std::string dokId = DokIdOf(mark);
+    const std::string dokId = FpMarkDokId(mark);
     if (dokId.empty()) return FpPrinted::Unknown;
     const PlacingRecord record = NotedPlacing(dokId);
     // Another device's mark, or no note of it: nothing to tell.

@@ -75,14 +75,26 @@ std::string ReceiptDocument(const std::vector<ReceiptLine>& lines) {
     return Frame("RACUN", data, "\t", false);
 }
 
-std::string PaymentDocument(rt::Money cash, rt::Money cheque, rt::Money card) {
+std::vector<FpPaidPart> PaymentParts(rt::Money cash, rt::Money cheque, rt::Money card) {
+    std::vector<FpPaidPart> parts;
+    for (const FpPaidPart& part :
+         {FpPaidPart{FpPaidPart::Cash, cash}, FpPaidPart{FpPaidPart::Cheque, cheque},
+          FpPaidPart{FpPaidPart::Card, card}})
+        if (part.amount > rt::Money()) parts.push_back(part);
+    return parts;
+}
+
+std::string PaymentDocument(const std::vector<FpPaidPart>& parts) {
     std::vector<std::string> data;
-    const std::pair<const char*, rt::Money> parts[] = {{"G", cash}, {"C", cheque}, {"K", card}};
-    for (const auto& [kind, amount] : parts)
-        if (amount > rt::Money())
-            data.push_back(std::string("<DATA PAY='") + kind + "' AMN=" + Quoted(amount.Text()) +
-                           "/>");
+    // The part kinds are the document's letters.
+    for (const FpPaidPart& part : parts)
+        data.push_back(std::string("<DATA PAY='") + char(part.kind) +
+                       "' AMN=" + Quoted(part.amount.Text()) + "/>");
     return Frame("RACUN", data, "\t", false);
+}
+
+std::string PaymentDocument(rt::Money cash, rt::Money cheque, rt::Money card) {
+    return PaymentDocument(PaymentParts(cash, cheque, card));
 }
 
 std::string CashClosingDocument(rt::Money amount) {

@@ -8,6 +8,7 @@
 
 #include "runtime/date.h"
 #include "runtime/money.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace vido::hcpbest {
 
@@ -43,8 +44,11 @@ struct ReceiptLine {
 };
 // RACUN with one TAB-led line per receipt line, nothing after the closing tag.
 std::string ReceiptDocument(const std::vector<ReceiptLine>& lines);
-// RACUN with a TAB-led line per payment kind above 0: G cash, C cheque (with transfer),
-// K card; nothing after the closing tag.
+// The payment's parts in the order the document gives them, each kind above 0: G cash, C
+// cheque (with transfer), K card.
+std::vector<FpPaidPart> PaymentParts(rt::Money cash, rt::Money cheque, rt::Money card);
+// RACUN with a TAB-led line per part; nothing after the closing tag.
+std::string PaymentDocument(const std::vector<FpPaidPart>& parts);
 std::string PaymentDocument(rt::Money cash, rt::Money cheque, rt::Money card);
 // The open receipt paid in cash: one line without TAB, CR LF after the closing tag.
 std::string CashClosingDocument(rt::Money amount);

@@ -57,7 +57,7 @@ bool TFpHcpBest::Open() { return true; }
 
 bool TFpHcpBest::Close() { return true; }
 
-bool TFpHcpBest::Message(const std::string& command, int settled) {
+bool TFpHcpBest::Message(const std::string& command, int settled, Reply reply) {
     last_ = Sent::Not;
     refusal_.clear();
     if (!iOpen()) {
@@ -67,7 +67,7 @@ bool TFpHcpBest::Message(const std::string& command, int settled) {
     bool result = false;
     if (!Send(command)) {
         ErrDisplay();
-    } else if (Receive()) {
+    } else if (Receive(reply)) {
         result = true;
         last_ = Sent::Done;
     } else {
@@ -105,7 +105,7 @@ bool TFpHcpBest::Send(const std::string& command) {
     return nError == 0;
 }
 
-bool TFpHcpBest::Receive() {
+bool TFpHcpBest::Receive(Reply kind) {
     LedReceive(true);
     nError = nErrSub = nErrFp = 0;
     notStarted_ = false;
@@ -122,7 +122,8 @@ bool TFpHcpBest::Receive() {
                           return scan.Whole() || scan.Refused();
                       }};
     std::string reply;
-    if (link_.ReceiveToEnd(reply, hcpbest::ReadWait(), repaint, ending) != 0) {
+    const int wait = kind == Reply::Query ? hcpbest::QueryWait() : hcpbest::ReadWait();
+    if (link_.ReceiveToEnd(reply, wait, repaint, ending) != 0) {
         nError = 30;
         nErrSub = link_.NetError();
     }
@@ -177,7 +178,7 @@ TFpHcpBest& TFpHcpBest::LedReceive(bool on) {
 }
 
 std::pair<rt::Date, std::string> TFpHcpBest::Vreme(const rt::Date&, const std::string&) {
-    if (!Message(hcpbest::StateQuery())) return {rt::Date(), ""};
+    if (!Message(hcpbest::StateQuery(), 0, Reply::Query)) return {rt::Date(), ""};
     auto rows = ReadTagAttr("STANJE_KASE", {"VREME"});
     // Exactly one state child carries the clock; anything else reads as no clock.
     return hcpbest::ClockOf(rows.size() == 1 ? rows.front().front() : std::string());

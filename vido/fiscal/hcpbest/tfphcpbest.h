@@ -41,13 +41,17 @@ public:
                                            const std::string& time = {}) override;
 
     // The receipt: the device articles brought up to it, the receipt document (recorded in
-    // the note before it goes), the device's total, the payment fitted to it and sent. The
-    // pairs say what the device took.
+    // the note before it goes), the device's total, the payment fitted to it (recorded before
+    // it goes) and sent. The pairs say what the device took.
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     // Takes on the receipt the service holds open when it is dokId's: the lines its note
     // sent are the document's and the service's total is theirs.
     bool ResumeReceipt(const std::string& dokId) override;
-    // Still open on the device: not printed; otherwise the device cannot tell.
+    // Names the sale: the service keeps no figure that grows with its receipts.
+    long long ReceiptMark(const std::string& dokId) override;
+    // From the service's state and the sale's note: a receipt still open is not printed yet;
+    // with none open, the sale's receipt can have been finished only by a payment its note
+    // recorded before it went (or by the start-up's close), and otherwise was not printed.
     FpPrinted Printed(long long mark, rt::Money amount) override;
     // The receipt document's lines are in the note before it goes (SendDocument).
     bool WritesAhead() const override { return true; }
@@ -78,12 +82,14 @@ protected:
     // One exchange; a box for each step that fails. True when the connection, the
     // sending and the reading succeeded and the reply reports success. A refusal with the
     // device's code settled shows no box: its text waits in refusal_ for the caller, which
-    // shows it only when it cannot settle that code itself.
-    bool Message(const std::string& command, int settled = 0);
+    // shows it only when it cannot settle that code itself. A state query's reply is waited
+    // for a shorter time: it prints nothing.
+    enum class Reply { Printing, Query };
+    bool Message(const std::string& command, int settled = 0, Reply reply = Reply::Printing);
     bool iOpen();
     bool iClose();
     bool Send(const std::string& command);
-    bool Receive();
+    bool Receive(Reply reply = Reply::Printing);
     // The named attributes of the root tag's children named tag (of their children for
     // ReadTagAttr2) in the last reply.
     std::vector<hcpbest::XmlRow> ReadTagAttr(const std::string& tag,
@@ -113,6 +119,9 @@ protected:
     // The service's open receipt with the sale's lines: taken on when it holds them, else
     // the receipt document sent. What stopped it otherwise.
     std::string OpenReceipt(const std::string& dokId, const std::vector<FpAckedLine>& sale);
+    // What stops a receipt of dokId whose service fell silent: a receipt that no payment
+    // went to cannot have been finished.
+    static std::string Silent(const std::string& dokId);
     std::string SendDocument(const std::string& dokId, const std::vector<FpAckedLine>& sale);
     // The receipt document of dokId; refused for an article the device does not know, the
     // receipt's articles are programmed again and the document sent again, once.
@@ -121,9 +130,10 @@ protected:
     // were sent in this receipt).
     std::string NotThisSale(const std::string& dokId, const std::vector<FpAckedLine>& sale,
                             const BillState& state);
-    // The payment fitted to the device's total and sent to a receipt the service holds open
-    // with the sale's total; *completed when the device closed it. What stopped it.
-    std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay,
+    // The payment fitted to the device's total, recorded in dokId's note and sent to a
+    // receipt the service holds open with the sale's total; *completed when the device closed
+    // it. What stopped it.
+    std::string PayReceipt(const QPointer<QWidget>& owner, const std::string& dokId, TType& pay,
                            const std::vector<FpAckedLine>& sale, bool* completed);
 
     // How the last message went: not sent, carried out, refused by the device, or sent
@@ -134,8 +144,6 @@ protected:
     bool notStarted_ = false;
     // The box of the last message's refusal that its caller settles (empty: none).
     std::string refusal_;
-    // What the last receipt is known to have printed; unset when only the device can tell.
-    std::optional<FpPrinted> printed_;
     // How many times a payment whose reply was lost is asked about.
     static constexpr int kCloseAsks = 2;
 

@@ -118,7 +118,7 @@ rt::Value TFpHcpBest::ArtikleBrisi() {
 
 TFpHcpBest::BillState TFpHcpBest::ReadBill() {
     BillState state;
-    if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"))) return state;
+    if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"), 0, Reply::Query)) return state;
     state.answered = true;
     if (cBuffer.find(kNotStarted) != std::string::npos) return state;
     state.open = true;

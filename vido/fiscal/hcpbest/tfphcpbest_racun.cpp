@@ -10,7 +10,9 @@
 #include "platform/gui/app.h"
 #include "runtime/number.h"
 #include "runtime/ui.h"
+#include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/fpdokmark.h"
 #include "vido/fiscal/fpheldlines.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -19,6 +21,7 @@
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/tfphcpbest.h"
 #include "vido/fiscal/tfpprodaja.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace vido {
 
@@ -67,7 +70,6 @@ FpArtikliUpkeep::Options TFpHcpBest::UpkeepOptions() {
 rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> focus = platform::SetAppFocus();
     QPointer<QWidget> guard = owner;
-    printed_ = FpPrinted::No;
     std::string stopped;
     std::vector<FpAckedLine> sale;
     {
@@ -87,7 +89,7 @@ rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay
     bool completed = false;
     // The window is gone before the receipt goes out.
     if (stopped.empty()) stopped = OpenReceipt(dokId, sale);
-    if (stopped.empty()) stopped = PayReceipt(guard, pay, sale, &completed);
+    if (stopped.empty()) stopped = PayReceipt(guard, dokId, pay, sale, &completed);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
@@ -106,13 +108,13 @@ FpHeldArticle TFpHcpBest::HeldArticle(long long plu) {
     return article;
 }
 
-std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, TType& pay,
-                                   const std::vector<FpAckedLine>& sale, bool* completed) {
+std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
+                                   TType& pay, const std::vector<FpAckedLine>& sale,
+                                   bool* completed) {
     const BillState state = ReadBill();
     if (!state.answered) {
         rt::MsgBox("Informacija o stanju racuna nije dostupna.", "Paznja");
-        printed_.reset();
-        return fpstop::kNoAnswer;
+        return Silent(dokId);
     }
     // A payment goes only to a receipt the service holds open with this sale's total.
     if (!state.open) return fpstop::kNotOpened;
@@ -120,18 +122,22 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, TType& pay,
     // The device's total of the receipt is the amount due.
     FpSetPayPart(pay, "Izn", *state.subtotal);
     FpPaymentFit(owner, pay);
-    const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
-    printed_ = FpPrinted::Open;
-    if (Message(hcpbest::PaymentDocument(FpPayPart(pay, "Got"), cheque, FpPayPart(pay, "Kre")))) {
-        // "No receipt started": nothing was paid, the service's receipt is gone unprinted.
-        if (notStarted_) {
-            printed_ = FpPrinted::No;
-            rt::MsgBox("Neuspesno placanje racuna", "Greska");
-            return fpstop::kNotOpened;
-        }
-        printed_ = FpPrinted::Yes;
+    const std::vector<FpPaidPart> parts =
+        hcpbest::PaymentParts(FpPayPart(pay, "Got"), FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
+                              FpPayPart(pay, "Kre"));
+    // Recorded before it goes: only a recorded payment can have finished the receipt.
+    if (!NotePaid(dokId, 0, parts)) return fpstop::kNoteFailed;
+    const bool answered = Message(hcpbest::PaymentDocument(parts));
+    // Refused, or answered "no receipt started" (the service's receipt gone unprinted): it took
+    // nothing and its record goes. A record left only makes the receipt asked about.
+    if ((answered && notStarted_) || last_ == Sent::Refused) (void)NotePaid(dokId, 0, {});
+    if (answered && !notStarted_) {
         *completed = true;
         return "";
+    }
+    if (answered) {
+        rt::MsgBox("Neuspesno placanje racuna", "Greska");
+        return fpstop::kNotOpened;
     }
     // A payment whose reply was lost is settled by asking the device, never by paying again.
     if (last_ == Sent::Lost) {
@@ -143,20 +149,26 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, TType& pay,
                 return after.open;
             },
             kCloseAsks, &lost);
-        if (*completed) printed_ = FpPrinted::Yes;
-        else if (lost) printed_.reset();
     }
     if (!*completed) rt::MsgBox("Neuspesno placanje racuna", "Greska");
     return "";
 }
 
-FpPrinted TFpHcpBest::Printed(long long, Money) {
-    // What the last receipt left known is told once.
-    if (const auto known = std::exchange(printed_, std::nullopt)) return *known;
+long long TFpHcpBest::ReceiptMark(const std::string& dokId) { return FpDokMark(dokId); }
+
+FpPrinted TFpHcpBest::Printed(long long mark, Money) {
     const BillState state = ReadBill();
-    // Still open: not printed yet, closing it may. Closed, it may have been this receipt or
-    // another.
-    return state.answered && state.open ? FpPrinted::Open : FpPrinted::Unknown;
+    if (!state.answered) return FpPrinted::Unknown;
+    // Still open: not printed yet, closing it may.
+    if (state.open) return FpPrinted::Open;
+    // None open: the sale's receipt was finished by a payment its note recorded, or by the
+    // start-up's close (its amount then tells), or never.
+    const std::string dokId = FpMarkDokId(mark);
+    const std::optional<PendingReceipt> note =
+        dokId.empty() || !SysPos ? std::nullopt
+                                 : LoadPending(SysPos->Get("Kli_Sifra").ToText(), dokId);
+    if (!note || note->closedAtStart) return FpPrinted::Unknown;
+    return NotePaidNothing(dokId).value_or(false) ? FpPrinted::No : FpPrinted::Unknown;
 }
 
 }  // namespace vido

@@ -1,6 +1,7 @@
 // The receipt document of the local XML service driver: recorded in the note before it is
-// sent and as taken once the service took it; a receipt the service holds open is this
-// sale's only when the lines the note sent are the sale's and the service's total is theirs.
+// sent and as taken once the service took it, each in one round trip; a receipt the service
+// holds open is this sale's only when the lines the note sent are the sale's and the
+// service's total is theirs.
 #include <string>
 #include <vector>
 
@@ -9,17 +10,20 @@
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/tfphcpbest.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace vido {
 
 namespace {
 
-// The device's refusal of a receipt document while a receipt stands open.
-constexpr int kReceiptStarted = 31;
-
 constexpr const char* kLinesChanged =
     "Na fiskalnom uredjaju je otvoren racun sa ranije poslatim stavkama; stavke su u "
     "medjuvremenu promenjene.\r\nRacun je ostao otvoren.";
+
+// A payment went to the sale's receipt before and the service holds none open now.
+constexpr const char* kMayBeFinished =
+    "Fiskalni uredjaj nema otvoren racun, a naplata ovog racuna mu je vec poslata: racun je "
+    "mozda zavrsen.\r\nRacun je ostao otvoren.";
 
 }  // namespace
 
@@ -42,9 +46,11 @@ bool TFpHcpBest::HoldsSent(const std::string& dokId, const std::vector<FpAckedLi
     const std::vector<FpAckedLine> sent = NotedSent(dokId);
     if (sent.empty() || sent != sale || !state.subtotal || *state.subtotal != AmountOf(sent))
         return false;
-    for (std::size_t pos = 0; pos < sent.size(); ++pos)
-        if (!NoteAcked(dokId, pos, sent[pos])) return false;
-    return true;
+    return NoteAckedAll(dokId, 0, sent);
+}
+
+std::string TFpHcpBest::Silent(const std::string& dokId) {
+    return NotePaidNothing(dokId).value_or(false) ? fpstop::kNoAnswerUnpaid : fpstop::kNoAnswer;
 }
 
 std::string TFpHcpBest::OpenReceipt(const std::string& dokId,
@@ -53,18 +59,13 @@ std::string TFpHcpBest::OpenReceipt(const std::string& dokId,
     // (this run or another), is paid; a document sent into any open receipt would be refused
     // or its lines added to that receipt.
     const BillState state = ReadBill();
-    if (!state.answered) {
-        // Nothing of the sale ever went out: nothing of it can print.
-        if (!NotedSent(dokId).empty()) printed_.reset();
-        return fpstop::kNoAnswer;
-    }
+    if (!state.answered) return Silent(dokId);
     if (state.open) return HoldsSent(dokId, sale, state) ? "" : NotThisSale(dokId, sale, state);
     return SendDocument(dokId, sale);
 }
 
 std::string TFpHcpBest::NotThisSale(const std::string& dokId, const std::vector<FpAckedLine>& sale,
                                     const BillState& state) {
-    printed_ = FpPrinted::Open;
     if (!state.subtotal || (!dokId.empty() && NotedSent(dokId).empty())) return fpstop::kOtherOpen;
     if (*state.subtotal == AmountOf(sale)) return kLinesChanged;
     return "Na fiskalnom uredjaju je otvoren racun od " + state.subtotal->Text() +
@@ -73,30 +74,21 @@ std::string TFpHcpBest::NotThisSale(const std::string& dokId, const std::vector<
 
 std::string TFpHcpBest::SendDocument(const std::string& dokId,
                                      const std::vector<FpAckedLine>& sale) {
-    // Recorded before it goes: whatever the service may print is in the note.
-    for (std::size_t pos = 0; pos < sale.size(); ++pos)
-        if (!NoteSent(dokId, pos, sale[pos])) return fpstop::kNoteFailed;
+    // Recorded before it goes: whatever the service may print is in the note. A payment sent
+    // before may have finished the sale's receipt: then nothing goes.
+    const DocumentNoted noted = NoteDocumentSent(dokId, sale);
+    if (noted == DocumentNoted::Paid) return kMayBeFinished;
+    if (noted != DocumentNoted::Written) return fpstop::kNoteFailed;
     std::vector<hcpbest::ReceiptLine> lines;
     for (const FpAckedLine& line : sale) lines.push_back({line.plu, line.cena, line.kol});
-    if (SendReceipt(dokId, hcpbest::ReceiptDocument(lines))) {
-        for (std::size_t pos = 0; pos < sale.size(); ++pos) {
-            if (NoteAcked(dokId, pos, sale[pos])) continue;
-            printed_ = FpPrinted::Open;
-            return fpstop::kNoteFailed;
-        }
-        return "";
-    }
+    // Taken: its acknowledgement goes with the payment's record.
+    if (SendReceipt(dokId, hcpbest::ReceiptDocument(lines)))
+        return NoteAckedAll(dokId, 0, sale) ? "" : fpstop::kNoteFailed;
     if (last_ == Sent::Lost) {
         // Its reply lost, the state tells whether the service holds it open.
         const BillState state = ReadBill();
-        if (!state.answered) {
-            printed_.reset();
-            return fpstop::kNoAnswer;
-        }
+        if (!state.answered) return Silent(dokId);
         if (state.open) return HoldsSent(dokId, sale, state) ? "" : NotThisSale(dokId, sale, state);
-    } else if (last_ == Sent::Refused && nErrFp == kReceiptStarted) {
-        // Refused for a receipt standing open: closing that one may print it.
-        printed_ = FpPrinted::Open;
     }
     rt::MsgBox("Neuspesno slanje racuna", "Greska");
     return fpstop::kNotOpened;

@@ -70,6 +70,31 @@ TEST_F(HcpBestStart, StoppedServiceShowsTheBoxAndReturnsToTheLogin) {
                   "ponovo.");
 }
 
+// The device check at the start asks the service's clock and receipt state, which print
+// nothing: a reply later than the state query's wait is not waited for, though the wait of a
+// printing command would take it. The check ends there, one short wait in all.
+TEST_F(HcpBestStart, TheDeviceCheckWaitsOneStateQueryOnly) {
+    sim.SetClock("2026-03-14 12:00:07");
+    QSettings ini(dir.path() + "/vido.ini", QSettings::IniFormat);
+    ini.setValue(vido::hcpbest::kReadWaitKey, 5000);
+    ini.setValue(vido::hcpbest::kQueryWaitKey, 200);
+    vt::HcpBestFaults late;
+    late.pieces = 2;
+    late.pieceGapMs = 1500;
+    sim.SetFaults(late);
+    bool ran = false;
+    vido::KASAINIT([&](vido::TFpDriver&) { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(sim.Commands(), std::vector<std::string>{"STANJE_KASE"});
+    EXPECT_EQ(boxes.Take(),
+              "Greska | Kod:[30] Socket greška\r\nNet:[10060] Istek vremena konekcije\r\n"
+              "Fpp:[0]  || Paznja ! | Fiskalni uredjaj ne odgovara !\r\n\r\nUredjaj: "
+              "TFpHcpBest\r\nAdresa: 127.0.0.1:" +
+                  std::to_string(sim.Port()) +
+                  "\r\n\r\nProverite da li je uredjaj ukljucen i povezan, pa se prijavite "
+                  "ponovo.");
+}
+
 TEST_F(HcpBestStart, WholeSales) {
     sim.SetClock("2026-03-14 12:00:07");
     struct Case {
@@ -93,9 +118,10 @@ TEST_F(HcpBestStart, WholeSales) {
          {"STANJE_KASE", "STANJE_RACUNA", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY",
           "STANJE_RACUNA"},
          true},
+        // Then asked whether it printed: no receipt open, no payment sent.
         {"receipt refused",
          refused,
-         {"STANJE_KASE", "STANJE_RACUNA", "STANJE_RACUNA", "RACUN"},
+         {"STANJE_KASE", "STANJE_RACUNA", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA"},
          false},
     };
     std::size_t seen = 0;

@@ -65,12 +65,15 @@ TEST_F(HcpBestNote, AForgottenReceiptIsNotStoredAsFiscalised) {
         Lines sent;
     };
     const Case cases[] = {
+        // Each then asked whether it printed: no receipt open, no payment taken.
         {"before the state query",
          "RACUN",
-         {"STANJE_KASE", "STANJE_RACUNA", "N", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA"}},
+         {"STANJE_KASE", "STANJE_RACUNA", "N", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA",
+          "STANJE_RACUNA"}},
         {"under the payment",
          "STANJE_RACUNA",
-         {"STANJE_KASE", "STANJE_RACUNA", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY"}},
+         {"STANJE_KASE", "STANJE_RACUNA", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY",
+          "STANJE_RACUNA"}},
     };
     std::size_t seen = 0;
     int closed = 0;
@@ -101,6 +104,34 @@ TEST_F(HcpBestNote, AForgottenReceiptIsNotStoredAsFiscalised) {
         EXPECT_EQ(again.Unanswered(), 0);
         boxes.Take();
     }
+}
+
+// The receipt document goes and is never answered, and the state query after it is silent
+// too. No payment went, so nothing can have printed: the cashier is told so and asked
+// nothing, nothing is stored, and once the service answers again the next End prints the
+// sale once, still asking nothing.
+TEST_F(HcpBestNote, AnUnansweredDocumentWithNoPaymentIsSettledUnasked) {
+    vt::HcpBestFaults silent;
+    silent.silentFrom = "RACUN";
+    vt::ModalScript script;
+    const std::string dokId = Sell(script, [&] { sim.SetFaults(silent); });
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(Told(boxes, vido::fpstop::kNoAnswerUnpaid)) << boxes.Take();
+    EXPECT_EQ(script.Unanswered(), 0);
+    EXPECT_EQ(Stored(dokId), "0 -");
+    EXPECT_EQ(Closed(), 0);
+    EXPECT_EQ(vido::NotedSent(dokId).size(), 1u) << "the document was noted before it went";
+    boxes.Take();
+
+    sim.SetFaults({});
+    vt::ModalScript again;
+    EndAfterStart(again);
+    EXPECT_EQ(onScreen, dokId);
+    EXPECT_EQ(again.Unanswered(), 0) << "nobody is asked: no payment went";
+    EXPECT_EQ(Stored(dokId), "1 120.00");
+    EXPECT_EQ(Closed(), 1) << "printed once";
+    EXPECT_EQ(PrintedLines(), StoredLines());
+    EXPECT_FALSE(Noted(dokId));
 }
 
 // The program stops while the service holds the receipt document's reply; it took the

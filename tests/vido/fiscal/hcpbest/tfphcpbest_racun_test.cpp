@@ -17,6 +17,7 @@
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace {
 
@@ -124,7 +125,9 @@ TEST_F(HcpBestRacun, ARefusedArticleKeepsNoNumberAndStopsTheReceipt) {
                             {"Mleko", "000001", "2", "1", "120.50", "true"}}));
     EXPECT_EQ(boxes.Take(),
               "Greska | Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[19] Baza artikala je puna.");
-    EXPECT_EQ(fp.Printed(-1, {}), vido::FpPrinted::No);
+    // No receipt open and no payment recorded: not printed.
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), vido::FpPrinted::No);
+    EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA"}));
 
     // The next receipt tries it again under the next number.
     sim.SetFaults({});
@@ -144,7 +147,7 @@ TEST_F(HcpBestRacun, TheDocumentIsNotedBeforeItGoes) {
     const rt::Value refused = fp.Racun(&owner, "001255000001", *Pay(210.5, 210.5));
     EXPECT_EQ(vido::FpStoppedText(refused), vido::fpstop::kNoteFailed);
     EXPECT_EQ(Sent(), (Kinds{"N", "N", "STANJE_RACUNA"})) << "no receipt document";
-    EXPECT_EQ(fp.Printed(-1, {}), vido::FpPrinted::No);
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), vido::FpPrinted::No);
     EXPECT_TRUE(vido::NotedSent("001255000001").empty());
     boxes.Clear();
 
@@ -167,6 +170,47 @@ TEST_F(HcpBestRacun, TheDocumentIsNotedBeforeItGoes) {
                             [](const std::string& l) { return Has(l, " x "); }),
               2)
         << "each line printed once";
+}
+
+// The payment is recorded in the sale's note, part for part as its document gives them,
+// before it goes: when the server refuses the record, no payment goes and the service keeps
+// the receipt open. A payment the service refuses took nothing, and its record goes.
+TEST_F(HcpBestRacun, ThePaymentIsNotedBeforeItGoes) {
+    const std::string dok = "001255000001";
+    Line(dok, "000003", "1", "987.30");
+    SetWaits(2000, 300);
+    Exec(vt::RefuseOnceSql("vido_fiskal_pay"));
+    Noted(dok);
+    const rt::Value unnoted = fp.Racun(&owner, dok, *Pay(987.3, 0, 500, 487.3));
+    EXPECT_EQ(vido::FpStoppedText(unnoted), vido::fpstop::kNoteFailed);
+    EXPECT_EQ(Sent(), (Kinds{"N", "STANJE_RACUNA", "RACUN", "STANJE_RACUNA"})) << "no payment";
+    EXPECT_TRUE(sim.Device().ReceiptOpen());
+    EXPECT_TRUE(vido::NotedPaid(dok).empty());
+
+    using Part = vido::FpPaidPart;
+    const std::vector<Part> parts = {{Part::Cheque, rt::Money::FromPara(50000)},
+                                     {Part::Card, rt::Money::FromPara(48730)}};
+    HcpBestFaults silent;
+    silent.silentFrom = "PAY";
+    sim.SetFaults(silent);
+    EXPECT_TRUE(Has(Run(dok, Pay(987.3, 0, 500, 487.3)), "ZAVRSEN=.F."));
+    EXPECT_EQ(Sent(),
+              (Kinds{"STANJE_RACUNA", "STANJE_RACUNA", "PAY", "STANJE_RACUNA", "STANJE_RACUNA"}));
+    EXPECT_EQ(vido::NotedPaid(dok), parts) << "what went, part for part";
+    EXPECT_TRUE(Has(Last("PAY"), "PAY='C' AMN='500.00'/>\r\n\t<DATA PAY='K' AMN='487.30'"));
+
+    HcpBestFaults refused;
+    refused.failCommand = "PAY";
+    refused.failNumber = "39";
+    sim.SetFaults(refused);
+    EXPECT_TRUE(Has(Run(dok, Pay(987.3, 0, 500, 487.3)), "ZAVRSEN=.F."));
+    EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA", "STANJE_RACUNA", "PAY"}));
+    EXPECT_TRUE(vido::NotedPaid(dok).empty()) << "the service took nothing";
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark(dok), {}), vido::FpPrinted::Open);
+
+    sim.SetFaults({});
+    EXPECT_TRUE(Has(Run(dok, Pay(987.3, 0, 500, 487.3)), "ZAVRSEN=.T."));
+    EXPECT_EQ(Closed(), 1);
 }
 
 TEST_F(HcpBestRacun, PaymentFittedToTheDeviceTotal) {
@@ -265,12 +309,13 @@ TEST_F(HcpBestRacun, Faults) {
     HcpBestFaults silent;
     silent.silentFrom = "PAY";
     const Case cases[] = {
+        // Completed, its note gone: the service has nothing that tells it afterwards.
         {"payment done, reply lost",
          dropped,
          true,
          {"STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA"},
          1,
-         vido::FpPrinted::Yes,
+         vido::FpPrinted::Unknown,
          "Greska | Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[0] "},
         {"receipt refused",
          refused,
@@ -295,7 +340,7 @@ TEST_F(HcpBestRacun, Faults) {
         EXPECT_EQ(Sent(), c.sent) << c.name;
         EXPECT_EQ(Closed() - before, c.closed) << c.name;
         sim.SetFaults({});
-        EXPECT_EQ(fp.Printed(-1, {}), c.printed) << c.name;
+        EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), c.printed) << c.name;
         const auto& shown = boxes.Messages();
         ASSERT_FALSE(shown.empty()) << c.name;
         EXPECT_EQ(shown.back().title + " | " + shown.back().text, c.lastBox) << c.name;
@@ -325,13 +370,14 @@ TEST_F(HcpBestRacun, AReceiptHeldOpenIsPaidNotSentAgain) {
     refused.failNumber = "39";
     sim.SetFaults(refused);
     EXPECT_TRUE(Has(Run("001255000001", Pay(90, 90)), "ZAVRSEN=.F."));
-    EXPECT_EQ(fp.Printed(-1, {}), vido::FpPrinted::Open);
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), vido::FpPrinted::Open);
     Sent();
     sim.SetFaults(held);
     // Another sale while it stands open: nothing of it goes out.
     EXPECT_TRUE(Has(Run("001255000002", Pay(45, 45)), "ZAVRSEN=.F."));
     EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA"}));
-    EXPECT_EQ(fp.Printed(-1, {}), vido::FpPrinted::Open);
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000002"), {}), vido::FpPrinted::Open);
+    Sent();
     // Its own retry: the payment only.
     EXPECT_TRUE(Has(Run("001255000001", Pay(90, 90)), "ZAVRSEN=.T."));
     EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA", "STANJE_RACUNA", "PAY"}));
