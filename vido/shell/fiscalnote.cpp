@@ -136,7 +136,6 @@ TQuery Keyed(const char* text, const std::string& kid, const std::string& dokid)
     return q;
 }
 
-bool Written(const rt::Value& oid) { return oid.IsNumber() && oid.Int() > 0; }
 
 std::string Register() { return SysPos ? SysPos->Get("Kli_Sifra").ToText() : std::string(); }
 
