@@ -2,6 +2,7 @@
 // A payment as it goes to a device part by part, each part recorded in the note before it
 // goes: the record's parts in the device's order, and what a run of them comes to by kind.
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -11,7 +12,8 @@
 
 namespace vido {
 
-// The amounts above 0 as parts, in the order given (each kind once).
+// The amounts above 0 as parts, in the order given (each kind once); the cheque part carries
+// the transfer too.
 std::vector<FpPaidPart> FpPartsInOrder(rt::Money cash, rt::Money cheque, rt::Money card,
                                        std::initializer_list<FpPaidPart::Kind> order);
 
