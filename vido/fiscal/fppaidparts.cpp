@@ -1,6 +1,5 @@
 #include "vido/fiscal/fppaidparts.h"
 
-
 namespace vido {
 
 using rt::Money;

@@ -90,7 +90,8 @@ TEST_P(ForgottenMidReceipt, TheBeginningIsStoredAndTheRestGoesToTheNextReceipt) 
         SCOPED_TRACE(c.name);
         const std::string dokId = Sale(++n);
         const std::vector<std::string> names =
-            c.all ? std::vector<std::string>{} : std::vector<std::string>{"Sok " + std::to_string(n)};
+            c.all ? std::vector<std::string>{}
+                  : std::vector<std::string>{"Sok " + std::to_string(n)};
         ASSERT_TRUE(rig->ForgetArticlesMidReceipt(names));
         End(*window);
         EXPECT_EQ(Closed(), 1u) << "the printed beginning closed";

@@ -52,8 +52,10 @@ TEST(FpOwnOpenReceiptByDue, TheDueTellsTheLinesHeldAndThePartsTaken) {
         ASSERT_EQ(own.has_value(), c.held.has_value());
         if (!own) continue;
         EXPECT_EQ(own->held, *c.held);
-        EXPECT_EQ(own->taken, std::vector<FpPaidPart>(c.parts.begin(), c.parts.begin() + long(c.taken)));
-        EXPECT_EQ(own->left, std::vector<FpPaidPart>(c.parts.begin() + long(c.taken), c.parts.end()));
+        EXPECT_EQ(own->taken,
+                  std::vector<FpPaidPart>(c.parts.begin(), c.parts.begin() + long(c.taken)));
+        EXPECT_EQ(own->left,
+                  std::vector<FpPaidPart>(c.parts.begin() + long(c.taken), c.parts.end()));
     }
 }
 
