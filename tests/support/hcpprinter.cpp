@@ -1,5 +1,7 @@
 #include "tests/support/hcpprinter.h"
 
+#include <algorithm>
+
 #include "runtime/money.h"
 #include "runtime/text.h"
 #include "tests/support/fieldnoise.h"
@@ -110,6 +112,12 @@ void HcpPrinter::RefuseName(const std::string& name) {
     refusedName_ = name;
 }
 
+void HcpPrinter::ForgetAfter(std::size_t lines, std::vector<std::string> names) {
+    std::lock_guard lock(mu_);
+    forgetAt_ = lines;
+    forget_ = std::move(names);
+}
+
 std::map<long long, HcpArticle> HcpPrinter::Articles() const {
     std::map<long long, HcpArticle> out;
     for (const auto& [plu, a] : model_.Articles())
@@ -210,6 +218,7 @@ HcpAnswer HcpPrinter::Feed(std::string_view) {
 
 HcpAnswer HcpPrinter::AddPlu(std::string_view p) {
     if (p.size() < kArticleFixed) return Error(kBadLength);
+    if (model_.ReceiptOpen()) return Error(kReceiptBegun);
     const long long plu = Number(p, 0, 4);
     if (!model_.FindArticle(plu) && model_.Articles().size() >= capacity_) return Error(kTableFull);
     const std::size_t nameSize = p.size() - kArticleFixed;
@@ -222,6 +231,7 @@ HcpAnswer HcpPrinter::AddPlu(std::string_view p) {
 
 HcpAnswer HcpPrinter::SetPrice(std::string_view p) {
     if (p.size() != 8) return Error(kBadLength);
+    if (model_.ReceiptOpen()) return Error(kReceiptBegun);
     const long long plu = Number(p, 0, 4);
     auto article = model_.FindArticle(plu);
     if (!article) return Error(kUnknownArticle);
@@ -270,6 +280,13 @@ HcpAnswer HcpPrinter::Line(std::string_view p, int sign) {
     if (model_.Sell(plu, double(sign * qty) / 1000) != FiscalDeviceModel::Result::Ok)
         return Error(kUnknownArticle);
     lines_.emplace_back(plu, sign * qty);
+    if (forgetAt_ > 0 && model_.Lines().size() == forgetAt_) {
+        for (const auto& [number, article] : model_.Articles())
+            if (forget_.empty() ||
+                std::find(forget_.begin(), forget_.end(), article.name) != forget_.end())
+                model_.RemoveArticle(number);
+        forgetAt_ = 0;
+    }
     return {};
 }
 

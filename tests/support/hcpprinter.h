@@ -41,6 +41,8 @@ public:
     static constexpr int kBadLength = 101;
     // A Z report while a receipt is open.
     static constexpr int kCloseReceipt = 34;
+    // An article programmed or repriced while a receipt is open.
+    static constexpr int kReceiptBegun = 31;
 
     // Takes over the commands of device. capacity: articles the table holds; replyRoom:
     // bytes of article records one reply of 0x13 carries at most.
@@ -58,6 +60,9 @@ public:
     void AddArticle(long long plu, const HcpArticle& article);
     // The article of that name (device letters) is refused as the table were full.
     void RefuseName(const std::string& name);
+    // Once an open receipt holds `lines` sale lines, the device forgets the articles of these
+    // names (device letters; none given: every article), once.
+    void ForgetAfter(std::size_t lines, std::vector<std::string> names = {});
     std::map<long long, HcpArticle> Articles() const;
 
     std::string Header() const;  // the 473 bytes last programmed
@@ -127,6 +132,8 @@ private:
     std::vector<std::string> text_;
     std::map<int, std::vector<std::string>> params_;
     std::string refusedName_;
+    std::size_t forgetAt_ = 0;
+    std::vector<std::string> forget_;
 };
 
 }  // namespace vt

@@ -136,6 +136,7 @@ void ModalScript::Tick() {
     if (top != lastSeen_) {
         shown_.push_back(Describe(top));
         lastSeen_ = top;
+        idleTicks_ = 0;  // each dialog gets its own grace before it counts as unanswered
     }
     if (pending_) return;  // the last step has not run yet
     if (steps_.empty()) {

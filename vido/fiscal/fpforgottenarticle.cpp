@@ -43,4 +43,19 @@ bool FpSendKnowingArticles(const FpForgottenArticle& hooks) {
     return hooks.send(false);
 }
 
+FpKnown FpMakeArticlesKnown(const std::vector<FpLine>& lines,
+                            const FpArtikliUpkeep::Options& hooks) {
+    if (!hooks.readBack) return FpKnown::All;
+    std::vector<long long> asked;
+    for (const FpLine& line : lines) {
+        if (line.plu <= 0 || std::count(asked.begin(), asked.end(), line.plu)) continue;
+        asked.push_back(line.plu);
+        const FpHeldArticle held = hooks.readBack(line.plu);
+        if (held.state == FpHeldArticle::Unknown) return FpKnown::Silent;
+        if (held.state == FpHeldArticle::Absent && !Programmed(FpMirrorRowOf(line), hooks))
+            return FpKnown::Refused;
+    }
+    return FpKnown::All;
+}
+
 }  // namespace vido

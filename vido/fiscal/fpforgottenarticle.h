@@ -38,4 +38,16 @@ FpMirrorRow FpMirrorRowOf(const FpLine& line);
 // number programmed once) were programmed again.
 bool FpSendKnowingArticles(const FpForgottenArticle& hooks);
 
+// Before a receipt opens, for a device that can be asked for an article and programs none
+// while a receipt is open: each article of the lines (each number once) that the device says
+// it does not hold is programmed again as the mirror holds it. A device that forgot articles
+// (reset, or mid-receipt) then cannot stop the sale's next receipt.
+enum class FpKnown {
+    All,      // the device holds every article of the lines
+    Refused,  // it refused one (its box has been shown)
+    Silent,   // it did not answer
+};
+FpKnown FpMakeArticlesKnown(const std::vector<FpLine>& lines,
+                            const FpArtikliUpkeep::Options& hooks);
+
 }  // namespace vido

@@ -55,4 +55,20 @@ std::optional<FpOwnReceipt> FpOwnOpenReceipt(const PendingReceipt& note,
     return own;
 }
 
+std::optional<FpOwnReceipt> FpOwnOpenReceiptByDue(const PendingReceipt& note,
+                                                  const std::vector<FpPaidPart>& parts,
+                                                  const std::vector<FpAckedLine>& sale,
+                                                  rt::Money due) {
+    std::optional<FpOwnReceipt> found;
+    rt::Money paid;
+    for (std::size_t k = 0; k <= parts.size(); ++k) {
+        if (k > 0) paid += parts[k - 1].amount;
+        std::optional<FpOwnReceipt> own = FpOwnOpenReceipt(note, parts, sale, due + paid, -1, paid);
+        if (!own) continue;
+        if (found) return std::nullopt;
+        found = std::move(own);
+    }
+    return found;
+}
+
 }  // namespace vido

@@ -40,4 +40,13 @@ std::optional<FpOwnReceipt> FpOwnOpenReceipt(const PendingReceipt& note,
                                              const std::vector<FpAckedLine>& sale, rt::Money total,
                                              int count = -1, rt::Money paid = {});
 
+// For a device that tells of its open receipt only what is still due on it: the one pair of a
+// beginning of the recorded sent commands and a beginning of the recorded payment parts whose
+// difference the due is (before any part was taken it is the lines' amount). Nothing when no
+// pair, or two, come to it.
+std::optional<FpOwnReceipt> FpOwnOpenReceiptByDue(const PendingReceipt& note,
+                                                  const std::vector<FpPaidPart>& parts,
+                                                  const std::vector<FpAckedLine>& sale,
+                                                  rt::Money due);
+
 }  // namespace vido

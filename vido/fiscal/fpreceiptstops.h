@@ -20,6 +20,11 @@ inline constexpr const char* kOtherOpen =
     "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji: zatvorite ga na "
     "uredjaju, ili izadjite iz programa i pokrenite ga ponovo, pa prihvatite zatvaranje tog "
     "racuna.\r\nRacun je ostao otvoren.";
+// The sale's own receipt is open on the device, but its figures fit no beginning of what the
+// note recorded as sent: nothing goes onto it.
+inline constexpr const char* kOtherLines =
+    "Fiskalni uredjaj drzi otvoren racun ove prodaje sa drugim stavkama nego sto ih prodaja "
+    "sada ima.\r\nRacun je ostao otvoren.";
 // The note of what goes to the device could not be written: nothing more was sent.
 inline constexpr const char* kNoteFailed =
     "Baza podataka nije dostupna: fiskalnom uredjaju nije poslato nista vise.\r\nRacun je "

@@ -76,6 +76,18 @@ public:
         (void)replyLost;
         return false;
     }
+    // The device takes the receipt's first payment command and hears nothing from then on
+    // until Disarm (where the class pays in one command, its reply is cut off mid-way); false
+    // when the class's simulator cannot.
+    virtual bool SilentAfterFirstPayment() { return false; }
+    // Once the receipt holds its first line the device forgets the articles of these names
+    // (as the device keeps them; none given: every article), and it programs none while a
+    // receipt is open; false where the class's device learns no articles or its simulator
+    // cannot.
+    virtual bool ForgetArticlesMidReceipt(const std::vector<std::string>& names) {
+        (void)names;
+        return false;
+    }
     // Every request frame that reached the device, in order, also those a fault kept it from
     // hearing; empty where the class's simulator does not keep them.
     virtual std::vector<std::string> Heard() const { return {}; }

@@ -70,7 +70,19 @@ public:
         sim_.SetFaults(f);
         return true;
     }
-    void Disarm() override { sim_.SetFaults({}); }
+    void Disarm() override {
+        sim_.SetFaults({});
+        printer_.ForgetAfter(0);
+    }
+    // The first part (cash) taken, the second not heard.
+    bool SilentAfterFirstPayment() override {
+        sim_.SetFaults({.silentFrom = kPay, .after = 1});
+        return true;
+    }
+    bool ForgetArticlesMidReceipt(const std::vector<std::string>& names) override {
+        printer_.ForgetAfter(1, names);
+        return true;
+    }
     bool LoseArticleReply() override {
         sim_.SetFaults({.dropReplyOf = kNewArticle});
         return true;

@@ -84,6 +84,11 @@ public:
         for (const char* command : kVoids) model_.Refuse(command, kNotAllowed);
         return true;
     }
+    // The end command carries every part: carried out, its reply cut off, then silence.
+    bool SilentAfterFirstPayment() override {
+        sim_.SetFaults({.cutReplyOf = "*e"});
+        return true;
+    }
     bool RefusePayment() override {
         model_.Refuse("*e", kPaymentRefused);
         return true;

@@ -19,6 +19,7 @@
 #include "runtime/date.h"
 #include "runtime/money.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpopenreceipt.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/hcp/hcpcodecs.h"
 #include "vido/fiscal/hcp/hcpcommands.h"
@@ -58,8 +59,9 @@ public:
     FpPrinted Printed(long long mark, rt::Money amount) override;
     // Each sale command is in the note before it goes (SellFrom).
     bool WritesAhead() const override { return true; }
-    // True when the receipt open on the device holds this document's first lines (by its
-    // total); Racun then sells the rest onto it.
+    // True when the receipt open on the device is this document's (its note recorded the
+    // opening) and the device's amount due is a beginning of its recorded commands less a
+    // beginning of its recorded payment parts; Racun then goes on with it.
     bool ResumeReceipt(const std::string& dokId) override;
     // Every line trimmed, the last one ending the document.
     void Tekst(const std::vector<std::string>& lines = {}) override;
@@ -142,6 +144,10 @@ protected:
     // The payments above 0 in the order cash, card, cheque, up to the first refused one;
     // true when none was refused (also when none was sent).
     bool TrsEnd(rt::Money cash = {}, rt::Money cheque = {}, rt::Money card = {});
+    // The amounts above 0 as payment parts, in the order the device is paid.
+    static std::vector<FpPaidPart> PaymentParts(rt::Money cash, rt::Money cheque, rt::Money card);
+    // One payment (0x33) of the part's kind.
+    bool PayPart(const FpPaidPart& part);
     bool InterSec();
     bool PerRep(const rt::Date& from, const rt::Date& to);
     // The day's totals, the Z report and its number, stored as the day's report document;
@@ -220,12 +226,12 @@ private:
         FpAckedLine acked;
     };
     std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& sale) const;
-    // How many of the first commands a receipt open on the device holds: the one beginning
-    // of the commands dokId's note recorded as sent (at least those acknowledged) whose
-    // amount is the device's amount due (it tells no line count); nothing when no beginning,
-    // or two, come to it. A receipt being paid takes no more lines.
-    std::optional<std::size_t> HeldCommands(const std::string& dokId, const TrsState& state,
-                                            const std::vector<SaleCommand>& commands) const;
+    // The receipt open on the device as dokId's: the commands it holds and the recorded
+    // payment parts it took (FpOwnOpenReceiptByDue: the device tells only its amount due).
+    // Nothing when it is not the sale's; *opened whether the sale's note recorded an opening.
+    std::optional<FpOwnReceipt> OwnReceipt(const std::string& dokId, const TrsState& state,
+                                           const std::vector<SaleCommand>& commands,
+                                           bool* opened = nullptr) const;
     // Whether the device, in state, holds command sent, whose reply was lost, after the ones
     // before it: its amount due is theirs and that command's (which must not be 0 to tell).
     bool LineTaken(const TrsState& state, const std::vector<SaleCommand>& commands,
@@ -235,16 +241,30 @@ private:
     std::string SellFrom(const std::string& dokId, std::size_t next,
                          const std::vector<FpLine>& sale, const std::vector<SaleCommand>& commands,
                          TProgBar* bar);
-    // The receipt's steps: articles, header and lines; then the payment and the close.
-    std::string SellReceipt(QWidget* owner, const std::string& dokId);
-    // The payment, each part recorded in dokId's note before it goes, and the close.
+    // The receipt's steps: articles, header and lines, or the sale's own receipt left open
+    // taken on (*own: what it holds); then the payment and the close.
+    std::string SellReceipt(QWidget* owner, const std::string& dokId, FpOwnReceipt* own);
+    // Lines sold onto the sale's own receipt left open, from the first one it does not hold.
+    std::string GoOn(const std::string& dokId, const TrsState& start, TProgBar* bar,
+                     FpOwnReceipt* own);
+    // The articles of the sale the device does not hold, programmed before the receipt opens.
+    std::string KnownArticles(const std::vector<FpLine>& sale);
+    // The payment, each part recorded in dokId's note before it goes, and the close. A
+    // receipt whose payment had begun (own.taken) is paid only what is still due.
     std::string SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId, TType& pay,
-                              bool* completed);
+                              const FpOwnReceipt& own, bool* completed);
+    // The device forgot the article of a line after its receipt opened: the beginning it holds
+    // (due) is paid in cash, recorded first, and closed; the rest goes to the next receipt.
+    std::string CloseBeginning(const std::string& dokId, rt::Money due, const FpLine& line);
     // How the device's articles are programmed, read back and repriced for the mirror.
     FpArtikliUpkeep::Options ArticleOptions();
-    // A sale command (0x30) of line; an article the device does not know is programmed again
-    // once and the command sent again.
-    bool SellLine(const FpLine& line, long long thousandths);
+    // A sale command (0x30) of line; on a receipt already opened, an article the device does
+    // not know is programmed again once and the command sent again (a device may refuse to
+    // program while a receipt is open).
+    bool SellLine(const FpLine& line, long long thousandths, bool opened);
+    // The last refusal says the device does not know the line's article, or would not program
+    // it while the receipt is open.
+    bool ArticleForgotten() const;
     // The receipt state, asked again while the device does not answer, a bounded number of
     // times.
     TrsState AskTrs();
@@ -266,11 +286,6 @@ private:
     int heldPort_ = 0;
     // A device code (with error 51) whose box is not shown: its refusal is being mended.
     int quietCode_ = 0;
-    // The document whose receipt this object began on the device or took on at the start;
-    // only its own receipt goes on after a stop.
-    std::string openDokId_;
-    // A payment was sent for that receipt: its amount no longer tells which lines it holds.
-    bool payBegun_ = false;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

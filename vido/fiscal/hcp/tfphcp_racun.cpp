@@ -13,8 +13,10 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
+#include "vido/fiscal/fpforgottenarticle.h"
 #include "vido/fiscal/fpgrowth.h"
 #include "vido/fiscal/fpheldlines.h"
+#include "vido/fiscal/fppaidparts.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -59,42 +61,18 @@ std::string Member(const std::shared_ptr<TType>& record, const char* name) {
     return v.IsText() ? rt::AllTrim(v.Text()) : std::string();
 }
 
-// The record's parts above 0 in the order the device is paid (cash, card, cheque).
-std::vector<FpPaidPart> PartsSent(Money cash, Money cheque, Money card) {
-    std::vector<FpPaidPart> parts;
-    for (auto [amount, kind] :
-         {std::pair{cash, FpPaidPart::Cash}, std::pair{card, FpPaidPart::Card},
-          std::pair{cheque, FpPaidPart::Cheque}})
-        if (amount > Money()) parts.push_back({kind, amount});
-    return parts;
-}
-
-// The parts the device holds once it has taken `paid`, in the order they were sent; count
-// receives how many.
-FpReceiptOutcome::Taken PartsTaken(const std::vector<FpPaidPart>& parts, Money paid,
-                                   std::size_t* count) {
-    FpReceiptOutcome::Taken taken;
-    Money sum;
-    for (*count = 0; *count < parts.size(); ++*count) {
-        const FpPaidPart& part = parts[*count];
-        if (sum + part.amount > paid) break;
-        sum += part.amount;
-        (part.kind == FpPaidPart::Card     ? taken.card
-         : part.kind == FpPaidPart::Cheque ? taken.cheque
-                                           : taken.cash) = part.amount;
-    }
-    return taken;
+std::string ForgottenText(const FpLine& line, Money paid) {
+    return "Fiskalni uredjaj vise ne zna artikal \"" + line.naziv +
+           "\", a racun je vec zapocet: odstampani pocetak racuna je naplacen gotovinom (" +
+           paid.Text() + ") i zatvoren.\r\nOstale stavke idu na sledeci racun.";
 }
 
 }  // namespace
 
 bool TFpHcp::ResumeReceipt(const std::string& dokId) {
     const TrsState state = ReadTrs();
-    if (!state.answered || !state.open ||
-        !HeldCommands(dokId, state, SaleCommands(FpReceiptLines(dokId).Lines())))
-        return false;
-    openDokId_ = dokId;
-    return true;
+    return state.answered && state.open &&
+           OwnReceipt(dokId, state, SaleCommands(FpReceiptLines(dokId).Lines()));
 }
 
 std::vector<TFpHcp::SaleCommand> TFpHcp::SaleCommands(const std::vector<FpLine>& sale) const {
@@ -106,13 +84,18 @@ std::vector<TFpHcp::SaleCommand> TFpHcp::SaleCommands(const std::vector<FpLine>&
     return commands;
 }
 
-std::optional<std::size_t> TFpHcp::HeldCommands(const std::string& dokId, const TrsState& state,
-                                                const std::vector<SaleCommand>& commands) const {
-    if (payBegun_) return std::nullopt;
+std::optional<FpOwnReceipt> TFpHcp::OwnReceipt(const std::string& dokId, const TrsState& state,
+                                               const std::vector<SaleCommand>& commands,
+                                               bool* opened) const {
+    if (opened) *opened = false;
+    if (!SysPos) return std::nullopt;
+    const std::optional<PendingReceipt> note =
+        LoadPending(SysPos->Get("Kli_Sifra").ToText(), dokId);
+    if (!note) return std::nullopt;
+    if (opened) *opened = note->opened;
     std::vector<FpAckedLine> sale;
     for (const SaleCommand& c : commands) sale.push_back(c.acked);
-    // The device's amount due picks the one beginning of the sent commands whose amount it is.
-    return FpHeldLines(NotedSent(dokId), sale, state.due, -1, NotedAcked(dokId).size());
+    return FpOwnOpenReceiptByDue(*note, NotedPaid(dokId), sale, state.due);
 }
 
 std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
@@ -137,8 +120,9 @@ rt::Value TFpHcp::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> focus = platform::SetAppFocus();
     QPointer<QWidget> guard = owner;
     bool completed = false;
-    std::string stopped = SellReceipt(owner, dokId);
-    if (stopped.empty()) stopped = SettleReceipt(guard, dokId, pay, &completed);
+    FpOwnReceipt own;
+    std::string stopped = SellReceipt(owner, dokId, &own);
+    if (stopped.empty()) stopped = SettleReceipt(guard, dokId, pay, own, &completed);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
@@ -175,40 +159,48 @@ TFpHcp::TrsState TFpHcp::AskTrs() {
     return state;
 }
 
-std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId) {
+std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId, FpOwnReceipt* own) {
     const TrsState start = ReadTrs();
     if (!start.answered) return kSilent;
-    // A receipt left open goes on only when it is this document's, begun here or taken on at
-    // the start, and holds its first lines: lines sent onto any other would print on it.
-    if (start.open && (openDokId_ != dokId ||
-                       !HeldCommands(dokId, start, SaleCommands(FpReceiptLines(dokId).Lines()))))
-        return kAlreadyOpen;
     FpProgress progress(owner);
+    if (start.open) return GoOn(dokId, start, BarOf(progress, &TFpProdaja::PBarProd), own);
     std::string stopped = FpArtikliUpkeep(ArticleOptions())
                               .Run(dokId, BarOf(progress, &TFpProdaja::PBarArt),
                                    BarOf(progress, &TFpProdaja::PBarCene));
     if (!stopped.empty()) return stopped;
     const FpReceiptLines lines(dokId);
     if (stopped = lines.Stopped(); !stopped.empty()) return stopped;
+    if (stopped = KnownArticles(lines.Lines()); !stopped.empty()) return stopped;
+    // In the note before its first line opens it: a receipt the device then holds open is
+    // this sale's, whatever became of the line.
+    if (!NoteOpening(dokId)) return kNoteFailed;
+    // The header prints as the receipt begins; an open receipt has had it.
+    std::vector<hcp::HeaderLine> header = {
+        {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
+        {framed::DocNumberLine(dokId), "normal"}};
+    SetAdv(header);
+    TrsHdr();
+    return SellFrom(dokId, 0, lines.Lines(), SaleCommands(lines.Lines()),
+                    BarOf(progress, &TFpProdaja::PBarProd));
+}
 
+std::string TFpHcp::GoOn(const std::string& dokId, const TrsState& start, TProgBar* bar,
+                         FpOwnReceipt* own) {
+    // No upkeep: the device programs no article while a receipt is open, and the sale's were
+    // programmed before it opened.
+    const FpReceiptLines lines(dokId);
+    if (std::string stopped = lines.Stopped(); !stopped.empty()) return stopped;
     const std::vector<SaleCommand> commands = SaleCommands(lines.Lines());
-    std::size_t held = 0;
-    if (start.open) {
-        // Asked again with the prices the upkeep left in the mirror.
-        const std::optional<std::size_t> taken = HeldCommands(dokId, start, commands);
-        if (!taken) return kAlreadyOpen;
-        held = *taken;
-    } else {
-        openDokId_ = dokId;
-        payBegun_ = false;
-        // The header prints as the receipt begins; an open receipt has had it.
-        std::vector<hcp::HeaderLine> header = {
-            {Member(SysUsr, "Ime") + " " + Member(SysUsr, "Prezime"), "normal"},
-            {framed::DocNumberLine(dokId), "normal"}};
-        SetAdv(header);
-        TrsHdr();
-    }
-    return SellFrom(dokId, held, lines.Lines(), commands, BarOf(progress, &TFpProdaja::PBarProd));
+    // Only the sale's own receipt goes on, holding a beginning of its recorded commands: lines
+    // sent onto any other would print on it.
+    bool opened = false;
+    const std::optional<FpOwnReceipt> taken = OwnReceipt(dokId, start, commands, &opened);
+    if (!taken) return opened ? fpstop::kOtherLines : kAlreadyOpen;
+    *own = *taken;
+    // A receipt being paid takes no more lines.
+    if (!own->taken.empty())
+        return own->held == commands.size() ? std::string() : fpstop::kOtherLines;
+    return SellFrom(dokId, own->held, lines.Lines(), commands, bar);
 }
 
 std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
@@ -225,13 +217,17 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
         // In the note before it goes: a stop or an end of the program after the device took
         // it still finds it there.
         if (!NoteSent(dokId, next, c.acked)) return kNoteFailed;
-        if (!SellLine(line, c.thousandths)) {
+        // The receipt opens with its first line taken.
+        if (!SellLine(line, c.thousandths, next > 0)) {
+            const bool forgotten = ArticleForgotten();
             // One state query: whether the device took the line although its reply was lost
             // (its amount due grew by the line's), and whether it answers at all. The receipt
             // stops either way.
             const TrsState state = ReadTrs();
-            if (LineTaken(state, commands, next) && !NoteAcked(dokId, next, c.acked))
-                return kNoteFailed;
+            const bool took = LineTaken(state, commands, next);
+            if (took && !NoteAcked(dokId, next, c.acked)) return kNoteFailed;
+            if (forgotten && !took && state.answered && state.open)
+                return CloseBeginning(dokId, state.due, line);
             return state.answered ? kLineRefused : kNoAnswer;
         }
         if (!NoteAcked(dokId, next, c.acked)) return kNoteFailed;
@@ -243,43 +239,70 @@ bool TFpHcp::LineTaken(const TrsState& state, const std::vector<SaleCommand>& co
                        std::size_t sent) const {
     Money before;
     for (std::size_t i = 0; i < sent; ++i) before += commands[i].acked.Amount();
-    return state.answered && state.open && !payBegun_ &&
+    return state.answered && state.open &&
            FpTookByGrowth(before, commands[sent].acked.Amount(), state.due) == FpTook::Yes;
 }
 
+std::string TFpHcp::CloseBeginning(const std::string& dokId, Money due, const FpLine& line) {
+    // Stored as printed, the beginning is the sale's first document; its lines are on paper.
+    if (!NotePaid(dokId, 0, {{FpPaidPart::Cash, due}})) return kNoteFailed;
+    RacunPlati(due);
+    const TrsState state = AskTrs();
+    if (!state.answered) return kNoAnswer;
+    if (state.open) return kNotClosed;
+    return ForgottenText(line, due);
+}
+
 std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
-                                  TType& pay, bool* completed) {
+                                  TType& pay, const FpOwnReceipt& own, bool* completed) {
     // The device's total is the amount due; without an answer the program's stays.
     const TrsState lines = ReadTrs();
     // No receipt after the lines: the device took none of them, there is nothing to pay.
     if (lines.answered && !lines.open) return kNoLines;
-    if (lines.answered) FpSetPayPart(pay, "Izn", lines.due);
-    FpPaymentFit(owner, pay);
-
-    const Money cash = FpPayPart(pay, "Got"), card = FpPayPart(pay, "Kre");
-    const Money cheque = FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac");
+    // The parts the device took before this closing stay as they went: only what is still
+    // due is paid, in the recorded parts when they come to it (card stays card), else as the
+    // cashier pays it now.
+    const std::vector<FpPaidPart>& before = own.taken;
+    if (!before.empty() && !lines.answered) return kNoAnswer;
+    std::vector<FpPaidPart> parts = own.left;
+    if (before.empty() || FpSumOf(parts) != lines.due) {
+        if (lines.answered) FpSetPayPart(pay, "Izn", lines.due);
+        FpPaymentFit(owner, pay);
+        parts = PaymentParts(FpPayPart(pay, "Got"), FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
+                             FpPayPart(pay, "Kre"));
+    }
     // Each part is in the note before it goes: a receipt closed at the start after some of
     // them is stored with what the device took.
-    const std::vector<FpPaidPart> parts = PartsSent(cash, cheque, card);
-    if (!NotePaid(dokId, 0, parts)) return kNoteFailed;
-    payBegun_ = true;
-    const bool all = TrsEnd(cash, cheque, card);
+    if (!NotePaid(dokId, before.size(), parts)) return kNoteFailed;
+    std::size_t sent = 0;
+    while (sent < parts.size() && PayPart(parts[sent])) ++sent;
     TrsState state = AskTrs();
     if (!state.answered) return kNoAnswer;
-    // What the device took of the record, by how much its open amount fell; what it still
-    // holds open is paid in cash.
-    std::size_t count = parts.size();
-    FpReceiptOutcome::Taken taken =
-        all || !state.open
-            ? FpReceiptOutcome::Taken{cash, cheque, card, true}
-            : PartsTaken(parts, lines.answered ? lines.due - state.due : Money(), &count);
+    // What the device took of them: every one when it closed the receipt, else by how much
+    // its open amount fell; what it still holds open is paid in cash.
+    const std::size_t count =
+        sent == parts.size() || !state.open
+            ? parts.size()
+            : FpPartsWithin(parts, lines.answered ? lines.due - state.due : Money());
+    std::vector<FpPaidPart> took = before;
+    took.insert(took.end(), parts.begin(), parts.begin() + long(count));
     Money rest;
     if (state.open) {
         rest = state.due;
-        if (!NotePaid(dokId, count, {{FpPaidPart::Cash, rest}})) return kNoteFailed;
+        if (!NotePaid(dokId, took.size(), {{FpPaidPart::Cash, rest}})) return kNoteFailed;
         RacunPlati(rest);
         state = AskTrs();
         if (!state.answered) return kNoAnswer;
+    }
+    FpReceiptOutcome::Taken taken = FpTakenOf(took);
+    taken.all = before.empty() && count == parts.size();
+    if (!before.empty()) {
+        FpSetPayPart(pay, "Izn", lines.due + FpSumOf(before));
+        // A cheque part carries the transfer too: the cashier's split stays where it went whole.
+        if (FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac") != taken.cheque) {
+            FpSetPayPart(pay, "Cek", taken.cheque);
+            FpSetPayPart(pay, "Rac", Money());
+        }
     }
     FpReceiptOutcome::Record(pay, taken, state.open ? Money() : rest);
     *completed = !state.open;

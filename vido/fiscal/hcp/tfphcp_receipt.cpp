@@ -2,6 +2,7 @@
 // reports and the non-fiscal text lines.
 #include "runtime/text.h"
 #include "runtime/ui.h"
+#include "vido/fiscal/fppaidparts.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/fiscal/hcp/tfphcp.h"
 
@@ -96,13 +97,22 @@ std::pair<bool, rt::Money> TFpHcp::TrsInfo() {
 
 rt::Money TFpHcp::TrsSub() { return ReadTrs().due; }
 
+std::vector<FpPaidPart> TFpHcp::PaymentParts(rt::Money cash, rt::Money cheque, rt::Money card) {
+    return FpPartsInOrder(cash, cheque, card,
+                          {FpPaidPart::Cash, FpPaidPart::Card, FpPaidPart::Cheque});
+}
+
 bool TFpHcp::TrsEnd(rt::Money cash, rt::Money cheque, rt::Money card) {
-    const std::pair<rt::Money, int> payments[] = {{cash, kCash}, {card, kCard}, {cheque, kCheque}};
-    for (const auto& [amount, type] : payments) {
-        if (amount <= rt::Money()) continue;
-        if (!Message("33", {NumToByte(8, double(amount.Para())), NumToByte(1, type)})) return false;
-    }
+    for (const FpPaidPart& part : PaymentParts(cash, cheque, card))
+        if (!PayPart(part)) return false;
     return true;
+}
+
+bool TFpHcp::PayPart(const FpPaidPart& part) {
+    const int type = part.kind == FpPaidPart::Card     ? kCard
+                     : part.kind == FpPaidPart::Cheque ? kCheque
+                                                       : kCash;
+    return Message("33", {NumToByte(8, double(part.amount.Para())), NumToByte(1, type)});
 }
 
 bool TFpHcp::InterSec() { return Message("59"); }

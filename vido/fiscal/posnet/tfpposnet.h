@@ -15,6 +15,7 @@
 
 #include "runtime/date.h"
 #include "runtime/money.h"
+#include "vido/fiscal/fpopenreceipt.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/posnet/posnetframe.h"
 #include "vido/shell/fiscalnote.h"
@@ -49,9 +50,9 @@ public:
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;
     // {false, 0} also when the device gives no state.
     std::pair<bool, rt::Money> RacunInfo() override;
-    // Takes on the device's open receipt as the document's when the document still begins
-    // with the lines its note recorded as acknowledged and the receipt's amount is theirs:
-    // the closing sells the rest onto it.
+    // Takes on the device's open receipt as the document's when its note recorded the
+    // opening and the receipt's amount is that of a beginning of the commands it recorded as
+    // sent (the empty one included): the closing sells the rest onto it.
     bool ResumeReceipt(const std::string& dokId) override;
     bool RacunPlati(rt::Money amount) override;
     // The day's totals of the nine tax groups ("$t") added up.
@@ -191,24 +192,27 @@ private:
         FpAckedLine Acked() const { return {plu, kol, cena, row}; }
     };
     static std::vector<SaleCommand> SaleCommands(const std::vector<FpLine>& lines);
-    // How many of the sale's commands the open receipt of that amount holds: the one
-    // beginning of the commands dokId's note recorded as sent (at least those acknowledged)
-    // that the sale still begins with and whose amount it is.
-    static std::optional<std::size_t> HeldOf(const std::string& dokId,
-                                             const std::vector<SaleCommand>& commands,
-                                             rt::Money amount);
+    // The receipt of that amount open on the device as the note's sale's: the commands it
+    // holds; nothing when it is not the sale's (FpOwnOpenReceipt).
+    static std::optional<FpOwnReceipt> OwnReceipt(const PendingReceipt& note,
+                                                  const std::vector<SaleCommand>& commands,
+                                                  rt::Money amount);
+    // dokId's note of the settings' firm.
+    static std::optional<PendingReceipt> Note(const std::string& dokId);
     // The receipt state of one "*i": {open, amount}; nullopt without a field list.
     std::optional<std::pair<bool, rt::Money>> ReceiptState();
     // The state asked again while the device gives none, a bounded number of times.
     std::optional<std::pair<bool, rt::Money>> AskedState();
     // The steps of Racun; each returns what stops the receipt, empty to go on.
-    // Opens the document's receipt, or finds this driver's own one left open and sets held to
-    // the commands it already holds.
+    // Opens the document's receipt (its opening in the note first), or finds the sale's own
+    // one left open and sets held to the commands it already holds.
     std::string OpenReceipt(const std::string& dokId, const std::vector<SaleCommand>& commands,
                             std::size_t* held);
-    std::string SellLines(const std::vector<SaleCommand>& commands, std::size_t held, TProgBar* bar,
-                          std::size_t rows);
-    std::string PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed);
+    std::string SellLines(const std::string& dokId, const std::vector<SaleCommand>& commands,
+                          std::size_t held, TProgBar* bar, std::size_t rows);
+    // The payment and the cash rest, each in dokId's note before it goes, and the close.
+    std::string PayReceipt(const QPointer<QWidget>& owner, const std::string& dokId, TType& pay,
+                           bool* completed);
 
     void ResetMembers();
     // Fields 2 and 4 of an article record as price and unit text.
@@ -220,8 +224,6 @@ private:
     std::function<double()> clock_;
     // The command of the frame whose reply is awaited.
     std::string awaited_;
-    // The document whose receipt this driver opened and has not seen closed.
-    std::string openDokId_;
 };
 
 }  // namespace vido

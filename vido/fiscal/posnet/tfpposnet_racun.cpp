@@ -13,7 +13,8 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
-#include "vido/fiscal/fpheldlines.h"
+#include "vido/fiscal/fpopenreceipt.h"
+#include "vido/fiscal/fppaidparts.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptoutcome.h"
@@ -41,12 +42,10 @@ using fpstop::kNotOpened;
 constexpr const char* kForeignOpen =
     "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
     "otvoren.";
-constexpr const char* kOtherLines =
-    "Fiskalni uredjaj drzi otvoren racun ove prodaje sa drugim stavkama nego sto ih prodaja "
-    "sada ima.\r\nRacun je ostao otvoren.";
 using fpstop::kLineRefused;
 using fpstop::kNotClosed;
 using fpstop::kNoteFailed;
+using fpstop::kOtherLines;
 
 Money Hundredths(double field) { return Money::FromPara(std::llround(field)); }
 
@@ -70,22 +69,27 @@ std::vector<TFpPosNet::SaleCommand> TFpPosNet::SaleCommands(const std::vector<Fp
     return commands;
 }
 
-std::optional<std::size_t> TFpPosNet::HeldOf(const std::string& dokId,
-                                             const std::vector<SaleCommand>& commands,
-                                             Money amount) {
+std::optional<FpOwnReceipt> TFpPosNet::OwnReceipt(const PendingReceipt& note,
+                                                  const std::vector<SaleCommand>& commands,
+                                                  Money amount) {
     std::vector<FpAckedLine> lines;
     for (const SaleCommand& c : commands) lines.push_back(c.Acked());
-    // The device's amount picks the one beginning of the sent commands whose amount it is.
-    return FpHeldLines(NotedSent(dokId), lines, amount, -1, NotedAcked(dokId).size());
+    // The device tells the receipt's amount, not what it holds paid: a payment it took whole
+    // closed the receipt.
+    return FpOwnOpenReceipt(note, NotedPaid(note.dokid), lines, amount);
+}
+
+std::optional<PendingReceipt> TFpPosNet::Note(const std::string& dokId) {
+    if (!SysPos) return std::nullopt;
+    return LoadPending(SysPos->Get("Kli_Sifra").ToText(), dokId);
 }
 
 bool TFpPosNet::ResumeReceipt(const std::string& dokId) {
     const auto state = ReceiptState();
     if (!state || !state->first) return false;
+    const std::optional<PendingReceipt> note = Note(dokId);
     // Lines changed since, or the device holds more or less than was sent.
-    if (!HeldOf(dokId, SaleCommands(FpReceiptLines(dokId).Lines()), state->second)) return false;
-    openDokId_ = dokId;
-    return true;
+    return note && OwnReceipt(*note, SaleCommands(FpReceiptLines(dokId).Lines()), state->second);
 }
 
 std::optional<std::pair<bool, Money>> TFpPosNet::ReceiptState() {
@@ -162,27 +166,32 @@ rt::Value TFpPosNet::Racun(QWidget* owner, const std::string& dokId, TType& pay)
         if (stopped.empty()) stopped = lines.Stopped();
         if (stopped.empty()) stopped = OpenReceipt(dokId, commands, &held);
         if (stopped.empty())
-            stopped = SellLines(commands, held, bar(&TFpProdaja::PBarProd), lines.Lines().size());
+            stopped =
+                SellLines(dokId, commands, held, bar(&TFpProdaja::PBarProd), lines.Lines().size());
     }
-    if (stopped.empty()) stopped = PayReceipt(guard, pay, &completed);
+    if (stopped.empty()) stopped = PayReceipt(guard, dokId, pay, &completed);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, completed, stopped);
 }
 
 std::string TFpPosNet::OpenReceipt(const std::string& dokId,
                                    const std::vector<SaleCommand>& commands, std::size_t* held) {
-    if (openDokId_ == dokId) {
-        // The sale's own receipt, left open when it stopped: it goes on after the lines the
-        // device took. It is never voided: "*x" is for a receipt without an amount only.
+    const std::optional<PendingReceipt> note = Note(dokId);
+    if (note && note->opened) {
+        // The sale opened a receipt before: held open on the device, it is the sale's own,
+        // also before any line reached it, and goes on after the lines it holds. It is never
+        // voided here: "*x" is for a receipt without an amount only.
         const auto state = AskedState();
         if (!state) return kNoAnswer;
         if (state->first) {
-            const std::optional<std::size_t> taken = HeldOf(dokId, commands, state->second);
-            if (!taken) return kOtherLines;
-            *held = *taken;
+            const std::optional<FpOwnReceipt> own = OwnReceipt(*note, commands, state->second);
+            if (!own) return kOtherLines;
+            *held = own->held;
             return "";
         }
     }
+    // In the note before it goes: a receipt the device then holds open is this sale's.
+    if (!NoteOpening(dokId)) return kNoteFailed;
     std::vector<std::pair<std::string, std::string>> header = {
         {CashierName(), "normal"}, {framed::DocNumberLine(dokId), "normal"}};
     SetAdv(header);
@@ -195,30 +204,30 @@ std::string TFpPosNet::OpenReceipt(const std::string& dokId,
         if (!state->first) return kNotOpened;
         if (opened.kind == Reply::Kind::Refused) return kForeignOpen;
     }
-    openDokId_ = dokId;
     return "";
 }
 
-std::string TFpPosNet::SellLines(const std::vector<SaleCommand>& commands, std::size_t held,
-                                 TProgBar* bar, std::size_t rows) {
+std::string TFpPosNet::SellLines(const std::string& dokId, const std::vector<SaleCommand>& commands,
+                                 std::size_t held, TProgBar* bar, std::size_t rows) {
     TFpProdaja::Stage(bar, long(rows));
     for (std::size_t i = held; i < commands.size(); ++i) {
         const SaleCommand& c = commands[i];
         TFpProdaja::Advance(bar, long(c.row + 1));
         // In the note before it goes: a stop or an end of the program after the device took
         // it still finds it there.
-        if (!NoteSent(openDokId_, i, c.Acked())) return kNoteFailed;
+        if (!NoteSent(dokId, i, c.Acked())) return kNoteFailed;
         // The price the mirror holds, which the upkeep has just brought to the line's.
         const Reply sold = TrsLine(c.naziv, c.cena, c.kol, c.tarifa, c.jm);
         if (sold.kind == Reply::Kind::Refused) return kLineRefused;
         // Taken or not, the receipt's amount tells when the sale goes on.
         if (!sold.Accepted()) return kNoAnswer;
-        if (!NoteAcked(openDokId_, i, c.Acked())) return kNoteFailed;
+        if (!NoteAcked(dokId, i, c.Acked())) return kNoteFailed;
     }
     return "";
 }
 
-std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bool* completed) {
+std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
+                                  TType& pay, bool* completed) {
     // The device's total is the amount due; without it the caller's amount stands.
     const Reply sub = TrsSub();
     if (sub.HasNumber(1)) FpSetPayPart(pay, "Izn", Hundredths(sub.Number(1)));
@@ -228,6 +237,12 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bo
     FpReceiptOutcome::Taken taken{FpPayPart(pay, "Got"),
                                   FpPayPart(pay, "Cek") + FpPayPart(pay, "Rac"),
                                   FpPayPart(pay, "Kre"), true};
+    // The parts, in the end command's order, are in the note before they go: a receipt
+    // closed at the start after them is stored with what the device took.
+    const std::vector<FpPaidPart> parts =
+        FpPartsInOrder(taken.cash, taken.cheque, taken.card,
+                       {FpPaidPart::Cash, FpPaidPart::Cheque, FpPaidPart::Card});
+    if (!NotePaid(dokId, 0, parts)) return kNoteFailed;
     const bool ended = TrsEnd(taken.cash, taken.cheque, taken.card).Accepted();
 
     auto state = AskedState();
@@ -242,13 +257,16 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, TType& pay, bo
         }
         const Money due = FpPayPart(pay, "Izn") - taken.cash - taken.cheque - taken.card;
         rest = due > Money() ? due : Money();
+        // The rest too is in the note before it goes, after the parts the device took.
+        if (rest > Money() &&
+            !NotePaid(dokId, ended ? parts.size() : 0, {{FpPaidPart::Cash, rest}}))
+            return kNoteFailed;
         RacunPlati(state->second);
         state = AskedState();
         if (!state) return kNoAnswer;
         if (state->first) return kNotClosed;
     }
     *completed = true;
-    openDokId_.clear();
     FpReceiptOutcome::Record(pay, taken, rest);
     return "";
 }

@@ -1,6 +1,7 @@
 // An HCP printer that no longer knows an article the mirror says it holds (reset, or the
-// mirror kept through a change of model): the refused sale line programs the article again
-// once and goes on; a device that still refuses stops the receipt with its box.
+// mirror kept through a change of model): the device is asked for the receipt's articles
+// before it opens and each one it lost is programmed again, once; a device that refuses the
+// programming, or still refuses the line, stops the receipt with its box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +14,11 @@
 #include "tests/vido/fiscal/hcp/hcp_db_fixture.h"
 #include "tests/vido/fiscal/saleslines.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace {
 
+using rt::Money;
 using rt::Value;
 
 constexpr const char* kUnknownBox =
@@ -49,22 +52,20 @@ protected:
     std::string Pairs(const Value& pairs) { return vt::ParaPairs(pairs); }
 };
 
-// The device lost what the mirror holds: each article it lost is programmed again, once, as
-// the mirror has it, and the receipt prints every line once.
+// The device lost what the mirror holds: each article it lost is programmed again before the
+// receipt opens, once, as the mirror has it, and the receipt prints every line once.
 TEST_F(ForgottenArticleTest, AnArticleTheDeviceLostIsProgrammedAgainOnceAndSold) {
     struct Case {
         const char* name;
         std::vector<long long> forgotten;     // PLUs the device drops before the second sale
-        std::vector<std::string> sold;        // the second sale's 0x30 commands, "plu*milli"
         std::vector<std::string> programmed;  // its 0x0C commands' PLU bytes
     } cases[] = {
-        {"nothing lost", {}, {"2*1000", "1*500", "2*2000"}, {}},
-        {"one lost (reset)", {1}, {"2*1000", "1*500", "1*500", "2*2000"}, {"01 00 00 00"}},
-        {"all lost (model switched, mirror kept)",
-         {1, 2},
-         {"2*1000", "2*1000", "1*500", "1*500", "2*2000"},
-         {"02 00 00 00", "01 00 00 00"}},
+        {"nothing lost", {}, {}},
+        {"one lost (reset)", {1}, {"01 00 00 00"}},
+        {"all lost (model switched, mirror kept)", {1, 2}, {"02 00 00 00", "01 00 00 00"}},
     };
+    // Each line sent once: none is refused.
+    const std::vector<std::string> kSold = {"2*1000", "1*500", "2*2000"};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +88,7 @@ TEST_F(ForgottenArticleTest, AnArticleTheDeviceLostIsProgrammedAgainOnceAndSold)
         Line(dok, "000003", "0.5", "310");
         Line(dok, "000001", "2", "120");
         const auto linesBefore = printer.Lines().size();
+        const auto sendsBefore = printer.Params(0x30).size();
         const auto addsBefore = Sent(0x0C).size();
         const int closed = printer.ReceiptsClosed();
         const Value result = fp.Racun(&owner, dok, *vt::PaymentRecord(515, 520));
@@ -99,11 +101,12 @@ TEST_F(ForgottenArticleTest, AnArticleTheDeviceLostIsProgrammedAgainOnceAndSold)
         std::vector<std::string> sold;
         const auto lines = printer.Lines();
         const auto requests = printer.Params(0x30);
-        for (std::size_t i = requests.size() - c.sold.size(); i < requests.size(); ++i)
+        for (std::size_t i = requests.size() - kSold.size(); i < requests.size(); ++i)
             sold.push_back(std::to_string(static_cast<unsigned char>(requests[i][0])) + "*" +
                            std::to_string(static_cast<unsigned char>(requests[i][4]) +
                                           256 * static_cast<unsigned char>(requests[i][5])));
-        EXPECT_EQ(sold, c.sold);
+        EXPECT_EQ(sold, kSold);
+        EXPECT_EQ(requests.size() - sendsBefore, kSold.size());
         EXPECT_EQ(lines.size() - linesBefore, 3u);  // each line taken once
         const auto adds = Sent(0x0C);
         std::vector<std::string> programmed;
@@ -133,8 +136,9 @@ TEST_F(ForgottenArticleTest, AnArticleTheDeviceLostIsProgrammedAgainOnceAndSold)
     }
 }
 
-// A device that still refuses after the programming, or refuses the programming, stops the
-// receipt with its box before any payment: no second programming, no third send.
+// A device that refuses the programming before the receipt opens stops it there, nothing sold;
+// one that still refuses the line after it stops the receipt with its box before any payment:
+// no second programming, no second send.
 TEST_F(ForgottenArticleTest, ADeviceThatStillRefusesStopsWithItsBox) {
     struct Case {
         const char* name;
@@ -142,11 +146,16 @@ TEST_F(ForgottenArticleTest, ADeviceThatStillRefusesStopsWithItsBox) {
         bool refusesProgramming;
         int sends;  // 0x30 commands of Jaja
         std::string box;
+        std::vector<std::string> noted;  // the note's sent commands
     } cases[] = {
-        {"programming refused", false, true, 1,
-         "Greska [TFpHcp:0C] | (51) Fiskalni printer:\r\n(19) Baza artikala je puna"},
+        {"programming refused",
+         false,
+         true,
+         0,
+         "Greska [TFpHcp:0C] | (51) Fiskalni printer:\r\n(19) Baza artikala je puna",
+         {}},
         // Last: the device's programming handler is replaced for good.
-        {"still unknown", true, false, 2, kUnknownBox},
+        {"still unknown", true, false, 1, kUnknownBox, {"2*1000@310.00"}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -177,8 +186,55 @@ TEST_F(ForgottenArticleTest, ADeviceThatStillRefusesStopsWithItsBox) {
         ASSERT_EQ(boxes.Messages().size(), 1u);
         EXPECT_EQ(boxes.Messages()[0].title + " | " + boxes.Messages()[0].text, c.box);
         // The note holds the line that went out, never acknowledged.
-        EXPECT_EQ(Noted(vido::NotedSent(dok)), std::vector<std::string>{"2*1000@310.00"});
+        EXPECT_EQ(Noted(vido::NotedSent(dok)), c.noted);
         EXPECT_TRUE(vido::NotedAcked(dok).empty());
+    }
+}
+
+// The device forgets articles once its receipt holds line 1, and programs none while the
+// receipt is open: the beginning it printed is paid in cash, recorded in the note before it
+// goes, and closed; the receipt is not completed and says so, without a device box. The
+// lines after it, on the next receipt, have their articles programmed before it opens.
+TEST_F(ForgottenArticleTest, ForgottenAfterTheReceiptOpenedTheBeginningIsClosed) {
+    Article("000004", "Sok", 1, "70");
+    struct Case {
+        const char* name;
+        std::vector<std::string> forgotten;  // device names; none: every article
+    } cases[] = {{"line 2's article", {"Jaja"}}, {"every article", {}}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        const std::string dok = "00125500004" + std::to_string(++n);
+        Line(dok, "000001", "2", "120");
+        Line(dok, "000003", "1", "310");
+        Line(dok, "000004", "1", "70");
+        printer.ForgetAfter(1, c.forgotten);
+        const int closed = printer.ReceiptsClosed();
+        const Value result = fp.Racun(&owner, dok, *vt::PaymentRecord(620, 700));
+        EXPECT_NE(Pairs(result).find(
+                      "ZAVRSEN=.F.;PREKID=Fiskalni uredjaj vise ne zna artikal \"Jaja\", a racun "
+                      "je vec zapocet: odstampani pocetak racuna je naplacen gotovinom (240.00) i "
+                      "zatvoren.\r\nOstale stavke idu na sledeci racun.;"),
+                  std::string::npos)
+            << Pairs(result);
+        EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
+        ASSERT_EQ(printer.ReceiptsClosed(), closed + 1);
+        EXPECT_FALSE(printer.ReceiptOpen());
+        EXPECT_EQ(Printed(), std::vector<std::string>{"Mleko 2.000 x 120.00"});
+        EXPECT_EQ(
+            vido::NotedPaid(dok),
+            (std::vector<vido::FpPaidPart>{{vido::FpPaidPart::Cash, Money::FromPara(24000)}}));
+
+        // The rest, as the sale window moves it to the next document.
+        const std::string next = "00125500005" + std::to_string(n);
+        Line(next, "000003", "1", "310");
+        Line(next, "000004", "1", "70");
+        EXPECT_NE(Pairs(fp.Racun(&owner, next, *vt::PaymentRecord(380, 400))).find("ZAVRSEN=.T."),
+                  std::string::npos);
+        EXPECT_EQ(Printed(),
+                  (std::vector<std::string>{"Jaja 1.000 x 310.00", "Sok 1.000 x 70.00"}));
+        EXPECT_EQ(Printed(), Stored(next));
     }
 }
 

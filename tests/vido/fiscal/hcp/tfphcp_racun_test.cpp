@@ -398,8 +398,11 @@ TEST_F(RacunTest, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
         const std::size_t sold = printer.Lines().size();
         const Value result = fp.Racun(&owner, dok, *Pay(520, 600));
         if (!c.resumed) {
-            EXPECT_NE(Pairs(result).find("PREKID=Na fiskalnom uredjaju je vec otvoren racun"),
-                      std::string::npos);
+            // The sale opened it: its own receipt, holding what the note does not tell.
+            EXPECT_NE(Pairs(result).find("PREKID=Fiskalni uredjaj drzi otvoren racun ove prodaje "
+                                         "sa drugim stavkama"),
+                      std::string::npos)
+                << Pairs(result);
             EXPECT_EQ(printer.Lines().size(), sold) << "nothing onto it";
             EXPECT_TRUE(fp.RacunPlati(fp.RacunInfo().second));
             continue;
@@ -411,6 +414,52 @@ TEST_F(RacunTest, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
         EXPECT_EQ(vt::PrintedSaleLines(printer.Model().Receipt(closed)),
                   (std::vector<std::string>{"Mleko 1.000 x 120.00", "Hleb 2.000 x 45.00",
                                             "Jaja 1.000 x 310.00"}));
+    }
+}
+
+// The cash part of a split payment taken, then the device silent: the receipt is the sale's,
+// its payment begun. Closed again (the next start took it on), only what is still due is paid,
+// in the recorded parts when they come to it: the card stays card whatever the cashier typed
+// this time. A device that took nothing of the payment is paid as the cashier pays now.
+TEST_F(RacunTest, APaymentBegunIsPaidOnlyWhatIsStillDue) {
+    struct Case {
+        const char* name;
+        vt::HcpFaults faults;
+        std::vector<std::string> paid;  // the device's payments, "amount/type"
+        std::string pairs;
+    } cases[] = {
+        {"cash taken, the card not heard",
+         {.silentFrom = 0x33, .after = 1},
+         {"30000/0", "22000/1"},
+         "IZN=52000;GOT=30000;CEK=0;KRE=22000;RAC=0;UPL=52000;POV=0;ZAVRSEN=.T.;"},
+        {"nothing heard",
+         {.silentFrom = 0x33},
+         {"60000/0"},
+         "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "00125500006" + std::to_string(++n);
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
+        const std::size_t payments = printer.Payments().size();
+        const int closed = printer.ReceiptsClosed();
+        sim.SetFaults(c.faults);
+        EXPECT_NE(Pairs(fp.Racun(&owner, dok, *Pay(520, 300, 220))).find("ZAVRSEN=.F."),
+                  std::string::npos);
+        sim.SetFaults({});
+        ASSERT_TRUE(printer.ReceiptOpen());
+        EXPECT_TRUE(fp.ResumeReceipt(dok)) << "the sale's receipt, its payment begun or not";
+
+        const Value result = fp.Racun(&owner, dok, *Pay(520, 600));
+        EXPECT_EQ(Pairs(result), c.pairs);
+        std::vector<std::string> paid;
+        const auto all = printer.Payments();
+        for (std::size_t i = payments; i < all.size(); ++i)
+            paid.push_back(std::to_string(all[i].amount) + "/" + std::to_string(all[i].type));
+        EXPECT_EQ(paid, c.paid);
+        EXPECT_EQ(printer.ReceiptsClosed(), closed + 1);
+        EXPECT_EQ(SoldFrom(0).size(), std::size_t(3 * n)) << "no line sent twice";
     }
 }
 

@@ -241,6 +241,8 @@ TEST_F(PosNetSale, ANoteWriteRefusedOnceStopsTheReceiptAndTheNextEndPrintsEachLi
         {"line 2's record", "vido_fiskal_sent", 2, 1},
         {"line 3's record", "vido_fiskal_sent", 3, 2},
         {"line 2's acknowledgement", "vido_fiskal_ack", 2, 2},
+        // Every line taken; the payment goes only once it is recorded.
+        {"the payment's record", "vido_fiskal_pay", 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,9 +262,13 @@ TEST_F(PosNetSale, ANoteWriteRefusedOnceStopsTheReceiptAndTheNextEndPrintsEachLi
             EXPECT_EQ(window->DokId, dokId) << "stays on screen";
             ASSERT_FALSE(boxes.Messages().empty());
             EXPECT_EQ(boxes.Messages().back().text, vido::fpstop::kNoteFailed);
-            std::size_t lines = 0;
-            for (const std::string& r : Sent()) lines += r.rfind("*l", 0) == 0 ? 1 : 0;
+            std::size_t lines = 0, ends = 0;
+            for (const std::string& r : Sent()) {
+                lines += r.rfind("*l", 0) == 0 ? 1 : 0;
+                ends += r.rfind("*e", 0) == 0 ? 1 : 0;
+            }
             EXPECT_EQ(lines, c.taken) << "nothing sent after the refusal";
+            EXPECT_EQ(ends, 0u) << "no payment";
             EXPECT_TRUE(model.Fiscal().ReceiptOpen());
             EXPECT_EQ(model.Fiscal().Lines().size(), c.taken);
             EndInCash(*window);
