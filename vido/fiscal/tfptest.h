@@ -32,7 +32,7 @@ public:
     bool Fioka() override;
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;

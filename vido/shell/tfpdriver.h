@@ -119,7 +119,9 @@ public:
     virtual rt::Value Depozit(rt::Money amount);
     virtual bool Status(const rt::Value& arg = {});
     virtual bool ArtikalTest();
-    virtual bool ArtikalBrisi(int plu, const std::string& naziv);
+    // plu: the article number as the list holds it, whole; a driver sends it only when its
+    // device's protocol carries that number (PluWithin), never another one.
+    virtual bool ArtikalBrisi(long long plu, const std::string& naziv);
     // False for a device with no command that deletes one article: ArtikalBrisi only says
     // so, and the device-articles screen says it once for all its articles.
     virtual bool DeletesOneArticle() const { return true; }
@@ -129,6 +131,9 @@ public:
 protected:
     // Shows that this device has no such operation; the caller returns its failure value.
     void Unsupported(const std::string& operation) const;
+    // False, after telling the cashier, for an article number outside 1..max, the numbers
+    // the device's protocol carries: nothing goes to the device then.
+    bool PluWithin(long long plu, long long max) const;
 };
 
 // What Racun returns: the payment record's pairs as they stand, plus {kFpCompleted, completed}

@@ -45,7 +45,7 @@ public:
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
     // The register has no file for one article: the cashier is told so.
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     bool DeletesOneArticle() const override { return false; }
     void ArtikleCitaj(FpArticleScreen& screen) override;
     // The delete marker, then the mirror emptied, only once the marker reached the register

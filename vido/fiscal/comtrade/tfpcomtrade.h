@@ -43,7 +43,7 @@ public:
     bool ArtikalTest() override;
     // The device program has no command for one article: the cashier is told so and
     // the list and the mirror stay as they are.
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     bool DeletesOneArticle() const override { return false; }
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;

@@ -67,7 +67,7 @@ public:
     // arg {byte, bit}, both 0-based: that bit of the last reply's status.
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     void Tekst(const std::vector<std::string>& lines = {}) override;

@@ -71,7 +71,7 @@ public:
                   const rt::Date& to = {}) override;
     bool ArtikalTest() override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     rt::Value ArtikleBrisi() override;
 
 protected:

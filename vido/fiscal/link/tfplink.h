@@ -40,7 +40,7 @@ public:
     bool Fioka() override;
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     // Empties the mirror first, whatever the device program answers.
     rt::Value ArtikleBrisi() override;
