@@ -14,6 +14,8 @@ class TFpTest : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpTest";
     std::string ClassName() const override { return kClassName; }
+    // Nothing is waited for.
+    long long CheckLimitMs() const override { return 0; }
 
     void Init(const FpArgs&) override {}
     void Create(const FpArgs& given = {}) override;

@@ -91,6 +91,13 @@ public:
     // Whether a receipt of that amount, begun at mark, has been printed since; Open while the
     // device holds a receipt open.
     virtual FpPrinted Printed(long long mark, rt::Money amount);
+    // The longest the start's check (Open, Vreme, RacunInfo) waits for a device that does not
+    // answer, in ms, before the driver gives up or asks the cashier; 0 for a device that is
+    // never waited for. The start tells it the cashier while the device is checked.
+    virtual long long CheckLimitMs() const { return kCheckLimitMs; }
+    static constexpr long long kCheckLimitMs = 30'000;
+    // What a check spends besides its drivers' waits (ports, files, the answer's reading).
+    static constexpr long long kCheckSlackMs = 1'000;
     // True for a driver that records each sale command in the receipt's note before it sends
     // it (NoteSent): a noted receipt with nothing recorded had nothing of it sent.
     virtual bool WritesAhead() const { return false; }

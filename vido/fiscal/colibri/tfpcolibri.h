@@ -21,6 +21,8 @@ class TFpColibri : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpColibri";
     std::string ClassName() const override { return kClassName; }
+    // The start waits for nothing of its device program.
+    long long CheckLimitMs() const override { return 0; }
     bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;

@@ -21,6 +21,10 @@ class TFpComTrade : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpComTrade";
     std::string ClassName() const override { return kClassName; }
+    // Open waits for its device program's answer until it asks the cashier.
+    long long CheckLimitMs() const override {
+        return nAnswerLimit + static_cast<long long>(nWait * 1000) + kCheckSlackMs;
+    }
     bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;

@@ -37,6 +37,8 @@ public:
 
     static constexpr const char* kClassName = "TFpGaleb";
     std::string ClassName() const override { return kClassName; }
+    // A silent device: the clock read waits out its reply time.
+    long long CheckLimitMs() const override { return nReplyTime * 10 + kCheckSlackMs; }
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;

@@ -20,6 +20,8 @@ class TFpLink : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpLink";
     std::string ClassName() const override { return kClassName; }
+    // The clock read looks for its answer this long.
+    long long CheckLimitMs() const override { return (kLooks - 1LL) * kLookMs + kCheckSlackMs; }
     bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;

@@ -34,6 +34,7 @@ public:
 
     static constexpr const char* kClassName = "TFpPosNet";
     std::string ClassName() const override { return kClassName; }
+    long long CheckLimitMs() const override;
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;
