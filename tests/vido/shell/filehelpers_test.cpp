@@ -222,13 +222,16 @@ TEST_F(FileHelpers, SavingNeverWritesThroughALinkAndKeepsTheMode) {
     EXPECT_FALSE(FILESAVE(Path("pg_hba.conf"), "written through\n"));
     EXPECT_EQ(FILELOAD(Path("target.conf")), "the target's own lines\n");
     EXPECT_TRUE(std::filesystem::is_symlink(Path("pg_hba.conf")));
-    // Nor a link to a file not there yet, nor a device.
+    // Nor a link to a file not there yet, nor a pipe (a device's stand-in here: a save that
+    // went wrong must not replace a real one).
     ASSERT_EQ(::symlink(Path("planted.conf").c_str(), Path("dangling.conf").c_str()), 0);
     EXPECT_FALSE(FILESAVE(Path("dangling.conf"), "x"));
     EXPECT_FALSE(std::filesystem::exists(Path("planted.conf")));
-    EXPECT_FALSE(FILESAVE("/dev/null", "x"));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(FILESAVE(Path("pipe"), "x"));
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
 
-    // A file replaced keeps its mode; only the link and the files are left.
+    // A file replaced keeps its mode; only the links, the pipe and the files are left.
     ASSERT_TRUE(FILESAVE(Path("mode.conf"), "old"));
     ASSERT_EQ(::chmod(Path("mode.conf").c_str(), 0640), 0);
     ASSERT_TRUE(FILESAVE(Path("mode.conf"), "new"));
@@ -238,7 +241,7 @@ TEST_F(FileHelpers, SavingNeverWritesThroughALinkAndKeepsTheMode) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
                             std::filesystem::directory_iterator()),
-              4);
+              5);
 }
 
 }  // namespace
