@@ -43,6 +43,8 @@ sql_text() {
 
 # start_devices <vido_fpsim> <folder> <db> <registry file>: starts every simulator side by
 # side; their folders, journals, logs, article memories and process ids go under <folder>.
+# A journal (<family>.journal) and a log keep every run's lines, each run's journal after a
+# line "==== <family> <date> <time>" of its own, written as the device prints.
 # Each keeps its article memory in <family>.articles, so a restart finds the articles the
 # program programmed into it, as the mirror fp_artikli says. They stop when DEVICES_HOLD, a
 # pipe's writing end that this shell (and the vido it starts) holds, closes.
@@ -62,7 +64,7 @@ start_devices() {
       HcpBest|Gen200n) port=$(free_port "$port"); args+=(--port "$port") ;;
     esac
     exec {out}< <(exec "$sim" "${args[@]}" "$dir/$family.journal" <"$dir/hold" \
-      2>"$dir/$family.log" {DEVICES_HOLD}>&-)
+      2>>"$dir/$family.log" {DEVICES_HOLD}>&-)
     families+=("$family") ports+=("$port") outs+=("$out") pids+=("$!")
   done
   for i in "${!families[@]}"; do
@@ -88,8 +90,9 @@ start_devices() {
   python3 "$ROOT/scripts/lib/comports.py" "$registry" "${maps[@]}"
 }
 
-# stop_devices <folder>: ends the simulators still running from there; each writes the
-# journal of what it printed when its input closes, one that does not within 5 s is killed.
+# stop_devices <folder>: ends the simulators still running from there; each writes the rest
+# of its journal and its article memory when its input closes, one that does not end within
+# 5 s is killed.
 stop_devices() {
   local dir=$1 f pid alive pids=()
   if [ -n "${DEVICES_HOLD:-}" ]; then

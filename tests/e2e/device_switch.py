@@ -100,6 +100,12 @@ def main():
         printed = dr.receipts(devices.journal("Galeb"))
         assert len(printed) == 1, printed
         dr.check_receipt(printed[0], (ARTICLE,), again)
+        # The journal file keeps the first run's printout before the second's.
+        with open(os.path.join(wd, "devices", "Galeb.journal"), encoding="utf-8",
+                  errors="replace") as f:
+            kept = dr.receipts(f.read())
+        assert len(kept) == 2, kept
+        dr.check_receipt(kept[0], (ARTICLE,), first)
         mr.stored_consistently(db)
         print("device switch: passed")
     finally:

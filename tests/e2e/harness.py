@@ -234,6 +234,14 @@ def cleanup(path):
     shutil.rmtree(path, ignore_errors=True)
 
 
+def last_run(journal):
+    """The part of a simulator's journal file its last run printed: the file keeps every
+    run's printout, each after a line "==== FAMILY DATE TIME" of its own."""
+    lines = journal.splitlines(keepends=True)
+    starts = [i for i, line in enumerate(lines) if line.startswith("==== ")]
+    return "".join(lines[starts[-1] + 1:] if starts else lines)
+
+
 class Simulator:
     """A fiscal device simulator of tests/support as a program (vido_fpsim), of one family:
     "Galeb" (the default), "GpGaleb", "Dp25", "Hcp", "PosNet" behind a pseudo-terminal,
@@ -272,12 +280,12 @@ class Simulator:
         self.proc.stdin.flush()
 
     def finish(self):
-        """Closes its input; the journal of what the device printed."""
+        """Closes its input; the journal of what the device printed in this run."""
         if self.text is None:
             self.proc.stdin.close()
             self.proc.wait(20)
             with open(self.path_journal, encoding="utf-8", errors="replace") as f:
-                self.text = f.read()
+                self.text = last_run(f.read())
         return self.text
 
 
@@ -314,4 +322,4 @@ class DemoDevices:
     def journal(self, family):
         path = os.path.join(self.folder, f"{family}.journal")
         with open(path, encoding="utf-8", errors="replace") as f:
-            return f.read()
+            return last_run(f.read())

@@ -35,6 +35,8 @@ public:
     bool KillAtLine(int pid, int line);
     // Stops answering; what the device printed, one line each.
     virtual std::vector<std::string> Stop() = 0;
+    // What the device has printed so far, one line each, while it answers.
+    std::vector<std::string> Printed();
     // The articles programmed into it, one line each, and the same put back: what a
     // restarted simulator starts with.
     virtual std::vector<std::string> Memory();

@@ -2,8 +2,10 @@
 // executable and the demo:
 //   vido_fpsim [--family F] [--folder DIR] [--port N] [--articles FILE] JOURNAL_FILE
 // prints one line, what the driver is pointed at (a terminal, an exchange folder or
-// 127.0.0.1:PORT), answers until its standard input closes, then writes what the device
-// printed (its journal) to JOURNAL_FILE. Lines on its standard input put a fault on:
+// 127.0.0.1:PORT), and answers until its standard input closes. What the device prints (its
+// journal) is added to JOURNAL_FILE as it prints it, after a line of its own that begins
+// the run ("==== FAMILY YYYY-MM-DD HH:MM:SS"): the file keeps every run's printout. Lines
+// on its standard input put a fault on:
 // "deaf-after-lines N" (the device takes N more sale lines, then hears nothing), "hear" and
 // "kill-at-line N PID" (the program PID ended with SIGKILL right after the device takes a
 // receipt's sale line N, before its reply).
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -113,9 +116,31 @@ private:
     std::vector<std::string> saved_;
 };
 
-// Reads standard input until it closes, keeping the device's clock and its article file
-// meanwhile.
-void WaitForInputEnd(Device& device, MemoryFile& memory) {
+// The journal file, added to as the device prints: a run's printout is there while it runs
+// and stays after it, the next run's after it.
+class JournalFile {
+public:
+    JournalFile(const std::string& path, const std::string& family) : out_(path, std::ios::app) {
+        const std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::tm local{};
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", ::localtime_r(&now, &local));
+        out_ << "==== " << family << " " << stamp << "\n" << std::flush;
+    }
+    void Keep(const std::vector<std::string>& printed) {
+        for (; written_ < printed.size(); ++written_) out_ << printed[written_] << "\n";
+        out_.flush();
+    }
+    bool Good() const { return bool(out_); }
+
+private:
+    std::ofstream out_;
+    std::size_t written_ = 0;
+};
+
+// Reads standard input until it closes, keeping the device's clock, its article file and
+// its journal meanwhile.
+void WaitForInputEnd(Device& device, MemoryFile& memory, JournalFile& journal) {
     char buffer[256];
     std::string pending;
     for (;;) {
@@ -132,6 +157,7 @@ void WaitForInputEnd(Device& device, MemoryFile& memory) {
         }
         device.KeepClock();
         memory.Keep();
+        journal.Keep(device.Printed());
     }
 }
 
@@ -156,13 +182,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     MemoryFile memory(*device, args.articles);
+    JournalFile journal(args.journal, args.family);
     std::cout << endpoint << std::endl;
     // Whatever else a simulator reports goes with its other messages: the one line stays one.
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    WaitForInputEnd(*device, memory);
-    const std::vector<std::string> journal = device->Stop();
+    WaitForInputEnd(*device, memory, journal);
+    journal.Keep(device->Stop());
     memory.Keep();
-    std::ofstream out(args.journal);
-    for (const std::string& printed : journal) out << printed << "\n";
-    return out ? 0 : 1;
+    return journal.Good() ? 0 : 1;
 }

@@ -66,6 +66,11 @@ bool Device::KillAtLine(int pid, int line) {
     return true;
 }
 
+std::vector<std::string> Device::Printed() {
+    FiscalDeviceModel* model = Fiscal();
+    return model ? model->Journal() : std::vector<std::string>{};
+}
+
 std::vector<std::string> Device::Memory() {
     FiscalDeviceModel* model = Articles();
     return model ? ArticleLines(*model) : std::vector<std::string>{};

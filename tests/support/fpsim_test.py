@@ -1,5 +1,5 @@
 """vido_fpsim starts each family's simulator where its driver looks for it, prints that
-place on one line, and writes the journal once its input closes."""
+place on one line, and adds what the device prints to the journal file as it prints it."""
 import os
 import select
 import socket
@@ -134,6 +134,35 @@ class FpSim(unittest.TestCase):
                     # The device's own bytes (a framed device's tax letter is not UTF-8).
                     with open(memory, encoding="utf-8", errors="surrogateescape") as f:
                         self.assertIn(line, f.read().splitlines())
+
+    def test_journal_keeps_every_run_written_as_it_goes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            journal = os.path.join(tmp, "journal.txt")
+            for run in (1, 2):
+                proc = subprocess.Popen([BINARY, "--family", "Galeb", journal],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                try:
+                    endpoint = proc.stdout.readline().strip()
+                    framed_reply(endpoint, 38)  # the beginning of a non-fiscal document
+                    # In the file while the simulator still runs.
+                    end = time.time() + 10
+                    text = ""
+                    while text.count("NEFISKALNI DOKUMENT") < run and time.time() < end:
+                        time.sleep(0.1)
+                        with open(journal, encoding="utf-8") as f:
+                            text = f.read()
+                    self.assertEqual(text.count("NEFISKALNI DOKUMENT"), run, text)
+                finally:
+                    proc.stdin.close()
+                    self.assertEqual(proc.wait(30), 0)
+                    proc.stdout.close()
+            with open(journal, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            # Each run after its own first line; the first run's printout is kept.
+            self.assertEqual(len(lines), 4, lines)
+            for i in (0, 2):
+                self.assertRegex(lines[i], r"^==== Galeb \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$")
+                self.assertEqual(lines[i + 1], "NEFISKALNI DOKUMENT")
 
     def test_wrong_arguments(self):
         for args in (["--family", "Nope", "j"], [], ["--port", "x", "j"], ["--port"],

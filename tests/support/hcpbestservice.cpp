@@ -308,7 +308,8 @@ std::string HcpBestService::ReadDocument(int fd) {
 
 void HcpBestService::Serve(int fd) {
     const std::string document = ReadDocument(fd);
-    if (!stop_) {
+    // A connection closed without a document (a port probe) is no command: nothing to answer.
+    if (!stop_ && !document.empty()) {
         {
             std::lock_guard lock(mu_);
             documents_.push_back(document);
@@ -331,7 +332,7 @@ void HcpBestService::Serve(int fd) {
         }
         if (faults.silent) {
             PauseUnlessStopped(wake_[0], stop_, 3600 * 1000);
-        } else if (faults.holdReplyOf == kind) {
+        } else if (!faults.holdReplyOf.empty() && faults.holdReplyOf == kind) {
             // Carried out, its reply never sent: the program stops waiting for it.
             Answer(document);
             {

@@ -27,7 +27,9 @@ struct FpScript {
     rt::Money unpaid;
     rt::Money paid;
     vido::FpArgs args;
-    std::function<void()> onOpen;  // runs inside Open
+    std::function<void()> onOpen;   // runs inside Open
+    std::function<void()> onClock;  // runs inside Vreme
+    std::function<void()> onInfo;   // runs inside RacunInfo
 };
 
 class ScriptedFpDriver : public vido::TFpDriver {
@@ -58,6 +60,7 @@ public:
     void Destroy() override { s_.log += "Destroy;"; }
     std::pair<rt::Date, std::string> Vreme(const rt::Date& date, const std::string& time) override {
         s_.log += "Vreme;";
+        if (s_.onClock) s_.onClock();
         if (s_.clockFails) return {rt::Date(), "__:__:__"};
         std::string t =
             s_.fixedTime.value_or(QTime::fromString(QString::fromStdString(time), "HH:mm:ss")
@@ -68,6 +71,7 @@ public:
     }
     std::pair<bool, rt::Money> RacunInfo() override {
         s_.log += "RacunInfo;";
+        if (s_.onInfo) s_.onInfo();
         return {s_.receiptOpen, s_.unpaid};
     }
     bool RacunPlati(rt::Money amount) override {

@@ -139,7 +139,8 @@ std::string FpArticleStopped(const relata::TPgTable& t) {
 
 std::string FpArticleStopped(const std::string& sifra, const std::string& naziv) {
     return "Artikal " + rt::AllTrim(sifra) + " " + rt::AllTrim(naziv) +
-           " nije upisan u fiskalni uredjaj. Racun je ostao otvoren.";
+           " nije upisan u fiskalni uredjaj.\r\nProdaja ostaje na ekranu: uklonite tu stavku, ili "
+           "upisite artikal u fiskalni uredjaj, pa pritisnite End.";
 }
 
 long long FpNextPlu(const std::vector<long long>& reserved) {

@@ -127,7 +127,7 @@ void TFpArtikli::Test() {
 }
 
 bool TFpArtikli::DeleteArticle(long long plu, const rt::Value& naziv) {
-    if (!Fp->ArtikalBrisi(int(plu), naziv.Text())) return false;
+    if (!Fp->ArtikalBrisi(plu, naziv.Text())) return false;
     auto q = Template(kDeleteOne);
     q->SetNoIVar("Plu", rt::Value(plu));
     q->SetNoIVar("Naziv", naziv);

@@ -128,7 +128,7 @@ bool TFpTest::ArtikalTest() {
     return true;
 }
 
-bool TFpTest::ArtikalBrisi(int, const std::string&) {
+bool TFpTest::ArtikalBrisi(long long, const std::string&) {
     Message();
     return true;
 }

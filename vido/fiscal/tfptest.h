@@ -14,6 +14,8 @@ class TFpTest : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpTest";
     std::string ClassName() const override { return kClassName; }
+    // Nothing is waited for.
+    long long CheckLimitMs() const override { return 0; }
 
     void Init(const FpArgs&) override {}
     void Create(const FpArgs& given = {}) override;
@@ -32,7 +34,7 @@ public:
     bool Fioka() override;
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     rt::Value Racun(QWidget* owner, const std::string& dokId, TType& pay) override;

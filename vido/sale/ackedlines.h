@@ -9,12 +9,25 @@
 
 namespace vido {
 
-// What the cashier is told when such a line would change.
+// What the cashier is told when such a line would change: one the device acknowledged, and
+// one sent whose acknowledgement never came.
 extern const char* const kLineOnReceipt;
+extern const char* const kLineMayBeOnReceipt;
 
-// Which of the document's line numbers (its lines' entry numbers, in any order) were sent to
-// the device for it; none when no note of the document recorded any.
-std::set<long long> AckedLineNumbers(const std::string& kid, const std::string& dokId,
-                                     std::vector<long long> numbers);
+// The document's line numbers (its lines' entry numbers, given in any order) that its note
+// recorded as sent to the device, and of those the ones the device acknowledged; none when
+// no note of the document recorded any.
+struct ReceiptLines {
+    std::set<long long> sent;
+    std::set<long long> acked;
+
+    // What the cashier is told when that line would change; ToldAll when the whole sale
+    // would.
+    const char* Told(long long line) const;
+    const char* ToldAll() const;
+};
+
+ReceiptLines LinesOnReceipt(const std::string& kid, const std::string& dokId,
+                            std::vector<long long> numbers);
 
 }  // namespace vido

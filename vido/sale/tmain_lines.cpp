@@ -157,10 +157,11 @@ bool TMain::LineOnReceipt(bool all) {
     const long col = Ds->ColPos("rbroj");
     for (long r = 1; col >= 1 && r <= Ds->RowCount(); ++r)
         numbers.push_back(Ds->Cell(r, col).Int());
-    const std::set<long long> locked =
-        AckedLineNumbers(SysPos->Get("Kli_Sifra").ToText(), DokId, std::move(numbers));
-    if (locked.empty() || (!all && !locked.contains(Ds->Get("rbroj").Int()))) return false;
-    rt::MsgBox(kLineOnReceipt, "Paznja");
+    const ReceiptLines onReceipt =
+        LinesOnReceipt(SysPos->Get("Kli_Sifra").ToText(), DokId, std::move(numbers));
+    const long long line = Ds->Get("rbroj").Int();
+    if (onReceipt.sent.empty() || (!all && !onReceipt.sent.contains(line))) return false;
+    rt::MsgBox(all ? onReceipt.ToldAll() : onReceipt.Told(line), "Paznja");
     return true;
 }
 

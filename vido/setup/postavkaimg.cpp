@@ -35,6 +35,12 @@ const PostavkaImgWords kPecat{"Pecat firme ...",
 
 }  // namespace
 
+std::string UnreadablePicture(const std::string& file) {
+    return "Fajl " + file + " se ne moze ucitati: nije obican fajl (veza ili direktorijum), " +
+           "veci je od " + std::to_string(kPictureFileBytes >> 20) + " MB, ili mu nije " +
+           "dozvoljen pristup. Slika nije promenjena.";
+}
+
 const PostavkaImgWords& ImgWords(PostavkaImg which) {
     return which == PostavkaImg::Logo ? kLogo : kPecat;
 }

@@ -4,6 +4,7 @@
 // statements that add the missing row, store a file's bytes and clear a picture. The
 // program writes the pictures and never reads them back.
 
+#include <cstddef>
 #include <string>
 
 namespace vido {
@@ -23,6 +24,12 @@ struct PostavkaImgWords {
 };
 
 const PostavkaImgWords& ImgWords(PostavkaImg which);
+
+// The largest picture file read: far more than either picture's size at 200 dpi.
+inline constexpr std::size_t kPictureFileBytes = 10u << 20;
+// What the cashier is told of a chosen file that is not read: a link, not a regular file,
+// larger than kPictureFileBytes, or not readable.
+std::string UnreadablePicture(const std::string& file);
 
 // Adds the row, both pictures null, when the table has none. The library shows a failure.
 void EnsurePostavkaImg();

@@ -3,9 +3,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "runtime/text.h"
 #include "vido/shell/filehelpers.h"
 
@@ -24,15 +21,11 @@ std::string ServerHbaFile(const std::string& path) {
     return ServerDataFolder(path) + "/pg_hba.conf";
 }
 
-bool SaveHbaFile(const std::string& file, const std::string& text) {
-    struct stat before {};
-    const bool known = ::stat(file.c_str(), &before) == 0;
-    if (!FILESAVE(file, text)) return false;
-    if (known && ::chown(file.c_str(), before.st_uid, before.st_gid) != 0) {
-        // Not permitted for an ordinary user: the file then stays the writer's own.
-    }
-    return true;
+std::optional<std::string> LoadHbaFile(const std::string& file) {
+    return FileBytes(file, kHbaFileBytes);
 }
+
+bool SaveHbaFile(const std::string& file, const std::string& text) { return FILESAVE(file, text); }
 
 std::string ServerFolderProblem(const std::string& path) {
     const std::string data = ServerDataFolder(path);

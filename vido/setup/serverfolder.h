@@ -3,6 +3,8 @@
 // pg_hba.conf, and the installed server programs that make the running server read it again.
 // Nothing is ever run from the chosen folder itself.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace vido {
@@ -11,8 +13,13 @@ namespace vido {
 std::string ServerDataFolder(const std::string& path);
 std::string ServerHbaFile(const std::string& path);
 
-// Replaces the access file through a temporary file renamed over it, and gives it back its
-// owner and group where this process may: the server must still be able to read it.
+// The access file's bytes; none when it is a link, not a regular file, larger than any
+// access file a server is given (kHbaFileBytes) or cannot be read.
+inline constexpr std::size_t kHbaFileBytes = 1u << 20;
+std::optional<std::string> LoadHbaFile(const std::string& file);
+// Replaces the access file through a new file renamed over it (never writing through a
+// link), with its mode, owner and group where this process may: the server must still be
+// able to read it.
 bool SaveHbaFile(const std::string& file, const std::string& text);
 
 // Why the folder is not a server's ("" when its data folder holds PG_VERSION and

@@ -26,8 +26,9 @@ void TPostavka::LoadPicture(PostavkaImg which) {
         const std::string file = platform::FileOpen(this, w.dialogTitle, {{"*.bmp", "*.bmp"}});
         if (!self || file.empty()) return;
         // A file that cannot be read stores nothing: an empty picture would replace the old.
-        const std::optional<std::string> bytes = FileBytes(file);
-        rt::MsgBox(bytes && StorePostavkaImg(which, *bytes) ? w.stored : w.storeFailed, "Paznja");
+        const std::optional<std::string> bytes = FileBytes(file, kPictureFileBytes);
+        if (!bytes) rt::MsgBox(UnreadablePicture(file), "Paznja");
+        else rt::MsgBox(StorePostavkaImg(which, *bytes) ? w.stored : w.storeFailed, "Paznja");
     } else if (answer == 2) {
         rt::MsgBox(ClearPostavkaImg(which) ? w.cleared : w.clearFailed, "Paznja");
     }

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <optional>
+#include <string>
+
 #include "platform/gui/filedialog.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/geometry.h"
@@ -18,7 +21,6 @@
 #include "vido/setup/hbaadmits.h"
 #include "vido/setup/serverfolder.h"
 #include "vido/setup/serverlink.h"
-#include "vido/shell/filehelpers.h"
 #include "vido/shell/settings.h"
 #include "vido/shell/winversion.h"
 
@@ -48,6 +50,13 @@ constexpr const char* kNoReload =
 
 constexpr const char* kLockOut =
     "Posle ove promene program ne bi mogao da se poveze na bazu. Promena nije snimljena.";
+
+// The access file is read only when it is a file of its own of an access file's size.
+std::string UnreadableHba(const std::string& file) {
+    return "Fajl " + file + " se ne moze procitati: nije obican fajl (veza ili direktorijum), " +
+           "veci je od " + std::to_string(kHbaFileBytes >> 20) + " MB, ili mu nije dozvoljen " +
+           "pristup. Nista nije promenjeno.";
+}
 
 // True when the program's own connection (from the settings) got in before and would not
 // after; a connection over a socket folder is not the IPv4 rows' concern.
@@ -187,13 +196,25 @@ void TServer::OnFormLoad() {
         SetModalResult(platform::MRESULT_CANCEL);
         return;
     }
-    SetRows(ReadHbaRows(FILELOAD(ServerHbaFile(Path))));
+    const std::optional<std::string> text = LoadHbaFile(ServerHbaFile(Path));
+    if (!text) {
+        rt::MsgBox(UnreadableHba(ServerHbaFile(Path)), "Paznja");
+        SetModalResult(platform::MRESULT_CANCEL);
+        return;
+    }
+    SetRows(ReadHbaRows(*text));
 }
 
 void TServer::Primeni() {
     const std::string file = ServerHbaFile(Path);
     const ServerLink link;
-    const std::string old = FILELOAD(file);
+    // What cannot be read whole is not rewritten: every line the dialog does not own stays.
+    const std::optional<std::string> read = LoadHbaFile(file);
+    if (!read) {
+        rt::MsgBox(UnreadableHba(file), "Paznja");
+        return;
+    }
+    const std::string& old = *read;
     const HbaRewrite rewrite = RewriteHba(old, Rows(), link.PasswordMethod());
     if (!rewrite.ok) {
         rt::MsgBox(rewrite.problem, "Paznja");

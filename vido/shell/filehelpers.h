@@ -9,14 +9,21 @@
 
 namespace vido {
 
-// Every byte of the file; "" when it is missing, not a regular file (a folder) or cannot
-// be read. Never throws.
-std::string FILELOAD(const std::string& fileName);
-// The same, but none when the file cannot be read (an empty file gives "").
-std::optional<std::string> FileBytes(const std::string& fileName);
+// What FILELOAD reads at most when its caller names no bound of its own.
+inline constexpr std::size_t kFileLoadBytes = 64u << 20;
 
-// Writes the bytes to a temporary file beside the target and renames it over the target,
-// so a failed or interrupted save never leaves a half-written file. False on failure.
+// Every byte of the file; "" when it is missing, a link, not a regular file (a folder, a
+// pipe, a device), larger than maxBytes or cannot be read. Never throws; no more than
+// maxBytes is ever read.
+std::string FILELOAD(const std::string& fileName, std::size_t maxBytes = kFileLoadBytes);
+// The same, but none when the file cannot be read (an empty file gives "").
+std::optional<std::string> FileBytes(const std::string& fileName,
+                                     std::size_t maxBytes = kFileLoadBytes);
+
+// Writes the bytes to a new file beside the target and renames it over the target, so a
+// failed or interrupted save never leaves a half-written file; the file keeps its mode (and
+// its owner, where that is allowed). A target that is a link, a folder or a device is not
+// written, nor anything it points at. False on failure.
 bool FILESAVE(const std::string& fileName, std::string_view bytes);
 
 // True when the file was deleted; false when it does not exist, is not a file or cannot go.

@@ -10,6 +10,7 @@
 #include "vido/controls/talert.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/devicecheck.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
 #include "vido/shell/hooks.h"
@@ -89,23 +90,28 @@ std::string SilentMessage(const TFpDriver& fp) {
 }
 
 // False when the device's date could not be read or is not today's: work must not start.
-bool ClocksAgree(TFpDriver& fp) {
+bool ClocksAgree(TFpDriver& fp, DeviceCheck& check) {
     const rt::Date today = Today();
     const QTime now = TimeOfDay();
     const std::string nowText = TimeText(now);
     auto [fpDate, fpTime] = fp.Vreme(today, nowText);
+    // The check's window goes before any box of the start's own.
     // No date read is a device that did not answer, not a clock to set.
     if (fpDate.IsEmpty()) {
+        check.End();
         rt::MsgBox(SilentMessage(fp), kTitle);
         return false;
     }
     if (fpDate != today) {
+        check.End();
         rt::MsgBox(DateMessage(fpDate, fpTime, today, nowText), kTitle);
         return false;
     }
     // Within the day, no wrap at midnight: the dates are equal.
-    if (std::labs(long(now.msecsSinceStartOfDay() / 1000) - STRTOSEC(fpTime)) > kClockTolerance)
+    if (std::labs(long(now.msecsSinceStartOfDay() / 1000) - STRTOSEC(fpTime)) > kClockTolerance) {
+        check.End();
         rt::MsgBox(TimeMessage(fpTime, nowText), kTitle);
+    }
     return true;
 }
 
@@ -116,8 +122,9 @@ OpenReceiptClaim& Claim() {
 
 // False when a receipt left open on the device was not paid: work must not start. A noted
 // sale's receipt stays open for its closing to finish.
-bool OpenReceiptSettled(TFpDriver& fp) {
+bool OpenReceiptSettled(TFpDriver& fp, DeviceCheck& check) {
     auto [open, amount] = fp.RacunInfo();
+    check.End();
     if (!open) return true;
     if (Claim() && Claim()(fp)) return true;
     const std::string question = "Postoji otvoren fiskalni isečak !;NEZATVOREN IZNOS " +
@@ -168,13 +175,17 @@ void KASAINIT(const KasaAction& action) {
     DriverTurn turn(std::move(built));
     TFpDriver& fp = turn.Fp();
 
+    // Shown while the device is reached: one that does not answer holds the start until its
+    // driver gives up.
+    DeviceCheck check(fp.ClassName(), DevicePlace(), fp.CheckLimitMs());
     if (!fp.Open()) {
+        check.End();
         rt::MsgBox("Komunikacija sa uredjajem nije moguca !", kTitle);
         return;
     }
     turn.Opened();
-    if (!ClocksAgree(fp)) return;
-    if (!OpenReceiptSettled(fp)) return;
+    if (!ClocksAgree(fp, check)) return;
+    if (!OpenReceiptSettled(fp, check)) return;
     if (action) action(fp);
 }
 

@@ -23,6 +23,15 @@ void TFpDriver::Unsupported(const std::string& operation) const {
     rt::MsgBox("Uredjaj " + ClassName() + " ne podrzava operaciju " + operation + ".", "Paznja");
 }
 
+bool TFpDriver::PluWithin(long long plu, long long max) const {
+    if (plu >= 1 && plu <= max) return true;
+    rt::MsgBox("Broj artikla " + std::to_string(plu) + " nije u opsegu brojeva koje uredjaj " +
+                   ClassName() + " prima (1 do " + std::to_string(max) +
+                   "). Uredjaju nije poslato nista.",
+               "Paznja");
+    return false;
+}
+
 std::pair<bool, rt::Money> TFpDriver::RacunInfo() { return {false, rt::Money()}; }
 
 long long TFpDriver::ReceiptMark(const std::string&) { return -1; }
@@ -82,7 +91,7 @@ bool TFpDriver::ArtikalTest() {
     return false;
 }
 
-bool TFpDriver::ArtikalBrisi(int, const std::string&) {
+bool TFpDriver::ArtikalBrisi(long long, const std::string&) {
     Unsupported("ArtikalBrisi");
     return false;
 }

@@ -91,6 +91,13 @@ public:
     // Whether a receipt of that amount, begun at mark, has been printed since; Open while the
     // device holds a receipt open.
     virtual FpPrinted Printed(long long mark, rt::Money amount);
+    // The longest the start's check (Open, Vreme, RacunInfo) waits for a device that does not
+    // answer, in ms, before the driver gives up or asks the cashier; 0 for a device that is
+    // never waited for. The start tells it the cashier while the device is checked.
+    virtual long long CheckLimitMs() const { return kCheckLimitMs; }
+    static constexpr long long kCheckLimitMs = 30'000;
+    // What a check spends besides its drivers' waits (ports, files, the answer's reading).
+    static constexpr long long kCheckSlackMs = 1'000;
     // True for a driver that records each sale command in the receipt's note before it sends
     // it (NoteSent): a noted receipt with nothing recorded had nothing of it sent.
     virtual bool WritesAhead() const { return false; }
@@ -119,7 +126,9 @@ public:
     virtual rt::Value Depozit(rt::Money amount);
     virtual bool Status(const rt::Value& arg = {});
     virtual bool ArtikalTest();
-    virtual bool ArtikalBrisi(int plu, const std::string& naziv);
+    // plu: the article number as the list holds it, whole; a driver sends it only when its
+    // device's protocol carries that number (PluWithin), never another one.
+    virtual bool ArtikalBrisi(long long plu, const std::string& naziv);
     // False for a device with no command that deletes one article: ArtikalBrisi only says
     // so, and the device-articles screen says it once for all its articles.
     virtual bool DeletesOneArticle() const { return true; }
@@ -129,6 +138,9 @@ public:
 protected:
     // Shows that this device has no such operation; the caller returns its failure value.
     void Unsupported(const std::string& operation) const;
+    // False, after telling the cashier, for an article number outside 1..max, the numbers
+    // the device's protocol carries: nothing goes to the device then.
+    bool PluWithin(long long plu, long long max) const;
 };
 
 // What Racun returns: the payment record's pairs as they stand, plus {kFpCompleted, completed}

@@ -179,7 +179,7 @@ TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
         boxes.Clear();
         Press(w, Qt::Key_Delete);
         ASSERT_EQ(boxes.Messages().size(), 1u);
-        EXPECT_EQ(boxes.Messages()[0].text, vido::kLineOnReceipt);
+        EXPECT_EQ(boxes.Messages()[0].text, vido::kLineMayBeOnReceipt);
         EXPECT_EQ(Lines(), before) << "the line sent is as it was";
     }
     // The last line was never sent: it goes, and one of the same amount (33.00) comes.

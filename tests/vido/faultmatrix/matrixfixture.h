@@ -145,7 +145,7 @@ public:
     rt::Value Depozit(rt::Money amount) override { return inner_->Depozit(amount); }
     bool Status(const rt::Value& arg = {}) override { return inner_->Status(arg); }
     bool ArtikalTest() override { return inner_->ArtikalTest(); }
-    bool ArtikalBrisi(int plu, const std::string& naziv) override {
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override {
         return inner_->ArtikalBrisi(plu, naziv);
     }
     void ArtikleCitaj(vido::FpArticleScreen& screen) override { inner_->ArtikleCitaj(screen); }

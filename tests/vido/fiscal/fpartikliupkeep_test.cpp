@@ -145,7 +145,8 @@ TEST_P(UpkeepTest, RefusedRowStaysUnnumberedAndItsNumberGoesToTheNext) {
     Line("D1", "000003", "1", "310");
     // Stopping at the refusal: the rows after it wait for the next receipt.
     EXPECT_EQ(FpArtikliUpkeep(Options()).Run("D1"),
-              "Artikal 000002 Hleb nije upisan u fiskalni uredjaj. Racun je ostao otvoren.");
+              "Artikal 000002 Hleb nije upisan u fiskalni uredjaj.\r\nProdaja ostaje na ekranu: "
+              "uklonite tu stavku, ili upisite artikal u fiskalni uredjaj, pa pritisnite End.");
     EXPECT_EQ(Numbers(), "Hleb=- Jaja=- Mleko=- ");
     // Going on: the next row takes the refused row's number.
     EXPECT_NE(FpArtikliUpkeep(Options(false)).Run("D1"), "");
@@ -237,7 +238,8 @@ TEST_F(FiscalDbTest, LineWithoutADeviceNumberStopsAndIsNeverNumberZero) {
     ASSERT_EQ(lines.Lines().size(), 1u);
     EXPECT_EQ(lines.Lines()[0].plu, 0);
     EXPECT_EQ(lines.Stopped(),
-              "Artikal 000001 Mleko nije upisan u fiskalni uredjaj. Racun je ostao otvoren.");
+              "Artikal 000001 Mleko nije upisan u fiskalni uredjaj.\r\nProdaja ostaje na ekranu: "
+              "uklonite tu stavku, ili upisite artikal u fiskalni uredjaj, pa pritisnite End.");
 }
 
 }  // namespace

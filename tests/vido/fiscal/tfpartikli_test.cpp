@@ -27,7 +27,7 @@ namespace {
 using rt::Value;
 
 struct DeviceArticle {
-    int plu;
+    long long plu;
     std::string naziv;
     int tarifa;
     double cena;
@@ -37,7 +37,7 @@ struct DeviceArticle {
 class FakeDevice : public vido::TFpDriver {
 public:
     std::vector<DeviceArticle> articles;
-    std::set<int> refuse;
+    std::set<long long> refuse;
     std::vector<std::string> deleted;  // "plu:naziv" as asked
     int reads = 0;
     bool testOk = true;
@@ -65,7 +65,7 @@ public:
         screen.Hs().GoTop();
         screen.ProgBar()->hide();
     }
-    bool ArtikalBrisi(int plu, const std::string& naziv) override {
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override {
         deleted.push_back(std::to_string(plu) + ":" + naziv);
         if (refuse.count(plu)) return false;
         std::erase_if(articles, [&](const DeviceArticle& a) { return a.plu == plu; });

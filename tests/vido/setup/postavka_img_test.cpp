@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <random>
 #include <string>
 
 #include "platform/gui/filedialog.h"
 #include "tests/support/modalscript.h"
 #include "tests/vido/setup/setup_fixture.h"
+#include "vido/setup/postavkaimg.h"
 #include "vido/setup/tpostavka.h"
 
 namespace {
@@ -178,6 +181,19 @@ TEST_F(PostavkaImg, TheBytesReadBackExactly) {
 TEST_F(PostavkaImg, FailuresKeepTheStoredPicture) {
     const std::string old = File("stari.bmp", "BM stari");
     const std::string fresh = File("novi.bmp", "BM novi logo");
+    // A file past the bound, sparse so it takes no room; links to it, to a picture and to
+    // an endless device.
+    const std::string big = File("veliki.bmp", "BM");
+    ASSERT_EQ(::truncate(big.c_str(), 3LL << 30), 0);
+    const std::string bigLink = dir_.filePath("veza_velika.bmp").toStdString();
+    const std::string picLink = dir_.filePath("veza.bmp").toStdString();
+    const std::string zeroLink = dir_.filePath("nule.bmp").toStdString();
+    ASSERT_EQ(::symlink(big.c_str(), bigLink.c_str()), 0);
+    ASSERT_EQ(::symlink(fresh.c_str(), picLink.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    auto unread = [](const std::string& file) { return "Paznja|" + vido::UnreadablePicture(file); };
+    const std::string gone =
+        (QDir(QString::fromStdString(old)).absolutePath() + ".nema").toStdString();
     struct Case {
         const char* name;
         const char* prepare;  // a statement run first, "" for none
@@ -185,12 +201,13 @@ TEST_F(PostavkaImg, FailuresKeepTheStoredPicture) {
         std::string file;
         std::vector<std::string> shown;  // titles and texts, the library's first
     } cases[] = {
-        {"a file gone since it was chosen",
-         "",
-         "Ucitaj",
-         (QDir(QString::fromStdString(old)).absolutePath() + ".nema").toStdString(),
-         {"Paznja|Greska pri upisu Logo-a."}},
-        {"a folder", "", "Ucitaj", "/tmp", {"Paznja|Greska pri upisu Logo-a."}},
+        {"a file gone since it was chosen", "", "Ucitaj", gone, {unread(gone)}},
+        {"a folder", "", "Ucitaj", "/tmp", {unread("/tmp")}},
+        {"a file of 3 GB", "", "Ucitaj", big, {unread(big)}},
+        {"a link to a file of 3 GB", "", "Ucitaj", bigLink, {unread(bigLink)}},
+        {"a link to a picture", "", "Ucitaj", picLink, {unread(picLink)}},
+        {"a link to an endless device", "", "Ucitaj", zeroLink, {unread(zeroLink)}},
+        {"an endless device", "", "Ucitaj", "/dev/zero", {unread("/dev/zero")}},
         {"the store refused",
          "alter table postavka_img add constraint mala check (octet_length(logo) < 9) not valid",
          "Ucitaj",

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -431,6 +433,76 @@ TEST_F(ServerDialog, AFolderWithoutAServersDataIsRefused) {
             << c.name;
         EXPECT_EQ(fresh.Calls(), "") << c.name;
     }
+}
+
+// The access file read only when it is a file of its own of an access file's size.
+std::string Unreadable(const std::string& hba) {
+    return "Fajl " + hba +
+           " se ne moze procitati: nije obican fajl (veza ili direktorijum), veci je od 1 MB, ili "
+           "mu nije dozvoljen pristup. Nista nije promenjeno.";
+}
+
+TEST_F(ServerDialog, AnAccessFileThatIsNoFileOfItsOwnIsNeitherReadNorWritten) {
+    const std::string elsewhere = server.Root() + "/elsewhere.conf";
+    ASSERT_TRUE(vido::FILESAVE(elsewhere, kFile));
+    // Sparse: 3 GB that take no room.
+    const std::string big = server.Root() + "/big.conf";
+    ASSERT_TRUE(vido::FILESAVE(big, kFile));
+    ASSERT_EQ(::truncate(big.c_str(), off_t(3) << 30), 0);
+    auto linkTo = [](const std::string& target) {
+        return [target](const std::string& hba) {
+            ASSERT_TRUE(QFile::remove(QString::fromStdString(hba)));
+            ASSERT_EQ(::symlink(target.c_str(), hba.c_str()), 0);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a link to another file", linkTo(elsewhere)},
+        {"a link to a file of 3 GB", linkTo(big)},
+        {"a file of 3 GB",
+         [](const std::string& hba) { ASSERT_EQ(::truncate(hba.c_str(), off_t(3) << 30), 0); }},
+    };
+    for (const Case& c : cases) {
+        FakeServer fresh;
+        vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(fresh.Path()));
+        ASSERT_NO_FATAL_FAILURE(c.make(fresh.Hba())) << c.name;
+        boxes.Clear();
+        vt::ModalScript script;
+        vido::RunServerDialog(nullptr);
+        EXPECT_EQ(script.Shown().size(), 0u) << c.name;  // never shown
+        ASSERT_EQ(boxes.Messages().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.Messages()[0].text, Unreadable(fresh.Hba())) << c.name;
+        EXPECT_EQ(fresh.Calls(), "") << c.name;
+    }
+    EXPECT_EQ(vido::FILELOAD(elsewhere), kFile);
+
+    // A link put in place while the dialog asks before saving: nothing is written through it.
+    vido::REGWRITEENTRY(kServerKey, "Path", rt::Value(server.Path()));
+    boxes.Clear();
+    vido::TServer d;
+    d.Create();
+    d.show();
+    Tick(d.ChkAll);
+    for (auto* e : {d.EdtAllA, d.EdtAllB, d.EdtAllC, d.EdtAllD}) Type(e, "0");
+    vt::ModalScript script;
+    script.Do(
+        [&](QWidget* question) {
+            linkTo(elsewhere)(server.Hba());
+            for (auto* b : question->findChildren<QPushButton*>())
+                if (b->text().remove('&') == "Da") return b->click();
+        },
+        true);
+    Press(d.BtnOk);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(d.ModalResult(), 0);
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, "Neuspesan upis fajla pg_hba.conf !");
+    EXPECT_EQ(vido::FILELOAD(elsewhere), kFile);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(server.Hba())).isSymLink());
+    EXPECT_EQ(server.Calls(), "");
 }
 
 TEST_F(ServerDialog, AFailedReloadOrWriteIsReported) {

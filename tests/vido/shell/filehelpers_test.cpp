@@ -5,8 +5,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vido/shell/filehelpers.h"
@@ -173,3 +177,71 @@ TEST_F(FileHelpers, FailedSaveLeavesTheOldFileWhole) {
                             std::filesystem::directory_iterator()),
               1);
 }
+
+namespace {
+
+// A file of that size taking no room: its bytes read as zeros.
+void Sparse(const std::string& path, off_t size) {
+    ASSERT_TRUE(FILESAVE(path, ""));
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+}
+
+TEST_F(FileHelpers, ReadsRefuseLinksDevicesAndWhatIsPastTheBound) {
+    ASSERT_TRUE(FILESAVE(Path("small.txt"), "small"));
+    ASSERT_NO_FATAL_FAILURE(Sparse(Path("big.bin"), off_t(3) << 30));
+    ASSERT_NO_FATAL_FAILURE(Sparse(Path("bound.bin"), 4096));
+    for (const auto& [link, target] :
+         {std::pair{"small.lnk", Path("small.txt")}, std::pair{"big.lnk", Path("big.bin")},
+          std::pair{"zero.lnk", std::string("/dev/zero")}})
+        ASSERT_EQ(::symlink(target.c_str(), Path(link).c_str()), 0);
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);  // no writer: a plain open would hang
+    struct Case {
+        std::string path;
+        std::size_t bound;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {Path("small.txt"), kFileLoadBytes, "small"},
+        {Path("small.lnk"), kFileLoadBytes, std::nullopt},
+        {Path("big.bin"), kFileLoadBytes, std::nullopt},
+        {Path("big.lnk"), kFileLoadBytes, std::nullopt},
+        {Path("zero.lnk"), kFileLoadBytes, std::nullopt},
+        {"/dev/zero", kFileLoadBytes, std::nullopt},
+        {Path("pipe"), kFileLoadBytes, std::nullopt},
+        {Path("bound.bin"), 4096, std::string(4096, '\0')},
+        {Path("bound.bin"), 4095, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileBytes(c.path, c.bound), c.bytes) << c.path << " " << c.bound;
+        EXPECT_EQ(FILELOAD(c.path, c.bound), c.bytes.value_or("")) << c.path << " " << c.bound;
+    }
+}
+
+TEST_F(FileHelpers, SavingNeverWritesThroughALinkAndKeepsTheMode) {
+    ASSERT_TRUE(FILESAVE(Path("target.conf"), "the target's own lines\n"));
+    ASSERT_EQ(::symlink(Path("target.conf").c_str(), Path("pg_hba.conf").c_str()), 0);
+    EXPECT_FALSE(FILESAVE(Path("pg_hba.conf"), "written through\n"));
+    EXPECT_EQ(FILELOAD(Path("target.conf")), "the target's own lines\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("pg_hba.conf")));
+    // Nor a link to a file not there yet, nor a pipe (a device's stand-in here: a save that
+    // went wrong must not replace a real one).
+    ASSERT_EQ(::symlink(Path("planted.conf").c_str(), Path("dangling.conf").c_str()), 0);
+    EXPECT_FALSE(FILESAVE(Path("dangling.conf"), "x"));
+    EXPECT_FALSE(std::filesystem::exists(Path("planted.conf")));
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(FILESAVE(Path("pipe"), "x"));
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
+
+    // A file replaced keeps its mode; only the links, the pipe and the files are left.
+    ASSERT_TRUE(FILESAVE(Path("mode.conf"), "old"));
+    ASSERT_EQ(::chmod(Path("mode.conf").c_str(), 0640), 0);
+    ASSERT_TRUE(FILESAVE(Path("mode.conf"), "new"));
+    EXPECT_EQ(FILELOAD(Path("mode.conf")), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("mode.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              5);
+}
+
+}  // namespace

@@ -2,16 +2,23 @@
 // open receipt question and every message.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTime>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scriptedfpdriver.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/devicecheck.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/timeofday.h"
 
@@ -145,6 +152,81 @@ TEST_F(KasaInit, ADeviceThatDoesNotAnswerIsToldWithWhereTheSettingsPutIt) {
                                c.place +
                                "\r\n\r\nProverite da li je uredjaj ukljucen i povezan, pa se "
                                "prijavite ponovo.|");
+    }
+}
+
+// The device check's window while it is shown; null when none is.
+QWidget* CheckWidget() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == vido::DeviceCheck::kName && w->isVisible()) return w;
+    return nullptr;
+}
+
+// Its title and lines, "none" when no window is shown.
+std::string CheckWindow() {
+    QWidget* w = CheckWidget();
+    if (!w) return "none";
+    std::string text = w->windowTitle().toStdString();
+    for (const QLabel* l : w->findChildren<QLabel*>()) text += "|" + l->text().toStdString();
+    return text;
+}
+
+TEST_F(KasaInit, AWindowSaysWhichDeviceIsReachedUntilTheCheckEnds) {
+    const std::string up =
+        "Fiskalni uredjaj|Proverava se veza sa fiskalnim uredjajem...|Uredjaj: TFpScript|Adresa: "
+        "10.0.0.7:3|Ako uredjaj ne odgovara, provera traje najvise 30 s.";
+    struct Case {
+        const char* name;
+        std::function<void(vt::FpScript&)> script;
+        // The window during Open, Vreme and RacunInfo ("-": not called), at each box and
+        // question of the start's own, and in the action.
+        std::string during;
+        std::string atBoxes;
+        std::string inAction;
+    };
+    const std::vector<Case> cases = {
+        {"answers", [](vt::FpScript&) {}, up + "#" + up + "#" + up, "", "none"},
+        {"cannot open", [](vt::FpScript& s) { s.openOk = false; }, up + "#-#-", "none;", "-"},
+        {"silent", [](vt::FpScript& s) { s.clockFails = true; }, up + "#" + up + "#-", "none;",
+         "-"},
+        {"another day", [](vt::FpScript& s) { s.dayOffset = 1; }, up + "#" + up + "#-", "none;",
+         "-"},
+        // A device that told its clock has answered: the warning comes without the window.
+        {"clock off", [](vt::FpScript& s) { s.secondOffset = 700; }, up + "#" + up + "#none",
+         "none;", "none"},
+        {"open receipt",
+         [](vt::FpScript& s) {
+             s.receiptOpen = true;
+             s.unpaid = rt::Money::FromPara(1000);
+         },
+         up + "#" + up + "#" + up, "none;", "none"},
+    };
+    for (const Case& c : cases) {
+        fp = {};
+        c.script(fp);
+        std::string open = "-", clock = "-", info = "-", action = "-", atBoxes;
+        fp.onOpen = [&] {
+            open = CheckWindow();
+            if (QWidget* w = CheckWidget()) vt::SaveScreenshot(w, "device_check");
+        };
+        fp.onClock = [&] { clock = CheckWindow(); };
+        fp.onInfo = [&] { info = CheckWindow(); };
+        boxes.Clear();
+        boxes.onShow = [&](const vt::ShownMessage&) { atBoxes += CheckWindow() + ";"; };
+        vt::ModalScript script;
+        script.Do(
+            [&](QWidget* question) {
+                atBoxes += CheckWindow() + ";";
+                for (auto* b : question->findChildren<QPushButton*>())
+                    if (b->text().remove('&') == "Da") return b->click();
+            },
+            true);
+        vido::KASAINIT([&](vido::TFpDriver&) { action = CheckWindow(); });
+        boxes.onShow = nullptr;
+        EXPECT_EQ(open + "#" + clock + "#" + info, c.during) << c.name;
+        EXPECT_EQ(atBoxes, c.atBoxes) << c.name;
+        EXPECT_EQ(action, c.inAction) << c.name;
+        EXPECT_EQ(CheckWindow(), "none") << c.name << ": gone once the start is over";
     }
 }
 

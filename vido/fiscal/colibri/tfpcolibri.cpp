@@ -101,7 +101,7 @@ bool TFpColibri::ArtikalTest() {
 
 void TFpColibri::ArtikleCitaj(FpArticleScreen&) { Tell(kNotSupported); }
 
-bool TFpColibri::ArtikalBrisi(int, const std::string&) {
+bool TFpColibri::ArtikalBrisi(long long, const std::string&) {
     Tell(kNotSupported);
     return false;
 }

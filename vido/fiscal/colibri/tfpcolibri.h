@@ -21,6 +21,8 @@ class TFpColibri : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpColibri";
     std::string ClassName() const override { return kClassName; }
+    // The start waits for nothing of its device program.
+    long long CheckLimitMs() const override { return 0; }
     bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;
@@ -45,7 +47,7 @@ public:
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
     // The register has no file for one article: the cashier is told so.
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     bool DeletesOneArticle() const override { return false; }
     void ArtikleCitaj(FpArticleScreen& screen) override;
     // The delete marker, then the mirror emptied, only once the marker reached the register

@@ -114,7 +114,7 @@ bool TFpComTrade::Zimsko() {
     return true;
 }
 
-bool TFpComTrade::ArtikalBrisi(int, const std::string&) {
+bool TFpComTrade::ArtikalBrisi(long long, const std::string&) {
     rt::MsgBox(kNotSupported, "Paznja");
     return false;
 }

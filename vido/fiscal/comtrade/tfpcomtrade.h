@@ -22,6 +22,10 @@ class TFpComTrade : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpComTrade";
     std::string ClassName() const override { return kClassName; }
+    // Open waits for its device program's answer until it asks the cashier.
+    long long CheckLimitMs() const override {
+        return nAnswerLimit + static_cast<long long>(nWait * 1000) + kCheckSlackMs;
+    }
     bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;
@@ -44,7 +48,7 @@ public:
     bool ArtikalTest() override;
     // The device program has no command for one article: the cashier is told so and
     // the list and the mirror stay as they are.
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     bool DeletesOneArticle() const override { return false; }
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;

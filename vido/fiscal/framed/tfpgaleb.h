@@ -38,6 +38,8 @@ public:
 
     static constexpr const char* kClassName = "TFpGaleb";
     std::string ClassName() const override { return kClassName; }
+    // A silent device: the clock read waits out its reply time.
+    long long CheckLimitMs() const override { return nReplyTime * 10 + kCheckSlackMs; }
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;
@@ -68,7 +70,7 @@ public:
     // arg {byte, bit}, both 0-based: that bit of the last reply's status.
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     void Tekst(const std::vector<std::string>& lines = {}) override;

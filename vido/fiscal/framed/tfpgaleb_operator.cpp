@@ -50,7 +50,9 @@ bool TFpGaleb::ArtikalTest() {
                   rt::Money::FromPara(100));
 }
 
-bool TFpGaleb::ArtikalBrisi(int plu, const std::string&) { return PluDel(plu); }
+bool TFpGaleb::ArtikalBrisi(long long plu, const std::string&) {
+    return PluWithin(plu, kMaxDevicePlu) && PluDel(plu);
+}
 
 void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();

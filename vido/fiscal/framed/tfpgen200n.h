@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/socket/socket.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 #include "vido/fiscal/tcplink.h"
 
@@ -16,6 +17,10 @@ public:
     // The serial printers' model, its customer display in the device's Latin table.
     TFpGen200n();
     std::string ClassName() const override { return kClassName; }
+    // Connected for Open, and again for the clock read.
+    long long CheckLimitMs() const override {
+        return 2LL * platform::socket::kConnectWaitMs + TFpGaleb::CheckLimitMs();
+    }
 
     // Settings key of the device address used when none is given, and its default.
     static constexpr const char* kHostKey = "fiscal/netHost";

@@ -68,6 +68,9 @@ void TFpHcp::Destroy() {
     nBaud = 0;
 }
 
+// A silent device: the clock read's request waits out its empty reads.
+long long TFpHcp::CheckLimitMs() const { return kEmptyReads * 1LL * nReadWait + kCheckSlackMs; }
+
 bool TFpHcp::Open() {
     nError = OpenDriverPort({lConnected, heldPort_}, nCom,
                             {nBaud, cParity, nDataBits, nStop, lHs, lSs, lDtr, lRts, nReadWait});

@@ -40,6 +40,7 @@ public:
 
     static constexpr const char* kClassName = "TFpHcp";
     std::string ClassName() const override { return kClassName; }
+    long long CheckLimitMs() const override;
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;
@@ -80,7 +81,7 @@ public:
     // Nothing to ask the device: true.
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
 

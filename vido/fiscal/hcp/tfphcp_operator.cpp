@@ -13,6 +13,7 @@ namespace vido {
 namespace {
 
 constexpr long long kTestPlu = 65000;
+constexpr long long kMaxPlu = 0xFFFFFFFFLL;
 // The bytes of a 0x13 record besides its name: length, number, tax group, price.
 constexpr std::size_t kRecordFixed = 10;
 
@@ -62,7 +63,10 @@ bool TFpHcp::ArtikalTest() {
                   rt::Money::FromPara(100));
 }
 
-bool TFpHcp::ArtikalBrisi(int plu, const std::string&) { return PluDel(plu); }
+// The command carries the number in four bytes.
+bool TFpHcp::ArtikalBrisi(long long plu, const std::string&) {
+    return PluWithin(plu, kMaxPlu) && PluDel(plu);
+}
 
 void TFpHcp::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();

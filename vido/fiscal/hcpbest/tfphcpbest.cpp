@@ -53,6 +53,11 @@ void TFpHcpBest::Destroy() {
     SetTx = [](bool) {};
 }
 
+// A silent service: the state query's connection and the wait for its reply.
+long long TFpHcpBest::CheckLimitMs() const {
+    return 1LL * hcpbest::ConnectWait() + hcpbest::QueryWait() + kCheckSlackMs;
+}
+
 bool TFpHcpBest::Open() { return true; }
 
 bool TFpHcpBest::Close() { return true; }

@@ -25,6 +25,7 @@ class TFpHcpBest : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpHcpBest";
     std::string ClassName() const override { return kClassName; }
+    long long CheckLimitMs() const override;
     bool TakesWhole() const override { return true; }
 
     // Takes the host ("localhost" when none) and the port (3535 when none); the device
@@ -75,7 +76,7 @@ public:
                   const rt::Date& to = {}) override;
     bool ArtikalTest() override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     rt::Value ArtikleBrisi() override;
 
 protected:

@@ -107,7 +107,8 @@ void TFpHcpBest::ArtikleCitaj(FpArticleScreen& screen) {
     if (bar) bar->hide();
 }
 
-bool TFpHcpBest::ArtikalBrisi(int plu, const std::string&) {
+bool TFpHcpBest::ArtikalBrisi(long long plu, const std::string&) {
+    if (!PluWithin(plu, kMaxDevicePlu)) return false;
     return Message(hcpbest::DeleteArticleDocument(plu));
 }
 

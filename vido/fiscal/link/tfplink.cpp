@@ -9,6 +9,7 @@
 #include "runtime/codepage.h"
 #include "runtime/text.h"
 #include "runtime/ui.h"
+#include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/link/linkprotocol.h"
@@ -188,7 +189,8 @@ bool TFpLink::Zimsko() { return link::Answer(Command("VRE", "Z")).Done(); }
 bool TFpLink::Fioka() { return link::Answer(Command("OTF")).Done(); }
 bool TFpLink::ArtikalTest() { return link::Answer(Command("ATA")).Done(); }
 
-bool TFpLink::ArtikalBrisi(int plu, const std::string&) {
+bool TFpLink::ArtikalBrisi(long long plu, const std::string&) {
+    if (!PluWithin(plu, kMaxDevicePlu)) return false;
     return link::Answer(Command("ABR", "#" + std::to_string(plu))).Done();
 }
 

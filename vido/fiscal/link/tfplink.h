@@ -21,6 +21,8 @@ class TFpLink : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpLink";
     std::string ClassName() const override { return kClassName; }
+    // The clock read looks for its answer this long.
+    long long CheckLimitMs() const override { return (kLooks - 1LL) * kLookMs + kCheckSlackMs; }
     bool TakesWhole() const override { return true; }
 
     void Init(const FpArgs& args) override;
@@ -41,7 +43,7 @@ public:
     bool Fioka() override;
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     // Empties the mirror first, whatever the device program answers.
     rt::Value ArtikleBrisi() override;

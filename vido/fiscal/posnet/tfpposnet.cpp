@@ -74,6 +74,11 @@ void TFpPosNet::Destroy() {
     CpCyr = false;
 }
 
+// A silent device: the clock read waits this long before it asks the cashier.
+long long TFpPosNet::CheckLimitMs() const {
+    return static_cast<long long>(kAskEvery * 1000) + kCheckSlackMs;
+}
+
 bool TFpPosNet::Open() {
     SerialLine line{.baud = nBaud,
                     .parity = cParity,

@@ -35,6 +35,7 @@ public:
 
     static constexpr const char* kClassName = "TFpPosNet";
     std::string ClassName() const override { return kClassName; }
+    long long CheckLimitMs() const override;
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;
@@ -72,7 +73,7 @@ public:
     bool Fioka() override;
     bool Status(const rt::Value& arg = {}) override;
     bool ArtikalTest() override;
-    bool ArtikalBrisi(int plu, const std::string& naziv) override;
+    bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     void ArtikleCitaj(FpArticleScreen& screen) override;
     rt::Value ArtikleBrisi() override;
     // True while the device reports that it is out of paper (flag 7 of the status).

@@ -74,7 +74,7 @@ bool TFpPosNet::ArtikalTest() {
     return PluAdd("**** TEST ARTIKAL ****", "KOM", payer ? 3 : 0, rt::Money::FromPara(100));
 }
 
-bool TFpPosNet::ArtikalBrisi(int, const std::string& naziv) { return PluDel(naziv); }
+bool TFpPosNet::ArtikalBrisi(long long, const std::string& naziv) { return PluDel(naziv); }
 
 void TFpPosNet::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();

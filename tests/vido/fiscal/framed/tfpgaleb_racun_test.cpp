@@ -403,7 +403,8 @@ TEST_F(RacunTest, NumbersSkipTheTestArticleAndUnnumberedLinesAreNotSold) {
     EXPECT_EQ(Only(sent, "52"), "");
     EXPECT_EQ(Pairs(result),
               "IZN=43000;GOT=43000;CEK=0;KRE=0;RAC=0;UPL=43000;ZAVRSEN=.F.;PREKID=Artikal 000003 "
-              "Jaja nije upisan u fiskalni uredjaj. Racun je ostao otvoren.;");
+              "Jaja nije upisan u fiskalni uredjaj.\r\nProdaja ostaje na ekranu: uklonite tu "
+              "stavku, ili upisite artikal u fiskalni uredjaj, pa pritisnite End.;");
     EXPECT_FALSE(sim.Device().ReceiptOpen());
     EXPECT_EQ(Count("KRAJ FISKALNOG ISECKA"), 1);  // only the first receipt
 }
@@ -432,8 +433,8 @@ TEST_F(RacunTest, OperatorFromTheSettingsAndAReceiptNeverOpened) {
     EXPECT_EQ(Only(sent, "52"), "");  // no lines for a receipt the device did not open
     EXPECT_EQ(Only(sent, "53"), "");
     EXPECT_EQ(Pairs(result),
-              "IZN=4500;GOT=5000;CEK=0;KRE=0;RAC=0;UPL=5000;ZAVRSEN=.F.;PREKID=Fiskalni uredjaj "
-              "nije otvorio racun.\r\nRacun je ostao otvoren.;");
+              std::string("IZN=4500;GOT=5000;CEK=0;KRE=0;RAC=0;UPL=5000;ZAVRSEN=.F.;PREKID=") +
+                  vido::fpstop::kNotOpened + ";");
     EXPECT_FALSE(sim.Device().ReceiptOpen());
 }
 
@@ -457,8 +458,8 @@ TEST_F(RacunTest, DeadDeviceEndsTheReceiptUncompletedWithoutSendingLines) {
     sim.SetFaults({.silent = true});
     Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
     EXPECT_EQ(Pairs(result),
-              "IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;PREKID=Fiskalni uredjaj "
-              "se ne odaziva: nije poznato da li je racun zavrsen.\r\nRacun je ostao otvoren.;");
+              std::string("IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;PREKID=") +
+                  vido::fpstop::kNoAnswer + ";");
     // The receipt query before anything else: then it stops.
     EXPECT_EQ(boxes.Messages().size(), 1u);
     EXPECT_TRUE(Mirror().empty());

@@ -13,6 +13,7 @@
 #include "tests/vido/fiscal/fptestkit.h"
 #include "tests/vido/fiscal/hcp/hcp_db_fixture.h"
 #include "tests/vido/fiscal/saleslines.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
 
@@ -175,9 +176,10 @@ TEST_F(ForgottenArticleTest, ADeviceThatStillRefusesStopsWithItsBox) {
         const auto before = sim.Device().Commands();
         const auto adds = std::count(before.begin(), before.end(), 0x0C);
         const Value result = fp.Racun(&owner, dok, *vt::PaymentRecord(310, 310));
-        EXPECT_EQ(Pairs(result),
-                  "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;ZAVRSEN=.F.;PREKID=Fiskalni "
-                  "uredjaj nije prihvatio stavku racuna.\r\nRacun je ostao otvoren.;");
+        EXPECT_EQ(
+            Pairs(result),
+            std::string("IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;ZAVRSEN=.F.;PREKID=") +
+                vido::fpstop::kLineRefused + ";");
         EXPECT_EQ(Sent(0x30).size() - sends, std::size_t(c.sends));
         const auto commands = sim.Device().Commands();
         EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x0C) - adds, 1);

@@ -18,6 +18,7 @@
 #include "tests/vido/fiscal/heldbeginning.h"
 #include "tests/vido/fiscal/saleslines.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fpreceiptstops.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ TEST_F(RacunTest, ArticlesNumberedFromTheHighestAndSoldWithTheDeviceAmount) {
             // No line goes to the device for a receipt with an article it does not know.
             EXPECT_EQ(Pairs(result),
                       "IZN=27500;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;ZAVRSEN=.F.;PREKID=Artikal "
-                      "000003 Jaja nije upisan u fiskalni uredjaj. Racun je ostao otvoren.;");
+                      "000003 Jaja nije upisan u fiskalni uredjaj.\r\nProdaja ostaje na ekranu: "
+                      "uklonite tu stavku, ili upisite artikal u fiskalni uredjaj, pa pritisnite "
+                      "End.;");
             EXPECT_FALSE(printer.ReceiptOpen());
         }
     }
@@ -294,9 +297,9 @@ TEST_F(RacunTest, DeviceFaultsEndCompletedOnceOrNotCompletedWithTheReason) {
                       "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
         } else {
             EXPECT_EQ(Pairs(result),
-                      "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.F.;"
-                      "PREKID=Fiskalni uredjaj se ne odaziva: nije poznato da li je racun "
-                      "zavrsen.\r\nRacun je ostao otvoren.;");
+                      std::string("IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;"
+                                  "ZAVRSEN=.F.;PREKID=") +
+                          vido::fpstop::kNoAnswer + ";");
             EXPECT_TRUE(printer.ReceiptOpen());
         }
         ASSERT_FALSE(boxes.Messages().empty());

@@ -4,6 +4,8 @@
 // sales rung up and closed on the real sale window: stored and printed once, or left on
 // screen with the receipt closed at the next start.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,7 @@
 #include "vido/fiscal/hcpbest/hcpbestsettings.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/devicecheck.h"
 #include "vido/shell/kasadisp.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/paymentdialog.h"
@@ -93,6 +96,52 @@ TEST_F(HcpBestStart, TheDeviceCheckWaitsOneStateQueryOnly) {
                   std::to_string(sim.Port()) +
                   "\r\n\r\nProverite da li je uredjaj ukljucen i povezan, pa se prijavite "
                   "ponovo.");
+}
+
+TEST_F(HcpBestStart, ASilentServiceIsCheckedUnderAWindowSayingWhereAndHowLong) {
+    QSettings(dir.path() + "/vido.ini", QSettings::IniFormat)
+        .setValue(vido::hcpbest::kReadWaitKey, 1500);
+    vt::HcpBestFaults silent;
+    silent.silent = true;
+    sim.SetFaults(silent);
+    // Looked at while the driver waits for the reply (its wait repaints, timers run).
+    std::string during;
+    QElapsedTimer clock;
+    QTimer::singleShot(700, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != vido::DeviceCheck::kName || !w->isVisible()) continue;
+            during = w->windowTitle().toStdString();
+            for (const QLabel* l : w->findChildren<QLabel*>())
+                during += "|" + l->text().toStdString();
+            vt::SaveScreenshot(w, "device_check_hcpbest");
+        }
+    });
+    std::string atBoxes;
+    qint64 firstBoxMs = -1;
+    boxes.onShow = [&](const vt::ShownMessage& m) {
+        if (firstBoxMs < 0) firstBoxMs = clock.elapsed();
+        bool shown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown = shown || (w->objectName() == vido::DeviceCheck::kName && w->isVisible());
+        atBoxes += m.title + (shown ? " over the window;" : ";");
+    };
+    bool ran = false;
+    clock.start();
+    vido::KASAINIT([&](vido::TFpDriver&) { ran = true; });
+    boxes.onShow = nullptr;
+    EXPECT_FALSE(ran);
+    // Connection 2 s and reply 1.5 s at most, and a second for the rest.
+    EXPECT_EQ(during,
+              "Fiskalni uredjaj|Proverava se veza sa fiskalnim uredjajem...|Uredjaj: "
+              "TFpHcpBest|Adresa: 127.0.0.1:" +
+                  std::to_string(sim.Port()) +
+                  "|Ako uredjaj ne odgovara, provera traje najvise 5 s.");
+    // The driver's own box comes once it has waited out the reply, over the window; the
+    // start's own after the window went.
+    EXPECT_EQ(atBoxes, "Greska over the window;Paznja !;");
+    RecordProperty("window_ms", int(firstBoxMs));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == vido::DeviceCheck::kName && w->isVisible());
 }
 
 TEST_F(HcpBestStart, WholeSales) {

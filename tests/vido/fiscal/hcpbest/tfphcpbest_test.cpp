@@ -2,7 +2,11 @@
 // its defaults, one connection per message, the verdict on real replies, replies in
 // pieces, cut, silent and refused connections, the error box with kept device codes, a
 // failing close, the lamps and the clock query.
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QSettings>
 #include <QTimer>
@@ -10,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/socket/socket.h"
@@ -318,6 +324,32 @@ TEST_F(HcpBest, ClockQuery) {
     EXPECT_EQ(Boxes(),
               "Greska | Kod:[14] Port se ne može otvoriti\r\nNet:[10061] Konekcija "
               "odbijena\r\nFpp:[0] ");
+}
+
+TEST_F(HcpBest, APortProbeLeavesTheServiceAnswering) {
+    // Connected and closed without a word, twice, as a port scanner or a check does.
+    for (int i = 0; i < 2; ++i) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(probe, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(std::uint16_t(sim.Port()));
+        ASSERT_EQ(::inet_pton(AF_INET, HcpBestService::kHost, &at.sin_addr), 1);
+        ASSERT_EQ(::connect(probe, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        ::close(probe);
+    }
+    const int probes = 2;
+    for (int i = 0; i < 200 && sim.Accepted() < probes; ++i)
+        std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_EQ(sim.Accepted(), probes);
+
+    sim.SetClock("2024-03-05 14:22:10");
+    auto [date, time] = fp.Vreme();
+    EXPECT_EQ(date, rt::Date::FromYmd(2024, 3, 5));
+    EXPECT_EQ(time, "14:22:10");
+    EXPECT_EQ(Boxes(), "");
+    // A probe is no command.
+    EXPECT_EQ(sim.Commands(), std::vector<std::string>{"STANJE_KASE"});
 }
 
 TEST_F(HcpBest, ReadTagAttrOnTheLastReply) {
