@@ -45,10 +45,10 @@ rt::Money Sum(const std::vector<FpPaidPart>& parts) {
 
 }  // namespace
 
-std::vector<BeginningLine> DocumentLines(const PendingReceipt& p) {
+std::optional<std::vector<BeginningLine>> DocumentLines(const PendingReceipt& p) {
     std::vector<BeginningLine> out;
     const auto [enter, leave] = NoteYearPath(p);
-    if (!enter.empty()) relata::PGEXEC(nullptr, enter);
+    if (!enter.empty() && !relata::PGEXEC(nullptr, enter)) return std::nullopt;
     auto res = relata::PGUSE(nullptr, Keyed(kDocLinesSql, p).Result());
     if (res) {
         for (res->GoTop(); !res->Eof(); res->Skip())
@@ -58,11 +58,14 @@ std::vector<BeginningLine> DocumentLines(const PendingReceipt& p) {
         relata::PGCLOSE(res);
     }
     if (!leave.empty()) relata::PGEXEC(nullptr, leave);
+    if (!res) return std::nullopt;
     return out;
 }
 
-std::vector<NotePrinted> NoteBeginnings(const PendingReceipt& p, bool whole) {
-    const std::vector<BeginningLine> doc = DocumentLines(p);
+std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p, bool whole) {
+    const std::optional<std::vector<BeginningLine>> read = DocumentLines(p);
+    if (!read) return std::nullopt;
+    const std::vector<BeginningLine>& doc = *read;
     // A note written before lines were recorded as sent has its acknowledged ones, if any:
     // the device may hold more than those, up to the whole sale.
     const bool written = !p.sent.empty();
@@ -120,7 +123,12 @@ std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p) {
 
 NoteVerdict PrintedByDevice(TFpDriver& fp, const NoteEvidence& e) {
     NoteVerdict v;
-    const std::vector<NotePrinted> beginnings = NoteBeginnings(e.note, fp.TakesWhole());
+    const std::optional<std::vector<NotePrinted>> read = NoteBeginnings(e.note, fp.TakesWhole());
+    if (!read) {
+        v.kind = NoteVerdict::Kind::Unread;
+        return v;
+    }
+    const std::vector<NotePrinted>& beginnings = *read;
     // Asked once: some devices tell what they know of the last receipt only once.
     const FpPrinted printed = fp.Printed(e.note.mark, beginnings.back().amount);
     if (printed == FpPrinted::Open) {

@@ -32,6 +32,7 @@ struct NoteVerdict {
         Printed,  // printed is the one beginning the device's amount (or the note) picks
         Ask,      // the device's figures leave choices: the cashier's word decides
         NoMatch,  // the device's amount is no beginning's: the cashier's word decides
+        Unread,   // the document's lines could not be read: nothing can be decided now
     };
     Kind kind = Kind::Ask;
     NotePrinted printed;
@@ -49,7 +50,9 @@ struct NoteEvidence {
 // included; a line sent in part ends them. A note that recorded no line sent (written before
 // lines were recorded) has those its acknowledged lines make and the whole sale. whole: the
 // device takes a document whole, so only nothing and all the sent lines are beginnings.
-std::vector<NotePrinted> NoteBeginnings(const PendingReceipt& p, bool whole = false);
+// Nothing when the document's lines could not be read.
+std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p,
+                                                       bool whole = false);
 
 // The beginnings the device's amount is: a beginning's own amount, or what the device was
 // handed for it when the recorded parts go past it (a tender with its change).
@@ -70,7 +73,8 @@ struct BeginningLine {
     rt::Money cena;
     rt::Money Amount() const { return rt::Money::Times(kol, cena); }
 };
-std::vector<BeginningLine> DocumentLines(const PendingReceipt& p);
+// Nothing when they could not be read.
+std::optional<std::vector<BeginningLine>> DocumentLines(const PendingReceipt& p);
 
 // The recorded parts the device took for a beginning: the shortest run of them, from the
 // first, that comes to its amount or past it (the last one's excess is change); nothing when

@@ -76,9 +76,14 @@ std::string Header(const PendingReceipt& p, const NoteVerdict& v) {
 // tells, then, when ask is set, the cashier. Nothing when it stays undecided.
 std::optional<NoteVerdict> Decide(TMain& w, const NoteEvidence& e, bool ask) {
     NoteVerdict v;
-    if (w.Fp) v = PrintedByDevice(*w.Fp, e);
-    else v.choices = NoteBeginnings(e.note);
-    if (v.kind == NoteVerdict::Kind::Open || v.kind == NoteVerdict::Kind::Printed) return v;
+    if (w.Fp) {
+        v = PrintedByDevice(*w.Fp, e);
+    } else if (auto beginnings = NoteBeginnings(e.note)) {
+        v.choices = std::move(*beginnings);
+    } else {
+        v.kind = NoteVerdict::Kind::Unread;
+    }
+    if (v.kind != NoteVerdict::Kind::Ask && v.kind != NoteVerdict::Kind::NoMatch) return v;
     // A driver that records each command before it goes and recorded none: nothing of the
     // sale reached the device.
     if (w.Fp && w.Fp->WritesAhead() && e.note.sent.empty() && e.note.acked.empty()) {
@@ -88,30 +93,45 @@ std::optional<NoteVerdict> Decide(TMain& w, const NoteEvidence& e, bool ask) {
         return v;
     }
     if (!ask) return std::nullopt;
-    const std::optional<NotePrinted> chosen =
-        ChoosePrinted(&w, Header(e.note, v), DocumentLines(e.note), v.choices);
+    const std::optional<NotePrinted> chosen = ChoosePrinted(
+        &w, Header(e.note, v), DocumentLines(e.note).value_or(std::vector<BeginningLine>{}),
+        v.choices);
     if (!chosen) return std::nullopt;
     v.kind = NoteVerdict::Kind::Printed;
     v.printed = *chosen;
     return v;
 }
 
-// The beginning a note decided (or completed) before its store failed.
-NotePrinted DecidedOf(const PendingReceipt& p) {
-    const std::vector<BeginningLine> doc = DocumentLines(p);
-    if (!p.printedLines || *p.printedLines >= doc.size()) return {doc.size(), p.iznos, true};
+// The beginning a note decided (or completed) before its store failed; nothing when the
+// document's lines cannot be read.
+std::optional<NotePrinted> DecidedOf(const PendingReceipt& p) {
+    const std::optional<std::vector<BeginningLine>> doc = DocumentLines(p);
+    if (!doc || doc->empty()) return std::nullopt;
+    if (!p.printedLines || *p.printedLines >= doc->size())
+        return NotePrinted{doc->size(), p.iznos, true};
     NotePrinted b{*p.printedLines, {}, false};
-    for (std::size_t i = 0; i < b.lines; ++i) b.amount += doc[i].Amount();
+    for (std::size_t i = 0; i < b.lines; ++i) b.amount += (*doc)[i].Amount();
     return b;
 }
 
 // What a completed receipt printed: every sent line (a line added after a request went is
 // not on it), or the whole document where nothing was recorded as sent.
-NotePrinted CompletedOf(const PendingReceipt& p, bool whole) {
+std::optional<NotePrinted> CompletedOf(const PendingReceipt& p, bool whole) {
     if (p.sent.empty()) return DecidedOf(p);
-    NotePrinted b = NoteBeginnings(p, whole).back();
+    const std::optional<std::vector<NotePrinted>> beginnings = NoteBeginnings(p, whole);
+    if (!beginnings || beginnings->back().lines == 0) return std::nullopt;
+    NotePrinted b = beginnings->back();
     if (b.whole) b.amount = p.iznos;
     return b;
+}
+
+// A completion the lines of which cannot be read now: kept in this run and in the note, so
+// the next closing stores it and nothing prints again.
+void KeepCompleted(TMain& w, PendingReceipt p) {
+    p.zavrsen = true;
+    w.KeepFiscalised(p);
+    SavePending(p);
+    rt::MsgBox(kStoreFailed, "Greska");
 }
 
 // The payment stored for a printed beginning: the parts the device took, kind for kind; the
@@ -163,6 +183,8 @@ std::string ClearCollected(const PendingReceipt& p, std::size_t lines) {
 // same lines and never printed again.
 bool StoreSettled(TMain& w, const NoteEvidence& e, const NotePrinted& b, bool completed) {
     PendingReceipt p = e.note;
+    // Printed is at least a line: nothing printed is no document (DropSettled).
+    if (b.lines == 0) return false;
     const DocValues v = PaymentFor(e, b, completed);
     if (!b.whole && !OnScreen(p)) {
         rt::MsgBox("Fiskalni uredjaj je odstampao " + PrintedName(b) + " racuna " + p.dokid + " (" +
@@ -245,13 +267,21 @@ void TellStored(const PendingReceipt& p, const NotePrinted& b) {
 SettleResult Settle(TMain& w, const PendingReceipt& p, SettleRoad road) {
     const NoteEvidence e = Evidence(p);
     if (p.zavrsen) {
-        const NotePrinted b = DecidedOf(p);
-        if (!StoreSettled(w, e, b, true)) return {Kind::Stopped, p};
-        if (road == SettleRoad::Other) TellStored(p, b);
+        const std::optional<NotePrinted> b = DecidedOf(p);
+        if (!b) {
+            KeepCompleted(w, p);
+            return {Kind::Stopped, p};
+        }
+        if (!StoreSettled(w, e, *b, true)) return {Kind::Stopped, p};
+        if (road == SettleRoad::Other) TellStored(p, *b);
         return {Kind::Stored, p};
     }
     const std::optional<NoteVerdict> v = Decide(w, e, true);
     if (!v) return {Kind::Stopped, p};  // unanswered: the next closing asks again
+    if (v->kind == NoteVerdict::Kind::Unread) {
+        rt::MsgBox(kNoteUnread, "Paznja");
+        return {Kind::Stopped, p};
+    }
     if (v->kind == NoteVerdict::Kind::Open) {
         if (road == SettleRoad::End) return {Kind::Held, p};
         if (road == SettleRoad::Other) rt::MsgBox(kReceiptHeld, "Paznja");
@@ -267,7 +297,9 @@ SettleResult Settle(TMain& w, const PendingReceipt& p, SettleRoad road) {
         return {p.tip == "N" ? Kind::Stored : Kind::Free, p};
     }
     if (!StoreSettled(w, e, v->printed, false)) return {Kind::Stopped, p};
-    if (road != SettleRoad::End || !v->printed.whole) TellStored(p, v->printed);
+    // The cashier learns of a store where the closing asked for something else, or where lines
+    // came back on screen.
+    if (road == SettleRoad::Other || !v->printed.whole) TellStored(p, v->printed);
     return {Kind::Stored, p};
 }
 
@@ -314,7 +346,9 @@ void SettleAfterRacun(TMain& w, const PendingReceipt& note, bool completed,
     p.ost = note.ost;
     const NoteEvidence e = Evidence(p);
     if (completed) {
-        StoreSettled(w, e, CompletedOf(p, TakesWhole(w)), true);
+        if (const std::optional<NotePrinted> b = CompletedOf(p, TakesWhole(w)))
+            StoreSettled(w, e, *b, true);
+        else KeepCompleted(w, p);
         return;
     }
     const std::string told = stopped.empty() ? kNotCompleted : stopped;
@@ -329,7 +363,8 @@ void SettleAfterRacun(TMain& w, const PendingReceipt& note, bool completed,
         return;
     }
     const std::optional<NoteVerdict> v = Decide(w, e, false);
-    if (!v || v->kind == NoteVerdict::Kind::Open) return stays();
+    if (!v || v->kind == NoteVerdict::Kind::Open || v->kind == NoteVerdict::Kind::Unread)
+        return stays();
     if (v->printed.lines == 0) {
         stays();
         DropSettled(w, p);

@@ -167,7 +167,10 @@ TEST_P(AckedLines, SentLinesStayUnsentLinesChangeEndFinishes) {
             boxes.Clear();
             Press(w, k.key, k.mods);
             ASSERT_EQ(boxes.Messages().size(), 1u);
-            EXPECT_EQ(boxes.Messages()[0].text, vido::kLineOnReceipt);
+            // Emptying the receipt settles its note first: the device holds it open.
+            EXPECT_EQ(boxes.Messages()[0].text, k.mods == Qt::ShiftModifier
+                                                    ? std::string(vido::kReceiptHeld)
+                                                    : std::string(vido::kLineOnReceipt));
             EXPECT_EQ(Lines(), before) << "the line on the receipt is as it was";
         }
     }

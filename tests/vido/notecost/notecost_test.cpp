@@ -40,8 +40,8 @@ TEST_F(NoteCost, TheFramedFamilyWritesTheNoteOncePerLine) {
     const vt::EndCost fifty = Cost(device, 50);
     ASSERT_TRUE(three.stored);
     ASSERT_TRUE(fifty.stored);
-    EXPECT_EQ(three.racunTrips, 3 + 1) << "a trip per line and the payment's";
-    EXPECT_EQ(fifty.racunTrips, 50 + 1);
+    EXPECT_EQ(three.racunTrips, 1 + 3 + 1) << "the opening's, a trip per line and the payment's";
+    EXPECT_EQ(fifty.racunTrips, 1 + 50 + 1);
     EXPECT_EQ(fifty.noteTrips - three.noteTrips, 47) << "the window's note trips stay as they are";
     EXPECT_EQ(boxes.Take(), "");
 }

@@ -201,7 +201,7 @@ TEST_F(BeginningsTest, TheLinesAfterABeginningMoveOrGo) {
     const std::string dok = "002255000041";
     DocLines(dok, {{"1", "120"}, {"2.5", "99.90"}, {"2", "45"}});
     const vido::PendingReceipt p = Note(dok);
-    EXPECT_EQ(vido::DocumentLines(p).size(), 3u);
+    EXPECT_EQ(vido::DocumentLines(p).value_or(std::vector<vido::BeginningLine>{}).size(), 3u);
     ASSERT_TRUE(relata::PGEXEC(nullptr, vido::MoveUnprintedSql(p, 2, "002255000042")));
     EXPECT_EQ(
         Rows("select dokid, kol::text from " + Year() + ".vido_stav order by dokid, dokstav"),

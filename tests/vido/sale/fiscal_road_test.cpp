@@ -199,6 +199,7 @@ protected:
                             return;
                         }
                     }
+                    d->close();  // no such answer: left unanswered
                 },
                 true);
         w.Racun("G");
@@ -490,16 +491,19 @@ protected:
              {{0, 1, 3}, {2}},
              {{0, 1, 3}, {2}},
              ""},
+            // Nothing is dropped or sent again: the cashier names from the paper what of the
+            // sale is on it (a line not the sale's is no beginning of it).
             {"an amount no beginning has",
              "vido_fiskal_ack",
              2,
              false,
              true,
              true,
-             "",
-             {{0, 1, 4}, {0, 1, 2}},
-             {{0, 1, 2}},
-             "Fiskalni uredjaj je naplatio 170.50 Din, a racun "},
+             "Stavke 1-2",
+             {{0, 1, 4}, {2}},
+             {{0, 1}, {2}},
+             "Fiskalni uredjaj je naplatio 170.50 Din, a nijedan pocetak racuna ne iznosi "
+             "toliko (racun iznosi 193.50 Din)"},
         };
         int n = 60;
         for (const Ahead& c : cases) {
@@ -536,7 +540,8 @@ protected:
                     startUp->Do(
                         [&](QWidget* d) {
                             const vt::ShownDialog shown = vt::ModalScript::Describe(d);
-                            questions.push_back(shown.text.toStdString());
+                            questions.push_back(shown.text.toStdString() + " [" +
+                                                shown.buttons.join(",").toStdString() + "]");
                             const QString answer =
                                 shown.text.contains("ZATVARANJE") ? "Da" : c.choose;
                             for (auto* b : d->findChildren<QPushButton*>())
@@ -575,20 +580,18 @@ protected:
             EXPECT_EQ(PrintedReceipts(from), named(c.printed)) << "the device's receipts";
             EXPECT_EQ(StoredDocuments(dokId), named(c.stored))
                 << "the stored documents, line for line";
-            if (*c.choose) {
+            if (*c.told) {
+                ASSERT_EQ(questions.size(), 2u) << "the close, then what of the sale printed";
+                EXPECT_NE(questions[1].find(c.told), std::string::npos) << questions[1];
+                EXPECT_NE(questions[1].find("[Nista,Stavka 1,Stavke 1-2]"), std::string::npos)
+                    << "every beginning of the lines sent" << questions[1];
+            } else if (*c.choose) {
                 ASSERT_EQ(questions.size(), 2u) << "the close, then which beginning";
-                EXPECT_NE(questions[1].find("Stavka 1: "), std::string::npos) << questions[1];
-                EXPECT_NE(questions[1].find("Stavke 1-3: "), std::string::npos) << questions[1];
-                EXPECT_EQ(questions[1].find("Stavke 1-4"), std::string::npos) << questions[1];
+                EXPECT_NE(questions[1].find("[Stavka 1,Stavke 1-3]"), std::string::npos)
+                    << "only the beginnings of the device's amount" << questions[1];
                 EXPECT_NE(questions[1].find("naplatio 90.50 Din"), std::string::npos);
             } else if (c.restart) {
                 EXPECT_EQ(questions.size(), 1u) << "only the close is asked";
-            }
-            if (*c.told) {
-                std::string all_;
-                for (const auto& m : boxes.Messages()) all_ += m.text + " // ";
-                EXPECT_NE(all_.find(c.told), std::string::npos) << all_;
-                EXPECT_NE(all_.find("iznosi 193.50 Din"), std::string::npos) << all_;
             }
             if (c.restart && !c.foreign) {
                 // The beginning is stored with what the device's close took, in cash.

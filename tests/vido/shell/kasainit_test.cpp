@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "relata/pgquery.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/relatatest.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scriptedfpdriver.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_pay.h"
 #include "vido/shell/devicecheck.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/timeofday.h"
@@ -26,11 +30,20 @@ namespace {
 
 const rt::Date kToday = rt::Date::FromYmd(2026, 3, 14);
 
-class KasaInit : public ::testing::Test {
+// The start-up reads and writes the register's fiscal notes: it runs on the program's
+// connection to a test database.
+class KasaInit : public vt::RelataTest {
 protected:
     void SetUp() override {
-        vido::SetClock([] { return kToday; });
+        vt::RelataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         vido::APPSYS();
+        const std::string year = std::to_string(rt::Date::Today().Year());
+        relata::PGEXEC(conn, "set search_path to public, root, funkcije, posl" + year + ";");
+        SysApp->SetNoIVar("Godina", year);
+        SysPos->SetNoIVar("Kli_Sifra", "001");
+        SysPos->SetNoIVar("Pos_Sifra", "002");
+        vido::SetClock([] { return kToday; });
         SysPos->SetNoIVar("Pos_Driver", " FpScript ");
         SysPos->SetNoIVar("Pos_File", "/dev/ttyS0");
         SysPos->SetNoIVar("Pos_Ip", "10.0.0.7");
@@ -43,6 +56,7 @@ protected:
     void TearDown() override {
         vido::SetClock({});
         vido::SetTimeOfDay({});
+        vt::RelataTest::TearDown();
     }
     static void Now(QTime t) {
         vido::SetTimeOfDay([t] { return t; });
@@ -61,7 +75,6 @@ protected:
     }
 
     vt::FpScript fp;
-    vt::MessageRecorder boxes;
 };
 
 const std::string kAll = "New;Create;Open;Vreme;RacunInfo;Action;Close;Destroy;";
@@ -282,6 +295,46 @@ TEST_F(KasaInit, OpenReceiptPaidOnYes) {
     EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;RacunPlati;Action;Close;Destroy;");
     EXPECT_EQ(fp.paid, fp.unpaid);
     EXPECT_EQ(Texts(), "");
+}
+
+// The close of a receipt left open is recorded with the noted sale before it goes: the due as
+// a cash part after the recorded parts the device took, and what the receipt comes to. When
+// that record fails, the close does not go and work does not start.
+TEST_F(KasaInit, TheCloseIsRecordedBeforeItGoes) {
+    const std::string dok = "002255000041";
+    vido::PendingReceipt note;
+    note.kid = "001";
+    note.dokid = dok;
+    note.tip = "S";
+    note.iznos = note.got = rt::Money::FromPara(19350);
+    const vido::FpPaidPart card{vido::FpPaidPart::Card, rt::Money::FromPara(9350)};
+    const vido::FpPaidPart cash{vido::FpPaidPart::Cash, rt::Money::FromPara(10000)};
+    for (bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "recorded" : "the record refused");
+        fp = {};
+        boxes.Clear();
+        ASSERT_TRUE(vido::SavePending(note));
+        ASSERT_TRUE(vido::NoteSent(dok, 0, {7, 1, rt::Money::FromPara(19350), 0}));
+        ASSERT_TRUE(vido::NotePaid(dok, 0, {card, cash}));
+        fp.receiptOpen = true;
+        fp.unpaid = rt::Money::FromPara(10000);  // the card taken, the cash not
+        if (!recorded) Exec("alter table public.vido_fiskal_start rename to vido_fiskal_start_away");
+        vt::ModalScript script;
+        script.Press("Da");
+        Run();
+        if (!recorded) {
+            Exec("alter table public.vido_fiskal_start_away rename to vido_fiskal_start");
+            EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;Close;Destroy;") << "nothing went";
+            EXPECT_NE(Texts().find("Zatvaranje racuna nije zapisano u bazu"), std::string::npos);
+        } else {
+            EXPECT_EQ(fp.log, "New;Create;Open;Vreme;RacunInfo;RacunPlati;Action;Close;Destroy;");
+            EXPECT_EQ(vido::NotedPaid(dok), (std::vector<vido::FpPaidPart>{card, cash}));
+            const auto p = vido::LoadPending("001", dok);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->closedAtStart, rt::Money::FromPara(19350));
+        }
+        ASSERT_TRUE(vido::DropPending("001", dok));
+    }
 }
 
 TEST_F(KasaInit, OpenReceiptRefusedOrClosedStops) {

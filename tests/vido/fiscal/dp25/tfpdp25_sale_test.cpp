@@ -134,7 +134,8 @@ TEST_F(Dp25Sale, AReplyLostAtThePaymentIsSettledByTheDeviceOnTheNextEnd) {
         int lostCommand;  // its reply lost, and the state query after it unanswered
         bool payAgain;    // the next End shows the payment dialog
     };
-    const Case cases[] = {{"payment", 53, true}, {"close", 56, false}};
+    // A payment recorded before it went: the next End goes on with it, no dialog.
+    const Case cases[] = {{"payment", 53, false}, {"close", 56, false}};
     for (const Case& c : cases) {
         std::string dokId;
         std::size_t from = 0;
