@@ -48,6 +48,10 @@ public:
         sim_.SetFaults({});
         sim_.Device().SetRefused(0);
     }
+    bool RefusePayment() override {
+        sim_.Device().SetRefused(53, "");
+        return true;
+    }
 
 private:
     vt::TcpFramedDevice sim_;
