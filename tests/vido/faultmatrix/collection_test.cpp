@@ -1,7 +1,8 @@
 // A collection of credit sales (Ctrl+N, fiscal receipt ticked) whose receipt a fault stops,
 // on every class that prints line by line, settled on the sale's one road: the device
 // refuses the payment and holds the receipt open, or goes silent from line 2, or its figures
-// tell nothing and the question is closed unanswered; each time a new start follows. Then
+// tell nothing and the question is closed unanswered, each followed by a new start; or it
+// refuses the first line and the cashier goes on. Then
 // the device's journal and the stored documents agree line for line and payment for payment,
 // the collection is stored as its "N" document of exactly the printed lines, exactly the
 // credit lines that printed are collected and the others still owed, nothing printed twice,
@@ -34,10 +35,9 @@ protected:
         FaultMatrix::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-        Exec(
-            "insert into partneri (sifra, naziv, pib, mb, mesto, adresa) values ('" +
-            std::string(kBuyer) +
-            "', 'SUPERMARKET d.o.o.', '100000042', '07000042', 'Nis', 'Obrenoviceva 2')");
+        Exec("insert into partneri (sifra, naziv, pib, mb, mesto, adresa) values ('" +
+             std::string(kBuyer) +
+             "', 'SUPERMARKET d.o.o.', '100000042', '07000042', 'Nis', 'Obrenoviceva 2')");
     }
 
     // Three credit lines of new articles, 193.50 in all, owed by the buyer on a credit
@@ -59,8 +59,8 @@ protected:
         for (int k = 0; k < 3; ++k) lines.push_back({codes[k].c_str(), kol[k], cena[k], iznos[k]});
         credit = "0022550000" + std::to_string(n);
         vt::InsertCredit([this](const std::string& sql) { return Scalar(sql); },
-                         std::to_string(rt::Date::Today().Year()), credit.substr(6), kBuyer,
-                         lines, "001", "002");
+                         std::to_string(rt::Date::Today().Year()), credit.substr(6), kBuyer, lines,
+                         "001", "002");
         driver = NewDriver();
         driver->Init(rig->Args());
         driver->Create();
@@ -107,8 +107,7 @@ protected:
     }
     std::string Notes() { return Scalar("select count(*) from vido_fiskal"); }
     std::string Copies(const std::string& dokId) {
-        return Scalar("select count(*) from " + Year() + ".vido_stav where dokid='" + dokId +
-                      "'");
+        return Scalar("select count(*) from " + Year() + ".vido_stav where dokid='" + dokId + "'");
     }
 
     // The fault's first effect: nothing collected yet, the copies on screen and their note.
@@ -117,9 +116,9 @@ protected:
         EXPECT_EQ(Copies(dokId), "3") << "the copies stay";
         EXPECT_EQ(Notes(), "1") << "the note stays";
         EXPECT_EQ(CreditLines().first, std::vector<std::string>{}) << "nothing collected yet";
-        EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId +
-                         "'"),
-                  "0");
+        EXPECT_EQ(
+            Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"),
+            "0");
     }
 
     // After the new start: what the device printed of the collection is its "N" document and
@@ -132,9 +131,8 @@ protected:
         const std::vector<std::string> printed = PrintedLines(rig->Device(), fromReceipt);
         EXPECT_FALSE(printed.empty());
         std::printf("%s, %s: %zu of 3 lines printed, %s\n", GetParam().c_str(),
-                    testing::UnitTest::GetInstance()->current_test_info()->name(),
-                    printed.size(),
-                    closedAtStart ? "the start-up closed the receipt"
+                    testing::UnitTest::GetInstance()->current_test_info()->name(), printed.size(),
+                    closedAtStart   ? "the start-up closed the receipt"
                     : asked.empty() ? "decided without asking"
                                     : "the cashier answered from the paper");
         EXPECT_EQ(Rows("select tip, stt_fp::text from " + Year() + ".vido_dok where dokid='" +
@@ -250,6 +248,38 @@ TEST_P(Collection, QuestionClosedUnansweredThenANewStart) {
     EXPECT_EQ(asked, "Da") << "answered from the paper at the new start";
     newBlind = false;
     Settled(dokId, 90);
+}
+
+// The device refuses the collection's first line. Either it holds the receipt open, empty,
+// and the copies stay with their note for End to finish it, or nothing of it is left: the
+// copies go with their note and every credit line is still owed, so the cashier collects
+// again. Never a note without its copies nor copies without their note.
+TEST_P(Collection, FirstLineRefusedThenTheCashierGoesOn) {
+    const std::string dokId = OpenCollection(91);
+    ASSERT_TRUE(rig->Arm(MatrixFault::Refusal));
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    rig->Disarm();
+    EXPECT_EQ(asked, "");
+    EXPECT_EQ(Closed(), 0u);
+    EXPECT_EQ(window->DokId, dokId);
+    const bool held = rig->Device().ReceiptOpen();
+    if (held) {
+        StillOwed(dokId);
+        End(*window);
+    } else {
+        EXPECT_EQ(Notes(), "0") << "nothing printed: the note goes";
+        EXPECT_EQ(Copies(dokId), "0") << "the copies go with it";
+        EXPECT_EQ(CreditLines().second.size(), 3u) << "every credit line still owed";
+        ASSERT_NO_FATAL_FAILURE(Collect());
+    }
+    EXPECT_NE(window->DokId, dokId) << "collected";
+    window.reset();
+    driver->Close();
+    driver.reset();
+    std::printf("%s: the device %s\n", GetParam().c_str(),
+                held ? "held the receipt open, End finished it"
+                     : "held nothing, the buyer was collected again");
+    Settled(dokId, 92);
 }
 
 std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }

@@ -25,16 +25,15 @@ protected:
     }
 
     // Nothing settled: the sale on screen with its lines and note, the journal as it was.
-    void Kept(const std::string& dokId, const std::vector<std::string>& sale,
-              std::size_t journal) {
+    void Kept(const std::string& dokId, const std::vector<std::string>& sale, std::size_t journal) {
         EXPECT_EQ(window->DokId, dokId) << "the sale stays on screen";
         EXPECT_EQ(SaleLines(dokId), sale) << "the sent lines stay";
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1")
             << "the note stays";
         EXPECT_EQ(rig->Device().Journal().size(), journal) << "nothing sent again";
-        EXPECT_EQ(Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId +
-                         "'"),
-                  "0");
+        EXPECT_EQ(
+            Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"),
+            "0");
     }
 };
 
