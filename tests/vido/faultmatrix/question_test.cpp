@@ -46,9 +46,13 @@ protected:
                 vt::Pump(2);
                 EXPECT_TRUE(d->isVisible()) << "Enter answered the question";
                 EXPECT_EQ(rig->Device().Journal().size(), journal) << "Enter sent something";
+                // Pressed here: a step of its own could run on the question during the pump
+                // above, before the check.
+                for (auto* b : d->findChildren<QPushButton*>())
+                    if (b->text() == answer) return b->click();
+                ADD_FAILURE() << "no button " << answer.toStdString();
             },
-            false);
-        script.Press(answer);
+            true);
         for (int i = 0; i < 4; ++i) script.Do([this](QWidget* d) { Answer(d); }, true);
         window->Racun("G");
         EXPECT_NE(script.Shown().size(), 0u) << "the question was not asked";
