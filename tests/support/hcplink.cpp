@@ -107,7 +107,7 @@ bool HcpDeviceLink::Aimed(const std::string& frame, int width, std::vector<LineO
     }
     const std::string ack(1, hcp::kAck);
     if (error) {
-        faults_.errorOf = 0;
+        if (!faults_.errorStays) faults_.errorOf = 0;
         Emit(out, 0, ack);
         const std::string refusal{hcp::kErrorMark, char(faults_.errorCode)};
         reply_ = hcp::PackFrame(refusal, width);

@@ -41,6 +41,7 @@ struct HcpFaults {
     int errorCode = 0;
     int cutReplyOf = 0;
     int after = 0;
+    bool errorStays = false;  // errorOf refuses every request of it, not only the next
     // 07 00 lateMs after the acceptance of this command's next request, then its reply.
     int paperNoticeOf = 0;
     // With lateOf, lateMs holds back only the reply to this command's request after lateAfter

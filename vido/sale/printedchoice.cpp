@@ -116,11 +116,12 @@ TPrintedChoice::TPrintedChoice(QWidget* owner, const std::string& header,
     setProperty("modalText", described);
 
     // As large as the lines need, within the screen the owner is on.
-    const QScreen* on = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QScreen* on =
+        owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect screen = on ? on->availableGeometry() : QRect(0, 0, 800, 600);
-    const QSize want = table->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width() + 40,
-                                                 top->sizeHint().height() +
-                                                     question->sizeHint().height() + 60);
+    const QSize want =
+        table->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width() + 40,
+                                  top->sizeHint().height() + question->sizeHint().height() + 60);
     // The program is laid out for 800 x 600: the question fits that too.
     resize(std::min({want.width(), screen.width() - 20, 780}),
            std::min({want.height(), screen.height() - 40, 560}));

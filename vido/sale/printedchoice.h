@@ -22,7 +22,8 @@ class TPrintedChoice : public platform::Dialog {
     Q_OBJECT
 public:
     // header: what is known (the receipt, the device's amount); the question follows the lines.
-    TPrintedChoice(QWidget* owner, const std::string& header, const std::vector<BeginningLine>& lines,
+    TPrintedChoice(QWidget* owner, const std::string& header,
+                   const std::vector<BeginningLine>& lines,
                    const std::vector<NotePrinted>& choices);
 
     // The chosen beginning's index in choices; nothing when the dialog was left unanswered.

@@ -62,13 +62,12 @@ std::string Header(const PendingReceipt& p, const NoteVerdict& v) {
     std::string text = "Racun " + p.dokid + " mozda je fiskalizovan.\n";
     if (v.kind == NoteVerdict::Kind::NoMatch)
         return text + "Fiskalni uredjaj je naplatio " + AmountText(*v.device) +
-               ", a nijedan pocetak racuna ne iznosi toliko (racun iznosi " +
-               AmountText(p.iznos) +
+               ", a nijedan pocetak racuna ne iznosi toliko (racun iznosi " + AmountText(p.iznos) +
                ").\nNista nije upisano niti ponovo poslato uredjaju: proverite traku fiskalnog "
                "uredjaja.";
     if (v.device)
-        return text + "Fiskalni uredjaj je naplatio " + AmountText(*v.device) +
-               ", racun iznosi " + AmountText(p.iznos) + ".";
+        return text + "Fiskalni uredjaj je naplatio " + AmountText(*v.device) + ", racun iznosi " +
+               AmountText(p.iznos) + ".";
     return text + "Fiskalni uredjaj ne javlja iznos, racun iznosi " + AmountText(p.iznos) + ".";
 }
 
@@ -212,7 +211,9 @@ bool StoreSettled(TMain& w, const NoteEvidence& e, const NotePrinted& b, bool co
         if (!next) return false;
         before = MoveUnprintedSql(p, b.lines, *next);
     }
-    const Branch& branch = p.tip == "N" ? kCollectionBranch : p.tip == "V" ? kWireBranch : kSaleBranch;
+    const Branch& branch = p.tip == "N"   ? kCollectionBranch
+                           : p.tip == "V" ? kWireBranch
+                                          : kSaleBranch;
     const std::string prefix =
         std::string(kLineDateSql) + (p.tip == "N" ? ClearCollected(p, b.lines) : "");
     const auto [enter, leave] = NoteYearPath(p);
@@ -243,9 +244,10 @@ bool DropSettled(TMain& w, const PendingReceipt& p) {
     if (collection) {
         w.Ds->ReFresh();
         w.SetIznos(w.LinesTotal());
-        rt::MsgBox("Fiskalni racun naplate nije odstampan: naplata nije izvrsena.\r\nStavke su "
-                   "ostale nenaplacene.",
-                   "Paznja");
+        rt::MsgBox(
+            "Fiskalni racun naplate nije odstampan: naplata nije izvrsena.\r\nStavke su "
+            "ostale nenaplacene.",
+            "Paznja");
     }
     return true;
 }

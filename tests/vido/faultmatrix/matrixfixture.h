@@ -114,11 +114,14 @@ public:
     std::pair<bool, rt::Money> RacunInfo() override { return inner_->RacunInfo(); }
     bool RacunPlati(rt::Money amount) override { return inner_->RacunPlati(amount); }
     long long ReceiptMark(const std::string& dokId) override {
-        return blind ? -1 : inner_->ReceiptMark(dokId);
+        if (blind) return -1;
+        const long long mark = inner_->ReceiptMark(dokId);
+        return mark < 0 || !skewed_ ? mark : mark + takingsBeside;
     }
     vido::FpPrinted Printed(long long mark, rt::Money amount) override {
         const vido::FpPrinted told = inner_->Printed(mark, amount);
-        return blind && told != vido::FpPrinted::Open ? vido::FpPrinted::Unknown : told;
+        return (blind || skewed_) && told != vido::FpPrinted::Open ? vido::FpPrinted::Unknown
+                                                                   : told;
     }
     bool WritesAhead() const override { return inner_->WritesAhead(); }
     bool TakesWhole() const override { return inner_->TakesWhole(); }
@@ -128,6 +131,7 @@ public:
     }
     rt::Value Racun(QWidget* owner, const std::string& dokId, vido::TType& pay) override {
         rt::Value returned = inner_->Racun(owner, dokId, pay);
+        skewed_ = skewed_ || takingsBeside != 0;
         onRacun_(returned);
         // The reply that told the end is lost: the program does not know the receipt ended.
         if (hideCompletion) return vido::FpRacunResult(pay, false);
@@ -155,8 +159,12 @@ public:
     bool blind = false;
     // Every receipt's end is reported as not completed.
     bool hideCompletion = false;
+    // Para the device's takings seem to have grown by besides from the next receipt's end on:
+    // an amount no beginning of the receipt comes to, so its figures cannot say what printed.
+    long long takingsBeside = 0;
 
 private:
+    bool skewed_ = false;
     std::unique_ptr<vido::TFpDriver> inner_;
     std::function<void(const rt::Value&)> onRacun_;
 };
@@ -214,7 +222,7 @@ protected:
 
     // A new driver of the class, seen through Watched.
     std::unique_ptr<Watched> NewDriver() {
-        return std::make_unique<Watched>(rig->NewDriver(), [this](const rt::Value& returned) {
+        auto made = std::make_unique<Watched>(rig->NewDriver(), [this](const rt::Value& returned) {
             const bool completed = vido::Completed(returned);
             if (!completed) stops.push_back(vido::FpStoppedText(returned));
             const std::size_t closed = Closed();
@@ -222,6 +230,8 @@ protected:
             // Where only the lost answer could tell, the driver must not claim it.
             EXPECT_EQ(completed, closed > 0 && !untold) << "completion against the journal";
         });
+        made->blind = newBlind;
+        return made;
     }
 
     vido::TMain& Open() {
@@ -398,7 +408,8 @@ protected:
                 << "the note stays";
         }
         vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
-        vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
+        vido::SetOpenReceiptClaim(claimAtStart ? vido::OpenReceiptClaim(vido::ClaimOpenReceipt)
+                                               : vido::OpenReceiptClaim());
         SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
         rig->Settings();
         bool ran = false;
@@ -554,6 +565,8 @@ protected:
     bool closedAtStart = false;   // the start-up closed the receipt left open, in cash
     // What the cashier types in the payment dialog; empty: 500.00 in cash.
     vt::TypedPayment typed;
+    bool newBlind = false;        // the drivers made from now on are blind
+    bool claimAtStart = true;     // the start-up lets End take on the receipt the note names
     std::string asked;
     std::string completions;
     std::vector<std::string> stops;  // what each Racun not completed said stopped it

@@ -43,18 +43,14 @@ protected:
                 QWidget* focus = d->focusWidget() ? d->focusWidget() : d;
                 QTest::keyClick(focus, Qt::Key_Return);
                 QTest::keyClick(focus, Qt::Key_Enter);
-            },
-            false);
-        // Still the question, nothing sent: then the paper's answer.
-        script.Do(
-            [&, answer](QWidget* d) {
-                EXPECT_NE(d->property("modalText").toString().indexOf(kWhichBeginningQuestion), -1)
-                    << "Enter answered the question";
+                vt::Pump(2);
+                EXPECT_TRUE(d->isVisible()) << "Enter answered the question";
                 EXPECT_EQ(rig->Device().Journal().size(), journal) << "Enter sent something";
+                // Pressed here: a step of its own could run on the question during the pump
+                // above, before the check.
                 for (auto* b : d->findChildren<QPushButton*>())
                     if (b->text() == answer) return b->click();
                 ADD_FAILURE() << "no button " << answer.toStdString();
-                d->close();
             },
             true);
         for (int i = 0; i < 4; ++i) script.Do([this](QWidget* d) { Answer(d); }, true);

@@ -53,6 +53,10 @@ public:
         return true;
     }
     std::vector<std::string> Heard() const override { return sim_.Heard(); }
+    bool RefusePayment() override {
+        sim_.Device().SetRefused(53, "");
+        return true;
+    }
 
 private:
     vt::TcpFramedDevice sim_;

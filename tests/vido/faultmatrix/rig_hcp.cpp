@@ -87,6 +87,12 @@ public:
         sim_.SetFaults({.dropReplyOf = kNewArticle});
         return true;
     }
+    // Every payment refused with the device's error reply: the receipt stays open.
+    bool RefusePayment() override {
+        sim_.SetFaults(
+            {.errorOf = kPay, .errorCode = vt::HcpPrinter::kBadQuantity, .errorStays = true});
+        return true;
+    }
     // The line void, the protocol's one: refused with the device's error reply.
     bool RefuseVoid() override {
         sim_.SetFaults({.errorOf = kVoidLine, .errorCode = vt::HcpPrinter::kUnknownArticle});

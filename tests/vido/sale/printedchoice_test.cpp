@@ -80,10 +80,9 @@ TEST(PrintedChoice, EnterChoosesNothingEscLeavesItAndAButtonChoosesItsBeginning)
         stayed = d->isVisible();
     }));
     EXPECT_TRUE(stayed) << "Enter closed the question";
-    EXPECT_FALSE(Ask(lines, choices,
-                     [](QWidget* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Escape); }));
-    const auto chosen =
-        Ask(lines, choices, [](QWidget* d) { ButtonOf(d, "Stavke 1-2")->click(); });
+    EXPECT_FALSE(
+        Ask(lines, choices, [](QWidget* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Escape); }));
+    const auto chosen = Ask(lines, choices, [](QWidget* d) { ButtonOf(d, "Stavke 1-2")->click(); });
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->lines, 2u);
     EXPECT_EQ(chosen->amount, lines[0].Amount() + lines[1].Amount());

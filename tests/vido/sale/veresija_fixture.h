@@ -12,6 +12,7 @@
 #include "relata/tpgtable.h"
 #include "runtime/money.h"
 #include "runtime/text.h"
+#include "tests/vido/sale/collecting.h"
 #include "tests/vido/sale/sale_fixture.h"
 #include "tests/vido/setup/setup_fixture.h"
 #include "vido/controls/tdsbrowse.h"
@@ -20,15 +21,7 @@
 
 namespace vt {
 
-struct CreditLine {
-    const char* sifra;  // the article's internal code
-    double kol;
-    const char* cena;
-    const char* iznos;
-    bool unpaid = true;  // stt_ver
-};
-
-class VeresijaTest : public SaleTest {
+class VeresijaTest : public SaleTest, protected CollectionKeys {
 protected:
     void SetUp() override {
         SaleTest::SetUp();
@@ -56,22 +49,8 @@ protected:
                                     const std::string& partner, std::vector<CreditLine> lines,
                                     const std::string& kid = "001",
                                     const std::string& objekat = "003") {
-        const std::string schema = "posl" + y;
-        Exec("insert into " + schema +
-             ".vido_dok (kid, objekat, vd, broj, tip, partner, iznos, pl_ost, stt_fp) values ('" +
-             kid + "', '" + objekat + "', '255', '" + broj + "', 'E', '" + partner +
-             "', 0, 0, "
-             "false)");
-        std::vector<std::string> oids;
-        for (const CreditLine& l : lines)
-            oids.push_back(Scalar("insert into " + schema +
-                                  ".vido_stav (kid, dokid, sifra, tarifa, stopa, kol, cena, "
-                                  "iznos, stt_ver) values ('" +
-                                  kid + "', '" + objekat + "255" + broj + "', '" + l.sifra +
-                                  "', 1, 20, " + std::to_string(l.kol) + ", " + l.cena + ", " +
-                                  l.iznos + ", " + (l.unpaid ? "true" : "false") +
-                                  ") returning oid"));
-        return oids;
+        return InsertCredit([this](const std::string& sql) { return Scalar(sql); }, y, broj,
+                            partner, lines, kid, objekat);
     }
 
     vido::TNaplataVeresije* OpenDialog() {
@@ -84,20 +63,6 @@ protected:
         return dlg;
     }
 
-    // Searches as the cashier does and chooses the first buyer found with Enter.
-    static void ChooseBuyer(vido::TNaplataVeresije* d, const QString& search) {
-        d->EdtTrazi->setFocus();
-        d->EdtTrazi->selectAll();
-        if (!search.isEmpty()) TypeText(d->EdtTrazi, search);
-        QTest::keyClick(d->EdtTrazi, Qt::Key_Return);
-        d->BrwKupci->setFocus();
-        QTest::keyClick(d->BrwKupci, Qt::Key_Return);
-    }
-    static void ListKey(vido::TNaplataVeresije* d, Qt::Key key,
-                        Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        d->BrwLista->setFocus();
-        QTest::keyClick(d->BrwLista, key, mods);
-    }
     // The listed lines as "amount mark" joined by ";", in the list's present order.
     static std::string Marks(const vido::TNaplataVeresije* d) {
         std::string s;

@@ -72,14 +72,8 @@ private:
     std::string title_, dokId_;
 };
 
-// What the cashier does in the dialog.
-struct Choice {
-    QString buyer = "SUPER";
-    bool fiscal = true;
-    bool stampa = false;
-    const char* cash = "400";
-    QString virmanCoupon;          // not empty: "Virman" with this coupon
-    int yearsDown = 0;             // presses of Down in the year list before the buyer is chosen
+// What the cashier does in the dialog, and how the collection is begun and answered.
+struct Choice : vt::CollectionChoice {
     bool ctrlN = false;            // opened by Ctrl+N through the window's key handling
     const char* answer = nullptr;  // the caption pressed on the question after the dialog
 };
@@ -136,20 +130,7 @@ protected:
                 auto* d = qobject_cast<vido::TNaplataVeresije*>(w);
                 ASSERT_TRUE(d);
                 EXPECT_EQ(QApplication::focusWidget(), d->EdtTrazi);
-                d->LstGod->setFocus();
-                for (int i = 0; i < c.yearsDown; ++i) QTest::keyClick(d->LstGod, Qt::Key_Down);
-                ChooseBuyer(d, c.buyer);
-                ListKey(d, Qt::Key_A, Qt::ControlModifier);
-                if (!c.fiscal) QTest::mouseClick(d->ChkFp, Qt::LeftButton);
-                if (c.stampa) QTest::mouseClick(d->ChkStampa, Qt::LeftButton);
-                d->EdtGot->setFocus();
-                d->EdtGot->selectAll();
-                for (const char* ch = c.cash; *ch; ++ch) platform::SendKey(d->EdtGot, *ch, true);
-                if (!c.virmanCoupon.isEmpty()) {
-                    QTest::mouseClick(d->RbVirman, Qt::LeftButton);
-                    vt::TypeText(d->EdtIsecak, c.virmanCoupon);
-                }
-                QTest::mouseClick(d->BtnNaplata, Qt::LeftButton);
+                vt::CollectionKeys::Collect(d, c);
             },
             c.answer != nullptr);
         if (c.answer) script.Press(c.answer);

@@ -1,0 +1,289 @@
+// A collection of credit sales (Ctrl+N, fiscal receipt ticked) whose receipt a fault stops,
+// on every class that prints line by line, settled on the sale's one road: the device
+// refuses the payment and holds the receipt open, or goes silent from line 2, or its figures
+// tell nothing and the question is closed unanswered, each followed by a new start; or it
+// refuses the first line and the cashier goes on. Then
+// the device's journal and the stored documents agree line for line and payment for payment,
+// the collection is stored as its "N" document of exactly the printed lines, exactly the
+// credit lines that printed are collected and the others still owed, nothing printed twice,
+// no note left, and the next ordinary sale closes with End.
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/modalscript.h"
+#include "tests/vido/faultmatrix/matrixfixture.h"
+#include "tests/vido/sale/collecting.h"
+#include "vido/documents/tnaplataveresije.h"
+#include "vido/shell/mainloop.h"
+
+namespace {
+
+using namespace fm;
+
+constexpr const char* kBuyer = "00042";
+
+class Collection : public FaultMatrix {
+protected:
+    void SetUp() override {
+        FaultMatrix::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
+        Exec("insert into partneri (sifra, naziv, pib, mb, mesto, adresa) values ('" +
+             std::string(kBuyer) +
+             "', 'SUPERMARKET d.o.o.', '100000042', '07000042', 'Nis', 'Obrenoviceva 2')");
+    }
+
+    // Three credit lines of new articles, 193.50 in all, owed by the buyer on a credit
+    // document of this register; the sale window open on an empty receipt, watched from here
+    // on. The collection's number.
+    std::string OpenCollection(int n) {
+        const std::string names[] = {"Kafa", "Sok", "Sir"};
+        const double kol[] = {2, 1, 0.5};
+        const char* cena[] = {"45.25", "70", "66"};
+        const char* iznos[] = {"90.50", "70", "33"};
+        std::vector<vt::CreditLine> lines;
+        codes.clear();
+        for (int k = 0; k < 3; ++k) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02d%04d", n, k + 1);
+            codes.push_back(code);
+            Article(code, names[k] + " " + std::to_string(n), 1, cena[k]);
+        }
+        for (int k = 0; k < 3; ++k) lines.push_back({codes[k].c_str(), kol[k], cena[k], iznos[k]});
+        credit = "0022550000" + std::to_string(n);
+        vt::InsertCredit([this](const std::string& sql) { return Scalar(sql); },
+                         std::to_string(rt::Date::Today().Year()), credit.substr(6), kBuyer, lines,
+                         "001", "002");
+        driver = NewDriver();
+        driver->Init(rig->Args());
+        driver->Create();
+        EXPECT_TRUE(driver->Open());
+        auto& w = Open();
+        Mark();
+        asked.clear();
+        closedAtStart = false;
+        completions.clear();
+        stops.clear();
+        unexpected.clear();
+        return w.DokId;
+    }
+
+    // Ctrl+N: the buyer chosen, every line marked, 500.00 in cash, Naplata; every later
+    // dialog answered as the cashier would.
+    void Collect() {
+        vt::ModalScript script;
+        script.Do(
+            [](QWidget* d) {
+                auto* dialog = qobject_cast<vido::TNaplataVeresije*>(d);
+                ASSERT_TRUE(dialog) << "the collection dialog";
+                vt::CollectionChoice c;
+                c.cash = "500";
+                vt::CollectionKeys::Collect(dialog, c);
+            },
+            true);
+        for (int i = 0; i < 6; ++i) script.Do([this](QWidget* d) { Answer(d); }, true);
+        vido::TMainLoop keys(*window);
+        QTest::keyClick(window->edtPretraga, Qt::Key_N, Qt::ControlModifier);
+        ASSERT_FALSE(script.Shown().empty()) << "Ctrl+N opened no dialog";
+    }
+
+    // The credit lines as "NAME|quantity|price", those collected and those still owed.
+    std::pair<std::vector<std::string>, std::vector<std::string>> CreditLines() {
+        std::pair<std::vector<std::string>, std::vector<std::string>> out;
+        for (const auto& r :
+             Rows("select a.naziv, s.kol::text, s.cena::text, s.stt_ver from " + Year() +
+                  ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" + credit +
+                  "' order by s.dokstav"))
+            (r[3] == "t" ? out.second : out.first)
+                .push_back(LineKey(r[0], Figure(r[1]), Figure(r[2])));
+        return out;
+    }
+    std::string Notes() { return Scalar("select count(*) from vido_fiskal"); }
+    std::string Copies(const std::string& dokId) {
+        return Scalar("select count(*) from " + Year() + ".vido_stav where dokid='" + dokId + "'");
+    }
+
+    // The fault's first effect: nothing collected yet, the copies on screen and their note.
+    void StillOwed(const std::string& dokId) {
+        EXPECT_EQ(window->DokId, dokId) << "the collection stays on screen";
+        EXPECT_EQ(Copies(dokId), "3") << "the copies stay";
+        EXPECT_EQ(Notes(), "1") << "the note stays";
+        EXPECT_EQ(CreditLines().first, std::vector<std::string>{}) << "nothing collected yet";
+        EXPECT_EQ(
+            Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"),
+            "0");
+    }
+
+    // After the new start: what the device printed of the collection is its "N" document and
+    // exactly those credit lines are collected; then the next ordinary sale closes with End,
+    // and the journal agrees with everything stored.
+    void Settled(const std::string& dokId, int next) {
+        const auto receipts = rig->Device().ClosedReceipts();
+        ASSERT_EQ(receipts.size(), fromReceipt + 1) << "the collection's receipt, once";
+        EXPECT_FALSE(rig->Device().ReceiptOpen());
+        const std::vector<std::string> printed = PrintedLines(rig->Device(), fromReceipt);
+        EXPECT_FALSE(printed.empty());
+        std::printf("%s, %s: %zu of 3 lines printed, %s\n", GetParam().c_str(),
+                    testing::UnitTest::GetInstance()->current_test_info()->name(), printed.size(),
+                    closedAtStart   ? "the start-up closed the receipt"
+                    : asked.empty() ? "decided without asking"
+                                    : "the cashier answered from the paper");
+        EXPECT_EQ(Rows("select tip, stt_fp::text from " + Year() + ".vido_dok where dokid='" +
+                       dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"N", "true"}}))
+            << "the collection stored once, fiscalised";
+        EXPECT_EQ(StoredLines(dokId), printed) << "exactly the printed lines stored";
+        const auto [collected, owed] = CreditLines();
+        std::vector<std::string> all = collected;
+        all.insert(all.end(), owed.begin(), owed.end());
+        EXPECT_EQ(all.size(), 3u);
+        std::vector<std::string> sortedPrinted = printed, sortedCollected = collected;
+        std::sort(sortedPrinted.begin(), sortedPrinted.end());
+        std::sort(sortedCollected.begin(), sortedCollected.end());
+        EXPECT_EQ(sortedCollected, sortedPrinted) << "exactly the printed credit lines collected";
+        EXPECT_EQ(Notes(), "0") << "no note left";
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+
+        // The register is not stuck.
+        driver = NewDriver();
+        driver->Init(rig->Args());
+        driver->Create();
+        EXPECT_TRUE(driver->Open());
+        auto& w = Open();
+        const std::string sale = w.DokId;
+        EXPECT_NE(sale, dokId);
+        RingUp(w, next);
+        End(w);
+        EXPECT_NE(w.DokId, sale) << "the next sale closed with End";
+        EXPECT_EQ(rig->Device().ClosedReceipts().size(), fromReceipt + 2);
+        JournalAgrees(dokId);
+        EXPECT_EQ(Notes(), "0");
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+    }
+
+    // End on the copies: the question comes and is closed unanswered; nothing is sent.
+    void CloseQuestionUnanswered() {
+        vt::ModalScript script;
+        const std::size_t journal = rig->Device().Journal().size();
+        script.Do(
+            [&](QWidget* d) {
+                const QString text = vt::ModalScript::Describe(d).text;
+                EXPECT_NE(text.indexOf(kWhichBeginningQuestion), -1) << text.toStdString();
+                d->close();
+            },
+            true);
+        window->Racun("G");
+        EXPECT_EQ(script.Shown().size(), 1u) << "the question was asked";
+        EXPECT_EQ(rig->Device().Journal().size(), journal) << "nothing sent";
+    }
+
+    void PaymentRefused(int n, bool claimed);
+    void SilentFromLine2(int n, bool claimed);
+
+    std::vector<std::string> codes;
+    std::string credit;  // the credit document's number
+};
+
+// The device refuses the payment and holds the receipt open with every line: nothing is
+// decided, the copies and their note stay. The device sound again, the new start either lets
+// End finish the receipt (claimed) or closes it itself (answered Da); what it printed is
+// stored.
+void Collection::PaymentRefused(int n, bool claimed) {
+    const std::string dokId = OpenCollection(n);
+    ASSERT_TRUE(rig->RefusePayment());
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    EXPECT_TRUE(rig->Device().ReceiptOpen()) << "the device holds the receipt";
+    EXPECT_EQ(asked, "");
+    StillOwed(dokId);
+    rig->Disarm();
+    claimAtStart = claimed;
+    ASSERT_NO_FATAL_FAILURE(StartAgain(dokId));
+    EXPECT_EQ(closedAtStart, !claimed);
+    Settled(dokId, n + 1);
+}
+
+// The device hears nothing from line 2 on (the XML service, which takes the lines whole, from
+// its payment on): nobody is asked at once, the copies and the note stay. The device sound
+// again, the new start finishes the receipt or closes it on what it holds.
+void Collection::SilentFromLine2(int n, bool claimed) {
+    const std::string dokId = OpenCollection(n);
+    // Where the crash cells' program ends: from there on the device hears nothing.
+    ASSERT_TRUE(rig->Arm(MatrixFault::CrashMidReceipt));
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    EXPECT_EQ(asked, "") << "asked while the receipt may still be open";
+    StillOwed(dokId);
+    rig->Disarm();
+    claimAtStart = claimed;
+    ASSERT_NO_FATAL_FAILURE(StartAgain(dokId));
+    EXPECT_EQ(closedAtStart, !claimed);
+    Settled(dokId, n + 1);
+}
+
+TEST_P(Collection, PaymentRefusedThenEndFinishesItAtTheNewStart) { PaymentRefused(81, true); }
+TEST_P(Collection, PaymentRefusedThenTheNewStartClosesIt) { PaymentRefused(83, false); }
+TEST_P(Collection, SilentFromLine2ThenEndFinishesItAtTheNewStart) { SilentFromLine2(85, true); }
+TEST_P(Collection, SilentFromLine2ThenTheNewStartClosesIt) { SilentFromLine2(87, false); }
+
+// The device printed the collection but the reply that said so is lost and its figures tell
+// nothing: the question comes at End and is closed unanswered (nothing stored, nothing sent,
+// the copies and the note stay); at the new start the cashier answers from the paper.
+TEST_P(Collection, QuestionClosedUnansweredThenANewStart) {
+    const std::string dokId = OpenCollection(89);
+    driver->blind = true;
+    driver->hideCompletion = true;
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    ASSERT_EQ(Closed(), 1u) << "the device printed the collection";
+    StillOwed(dokId);
+    CloseQuestionUnanswered();
+    StillOwed(dokId);
+    newBlind = true;
+    ASSERT_NO_FATAL_FAILURE(StartAgain(dokId));
+    EXPECT_EQ(asked, "Da") << "answered from the paper at the new start";
+    newBlind = false;
+    Settled(dokId, 90);
+}
+
+// The device refuses the collection's first line. Either it holds the receipt open, empty,
+// and the copies stay with their note for End to finish it, or nothing of it is left: the
+// copies go with their note and every credit line is still owed, so the cashier collects
+// again. Never a note without its copies nor copies without their note.
+TEST_P(Collection, FirstLineRefusedThenTheCashierGoesOn) {
+    const std::string dokId = OpenCollection(91);
+    ASSERT_TRUE(rig->Arm(MatrixFault::Refusal));
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    rig->Disarm();
+    EXPECT_EQ(asked, "");
+    EXPECT_EQ(Closed(), 0u);
+    EXPECT_EQ(window->DokId, dokId);
+    const bool held = rig->Device().ReceiptOpen();
+    if (held) {
+        StillOwed(dokId);
+        End(*window);
+    } else {
+        EXPECT_EQ(Notes(), "0") << "nothing printed: the note goes";
+        EXPECT_EQ(Copies(dokId), "0") << "the copies go with it";
+        EXPECT_EQ(CreditLines().second.size(), 3u) << "every credit line still owed";
+        ASSERT_NO_FATAL_FAILURE(Collect());
+    }
+    EXPECT_NE(window->DokId, dokId) << "collected";
+    window.reset();
+    driver->Close();
+    driver.reset();
+    std::printf("%s: the device %s\n", GetParam().c_str(),
+                held ? "held the receipt open, End finished it"
+                     : "held nothing, the buyer was collected again");
+    Settled(dokId, 92);
+}
+
+std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
+
+INSTANTIATE_TEST_SUITE_P(LineByLine, Collection, testing::ValuesIn(LineByLine()), ClassOf);
+
+}  // namespace
