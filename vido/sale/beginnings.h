@@ -51,8 +51,7 @@ struct NoteEvidence {
 // lines were recorded) has those its acknowledged lines make and the whole sale. whole: the
 // device takes a document whole, so only nothing and all the sent lines are beginnings.
 // Nothing when the document's lines could not be read.
-std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p,
-                                                       bool whole = false);
+std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p, bool whole = false);
 
 // The beginnings the device's amount is: a beginning's own amount, or what the device was
 // handed for it when the recorded parts go past it (a tender with its change).

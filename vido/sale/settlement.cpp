@@ -92,9 +92,9 @@ std::optional<NoteVerdict> Decide(TMain& w, const NoteEvidence& e, bool ask) {
         return v;
     }
     if (!ask) return std::nullopt;
-    const std::optional<NotePrinted> chosen = ChoosePrinted(
-        &w, Header(e.note, v), DocumentLines(e.note).value_or(std::vector<BeginningLine>{}),
-        v.choices);
+    const std::optional<NotePrinted> chosen =
+        ChoosePrinted(&w, Header(e.note, v),
+                      DocumentLines(e.note).value_or(std::vector<BeginningLine>{}), v.choices);
     if (!chosen) return std::nullopt;
     v.kind = NoteVerdict::Kind::Printed;
     v.printed = *chosen;

@@ -136,7 +136,6 @@ TQuery Keyed(const char* text, const std::string& kid, const std::string& dokid)
     return q;
 }
 
-
 std::string Register() { return SysPos ? SysPos->Get("Kli_Sifra").ToText() : std::string(); }
 
 std::vector<FpAckedLine> NotedLines(const char* sql, const std::string& kid,

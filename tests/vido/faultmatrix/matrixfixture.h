@@ -565,8 +565,8 @@ protected:
     bool closedAtStart = false;   // the start-up closed the receipt left open, in cash
     // What the cashier types in the payment dialog; empty: 500.00 in cash.
     vt::TypedPayment typed;
-    bool newBlind = false;        // the drivers made from now on are blind
-    bool claimAtStart = true;     // the start-up lets End take on the receipt the note names
+    bool newBlind = false;     // the drivers made from now on are blind
+    bool claimAtStart = true;  // the start-up lets End take on the receipt the note names
     std::string asked;
     std::string completions;
     std::vector<std::string> stops;  // what each Racun not completed said stopped it

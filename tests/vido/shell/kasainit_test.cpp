@@ -14,15 +14,15 @@
 
 #include "relata/pgquery.h"
 #include "tests/support/messagerecorder.h"
-#include "tests/support/relatatest.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/relatatest.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scriptedfpdriver.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
+#include "vido/shell/devicecheck.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
-#include "vido/shell/devicecheck.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/timeofday.h"
 
@@ -318,7 +318,8 @@ TEST_F(KasaInit, TheCloseIsRecordedBeforeItGoes) {
         ASSERT_TRUE(vido::NotePaid(dok, 0, {card, cash}));
         fp.receiptOpen = true;
         fp.unpaid = rt::Money::FromPara(10000);  // the card taken, the cash not
-        if (!recorded) Exec("alter table public.vido_fiskal_start rename to vido_fiskal_start_away");
+        if (!recorded)
+            Exec("alter table public.vido_fiskal_start rename to vido_fiskal_start_away");
         vt::ModalScript script;
         script.Press("Da");
         Run();
