@@ -302,7 +302,12 @@ def kill_after_close(p, db, binary, display, wd, shots):
         if box and not asked:
             p.focus(box[-1])
             p.window_shot(box[-1], os.path.join(shots, "asked_after_kill.png"))
-            p.key("Right", "Return")  # "Da": the device printed it
+            # Enter chooses nothing; Shift+Tab reaches the whole receipt, Space chooses it.
+            p.key("Return")
+            time.sleep(0.5)
+            assert p.xdo("search", "--onlyvisible", "--name", QUESTION).stdout.split(), \
+                "Enter answered the question"
+            p.key("shift+Tab", "space")
             asked = True
         time.sleep(0.2)
     row = stored(db, dokid)

@@ -138,6 +138,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::AddPayment(Pay kind, rt::Money amou
     if (kind != Pay::Cash && nonCash + amount > TotalLocked()) return Result::TooMuch;
     payments_.push_back({kind, amount});
     journal_.push_back((label.empty() ? std::string(KindName(kind)) : label) + " " + amount.Text());
+    kill_.Paid();
     return Result::Ok;
 }
 
@@ -157,7 +158,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::CloseLocked() {
     day_.receipts++;
     day_.total += total;
     for (const auto& p : payments_) day_.byKind[p.kind] += p.amount;
-    day_.byKind[Pay::Cash] -= change;
+    if (!cashHanded_) day_.byKind[Pay::Cash] -= change;
     rt::Money cash;
     for (const auto& p : payments_)
         if (p.kind == Pay::Cash) cash += p.amount;
@@ -168,6 +169,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::CloseLocked() {
     lines_.clear();
     payments_.clear();
     ++closed_;
+    kill_.Closed();
     return Result::Ok;
 }
 

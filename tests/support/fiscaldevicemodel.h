@@ -54,7 +54,7 @@ public:
         int receipts = 0;
         rt::Money total;
         std::map<std::string, rt::Money> byTax;
-        std::map<Pay, rt::Money> byKind;  // cash net of change
+        std::map<Pay, rt::Money> byKind;  // cash net of change, unless counted as handed
         rt::Money cashIn, cashOut;
     };
     // Journal lines the model itself prints, so tests can find a receipt's bounds.
@@ -101,6 +101,12 @@ public:
     std::vector<ClosedReceipt> ClosedReceipts() const;
     // The program that sends the lines, ended right after the device takes one of them.
     LineKill& Kill() { return kill_; }
+    // From now on the day's cash counts what was handed, change included, as some devices
+    // report it.
+    void CountCashAsHanded(bool on) {
+        std::lock_guard lock(mu_);
+        cashHanded_ = on;
+    }
 
     // Cash put in (positive) or taken out (negative) of the drawer.
     void Deposit(rt::Money amount);
@@ -133,6 +139,7 @@ private:
     int closed_ = 0;
     DayTotals day_;
     int zCount_ = 0;
+    bool cashHanded_ = false;
     rt::Money drawer_;
     std::vector<std::string> journal_;
     std::vector<ClosedReceipt> receipts_;

@@ -1,5 +1,6 @@
-// The program ended by the device itself right after it took sale line k of 3 (SIGKILL
-// before its reply), on every family that prints line by line, and started again answering
+// The program ended by the device itself right after it took sale line k of 3, the payment
+// (500.00 in cash, with its change) or the close (SIGKILL before its reply), on every family
+// that prints line by line, and started again answering
 // the start-up's question each way: whatever the start-up and End then do, the device's
 // journal and the stored documents agree line for line and payment for payment, each of the
 // sale's lines is stored once, and no receipt or note is left. The program closing the sale
@@ -33,13 +34,22 @@ namespace {
 
 using namespace fm;
 
-// One kill: the line the device had just taken, and the answer to every question of the
-// start-up that follows.
+// One kill: the line the device had just taken (or the payment, or the close), and the
+// answer to every question of the start-up that follows.
 struct Kill {
     int line;
     const char* answer;
 };
-const Kill kKills[] = {{1, "Da"}, {1, "Ne"}, {2, "Da"}, {2, "Ne"}, {3, "Da"}, {3, "Ne"}};
+constexpr int kPaid = vt::LineKill::kAfterPayment;
+constexpr int kClosed = vt::LineKill::kAfterClose;
+const Kill kKills[] = {{1, "Da"}, {1, "Ne"}, {2, "Da"},     {2, "Ne"},
+                       {3, "Da"}, {3, "Ne"}, {kPaid, "Da"}, {kClosed, "Da"}};
+
+std::string StepName(int line) {
+    if (line == kPaid) return "the payment";
+    if (line == kClosed) return "the close";
+    return "line " + std::to_string(line);
+}
 
 // The program's part, and what the test passes to it.
 constexpr const char* kProgramTest = "KilledAtLineProgram.DISABLED_ClosesTheSale";
@@ -87,7 +97,7 @@ protected:
     // The program closes the sale on screen in a process of its own, which the device ends
     // right after it takes sale line `line`. True when it ended it there; else why not.
     bool EndKilledAt(const std::string& dokId, int line, std::string* why) {
-        const std::string at = " at line " + std::to_string(line);
+        const std::string at = " at " + StepName(line);
         for (int start = 1; start <= kStarts; ++start) {
             const std::string log = registry.Folder().toStdString() + "/program" +
                                     std::to_string(line) + "_" + std::to_string(start) + ".log";
@@ -180,14 +190,22 @@ protected:
         asked.clear();
         questions.clear();
         unexpected.clear();
+        // Past the lines the device counts the day's cash as handed, change included, as some
+        // do: the amount it reports is the tender, not the receipt's.
+        rig->Device().CountCashAsHanded(kill.line >= kPaid);
         std::string why;
         ASSERT_TRUE(EndKilledAt(dokId, kill.line, &why)) << why;
         EXPECT_EQ(
             Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"), "0")
             << "killed before anything was stored";
-        // The XML service takes the receipt as one document: it goes on to the end of it.
-        const std::size_t held = GetParam() == "TFpHcpBest" ? 3 : std::size_t(kill.line);
-        EXPECT_EQ(rig->Device().Lines().size(), held) << "what the device holds";
+        // The XML service takes the receipt as one document: it goes on to the end of it. A
+        // device that closes with the payment's own command holds nothing once paid.
+        if (kill.line != kPaid || rig->Device().ReceiptOpen()) {
+            std::size_t held = GetParam() == "TFpHcpBest" ? 3 : std::size_t(kill.line);
+            if (kill.line == kPaid) held = 3;
+            if (kill.line == kClosed) held = 0;
+            EXPECT_EQ(rig->Device().Lines().size(), held) << "what the device holds";
+        }
 
         const bool ran = StartAnswering(kill.answer);
         // A start refused while the device holds its receipt: the next one closes it.
@@ -201,8 +219,10 @@ protected:
         EXPECT_EQ(stored, sale) << "each of the sale's lines printed and stored once";
         EXPECT_FALSE(rig->Device().ReceiptOpen());
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "no note left";
-        // The device's figures tell what it printed: nobody is asked whether it printed.
-        EXPECT_EQ(asked, "");
+        // The device's figures tell what it printed: nobody is asked whether it printed. The
+        // XML service tells only an open bill: once a payment may have gone, the paper tells.
+        const bool paperTells = GetParam() == "TFpHcpBest" && kill.line >= kPaid;
+        EXPECT_EQ(asked, paperTells ? "Da" : "");
         EXPECT_EQ(unexpected, std::vector<std::string>{});
         if (HasFailure()) Forget(dokId);
     }
@@ -213,13 +233,12 @@ protected:
 TEST_P(KilledAtLine, JournalAndStoredAgreeWhateverTheStartIsAnswered) {
     int n = 40;
     for (const Kill& kill : kKills) {
-        SCOPED_TRACE("killed after line " + std::to_string(kill.line) + ", answered " +
-                     kill.answer);
+        SCOPED_TRACE("killed after " + StepName(kill.line) + ", answered " + kill.answer);
         ASSERT_NO_FATAL_FAILURE(Cell(kill, ++n));
         std::string shown;
         for (const std::string& q : questions) shown += "\n  " + q;
-        std::printf("%s, line %d, %s: %s\n", GetParam().c_str(), kill.line, kill.answer,
-                    questions.empty() ? "decided without asking" : shown.c_str());
+        std::printf("%s, %s, %s: %s\n", GetParam().c_str(), StepName(kill.line).c_str(),
+                    kill.answer, questions.empty() ? "decided without asking" : shown.c_str());
     }
 }
 

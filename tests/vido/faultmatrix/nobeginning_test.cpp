@@ -11,6 +11,7 @@
 
 #include "tests/support/modalscript.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
+#include "vido/sale/racunstore.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ protected:
 
 TEST_P(NoBeginning, KeepsTheNoteAndSendsNothing) {
     const std::string dokId = OpenSale(91);
-    if (driver->ReceiptMark(dokId) < 0)
+    const long long mark = driver->ReceiptMark(dokId);
+    if (mark < 0)
         GTEST_SKIP() << "the device tells no takings: there is no amount to match no beginning";
     const std::vector<std::string> sale = SaleLines(dokId);
     driver->hideCompletion = true;
@@ -48,6 +50,10 @@ TEST_P(NoBeginning, KeepsTheNoteAndSendsNothing) {
     ASSERT_EQ(Closed(), 1u) << "the device printed the sale";
     const std::size_t journal = rig->Device().Journal().size();
     driver->hideCompletion = false;
+    // What the device's figures say it took: 12.34 besides the receipt where they count
+    // takings, 12.34 alone where they mark the document.
+    const std::string took =
+        vido::AmountText(rt::Money::FromPara(driver->ReceiptMark(dokId) - mark));
     EXPECT_EQ(asked, "") << "nobody asked at once";
     Kept(dokId, sale, journal);
 
@@ -59,8 +65,8 @@ TEST_P(NoBeginning, KeepsTheNoteAndSendsNothing) {
         ASSERT_EQ(script.Shown().size(), 1u) << "the question was asked";
         const std::string text = script.Shown()[0].text.toStdString();
         EXPECT_NE(text.find(kWhichBeginningQuestion), std::string::npos) << text;
-        EXPECT_NE(text.find("Fiskalni uredjaj je naplatio 205.84 Din, a nijedan pocetak racuna "
-                            "ne iznosi toliko"),
+        EXPECT_NE(text.find("Fiskalni uredjaj je naplatio " + took +
+                            ", a nijedan pocetak racuna ne iznosi toliko"),
                   std::string::npos)
             << text;
     }

@@ -86,6 +86,17 @@ TEST(PrintedChoice, EnterChoosesNothingEscLeavesItAndAButtonChoosesItsBeginning)
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->lines, 2u);
     EXPECT_EQ(chosen->amount, lines[0].Amount() + lines[1].Amount());
+    // By keys alone: Shift+Tab from where the focus starts reaches the whole receipt, and
+    // Space, a deliberate key, chooses it.
+    QString focused;
+    const auto byKeys = Ask(lines, choices, [&](QWidget* d) {
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        focused = d->focusWidget() ? d->focusWidget()->property("text").toString() : QString();
+        QTest::keyClick(d->focusWidget(), Qt::Key_Space);
+    });
+    EXPECT_EQ(focused, "Stavke 1-3");
+    ASSERT_TRUE(byKeys);
+    EXPECT_EQ(byKeys->lines, 3u);
 }
 
 // A device that takes a document whole: only nothing or all of it is offered.
