@@ -174,8 +174,6 @@ rt::Value TFpColibri::Racun(QWidget* owner, const std::string& dokId, TType& pay
         FpProgress progress(owner);
         stopped = Issue(dokId, pay, progress);
     }
-    undelivered_ = !stopped.empty();
-    lastMark_ = ReceiptMark(dokId);
     if (focus) platform::SetAppFocus(focus);
     return FpReceiptOutcome::Result(pay, stopped.empty(), stopped);
 }
@@ -222,11 +220,9 @@ long long TFpColibri::ReceiptMark(const std::string& dokId) {
     return colibri::ReceiptMarkOf(dokId);
 }
 
+// Told by the placing's record and the folders only: with the server silent nothing is known.
 FpPrinted TFpColibri::Printed(long long mark, rt::Money) {
-    const FpPrinted placed = colibri::PlacedReceipt(ExchangeFolder(cPath), mark);
-    if (placed != FpPrinted::Unknown) return placed;
-    // The server silent: what this run knows of its own last receipt, that it never went.
-    return undelivered_ && mark == lastMark_ ? FpPrinted::No : FpPrinted::Unknown;
+    return colibri::PlacedReceipt(ExchangeFolder(cPath), mark);
 }
 
 }  // namespace vido

@@ -87,9 +87,6 @@ protected:
 
 private:
     std::string Issue(const std::string& dokId, TType& pay, const FpProgress& progress);
-
-    bool undelivered_ = false;  // the last receipt that was not completed never went out
-    long long lastMark_ = -1;   // that receipt's mark
 };
 
 }  // namespace vido
