@@ -862,7 +862,10 @@ TEST_F(HeldReceipt, ANoteThatCannotBeReadStopsEveryClosing) {
             SCOPED_TRACE(key);
             boxes.Clear();
             Press(w, key, mods);
-            EXPECT_NE(boxes.Take().find(vido::kNoteUnread), std::string::npos);
+            const std::string shown = boxes.Take();
+            EXPECT_NE(shown.find(vido::kNoteUnread), std::string::npos);
+            // The server's own words come with it.
+            EXPECT_NE(shown.find("vido_fiskal_sent"), std::string::npos) << shown;
             EXPECT_EQ(w.DokId, dokId);
             EXPECT_EQ(Lines(dokId), lines);
         }
