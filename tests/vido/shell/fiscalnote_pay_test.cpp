@@ -8,7 +8,7 @@
 
 #include "relata/pgquery.h"
 #include "runtime/date.h"
-#include "tests/support/relatatest.h"
+#include "tests/vido/shell/register_fixture.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/fiscalnote.h"
@@ -21,19 +21,8 @@ using vido::FpPaidPart;
 
 Money Para(long long para) { return Money::FromPara(para); }
 
-class FiscalNotePayTest : public vt::RelataTest {
+class FiscalNotePayTest : public vt::RegisterTest {
 protected:
-    void SetUp() override {
-        vt::RelataTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        vido::APPSYS();
-        const std::string year = std::to_string(rt::Date::Today().Year());
-        relata::PGEXEC(conn, "set search_path to public, root, funkcije, posl" + year + ";");
-        SysPos->SetNoIVar("Kli_Sifra", "001");
-        SysPos->SetNoIVar("Pos_Sifra", "002");
-        SysApp->SetNoIVar("Godina", year);
-    }
-
     // A sale of 370.15 paid as given.
     static vido::PendingReceipt Note(const std::string& dokid, long long got, long long cek,
                                      long long kre, long long ost) {

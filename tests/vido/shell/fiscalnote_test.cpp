@@ -7,7 +7,7 @@
 #include "relata/pgquery.h"
 #include "runtime/date.h"
 #include "tests/support/refuseonce.h"
-#include "tests/support/relatatest.h"
+#include "tests/vido/shell/register_fixture.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/fiscalnote.h"
@@ -16,31 +16,8 @@ namespace {
 
 using vido::FpAckedLine;
 
-class FiscalNoteTest : public vt::RelataTest {
+class FiscalNoteTest : public vt::RegisterTest {
 protected:
-    void SetUp() override {
-        vt::RelataTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        vido::APPSYS();
-        const std::string year = std::to_string(rt::Date::Today().Year());
-        relata::PGEXEC(conn, "set search_path to public, root, funkcije, posl" + year + ";");
-        SysPos->SetNoIVar("Kli_Sifra", "001");
-        SysPos->SetNoIVar("Pos_Sifra", "002");
-        SysApp->SetNoIVar("Godina", year);
-    }
-
-    // The document's lines: quantity and price each, articles 000001, 000002, ... in order.
-    void DocLines(const std::string& dokid,
-                  const std::vector<std::pair<const char*, const char*>>& lines) {
-        int n = 0;
-        for (const auto& [kol, cena] : lines)
-            Exec("insert into " + Year() +
-                 ".vido_stav (kid, dokid, sifra, kol, cena) values ('001', '" + dokid +
-                 "', '00000" + std::to_string(++n) + "', " + kol + ", " + cena + ")");
-    }
-
-    static std::string Year() { return "posl" + std::to_string(rt::Date::Today().Year()); }
-
     static vido::PendingReceipt Note(const std::string& dokid) {
         vido::PendingReceipt p;
         p.kid = "001";

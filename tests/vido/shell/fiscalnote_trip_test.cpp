@@ -12,7 +12,7 @@
 #include "relata/trelata.h"
 #include "runtime/date.h"
 #include "tests/support/refuseonce.h"
-#include "tests/support/relatatest.h"
+#include "tests/vido/shell/register_fixture.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/fiscalnote.h"
@@ -34,23 +34,17 @@ bool Acks(const std::string& trip) {
     return trip.find("insert into vido_fiskal_ack") != std::string::npos;
 }
 
-class FiscalNoteTripTest : public vt::RelataTest {
+class FiscalNoteTripTest : public vt::RegisterTest {
 protected:
     void SetUp() override {
-        vt::RelataTest::SetUp();
+        vt::RegisterTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        vido::APPSYS();
-        const std::string year = std::to_string(rt::Date::Today().Year());
-        relata::PGEXEC(conn, "set search_path to public, root, funkcije, posl" + year + ";");
-        SysPos->SetNoIVar("Kli_Sifra", "001");
-        SysPos->SetNoIVar("Pos_Sifra", "002");
-        SysApp->SetNoIVar("Godina", year);
         ASSERT_TRUE(vido::notetrip::Flush());  // nothing an earlier test kept
         conn->SetObserver([this](const std::string& sql) { trips_.push_back(sql); });
     }
     void TearDown() override {
         if (conn) conn->SetObserver(nullptr);
-        vt::RelataTest::TearDown();
+        vt::RegisterTest::TearDown();
     }
 
     // The round trips since the last call, each the text it sent.

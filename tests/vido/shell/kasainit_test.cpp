@@ -15,9 +15,9 @@
 #include "relata/pgquery.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modalscript.h"
-#include "tests/support/relatatest.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scriptedfpdriver.h"
+#include "tests/vido/shell/register_fixture.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/devicecheck.h"
@@ -32,17 +32,11 @@ const rt::Date kToday = rt::Date::FromYmd(2026, 3, 14);
 
 // The start-up reads and writes the register's fiscal notes: it runs on the program's
 // connection to a test database.
-class KasaInit : public vt::RelataTest {
+class KasaInit : public vt::RegisterTest {
 protected:
     void SetUp() override {
-        vt::RelataTest::SetUp();
+        vt::RegisterTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        vido::APPSYS();
-        const std::string year = std::to_string(rt::Date::Today().Year());
-        relata::PGEXEC(conn, "set search_path to public, root, funkcije, posl" + year + ";");
-        SysApp->SetNoIVar("Godina", year);
-        SysPos->SetNoIVar("Kli_Sifra", "001");
-        SysPos->SetNoIVar("Pos_Sifra", "002");
         vido::SetClock([] { return kToday; });
         SysPos->SetNoIVar("Pos_Driver", " FpScript ");
         SysPos->SetNoIVar("Pos_File", "/dev/ttyS0");
@@ -56,7 +50,7 @@ protected:
     void TearDown() override {
         vido::SetClock({});
         vido::SetTimeOfDay({});
-        vt::RelataTest::TearDown();
+        vt::RegisterTest::TearDown();
     }
     static void Now(QTime t) {
         vido::SetTimeOfDay([t] { return t; });
