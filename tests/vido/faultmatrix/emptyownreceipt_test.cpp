@@ -14,14 +14,7 @@ namespace {
 
 using namespace fm;
 
-class EmptyOwnReceipt : public FaultMatrix {
-protected:
-    void SetUp() override {
-        FaultMatrix::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-    }
-};
+class EmptyOwnReceipt : public RiggedMatrix {};
 
 TEST_P(EmptyOwnReceipt, GoesOnWithTheSalesLines) {
     int n = 85;

@@ -16,13 +16,8 @@ namespace {
 
 using namespace fm;
 
-class ForgottenMidReceipt : public FaultMatrix {
+class ForgottenMidReceipt : public RiggedMatrix {
 protected:
-    void SetUp() override {
-        FaultMatrix::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-    }
     // The class's driver, each Racun's completion seen: the closing that printed only a
     // beginning does not complete the sale, although the device closed a receipt.
     std::unique_ptr<Watched> Seen() {

@@ -68,14 +68,8 @@ std::string Given(const char* name) {
     return value ? value : "";
 }
 
-class KilledAtLine : public FaultMatrix {
+class KilledAtLine : public RiggedMatrix {
 protected:
-    void SetUp() override {
-        FaultMatrix::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-    }
-
     // What the program's process is given: the test's database, the class and its driver's
     // arguments, the records as they stand here, the registry, and the sale it closes.
     vt::SelfProcess::Environment ProgramEnvironment(const std::string& dokId) {

@@ -573,4 +573,14 @@ protected:
     std::vector<std::string> unexpected;
 };
 
+// A cell on the class's rig, started before each test.
+class RiggedMatrix : public FaultMatrix {
+protected:
+    void SetUp() override {
+        FaultMatrix::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
+    }
+};
+
 }  // namespace fm

@@ -17,14 +17,8 @@ namespace {
 
 using namespace fm;
 
-class NoBeginning : public FaultMatrix {
+class NoBeginning : public RiggedMatrix {
 protected:
-    void SetUp() override {
-        FaultMatrix::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-    }
-
     // Nothing settled: the sale on screen with its lines and note, the journal as it was.
     void Kept(const std::string& dokId, const std::vector<std::string>& sale, std::size_t journal) {
         EXPECT_EQ(window->DokId, dokId) << "the sale stays on screen";

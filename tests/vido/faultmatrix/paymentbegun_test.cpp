@@ -77,14 +77,8 @@ const std::vector<Begun> kBegun = {
      "1000.00"},
 };
 
-class PaymentBegun : public FaultMatrix {
+class PaymentBegun : public RiggedMatrix {
 protected:
-    void SetUp() override {
-        FaultMatrix::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-    }
-
     void Cell(const Begun& c, int n) {
         SCOPED_TRACE(c.name);
         const std::string dokId = OpenSale(n);

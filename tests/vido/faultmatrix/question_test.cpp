@@ -23,14 +23,8 @@ namespace {
 
 using namespace fm;
 
-class Question : public FaultMatrix {
+class Question : public RiggedMatrix {
 protected:
-    void SetUp() override {
-        FaultMatrix::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-    }
-
     // End with the question answered: Enter first, which must leave it open and changed
     // nothing, then the paper's answer. What the question offered.
     QStringList EndAnswering(const QString& answer) {

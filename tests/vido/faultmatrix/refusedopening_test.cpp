@@ -15,14 +15,7 @@ namespace {
 
 using namespace fm;
 
-class RefusedOpening : public FaultMatrix {
-protected:
-    void SetUp() override {
-        FaultMatrix::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-    }
-};
+class RefusedOpening : public RiggedMatrix {};
 
 TEST_P(RefusedOpening, IsSettledWithoutAsking) {
     const std::string dokId = OpenSale(61);

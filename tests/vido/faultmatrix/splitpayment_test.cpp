@@ -16,14 +16,7 @@ namespace {
 
 using namespace fm;
 
-class SplitPaymentBegun : public FaultMatrix {
-protected:
-    void SetUp() override {
-        FaultMatrix::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(StartRig(GetParam()));
-    }
-};
+class SplitPaymentBegun : public RiggedMatrix {};
 
 TEST_P(SplitPaymentBegun, EndAgainPaysOnlyWhatIsStillDue) {
     int n = 80;
