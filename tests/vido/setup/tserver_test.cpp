@@ -228,7 +228,9 @@ TEST_F(ServerDialog, OpeningToEveryAddressAsksFirst) {
             answers);
         EXPECT_EQ(openAfter, !c.saved) << c.name;
         EXPECT_EQ(server.File() != kFile, c.saved) << c.name;
-        ASSERT_EQ(shown.size(), c.answer ? 2u : 1u) << c.name;
+        std::string seen;
+        for (const auto& s : shown) seen += " | " + s.text.simplified().toStdString();
+        ASSERT_EQ(shown.size(), c.answer ? 2u : 1u) << c.name << seen;
         if (c.answer) {
             EXPECT_EQ(shown[1].text.toStdString(), c.question) << c.name;
         }
