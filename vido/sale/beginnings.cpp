@@ -1,6 +1,8 @@
 #include "vido/sale/beginnings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "relata/pgquery.h"
 #include "runtime/text.h"
@@ -37,6 +39,25 @@ TQuery Keyed(const char* text, const PendingReceipt& p) {
     return q;
 }
 
+// The beginnings of whole document lines that commands (sent or acknowledged, in order) make,
+// shortest first, the empty one included; a line given in part ends them.
+std::vector<NotePrinted> WholeLines(const std::vector<FpAckedLine>& commands,
+                                    const std::vector<BeginningLine>& doc) {
+    std::vector<NotePrinted> out{{}};
+    long long kol = 0;
+    rt::Money amount;
+    for (const FpAckedLine& s : commands) {
+        if (s.line != out.back().lines || s.line >= doc.size()) break;
+        kol += Thousandths(s.kol);
+        amount += s.Amount();
+        if (kol == Thousandths(doc[s.line].kol)) {
+            out.push_back({s.line + 1, amount, s.line + 1 == doc.size()});
+            kol = 0;
+        }
+    }
+    return out;
+}
+
 rt::Money Sum(const std::vector<FpPaidPart>& parts) {
     rt::Money sum;
     for (const FpPaidPart& part : parts) sum += part.amount;
@@ -62,28 +83,53 @@ std::optional<std::vector<BeginningLine>> DocumentLines(const PendingReceipt& p)
     return out;
 }
 
-std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p, bool whole) {
+NoteEvidence EvidenceOf(const TFpDriver* fp, const PendingReceipt& p) {
+    NoteEvidence e{p, p.paid ? *p.paid : NotedPaid(p.dokid)};
+    e.recorded = p.recorded && fp && fp->WritesAhead();
+    e.paidWithDocument = fp && fp->PaysWithDocument();
+    return e;
+}
+
+std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p, bool whole,
+                                                       bool recorded, std::size_t* acked) {
     const std::optional<std::vector<BeginningLine>> read = DocumentLines(p);
     if (!read) return std::nullopt;
     const std::vector<BeginningLine>& doc = *read;
-    // A note written before lines were recorded as sent has its acknowledged ones, if any:
-    // the device may hold more than those, up to the whole sale.
-    const bool written = !p.sent.empty();
-    std::vector<NotePrinted> out{{}};
-    long long kol = 0;
-    rt::Money amount;
-    for (const FpAckedLine& s : written ? p.sent : p.acked) {
-        if (s.line != out.back().lines || s.line >= doc.size()) break;
-        kol += Thousandths(s.kol);
-        amount += s.Amount();
-        if (kol == Thousandths(doc[s.line].kol)) {
-            out.push_back({s.line + 1, amount, s.line + 1 == doc.size()});
-            kol = 0;
-        }
-    }
+    if (acked) *acked = WholeLines(p.acked, doc).back().lines;
+    // A note not known to record every line sent has its acknowledged ones, if any: the device
+    // may hold more than those, up to the whole sale.
+    const bool written = recorded || !p.sent.empty();
+    std::vector<NotePrinted> out = WholeLines(written ? p.sent : p.acked, doc);
     if (!written && !doc.empty() && !out.back().whole) out.push_back({doc.size(), p.iznos, true});
     // A document handed over whole prints all of it or nothing.
     if (whole && out.size() > 2) out.erase(out.begin() + 1, out.end() - 1);
+    return out;
+}
+
+std::vector<NotePrinted> Finishable(const NoteEvidence& e,
+                                    const std::vector<NotePrinted>& beginnings, std::size_t acked) {
+    const PendingReceipt& p = e.note;
+    std::vector<NotePrinted> out{beginnings.front()};
+    auto possible = [acked](const NotePrinted& b) { return b.lines > 0 && b.lines >= acked; };
+    if (!e.recorded) {
+        std::copy_if(beginnings.begin() + 1, beginnings.end(), std::back_inserter(out), possible);
+        return out;
+    }
+    if (p.closedAtStart) {
+        // The start-up's close finished the receipt the device held: the beginning it came to,
+        // or any the device can have held where none does.
+        std::vector<NotePrinted> closed;
+        for (const NotePrinted& b : beginnings)
+            if (possible(b) && b.amount == *p.closedAtStart) closed.push_back(b);
+        if (closed.empty())
+            std::copy_if(beginnings.begin() + 1, beginnings.end(), std::back_inserter(closed),
+                         possible);
+        out.insert(out.end(), closed.begin(), closed.end());
+        return out;
+    }
+    // A payment goes after every line: it finishes the receipt of all the sent lines.
+    const bool paid = !e.parts.empty() || (e.paidWithDocument && !p.sent.empty());
+    if (paid && possible(beginnings.back())) out.push_back(beginnings.back());
     return out;
 }
 
@@ -121,10 +167,50 @@ std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p) {
     return p.closedAtStart;
 }
 
-NoteVerdict PrintedByDevice(TFpDriver& fp, const NoteEvidence& e) {
+NoteVerdict Verdict(const NoteEvidence& e, const std::vector<NotePrinted>& beginnings,
+                    std::size_t acked, std::optional<rt::Money> device) {
     NoteVerdict v;
-    const std::optional<std::vector<NotePrinted>> read = NoteBeginnings(e.note, fp.TakesWhole());
+    v.device = device;
+    const std::vector<NotePrinted> finishable = Finishable(e, beginnings, acked);
+    auto decided = [&v](const NotePrinted& b) {
+        v.kind = NoteVerdict::Kind::Printed;
+        v.printed = b;
+        v.choices.clear();
+        return v;
+    };
+    auto among = [&v, &decided](std::vector<NotePrinted> choices, NoteVerdict::Kind kind) {
+        if (choices.size() == 1) return decided(choices.front());
+        v.kind = kind;
+        v.choices = std::move(choices);
+        return v;
+    };
+    std::vector<NotePrinted> matches;
+    if (device)
+        for (const NotePrinted& b : BeginningsOf(beginnings, *device, e.parts))
+            if (b.lines == 0 || b.lines >= acked) matches.push_back(b);
+    // The device's own amount is one beginning's: that one, even one closed on its keys.
+    if (matches.size() == 1) return decided(matches.front());
+    // Nothing recorded could have finished it: not fiscal, whatever paper the device left.
+    if (finishable.size() == 1) {
+        v.unpaid = true;
+        return decided(finishable.front());
+    }
+    if (!device) return among(finishable, NoteVerdict::Kind::Ask);
+    if (matches.empty()) return among(finishable, NoteVerdict::Kind::NoMatch);
+    // Two beginnings come to the amount: those the note lets be finished, if any.
+    std::vector<NotePrinted> both;
+    for (const NotePrinted& b : matches)
+        for (const NotePrinted& f : finishable)
+            if (b.lines == f.lines) both.push_back(b);
+    return among(both.empty() ? matches : both, NoteVerdict::Kind::Ask);
+}
+
+NoteVerdict PrintedByDevice(TFpDriver& fp, const NoteEvidence& e) {
+    std::size_t acked = 0;
+    const std::optional<std::vector<NotePrinted>> read =
+        NoteBeginnings(e.note, fp.TakesWhole(), e.recorded, &acked);
     if (!read) {
+        NoteVerdict v;
         v.kind = NoteVerdict::Kind::Unread;
         return v;
     }
@@ -132,26 +218,15 @@ NoteVerdict PrintedByDevice(TFpDriver& fp, const NoteEvidence& e) {
     // Asked once: some devices tell what they know of the last receipt only once.
     const FpPrinted printed = fp.Printed(e.note.mark, beginnings.back().amount);
     if (printed == FpPrinted::Open) {
+        NoteVerdict v;
         v.kind = NoteVerdict::Kind::Open;
         return v;
     }
-    if (printed == FpPrinted::No) v.device = rt::Money();
-    else if (printed == FpPrinted::Yes) v.device = beginnings.back().amount;
-    else v.device = DeviceAmount(fp, e.note);
-    if (!v.device) {
-        v.choices = beginnings;
-        return v;
-    }
-    v.choices = BeginningsOf(beginnings, *v.device, e.parts);
-    if (v.choices.empty()) {
-        v.kind = NoteVerdict::Kind::NoMatch;
-        v.choices = beginnings;
-    } else if (v.choices.size() == 1) {
-        v.kind = NoteVerdict::Kind::Printed;
-        v.printed = v.choices.front();
-        v.choices.clear();
-    }
-    return v;
+    std::optional<rt::Money> device;
+    if (printed == FpPrinted::No) device = rt::Money();
+    else if (printed == FpPrinted::Yes) device = beginnings.back().amount;
+    else device = DeviceAmount(fp, e.note);
+    return Verdict(e, beginnings, acked, device);
 }
 
 std::string MoveUnprintedSql(const PendingReceipt& p, std::size_t keep, const std::string& next) {

@@ -1,10 +1,12 @@
 #pragma once
-// What the device printed of a noted receipt it did not report completed (a stop, a lost
+// What the device finished of a noted receipt it did not report completed (a stop, a lost
 // reply, a crash and then the start-up): one of the beginnings of whole lines the note
-// recorded as sent, picked by the device's own amount, change taken into account. Only where
-// the device gives no amount, or two beginnings come to it, or none does, is the cashier
-// asked, and then only among the beginnings the device can have printed: on a device that
-// takes a document whole, nothing or all of it.
+// recorded as sent, picked by the device's own amount, change taken into account. A receipt
+// is finished by its payment or close, so the note also tells what can have been finished:
+// nothing where no payment or close was recorded, the receipt of every sent line after a
+// payment, the beginning a start-up's close came to after that close, and never fewer lines
+// than the device acknowledged. Only where the device and the note leave more than one of
+// these is the cashier asked, and then only among them.
 
 #include <cstddef>
 #include <optional>
@@ -38,20 +40,40 @@ struct NoteVerdict {
     NotePrinted printed;
     std::vector<NotePrinted> choices;
     std::optional<rt::Money> device;  // the device's amount, where it told one
+    // Decided as not finished because the note shows nothing that could have finished it
+    // (no payment, no close), whatever lines the device printed.
+    bool unpaid = false;
 };
 
 // A noted receipt as the decision reads it: the note and its recorded payment parts.
 struct NoteEvidence {
     PendingReceipt note;
     std::vector<FpPaidPart> parts;
+    // The note holds every sale command and payment part that went to the device (a note of
+    // this version, by a driver that records each before it goes): what it lacks never went.
+    bool recorded = false;
+    // The device's document carries its payment (a request file): a document sent was paid.
+    bool paidWithDocument = false;
 };
 
+// The note as the decision reads it with the device's driver (none: no device).
+NoteEvidence EvidenceOf(const TFpDriver* fp, const PendingReceipt& p);
+
 // The beginnings of whole lines the note's sent lines make, shortest first, the empty one
-// included; a line sent in part ends them. A note that recorded no line sent (written before
-// lines were recorded) has those its acknowledged lines make and the whole sale. whole: the
-// device takes a document whole, so only nothing and all the sent lines are beginnings.
-// Nothing when the document's lines could not be read.
-std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p, bool whole = false);
+// included; a line sent in part ends them. A note that recorded no line sent and is not known
+// to record them (written before they were recorded) has those its acknowledged lines make
+// and the whole sale. whole: the device takes a document whole, so only nothing and all the
+// sent lines are beginnings. acked (when given): how many whole lines the device
+// acknowledged. Nothing when the document's lines could not be read.
+std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p, bool whole = false,
+                                                       bool recorded = false,
+                                                       std::size_t* acked = nullptr);
+
+// What the device can have finished of the beginnings, by what the note recorded: nothing
+// first, then each beginning a recorded payment or close can have finished (of at least the
+// acknowledged lines). Where the note is not known to record everything, every beginning.
+std::vector<NotePrinted> Finishable(const NoteEvidence& e,
+                                    const std::vector<NotePrinted>& beginnings, std::size_t acked);
 
 // The beginnings the device's amount is: a beginning's own amount, or what the device was
 // handed for it when the recorded parts go past it (a tender with its change).
@@ -61,6 +83,11 @@ std::vector<NotePrinted> BeginningsOf(const std::vector<NotePrinted>& beginnings
 // What the device took for the note's receipt: its takings' growth since the note's mark,
 // else what the start-up's close brought the receipt to; nothing when neither is known.
 std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p);
+
+// The note's beginnings (acked: the whole lines the device acknowledged) against the device's
+// amount (nothing: it told none) and what the note lets be finished.
+NoteVerdict Verdict(const NoteEvidence& e, const std::vector<NotePrinted>& beginnings,
+                    std::size_t acked, std::optional<rt::Money> device);
 
 // The device's figures against the note's beginnings.
 NoteVerdict PrintedByDevice(TFpDriver& fp, const NoteEvidence& e);

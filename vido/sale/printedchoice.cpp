@@ -22,7 +22,7 @@
 
 namespace vido {
 
-const char* const kPrintedQuestion = "Sta je FP odstampao ?";
+const char* const kPrintedQuestion = "Koji racun je FP zavrsio ?";
 
 namespace {
 
@@ -40,6 +40,16 @@ QLabel* PlainLabel(const std::string& text, Qt::Alignment align = Qt::AlignLeft)
 std::string Amount(rt::Money m) { return rt::NTRIM(m.ToNumber()); }
 
 constexpr int kNameWidth = 220;  // pixels; a longer name is cut with an ellipsis
+
+// How the question is answered without a mouse.
+constexpr const char* kKeysHint =
+    "Tasteri: Tab i Shift+Tab prelaze na sledece ili prethodno dugme, Razmak ga pritiska, Esc "
+    "ostavlja odluku za kasnije. Enter ne bira nista.";
+
+// The button that Space would press stands out.
+constexpr const char* kFocusLook =
+    "QPushButton:focus { border: 3px solid #1040c0; background-color: #ffe680; "
+    "font-weight: bold; }";
 
 }  // namespace
 
@@ -110,9 +120,12 @@ TPrintedChoice::TPrintedChoice(QWidget* owner, const std::string& header,
     scroll->setFocusPolicy(Qt::StrongFocus);
     outer->addWidget(scroll, 1);
     QLabel* question = PlainLabel(std::string(kPrintedQuestion) +
-                                  "  (prema traci fiskalnog uredjaja; Esc: kasnije)");
+                                  "  Zavrsen racun na traci ima iznos UKUPNO i placanje; bez "
+                                  "njih izaberite Nista.");
     outer->addWidget(question);
-    described += "\n" + QString::fromUtf8(kPrintedQuestion);
+    QLabel* keys = PlainLabel(kKeysHint);
+    outer->addWidget(keys);
+    described += "\n" + QString::fromUtf8(kPrintedQuestion) + "\n" + QString::fromUtf8(kKeysHint);
     setProperty("modalText", described);
 
     // As large as the lines need, within the screen the owner is on.
@@ -121,7 +134,8 @@ TPrintedChoice::TPrintedChoice(QWidget* owner, const std::string& header,
     const QRect screen = on ? on->availableGeometry() : QRect(0, 0, 800, 600);
     const QSize want =
         table->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width() + 40,
-                                  top->sizeHint().height() + question->sizeHint().height() + 60);
+                                  top->sizeHint().height() + question->sizeHint().height() +
+                                      keys->sizeHint().height() + 66);
     // The program is laid out for 800 x 600: the question fits that too.
     resize(std::min({want.width(), screen.width() - 20, 780}),
            std::min({want.height(), screen.height() - 40, 560}));
@@ -132,6 +146,7 @@ TPrintedChoice::TPrintedChoice(QWidget* owner, const std::string& header,
 
 QPushButton* TPrintedChoice::Choice(std::size_t index, const NotePrinted& b) {
     auto* button = new QPushButton(QString::fromStdString(Caption(b)));
+    button->setStyleSheet(kFocusLook);
     button->setAutoDefault(false);
     button->setDefault(false);
     button->installEventFilter(this);

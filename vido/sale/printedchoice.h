@@ -1,6 +1,6 @@
 #pragma once
-// The cashier's word on what the fiscal device printed of a receipt, asked only where the
-// device's figures and the note leave a choice. Each line of the receipt is named once, with
+// The cashier's word on which receipt the fiscal device finished (its total and payment on the
+// paper), asked only where the device's figures and the note leave a choice. Each line of the receipt is named once, with
 // its amount and the running total; each beginning the device can have printed has its own
 // button on the row of its last line ("Nista" above them). A wrong answer prints a receipt
 // twice or stores an unprinted one, so nothing is chosen by default: Enter alone chooses

@@ -28,6 +28,11 @@ namespace vido {
 const char* const kReceiptHeld =
     "Fiskalni racun ove prodaje je otvoren na fiskalnom uredjaju.\r\n"
     "Zavrsite racun sa End: drugacije se ne moze zatvoriti.";
+const char* const kMarkNotRead =
+    "Fiskalni uredjaj nije javio stanje svog prometa, pa mu racun nije poslat: bez toga se "
+    "posle prekida ne bi znalo da li je racun odstampan.";
+const char* const kNoteNotSaved =
+    "Zapis o racunu nije upisan u bazu podataka, pa racun nije poslat fiskalnom uredjaju.";
 const char* const kNoteUnread =
     "Zapis o fiskalnom racunu ove prodaje nije procitan iz baze podataka, pa se prodaja sada ne "
     "moze zatvoriti.\r\nProverite vezu sa bazom i pokusajte ponovo.";
@@ -51,9 +56,15 @@ std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
 
 std::string Register() { return Pos("Kli_Sifra"); }
 
-NoteEvidence Evidence(const PendingReceipt& p) { return {p, NotedPaid(p.dokid)}; }
+NoteEvidence Evidence(const TMain& w, const PendingReceipt& p) { return EvidenceOf(w.Fp, p); }
 
 bool TakesWhole(const TMain& w) { return w.Fp && w.Fp->TakesWhole(); }
+
+rt::Money PaidSum(const std::vector<FpPaidPart>& parts) {
+    rt::Money sum;
+    for (const FpPaidPart& part : parts) sum += part.amount;
+    return sum;
+}
 
 std::string PrintedName(const NotePrinted& b) { return TPrintedChoice::Caption(b); }
 
@@ -71,26 +82,19 @@ std::string Header(const PendingReceipt& p, const NoteVerdict& v) {
     return text + "Fiskalni uredjaj ne javlja iznos, racun iznosi " + AmountText(p.iznos) + ".";
 }
 
-// What the device printed of the note's receipt: its figures, then what the note itself
+// What the device finished of the note's receipt: its figures, then what the note itself
 // tells, then, when ask is set, the cashier. Nothing when it stays undecided.
 std::optional<NoteVerdict> Decide(TMain& w, const NoteEvidence& e, bool ask) {
     NoteVerdict v;
+    std::size_t acked = 0;
     if (w.Fp) {
         v = PrintedByDevice(*w.Fp, e);
-    } else if (auto beginnings = NoteBeginnings(e.note)) {
-        v.choices = std::move(*beginnings);
+    } else if (auto beginnings = NoteBeginnings(e.note, false, e.recorded, &acked)) {
+        v = Verdict(e, *beginnings, acked, std::nullopt);
     } else {
         v.kind = NoteVerdict::Kind::Unread;
     }
     if (v.kind != NoteVerdict::Kind::Ask && v.kind != NoteVerdict::Kind::NoMatch) return v;
-    // A driver that records each command before it goes and recorded none: nothing of the
-    // sale reached the device.
-    if (w.Fp && w.Fp->WritesAhead() && e.note.sent.empty() && e.note.acked.empty()) {
-        v.kind = NoteVerdict::Kind::Printed;
-        v.printed = NotePrinted{};
-        v.choices.clear();
-        return v;
-    }
     if (!ask) return std::nullopt;
     const std::optional<NotePrinted> chosen =
         ChoosePrinted(&w, Header(e.note, v),
@@ -101,27 +105,37 @@ std::optional<NoteVerdict> Decide(TMain& w, const NoteEvidence& e, bool ask) {
     return v;
 }
 
-// The beginning a note decided (or completed) before its store failed; nothing when the
-// document's lines cannot be read.
-std::optional<NotePrinted> DecidedOf(const PendingReceipt& p) {
-    const std::optional<std::vector<BeginningLine>> doc = DocumentLines(p);
-    if (!doc || doc->empty()) return std::nullopt;
-    if (!p.printedLines || *p.printedLines >= doc->size())
-        return NotePrinted{doc->size(), p.iznos, true};
-    NotePrinted b{*p.printedLines, {}, false};
-    for (std::size_t i = 0; i < b.lines; ++i) b.amount += (*doc)[i].Amount();
-    return b;
-}
-
 // What a completed receipt printed: every sent line (a line added after a request went is
-// not on it), or the whole document where nothing was recorded as sent.
+// not on it).
 std::optional<NotePrinted> CompletedOf(const PendingReceipt& p, bool whole) {
-    if (p.sent.empty()) return DecidedOf(p);
-    const std::optional<std::vector<NotePrinted>> beginnings = NoteBeginnings(p, whole);
+    const std::optional<std::vector<NotePrinted>> beginnings = NoteBeginnings(p, whole, true);
     if (!beginnings || beginnings->back().lines == 0) return std::nullopt;
     NotePrinted b = beginnings->back();
     if (b.whole) b.amount = p.iznos;
     return b;
+}
+
+// The beginning a completed note (its store failed, or its lines could not be read) stands
+// for: the lines decided, else every sent line, else (a note an earlier version left) the
+// beginning of the document the note's amount comes to, the whole one where none does.
+// Nothing when the document's lines cannot be read.
+std::optional<NotePrinted> DecidedOf(const PendingReceipt& p, bool whole) {
+    if (!p.printedLines && p.recorded && !p.sent.empty()) return CompletedOf(p, whole);
+    const std::optional<std::vector<BeginningLine>> doc = DocumentLines(p);
+    if (!doc || doc->empty()) return std::nullopt;
+    if (p.printedLines) {
+        if (*p.printedLines >= doc->size()) return NotePrinted{doc->size(), p.iznos, true};
+        NotePrinted b{*p.printedLines, {}, false};
+        for (std::size_t i = 0; i < b.lines; ++i) b.amount += (*doc)[i].Amount();
+        return b;
+    }
+    // A note an earlier version left tells the beginning it decided by its amount only.
+    rt::Money amount;
+    for (std::size_t i = 0; !p.recorded && i + 1 < doc->size(); ++i) {
+        amount += (*doc)[i].Amount();
+        if (amount == p.iznos) return NotePrinted{i + 1, amount, false};
+    }
+    return NotePrinted{doc->size(), p.iznos, true};
 }
 
 // A completion the lines of which cannot be read now: kept in this run and in the note, so
@@ -134,13 +148,17 @@ void KeepCompleted(TMain& w, PendingReceipt p) {
 }
 
 // The payment stored for a printed beginning: the parts the device took, kind for kind; the
-// driver's own record when it completed the whole receipt.
+// driver's own record when it completed the whole receipt. A shorter beginning was paid with
+// the parts only where they come to it exactly (a start-up's close after the parts taken);
+// otherwise in cash, its own amount: the tender was for the whole receipt, and what the buyer
+// gets back is told, not stored as change.
 DocValues PaymentFor(const NoteEvidence& e, const NotePrinted& b, bool completed) {
     const PendingReceipt& p = e.note;
     DocValues v{p.iznos, p.got, p.cek, p.kre, p.ost, p.isecak, p.partner, p.lnkDokId, true};
     if (completed && b.whole) return v;
     v.iznos = b.amount;
-    if (const auto paying = PartsPaying(e.parts, b.amount); paying && !paying->empty()) {
+    const auto paying = PartsPaying(e.parts, b.amount);
+    if (paying && !paying->empty() && (b.whole || PaidSum(*paying) == b.amount)) {
         rt::Money cash, cheque, card;
         for (const FpPaidPart& part : *paying)
             (part.kind == FpPaidPart::Card     ? card
@@ -252,11 +270,62 @@ bool DropSettled(TMain& w, const PendingReceipt& p) {
     return true;
 }
 
-// Tells the cashier what became of a receipt settled outside its own closing.
-void TellStored(const PendingReceipt& p, const NotePrinted& b) {
+// Why a sale whose lines went to the device is not fiscal: nothing that finishes a receipt
+// (its payment, a close) was sent, so any paper the device left has no total.
+void TellUnfinished(const PendingReceipt& p, SettleRoad road) {
+    std::string text = "Racun " + p.dokid +
+                       " nije zavrsen na fiskalnom uredjaju: naplata mu nije poslata, pa nije "
+                       "fiskalizovan i nije upisan. Ako je uredjaj odstampao stavke, ta traka "
+                       "nije racun.\r\n";
+    text += road == SettleRoad::End ? "Prodaja se sada naplacuje i stampa iznova."
+                                    : "Prodaja je na ekranu sa svim stavkama: naplatite je sa End.";
+    rt::MsgBox(text, "Paznja");
+}
+
+std::string LineText(const BeginningLine& l) {
+    return l.naziv + " " + rt::NTRIM(rt::Number(l.kol, 3)) + " x " + rt::NTRIM(l.cena.ToNumber());
+}
+
+std::string LinesText(const std::vector<BeginningLine>& doc, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t i = from; i < to && i < doc.size(); ++i)
+        out += (out.empty() ? "" : ", ") + LineText(doc[i]);
+    return out;
+}
+
+// A collection stored short of its copies: which credit lines it collected, which are still
+// owed, and what the buyer gets back of what was handed over.
+std::string CollectedShort(const PendingReceipt& p, const NotePrinted& b,
+                           const std::vector<BeginningLine>& doc) {
+    std::string text = "Fiskalni uredjaj je odstampao " + PrintedName(b) + " racuna naplate " +
+                       p.dokid + " (" + AmountText(b.amount) + "): naplacene su samo stavke " +
+                       LinesText(doc, 0, b.lines) + ".\r\nI dalje se duguju stavke " +
+                       LinesText(doc, b.lines, doc.size()) + ".";
+    const rt::Money handed = p.got + p.cek + p.kre + p.ost;
+    if (handed > b.amount)
+        text += "\r\nKupac je predao " + AmountText(handed) + ": vratite mu " +
+                AmountText(handed - b.amount) + ".";
+    return text;
+}
+
+// Tells the cashier what became of a receipt settled outside its own closing (doc: its lines
+// as they were before the store).
+void TellStored(const PendingReceipt& p, const NotePrinted& b,
+                const std::vector<BeginningLine>& doc) {
+    if (b.whole && p.closedAtStart) {
+        rt::MsgBox("Fiskalni racun " + p.dokid +
+                       " je zatvoren pri pokretanju programa (gotovinom je placeno " +
+                       AmountText(*p.closedAtStart) + ") i upisan je bez ponovne stampe.",
+                   "Paznja");
+        return;
+    }
     if (b.whole) {
         rt::MsgBox("Fiskalni racun " + p.dokid + " je odstampan i upisan je bez ponovne stampe.",
                    "Paznja");
+        return;
+    }
+    if (p.tip == "N") {
+        rt::MsgBox(CollectedShort(p, b, doc), "Paznja");
         return;
     }
     rt::MsgBox("Fiskalni uredjaj je odstampao " + PrintedName(b) + " racuna " + p.dokid + " (" +
@@ -265,17 +334,51 @@ void TellStored(const PendingReceipt& p, const NotePrinted& b) {
                "Paznja");
 }
 
+// Stores what the device printed and tells the cashier when told is set: the document's lines
+// are read before the store moves or drops those it did not print.
+bool StoreAndTell(TMain& w, const NoteEvidence& e, const NotePrinted& b, bool completed,
+                  bool told) {
+    const std::vector<BeginningLine> doc =
+        told && !b.whole ? DocumentLines(e.note).value_or(std::vector<BeginningLine>{})
+                         : std::vector<BeginningLine>{};
+    if (!StoreSettled(w, e, b, completed)) return false;
+    if (told) TellStored(e.note, b, doc);
+    return true;
+}
+
+// The cashier learns of a store where the closing asked for something else, where lines
+// came back on screen, or where the start-up's close paid the receipt.
+bool Told(SettleRoad road, const PendingReceipt& p, const NotePrinted& b) {
+    return road == SettleRoad::Other || !b.whole ||
+           (road == SettleRoad::Start && p.closedAtStart.has_value());
+}
+
+// What the device took where it differs from the cashier's payment: a card or cheque part it
+// did not take, paid in cash instead. Empty when it took the payment as chosen.
+std::string PaymentChanged(const PendingReceipt& asked, const PendingReceipt& took) {
+    // Only where cash stood in for it: a payment fitted to the device's total is not this.
+    if (took.got <= asked.got) return "";
+    std::string parts;
+    if (took.kre < asked.kre) parts = "karticom " + AmountText(asked.kre - took.kre);
+    const rt::Money cheque = asked.cek + asked.ost, chequeTook = took.cek + took.ost;
+    if (chequeTook < cheque)
+        parts +=
+            (parts.empty() ? "" : " i ") + std::string("cekom ") + AmountText(cheque - chequeTook);
+    if (parts.empty()) return "";
+    return "Fiskalni uredjaj nije primio placanje " + parts + ": taj deo racuna " + took.dokid +
+           " je placen gotovinom, i tako je upisan.\r\nNaplatite to od kupca gotovinom.";
+}
+
 // A note settled for a closing of that road.
 SettleResult Settle(TMain& w, const PendingReceipt& p, SettleRoad road) {
-    const NoteEvidence e = Evidence(p);
+    const NoteEvidence e = Evidence(w, p);
     if (p.zavrsen) {
-        const std::optional<NotePrinted> b = DecidedOf(p);
+        const std::optional<NotePrinted> b = DecidedOf(p, TakesWhole(w));
         if (!b) {
             KeepCompleted(w, p);
             return {Kind::Stopped, p};
         }
-        if (!StoreSettled(w, e, *b, true)) return {Kind::Stopped, p};
-        if (road == SettleRoad::Other) TellStored(p, *b);
+        if (!StoreAndTell(w, e, *b, true, Told(road, p, *b))) return {Kind::Stopped, p};
         return {Kind::Stored, p};
     }
     const std::optional<NoteVerdict> v = Decide(w, e, true);
@@ -295,13 +398,12 @@ SettleResult Settle(TMain& w, const PendingReceipt& p, SettleRoad road) {
             rt::MsgBox("Racun " + p.dokid + " iz " + p.dokGodina +
                            ". godine nije fiskalizovan i nije upisan.",
                        "Paznja");
+        else if (v->unpaid && !p.sent.empty() && p.tip != "N") TellUnfinished(p, road);
         // A collection taken back ends the closing: its receipt on screen is gone.
         return {p.tip == "N" ? Kind::Stored : Kind::Free, p};
     }
-    if (!StoreSettled(w, e, v->printed, false)) return {Kind::Stopped, p};
-    // The cashier learns of a store where the closing asked for something else, or where lines
-    // came back on screen.
-    if (road == SettleRoad::Other || !v->printed.whole) TellStored(p, v->printed);
+    if (!StoreAndTell(w, e, v->printed, false, Told(road, p, v->printed)))
+        return {Kind::Stopped, p};
     return {Kind::Stored, p};
 }
 
@@ -346,9 +448,9 @@ void SettleAfterRacun(TMain& w, const PendingReceipt& note, bool completed,
     p.cek = note.cek;
     p.kre = note.kre;
     p.ost = note.ost;
-    const NoteEvidence e = Evidence(p);
+    const NoteEvidence e = Evidence(w, p);
     if (completed) {
-        if (const std::optional<NotePrinted> b = CompletedOf(p, TakesWhole(w)))
+        if (const std::optional<NotePrinted> b = DecidedOf(p, TakesWhole(w)))
             StoreSettled(w, e, *b, true);
         else KeepCompleted(w, p);
         return;
@@ -372,23 +474,36 @@ void SettleAfterRacun(TMain& w, const PendingReceipt& note, bool completed,
         DropSettled(w, p);
         return;
     }
-    if (StoreSettled(w, e, v->printed, false)) TellStored(p, v->printed);
+    StoreAndTell(w, e, v->printed, false, true);
 }
 
-bool Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long long> held) {
+bool Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long long> held,
+               std::string* why) {
     PendingPayment(note, pay);
     // A silent device fails each exchange with the same box: the cashier reads it once.
     rt::SameBoxOnce oneBoxEach;
-    // What the device shows before the receipt begins tells later whether it was printed.
+    // What the device shows before the receipt begins tells later whether it was printed: a
+    // device that can tell it and did not is sent nothing.
     note.mark = held ? *held : w.Fp ? w.Fp->ReceiptMark(note.dokid) : -1;
-    if (!SavePending(note)) return false;
+    if (note.mark == TFpDriver::kMarkUnread) {
+        *why = kMarkNotRead;
+        return false;
+    }
+    if (!SavePending(note)) {
+        *why = kNoteNotSaved;
+        return false;
+    }
     const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
     const bool completed = Completed(returned);
+    std::string changed;
     if (completed) {
+        const PendingReceipt asked = note;
         pay.SetData(returned);
         PendingPayment(note, pay);
+        changed = PaymentChanged(asked, note);
     }
     SettleAfterRacun(w, note, completed, FpStoppedText(returned));
+    if (!changed.empty()) rt::MsgBox(changed, "Paznja");
     return true;
 }
 

@@ -41,15 +41,20 @@ struct SettleResult {
 extern const char* const kReceiptHeld;
 // Why a closing stops when the note cannot be read.
 extern const char* const kNoteUnread;
+// Why a receipt was not sent: the device did not tell the figure that shows later whether it
+// printed it; the note could not be written.
+extern const char* const kMarkNotRead;
+extern const char* const kNoteNotSaved;
 
 // The note of the sale on screen, settled before a closing of that road.
 SettleResult SettleBefore(TMain& w, SettleRoad road);
 
 // Prints the noted receipt with the payment record (pay), then settles what the device
 // printed on the one road: the note written first (its mark read from the device, or held:
-// the mark of the receipt the device holds open), nothing sent without it. False when the
-// note could not be written: nothing went to the device.
-bool Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long long> held);
+// the mark of the receipt the device holds open), nothing sent without it. False when nothing
+// went to the device, *why saying why (kMarkNotRead, kNoteNotSaved).
+bool Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long long> held,
+               std::string* why);
 
 // After the driver's Racun for the noted receipt: a completed receipt (pay: what the driver
 // returned) is stored as printed; one not completed is settled by the device's figures alone

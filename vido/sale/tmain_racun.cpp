@@ -70,10 +70,10 @@ constexpr const char* kNothingToPay =
 // The server refuses a document whose amount is not the sum of its lines.
 constexpr const char* kAmountCheckSql = "select vido_dok_iznos_check($KLIJENT,$DOKID,$IZNOS);\r\n";
 
-// The note of the receipt could not be written: nothing went to the device.
-constexpr const char* kNoteNotWritten =
-    "Zapis o racunu nije upisan u bazu podataka, pa racun nije poslat fiskalnom uredjaju.\r\n"
-    "Prodaja ostaje na ekranu: pritisnite End ponovo.";
+// Nothing went to the device: why, and what the cashier does.
+void NotSent(const std::string& why) {
+    rt::MsgBox(why + "\r\nProdaja ostaje na ekranu: pritisnite End ponovo.", "Paznja");
+}
 
 std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
 
@@ -204,7 +204,7 @@ void TMain::Racun(const std::string& mode) {
     if (held && (held->tip != "S" || !NotedPaid(held->dokid).empty())) {
         TType pay;
         PaymentOf(*held, pay);
-        if (!Fiscalise(*this, *held, pay, held->mark)) rt::MsgBox(kNoteNotWritten, "Paznja");
+        if (std::string why; !Fiscalise(*this, *held, pay, held->mark, &why)) NotSent(why);
         return;
     }
     if (const std::string twice = FpTwoPrices(DokId); !twice.empty()) {
@@ -230,7 +230,7 @@ void TMain::Racun(const std::string& mode) {
         note.partner = buyer.Get("Sifra").ToText();
         note.isecak = buyer.Get("Isecak").Int();
         note.stampa = buyer.Get("Stampa").Bool();  // the invoice, once the document is stored
-        if (!Fiscalise(*this, note, pay, mark)) rt::MsgBox(kNoteNotWritten, "Paznja");
+        if (std::string why; !Fiscalise(*this, note, pay, mark, &why)) NotSent(why);
         return;
     }
     for (const char* name : {"Izn", "Upl"}) pay.SetNoIVar(name, total.ToNumber());
@@ -244,7 +244,7 @@ void TMain::Racun(const std::string& mode) {
     }
     note.partner = Partner;
     note.lnkDokId = LnkDokId;
-    if (!Fiscalise(*this, note, pay, mark)) rt::MsgBox(kNoteNotWritten, "Paznja");
+    if (std::string why; !Fiscalise(*this, note, pay, mark, &why)) NotSent(why);
 }
 
 void TMain::RecoverPending() { SettleAtStart(*this); }

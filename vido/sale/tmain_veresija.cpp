@@ -41,9 +41,6 @@ namespace vido {
 namespace {
 
 constexpr const char* kNotStored = "Naplata nije upisana u bazu.\r\nStavke su ostale nenaplacene.";
-constexpr const char* kNoteNotWritten =
-    "Zapis o racunu naplate nije upisan u bazu podataka, pa racun nije poslat fiskalnom "
-    "uredjaju.\r\nNaplata nije izvrsena.";
 
 struct Collection {
     PendingReceipt note;            // the document as it is to be stored
@@ -137,8 +134,8 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
         rt::MsgBox(twice + "\r\nNaplata nije izvrsena.", "Paznja");  // nothing reached the device
         return TakeBack(w, c);
     }
-    if (!Fiscalise(w, c.note, pay, std::nullopt)) {
-        rt::MsgBox(kNoteNotWritten, "Greska");
+    if (std::string why; !Fiscalise(w, c.note, pay, std::nullopt, &why)) {
+        rt::MsgBox(why + "\r\nNaplata nije izvrsena.", "Greska");
         TakeBack(w, c);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "relata/pgquery.h"
 #include "runtime/text.h"
@@ -34,14 +35,25 @@ constexpr const char* kSaveSql =
 constexpr const char* kLineSql =
     "insert into vido_fiskal_stav (kid,dokid,stav_oid) values ($KID,$DOKID,$STAV);\r\n";
 
-constexpr const char* kLinesSql =
-    "select stav_oid from vido_fiskal_stav where kid=$KID and dokid=$DOKID order by oid;\r\n";
-
+// The note with what it recorded, in one statement: its credit lines (oids, in order), the
+// start-up's close, and its acknowledged and sent commands and payment parts, each as
+// "field field ...;" runs in their order.
 constexpr const char* kLoadSql =
     "select "
-    "kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,lnk_dokid,zavrsen,stampa,"
-    "rpt_tip,godina,fp_mark,dok_godina,otvoren,odstampano\r\n"
-    "from vido_fiskal\r\n";
+    "f.kid,f.dokid,f.tip,f.iznos,f.pl_got,f.pl_cek,f.pl_kre,f.pl_ost,f.isecak,f.partner,"
+    "f.lnk_dokid,f.zavrsen,f.stampa,f.rpt_tip,f.godina,f.fp_mark,f.dok_godina,f.otvoren,"
+    "f.odstampano,f.zapis,\r\n"
+    "(select string_agg(s.stav_oid::text,';' order by s.oid) from vido_fiskal_stav s\r\n"
+    " where s.kid=f.kid and s.dokid=f.dokid) as stavke,\r\n"
+    "(select z.iznos::text from vido_fiskal_start z where z.kid=f.kid and z.dokid=f.dokid)\r\n"
+    " as zatvoren,\r\n"
+    "(select string_agg(a.plu||' '||a.kol||' '||a.cena||' '||a.stavka,';' order by a.red)\r\n"
+    " from vido_fiskal_ack a where a.kid=f.kid and a.dokid=f.dokid) as potvrdjeno,\r\n"
+    "(select string_agg(t.plu||' '||t.kol||' '||t.cena||' '||t.stavka,';' order by t.red)\r\n"
+    " from vido_fiskal_sent t where t.kid=f.kid and t.dokid=f.dokid) as poslato,\r\n"
+    "(select string_agg(trim(u.vrsta)||' '||u.iznos,';' order by u.red)\r\n"
+    " from vido_fiskal_pay u where u.kid=f.kid and u.dokid=f.dokid) as placeno\r\n"
+    "from vido_fiskal f\r\n";
 
 // The line at RED replaces what the note held from there on; a note that is gone takes none.
 constexpr const char* kAckSql =
@@ -112,9 +124,6 @@ constexpr const char* kStartCloseSql =
 constexpr const char* kStartCloseDropSql =
     "delete from vido_fiskal_start where kid=$KID and dokid=$DOKID;\r\n";
 
-constexpr const char* kClosedAtStartSql =
-    "select iznos from vido_fiskal_start where kid=$KID and dokid=$DOKID;\r\n";
-
 constexpr const char* kDropSql =
     "delete from vido_fiskal_ack where kid=$KID and dokid=$DOKID;\r\n"
     "delete from vido_fiskal_sent where kid=$KID and dokid=$DOKID;\r\n"
@@ -158,7 +167,50 @@ std::vector<FpAckedLine> NotedLines(const char* sql, const std::string& kid,
     return out;
 }
 
-// The notes the statement selects, each with its lines; *failed when any read failed.
+// The runs of a text column ("a b c;d e f"), each split at its blanks; none for NULL.
+std::vector<std::vector<std::string>> Runs(const rt::Value& v) {
+    std::vector<std::vector<std::string>> out;
+    if (!v.IsText()) return out;
+    for (const std::string& run : rt::Split(v.Text(), ";")) {
+        std::vector<std::string> fields;
+        for (const std::string& f : rt::Split(run, " "))
+            if (!f.empty()) fields.push_back(f);
+        if (!fields.empty()) out.push_back(std::move(fields));
+    }
+    return out;
+}
+
+// Commands as "plu kol cena stavka" runs; false when one does not read as such.
+bool CommandsOf(const rt::Value& v, std::vector<FpAckedLine>* out) {
+    for (const std::vector<std::string>& f : Runs(v)) {
+        const std::optional<rt::Money> cena =
+            f.size() == 4 ? rt::Money::FromNumeric(f[2]) : std::nullopt;
+        if (!cena) return false;
+        FpAckedLine line;
+        line.plu = std::atoll(f[0].c_str());
+        line.kol = std::strtod(f[1].c_str(), nullptr);
+        line.cena = *cena;
+        line.line = std::size_t(std::atoll(f[3].c_str()));
+        out->push_back(line);
+    }
+    return true;
+}
+
+// Payment parts as "kind amount" runs; false when one does not read as such.
+bool PartsOf(const rt::Value& v, std::vector<FpPaidPart>* out) {
+    for (const std::vector<std::string>& f : Runs(v)) {
+        const std::optional<rt::Money> amount =
+            f.size() == 2 ? rt::Money::FromNumeric(f[1]) : std::nullopt;
+        if (!amount) return false;
+        out->push_back({f[0] == "K"   ? FpPaidPart::Card
+                        : f[0] == "C" ? FpPaidPart::Cheque
+                                      : FpPaidPart::Cash,
+                        *amount});
+    }
+    return true;
+}
+
+// The notes the statement selects, each with what it recorded; *failed when the read failed.
 std::vector<PendingReceipt> Read(const std::string& sql, bool* failed) {
     std::vector<PendingReceipt> out;
     auto res = notetrip::Use(sql);
@@ -188,25 +240,21 @@ std::vector<PendingReceipt> Read(const std::string& sql, bool* failed) {
         p.opened = res->FieldGet("otvoren").Bool();
         if (const long long n = res->FieldGet("odstampano").Int(); n >= 0)
             p.printedLines = std::size_t(n);
+        p.recorded = res->FieldGet("zapis").Int() >= 1;
+        for (const std::vector<std::string>& oid : Runs(res->FieldGet("stavke")))
+            p.stavke.push_back(std::atoll(oid.front().c_str()));
+        // A NULL reads as an empty text, never as 0.00.
+        if (const rt::Value closed = res->FieldGet("zatvoren"); closed.IsText())
+            p.closedAtStart = rt::Money::FromNumeric(rt::AllTrim(closed.Text()));
+        std::vector<FpPaidPart> paid;
+        if (!CommandsOf(res->FieldGet("potvrdjeno"), &p.acked) ||
+            !CommandsOf(res->FieldGet("poslato"), &p.sent) ||
+            !PartsOf(res->FieldGet("placeno"), &paid))
+            *failed = true;
+        p.paid = std::move(paid);
         out.push_back(std::move(p));
     }
     relata::PGCLOSE(res);
-    for (PendingReceipt& p : out) {
-        auto lines = notetrip::Use(Keyed(kLinesSql, p.kid, p.dokid).Result());
-        auto closed = notetrip::Use(Keyed(kClosedAtStartSql, p.kid, p.dokid).Result());
-        if (!lines || !closed) {
-            *failed = true;
-            continue;
-        }
-        for (lines->GoTop(); !lines->Eof(); lines->Skip())
-            p.stavke.push_back(lines->FieldGet("stav_oid").Int());
-        relata::PGCLOSE(lines);
-        closed->GoTop();
-        if (!closed->Eof()) p.closedAtStart = rt::Money::FromValue(closed->FieldGet("iznos"));
-        relata::PGCLOSE(closed);
-        p.acked = NotedLines(kAckedSql, p.kid, p.dokid, failed);
-        p.sent = NotedLines(kSentLinesSql, p.kid, p.dokid, failed);
-    }
     return out;
 }
 
@@ -283,8 +331,9 @@ std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::str
 
 std::optional<PendingReceipt> LoadPending(const std::string& kid, const std::string& dokid,
                                           bool* failed) {
-    const std::string text = std::string(kLoadSql) +
-                             "where kid=$KID and dokid=$DOKID and dok_godina in ($GODINA,'');\r\n";
+    const std::string text =
+        std::string(kLoadSql) +
+        "where f.kid=$KID and f.dokid=$DOKID and f.dok_godina in ($GODINA,'');\r\n";
     TQuery q = Keyed(text.c_str(), kid, dokid);
     q.SetNoIVar("GODINA", WorkingYear());
     *failed = false;
@@ -305,8 +354,8 @@ std::vector<PendingReceipt> UnstoredPending(const std::string& kid, const std::s
                                             bool* failed) {
     TQuery q;
     q.Query = std::string(kLoadSql) +
-              "where kid=$KID and left(dokid,3)=$OBJEKAT\r\n"
-              "order by stamp, dokid;\r\n";
+              "where f.kid=$KID and left(f.dokid,3)=$OBJEKAT\r\n"
+              "order by f.stamp, f.dokid;\r\n";
     q.SetNoIVar("KID", kid);
     q.SetNoIVar("OBJEKAT", objekat);
     bool unread = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/money.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace vido {
 
@@ -58,6 +59,13 @@ struct PendingReceipt {
     bool opened = false;
     // How many of the document's lines the device printed, once decided (with zavrsen).
     std::optional<std::size_t> printedLines;
+    // The note records everything that went to the device before it went (commands, payment
+    // parts, the opening); false for a note an earlier version of the program left, whose
+    // missing records are not known, never "not sent".
+    bool recorded = true;
+    // The payment parts recorded (fiscalnote_pay.h), as read with the note; nothing for a note
+    // that was not read from the server.
+    std::optional<std::vector<FpPaidPart>> paid;
 };
 
 // The payment record's members (Izn, Got, Cek, Kre, Rac) into a note, and back.

@@ -86,8 +86,10 @@ public:
     // What the device shows before the receipt of the document begins that tells later
     // whether it was printed: a figure that grows by the amount of every receipt it closes
     // (its day's takings in para), or what names the receipt's answer; -1 when the device
-    // cannot tell.
+    // cannot tell, kMarkUnread when it can but did not answer: nothing is sent then, or its
+    // printing could never be told.
     virtual long long ReceiptMark(const std::string& dokId);
+    static constexpr long long kMarkUnread = -2;
     // Whether a receipt of that amount, begun at mark, has been printed since; Open while the
     // device holds a receipt open.
     virtual FpPrinted Printed(long long mark, rt::Money amount);
@@ -104,6 +106,9 @@ public:
     // True for a driver that hands the device program the receipt's document whole: nothing
     // of it or all of it can have been printed, never a beginning of its lines.
     virtual bool TakesWhole() const { return false; }
+    // True for a driver whose document carries its payment (a request file): a document sent
+    // was paid, so the device can have finished its receipt.
+    virtual bool PaysWithDocument() const { return TakesWhole(); }
     // Takes on the receipt open on the device as the one an earlier run of the program began
     // for the document and left unfinished: true when the device holds the beginning of the
     // document's lines, so that closing it goes on from there without selling a line twice.

@@ -170,7 +170,7 @@ private:
 };
 
 constexpr const char* kPrintedQuestion = "Da li je FP odstampao racun ?";
-constexpr const char* kWhichBeginningQuestion = "Sta je FP odstampao ?";
+constexpr const char* kWhichBeginningQuestion = "Koji racun je FP zavrsio ?";
 
 // The sale window's own words for a sale that stayed open: the shared ones, or what the
 // driver's Racun said stopped it (a family's own words).

@@ -61,9 +61,13 @@ public:
         return takings - mark == amount.Para() ? vido::FpPrinted::Yes : vido::FpPrinted::Unknown;
     }
     bool TakesWhole() const override { return whole; }
+    bool WritesAhead() const override { return ahead; }
+    bool PaysWithDocument() const override { return whole && withDocument; }
     long long takings = -1;
     bool open = false;
     bool whole = false;
+    bool ahead = false;         // records every command and payment part before it goes
+    bool withDocument = false;  // a whole document carries its payment
 };
 
 TEST_F(BeginningsTest, TheDevicesAmountPicksOneBeginningOfTheSentLines) {
@@ -284,6 +288,225 @@ TEST_F(BeginningsTest, TheDevicesAmountPicksOneBeginningOfTheSentLines) {
         if (c.kind == Kind::NoMatch) {
             EXPECT_EQ(v.device, Para(c.growth));
         }
+        ASSERT_TRUE(vido::DropPending("001", dok));
+    }
+}
+
+// A receipt is finished by its payment or close: on a driver that records both before they
+// go, the note tells what the device can have finished. Nothing recorded as paid or closed is
+// not fiscal whatever the device printed, unless its own amount is a beginning's (closed on
+// its keys); after a payment only nothing or every sent line; after a start-up's close the
+// beginning it came to; never fewer lines than the device acknowledged. A note an earlier
+// version left (not known to record everything) keeps every beginning.
+TEST_F(BeginningsTest, TheNoteTellsWhatTheDeviceCanHaveFinished) {
+    using Kind = vido::NoteVerdict::Kind;
+    constexpr long long kNone = -1;
+    struct Case {
+        const char* name;
+        std::vector<FpAckedLine> sent, acked;
+        std::vector<FpPaidPart> parts;
+        long long growth, closedAtStart;
+        bool whole, withDocument, earlier;
+        Kind kind;
+        std::size_t printed;
+        std::vector<std::size_t> choices;
+        bool unpaid;
+    };
+    const std::vector<FpAckedLine> all = {kMleko, kJajaLine1, kHlebLine2};
+    const FpPaidPart tender{FpPaidPart::Cash, Para(100000)};
+    const Case cases[] = {
+        {"lines sent, no payment, no amount",
+         all,
+         all,
+         {},
+         kNone,
+         kNone,
+         false,
+         false,
+         false,
+         Kind::Printed,
+         0,
+         {},
+         true},
+        {"lines sent, no payment, the takings fit no beginning",
+         all,
+         all,
+         {},
+         20000,
+         kNone,
+         false,
+         false,
+         false,
+         Kind::Printed,
+         0,
+         {},
+         true},
+        {"no payment, closed on its keys: its amount is a beginning's",
+         all,
+         {kMleko},
+         {},
+         12000,
+         kNone,
+         false,
+         false,
+         false,
+         Kind::Printed,
+         1,
+         {},
+         false},
+        {"nothing sent", {}, {}, {}, kNone, kNone, false, false, false, Kind::Printed, 0, {}, true},
+        {"paid, no amount: nothing or every sent line",
+         all,
+         all,
+         {tender},
+         kNone,
+         kNone,
+         false,
+         false,
+         false,
+         Kind::Ask,
+         0,
+         {0, 3},
+         false},
+        {"paid, an amount no beginning has",
+         all,
+         all,
+         {tender},
+         20000,
+         kNone,
+         false,
+         false,
+         false,
+         Kind::NoMatch,
+         0,
+         {0, 3},
+         false},
+        {"paid, the receipt's amount",
+         all,
+         {kMleko},
+         {tender},
+         45975,
+         kNone,
+         false,
+         false,
+         false,
+         Kind::Printed,
+         3,
+         {},
+         false},
+        {"closed at the start after two lines, no takings",
+         {kMleko, kJajaLine1},
+         {kMleko},
+         {{FpPaidPart::Cash, Para(36975)}},
+         kNone,
+         36975,
+         false,
+         false,
+         false,
+         Kind::Printed,
+         2,
+         {},
+         false},
+        {"a document whose payment goes apart, none recorded",
+         all,
+         {},
+         {},
+         kNone,
+         kNone,
+         true,
+         false,
+         false,
+         Kind::Printed,
+         0,
+         {},
+         true},
+        {"a document whose payment goes apart, paid",
+         all,
+         {},
+         {tender},
+         kNone,
+         kNone,
+         true,
+         false,
+         false,
+         Kind::Ask,
+         0,
+         {0, 3},
+         false},
+        {"a document that carries its payment",
+         all,
+         {},
+         {},
+         kNone,
+         kNone,
+         true,
+         true,
+         false,
+         Kind::Ask,
+         0,
+         {0, 3},
+         false},
+        {"an earlier version's note, no payment recorded",
+         all,
+         {kMleko},
+         {},
+         kNone,
+         kNone,
+         false,
+         false,
+         true,
+         Kind::Ask,
+         0,
+         {0, 1, 2, 3},
+         false},
+        {"an earlier version's note, nothing recorded as sent",
+         {},
+         {},
+         {},
+         kNone,
+         kNone,
+         false,
+         false,
+         true,
+         Kind::Ask,
+         0,
+         {0, 3},
+         false},
+    };
+    int n = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "0022550000" + std::to_string(++n);
+        DocLines(dok, {{"1", "120"}, {"2.5", "99.90"}, {"2", "45"}});
+        vido::PendingReceipt p = Note(dok);
+        p.mark = c.growth == kNone ? -1 : 500000;
+        ASSERT_TRUE(vido::SavePending(p));
+        if (c.earlier) Exec("update vido_fiskal set zapis=0 where dokid='" + dok + "'");
+        for (std::size_t i = 0; i < c.sent.size(); ++i)
+            ASSERT_TRUE(vido::NoteSent(dok, i, c.sent[i]));
+        for (std::size_t i = 0; i < c.acked.size(); ++i)
+            ASSERT_TRUE(vido::NoteAcked(dok, i, c.acked[i]));
+        ASSERT_TRUE(vido::NotePaid(dok, 0, c.parts));
+        if (c.closedAtStart != kNone) {
+            ASSERT_TRUE(vido::NoteStartClose("001", dok, Para(c.closedAtStart)));
+        }
+        TakingsDevice fp;
+        fp.takings = c.growth == kNone ? -1 : p.mark + c.growth;
+        fp.whole = c.whole;
+        fp.withDocument = c.withDocument;
+        fp.ahead = true;
+        const auto note = vido::LoadPending("001", dok);
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->recorded, !c.earlier);
+        const vido::NoteVerdict v = vido::PrintedByDevice(fp, vido::EvidenceOf(&fp, *note));
+        EXPECT_EQ(v.kind, c.kind);
+        if (c.kind == Kind::Printed) {
+            EXPECT_EQ(v.printed.lines, c.printed);
+        }
+        EXPECT_EQ(v.unpaid, c.unpaid);
+        std::vector<std::size_t> offered;
+        for (const vido::NotePrinted& b : v.choices) offered.push_back(b.lines);
+        EXPECT_EQ(offered, c.choices);
         ASSERT_TRUE(vido::DropPending("001", dok));
     }
 }

@@ -263,7 +263,7 @@ protected:
             if (c.paperOut) {  // the box says why the receipt stopped
                 bool told = false;
                 for (const auto& m : boxes.Messages())
-                    told |= m.text.find("javlja gresku: Nema papira") != std::string::npos;
+                    told |= m.text.find("Nema papira") != std::string::npos;
                 EXPECT_TRUE(told);
             }
             for (int retry = 0; retry < 3 && w.DokId == dokId; ++retry) End(w, from);
@@ -481,13 +481,15 @@ protected:
              {{0, 1}, {2}},
              {{0, 1}, {2}},
              ""},
+            // Two beginnings come to the amount the close paid, but the device acknowledged two
+            // lines: only the longer can be, and nobody is asked.
             {"two beginnings of one amount",
              "vido_fiskal_ack",
              3,
              true,
              true,
              false,
-             "Stavke 1-3",
+             "",
              {{0, 1, 3}, {2}},
              {{0, 1, 3}, {2}},
              ""},
@@ -583,13 +585,10 @@ protected:
             if (*c.told) {
                 ASSERT_EQ(questions.size(), 2u) << "the close, then what of the sale printed";
                 EXPECT_NE(questions[1].find(c.told), std::string::npos) << questions[1];
-                EXPECT_NE(questions[1].find("[Nista,Stavka 1,Stavke 1-2]"), std::string::npos)
-                    << "every beginning of the lines sent" << questions[1];
-            } else if (*c.choose) {
-                ASSERT_EQ(questions.size(), 2u) << "the close, then which beginning";
-                EXPECT_NE(questions[1].find("[Stavka 1,Stavke 1-3]"), std::string::npos)
-                    << "only the beginnings of the device's amount" << questions[1];
-                EXPECT_NE(questions[1].find("naplatio 90.50 Din"), std::string::npos);
+                // The device acknowledged both lines sent: none shorter can be.
+                EXPECT_NE(questions[1].find("[Nista,Stavke 1-2]"), std::string::npos)
+                    << "the beginnings of the lines sent, from the acknowledged ones on"
+                    << questions[1];
             } else if (c.restart) {
                 EXPECT_EQ(questions.size(), 1u) << "only the close is asked";
             }
@@ -911,9 +910,10 @@ TEST_F(HeldReceipt, ANoteWhoseDocumentIsStoredIsSettledAtTheStart) {
         (std::vector<std::vector<std::string>>{{"E", "false"}}));
 }
 
-// The device refuses to open the receipt (no paper): nothing of it went out, so the next End,
-// the paper still out, asks nothing and tells the device's error again; with paper the sale
-// is printed and stored once, line for line.
+// The device without paper refuses every command, the figure that would later tell whether
+// the receipt printed first: nothing of it goes out, so the next End, the paper still out,
+// asks nothing and tells the device's error again; with paper the sale is printed and stored
+// once, line for line.
 TEST_F(HeldReceipt, ARefusedOpeningIsNotAskedAbout) {
     auto& w = Open();
     const std::string dokId = w.DokId;
@@ -928,9 +928,9 @@ TEST_F(HeldReceipt, ARefusedOpeningIsNotAskedAbout) {
         EXPECT_EQ(asked, 0) << "nothing was printed: nothing to ask";
         EXPECT_EQ(w.DokId, dokId) << "the sale stays on screen";
         ASSERT_FALSE(boxes.Messages().empty());
-        EXPECT_NE(boxes.Messages().back().text.find("javlja gresku: Nema papira"),
-                  std::string::npos)
-            << boxes.Messages().back().text;
+        std::string all;
+        for (const auto& m : boxes.Messages()) all += m.text + "\n--\n";
+        EXPECT_NE(all.find("Nema papira"), std::string::npos) << all;
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "no note left";
     }
     ClearFaults();

@@ -1,7 +1,8 @@
-// The cashier's question "Sta je FP odstampao ?": real widgets and real keys. Enter alone
+// The cashier's question "Koji racun je FP zavrsio ?": real widgets and real keys. Enter alone
 // chooses nothing, Esc leaves it unanswered, a button chooses its beginning; it fits a small
 // screen whatever the number of lines, and a name cannot make a row of its own.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -97,6 +98,32 @@ TEST(PrintedChoice, EnterChoosesNothingEscLeavesItAndAButtonChoosesItsBeginning)
     EXPECT_EQ(focused, "Stavke 1-3");
     ASSERT_TRUE(byKeys);
     EXPECT_EQ(byKeys->lines, 3u);
+}
+
+// The keys that answer it are named on the question, and the button Space would press
+// stands out from the same button without the focus.
+TEST(PrintedChoice, TheKeysAreNamedAndTheFocusedButtonStandsOut) {
+    const auto lines = Lines(3);
+    QString hint;
+    QImage focused, unfocused;
+    Ask(lines, Beginnings(lines), [&](QWidget* d) {
+        for (auto* l : d->findChildren<QLabel*>())
+            if (l->text().startsWith("Tasteri:")) hint = l->text();
+        QPushButton* whole = ButtonOf(d, "Stavke 1-3");
+        QPushButton* nothing = ButtonOf(d, "Nista");
+        ASSERT_TRUE(whole && nothing);
+        whole->setFocus();
+        QApplication::processEvents();
+        focused = whole->grab().toImage();
+        vt::SaveScreenshot(d, "printed_choice_focus");
+        nothing->setFocus();
+        QApplication::processEvents();
+        unfocused = whole->grab().toImage();
+    });
+    for (const char* key : {"Tab", "Shift+Tab", "Razmak", "Esc", "Enter ne bira nista"})
+        EXPECT_TRUE(hint.contains(key)) << key << " in " << hint.toStdString();
+    ASSERT_FALSE(focused.isNull());
+    EXPECT_NE(focused, unfocused) << "the focus shows on the button";
 }
 
 // A device that takes a document whole: only nothing or all of it is offered.

@@ -420,7 +420,7 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
                       "Racun " + dokId +
                           " mozda je fiskalizovan.\nFiskalni uredjaj ne javlja iznos, racun "
                           "iznosi 120.00 Din.");
-            EXPECT_NE(text.find(" 1.000 x 120.00 = 120.00\nSta je FP odstampao ?"),
+            EXPECT_NE(text.find(" 1.000 x 120.00 = 120.00\nKoji racun je FP zavrsio ?"),
                       std::string::npos)
                 << text;
             EXPECT_EQ(script.Shown()[0].buttons, (QStringList{"Nista", "Stavka 1"}));

@@ -125,7 +125,7 @@ bool TFpDp25::TrsEnd(rt::Money cash, rt::Money cheque, rt::Money card) {
 bool TFpDp25::InterSec() { return Message("69", "1"); }
 
 long long TFpDp25::ReceiptMark(const std::string&) {
-    if (!Message("65", "4")) return -1;
+    if (!Message("65", "4")) return kMarkUnread;
     const rt::Array f = Extract("LNNN");
     if (f.size() < 4) return -1;
     return (Hundredths(f, 2) + Hundredths(f, 3) + Hundredths(f, 4)).Para();

@@ -69,7 +69,7 @@ std::pair<bool, rt::Money> TFpGaleb::RacunInfo() { return TrsInfo(); }
 bool TFpGaleb::RacunPlati(rt::Money amount) { return TrsEnd(amount > Money() ? amount : Money()); }
 
 long long TFpGaleb::ReceiptMark(const std::string&) {
-    if (!Message("110")) return -1;
+    if (!Message("110")) return kMarkUnread;
     rt::Array f = Extract("NNNNNN");
     const framed::DaySumFields& s = profile_.daySums;
     if (f.size() < 5) return -1;

@@ -27,6 +27,8 @@ public:
     std::string ClassName() const override { return kClassName; }
     long long CheckLimitMs() const override;
     bool TakesWhole() const override { return true; }
+    // The payment goes as a document of its own.
+    bool PaysWithDocument() const override { return false; }
 
     // Takes the host ("localhost" when none) and the port (3535 when none); the device
     // file, speed and Cyrillic flag are not used.

@@ -167,7 +167,8 @@ FpPrinted TFpHcpBest::Printed(long long mark, Money) {
     const std::optional<PendingReceipt> note =
         dokId.empty() || !SysPos ? std::nullopt
                                  : LoadPending(SysPos->Get("Kli_Sifra").ToText(), dokId);
-    if (!note || note->closedAtStart) return FpPrinted::Unknown;
+    // A note an earlier version left may not record its payment: not known.
+    if (!note || note->closedAtStart || !note->recorded) return FpPrinted::Unknown;
     return NotePaidNothing(dokId).value_or(false) ? FpPrinted::No : FpPrinted::Unknown;
 }
 

@@ -123,6 +123,7 @@ bool TFpPosNet::RacunPlati(Money amount) {
 
 long long TFpPosNet::ReceiptMark(const std::string&) {
     const Reply totals = GetTot();
+    if (!totals.IsFields()) return kMarkUnread;
     long long sum = 0;
     for (std::size_t n = 1; n <= kTaxGroups; ++n) {
         // A day's figures without all the groups tell nothing.
