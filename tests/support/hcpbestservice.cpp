@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 
 #include "runtime/number.h"
@@ -172,7 +173,23 @@ std::string HcpBestService::Refusal(const std::string& kind) {
 
 std::string HcpBestService::Answer(const std::string& document) {
     if (std::string number = Refusal(KindOf(document)); !number.empty()) return Reply(number, {});
-    return Carry(document);
+    {
+        std::lock_guard lock(mu_);
+        ++carrying_;
+    }
+    std::string reply = Carry(document);
+    {
+        std::lock_guard lock(mu_);
+        --carrying_;
+    }
+    carried_.notify_all();
+    return reply;
+}
+
+bool HcpBestService::WaitCarried(int limitMs) {
+    std::unique_lock lock(mu_);
+    return carried_.wait_for(lock, std::chrono::milliseconds(limitMs),
+                             [this] { return carrying_ == 0; });
 }
 
 std::string HcpBestService::Carry(const std::string& document) {

@@ -7,6 +7,7 @@
 // subtotal, payments and the close, reports, the journal. Given a port, it listens there.
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -73,6 +74,10 @@ public:
 
     // The reply to a document as the device model gives it (carried out), without faults.
     std::string Answer(const std::string& document);
+    // Returns once no document is being carried out: one the device began (and a fault
+    // interrupted the program in the middle of) is then on the device whole. False when one
+    // is still under way after the limit (a test's bound, not a wait for the device).
+    bool WaitCarried(int limitMs = 60'000);
     // The reply frame around a result row and data lines.
     static std::string Reply(const std::string& number, const std::vector<std::string>& data,
                              const std::string& description = "");
@@ -88,6 +93,8 @@ private:
     std::string Carry(const std::string& document);
 
     mutable std::mutex mu_;
+    std::condition_variable carried_;
+    int carrying_ = 0;  // documents being carried out (under mu_)
     HcpBestFaults faults_;
     std::string clock_ = "2024-03-05 14:22:10";
     std::vector<std::string> documents_;

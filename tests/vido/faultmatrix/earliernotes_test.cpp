@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,10 +151,12 @@ TEST_F(EarlierNotes, ACompletedBeginningOfACollectionIsStoredAsThatCollection) {
 // answers from the paper, and the sale is stored once, never printed again.
 class EarlierUntold : public EarlierNotes {
 protected:
-    void Cell(const char* cls, const char* forget) {
+    // arm: the device prints the sale and the program does not learn so.
+    void Cell(const char* cls, const char* forget, const std::function<bool()>& arm) {
         ASSERT_NO_FATAL_FAILURE(StartRig(cls));
         const std::string dokId = OpenSale(65);
-        ASSERT_TRUE(rig->Arm(MatrixFault::CloseReplyDropped));
+        untold = true;
+        ASSERT_TRUE(arm());
         End(*window);
         rig->Disarm();
         ASSERT_EQ(Closed(), 1u) << "the device printed the sale";
@@ -173,12 +176,16 @@ protected:
     }
 };
 
+// The device program printed the request; its answer is lost.
 TEST_F(EarlierUntold, AFolderDriversNoteWithoutItsSentLines) {
-    Cell("TFpLink", "delete from vido_fiskal_sent");
+    Cell("TFpLink", "delete from vido_fiskal_sent",
+         [this] { return rig->Arm(MatrixFault::CloseReplyDropped); });
 }
 
+// The service carried out the payment; its reply never came.
 TEST_F(EarlierUntold, TheXmlServicesNoteWithoutItsPayment) {
-    Cell("TFpHcpBest", "delete from vido_fiskal_pay");
+    Cell("TFpHcpBest", "delete from vido_fiskal_pay",
+         [this] { return rig->SilentAfterPayment(1, true); });
 }
 
 }  // namespace

@@ -88,6 +88,10 @@ public:
         (void)names;
         return false;
     }
+    // Returns once the device has carried out what it began: a document it takes whole goes
+    // on after the program that sent it was ended in the middle of it. False when it did not
+    // within the test's bound.
+    virtual bool Carried() { return true; }
     // Every request frame that reached the device, in order, also those a fault kept it from
     // hearing; empty where the class's simulator does not keep them.
     virtual std::vector<std::string> Heard() const { return {}; }

@@ -189,6 +189,8 @@ protected:
         rig->Device().CountCashAsHanded(kill.line >= kPaid);
         std::string why;
         ASSERT_TRUE(EndKilledAt(dokId, kill.line, &why)) << why;
+        // The device goes on with what it began after the program is gone.
+        ASSERT_TRUE(rig->Carried()) << "the device did not finish what it began";
         EXPECT_EQ(
             Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"), "0")
             << "killed before anything was stored";

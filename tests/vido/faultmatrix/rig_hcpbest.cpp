@@ -62,6 +62,15 @@ public:
         return true;
     }
     void Disarm() override { Put({}); }
+    bool Carried() override { return sim_.WaitCarried(); }
+    // The payment document carried out and its reply held: nothing after it is answered.
+    bool SilentAfterPayment(int parts, bool replyLost) override {
+        if (parts != 1 || !replyLost) return false;
+        vt::HcpBestFaults f;
+        f.holdReplyOf = "PAY";
+        Put(f);
+        return true;
+    }
     bool RefusePayment() override {  // the payment refused with a device error
         vt::HcpBestFaults f;
         f.failCommand = "PAY";
