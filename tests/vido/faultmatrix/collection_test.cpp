@@ -21,6 +21,7 @@
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/sale/collecting.h"
 #include "vido/documents/tnaplataveresije.h"
+#include "vido/sale/racunstore.h"
 #include "vido/shell/mainloop.h"
 
 namespace {
@@ -67,6 +68,7 @@ protected:
         EXPECT_TRUE(driver->Open());
         auto& w = Open();
         Mark();
+        boxes.Clear();
         asked.clear();
         closedAtStart = false;
         completions.clear();
@@ -148,6 +150,7 @@ protected:
         std::sort(sortedPrinted.begin(), sortedPrinted.end());
         std::sort(sortedCollected.begin(), sortedCollected.end());
         EXPECT_EQ(sortedCollected, sortedPrinted) << "exactly the printed credit lines collected";
+        if (printed.size() < 3) ShortTold(dokId, printed.size());
         EXPECT_EQ(Notes(), "0") << "no note left";
         EXPECT_EQ(unexpected, std::vector<std::string>{});
 
@@ -166,6 +169,30 @@ protected:
         JournalAgrees(dokId);
         EXPECT_EQ(Notes(), "0");
         EXPECT_EQ(unexpected, std::vector<std::string>{});
+    }
+
+    // A collection stored short of its copies: it carries what was collected as paid, not the
+    // buyer's 500.00, and the cashier learns which credit lines were collected, which are
+    // still owed and what goes back to the buyer.
+    void ShortTold(const std::string& dokId, std::size_t lines) {
+        const auto stored = Rows("select iznos::text, (pl_got+pl_cek+pl_kre+pl_ost)::text from " +
+                                 Year() + ".vido_dok where dokid='" + dokId + "'");
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0][0], stored[0][1]) << "paid what was collected";
+        const std::string names[] = {"Kafa", "Sok", "Sir"};
+        std::string told;
+        for (const auto& m : boxes.Messages())
+            if (m.text.find("naplacene su samo stavke") != std::string::npos) told = m.text;
+        ASSERT_FALSE(told.empty()) << "the cashier is told what was collected";
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t at = told.find(names[k]);
+            ASSERT_NE(at, std::string::npos) << names[k] << " in " << told;
+            const bool owed = at > told.find("I dalje se duguju");
+            EXPECT_EQ(owed, k >= lines) << names[k] << " in " << told;
+        }
+        const rt::Money back = rt::Money::FromPara(50000) - *rt::Money::FromNumeric(stored[0][0]);
+        EXPECT_NE(told.find("vratite mu " + vido::AmountText(back)), std::string::npos) << told;
+        EXPECT_EQ(told.find("na novom racunu na ekranu"), std::string::npos) << told;
     }
 
     // End on the copies: the question comes and is closed unanswered; nothing is sent.

@@ -68,6 +68,10 @@ public:
     // Disarm: its figures cannot tell whether a receipt printed; false when the class's
     // simulator cannot.
     virtual bool RefuseOpening() { return false; }
+    // The device refuses to tell its day's takings, from now until Disarm: its figures cannot
+    // tell afterwards what it printed; false when the class's device tells none or its
+    // simulator cannot refuse it.
+    virtual bool RefuseTakings() { return false; }
     // The device takes the first `parts` payment parts of the next receipt and then hears
     // nothing until Disarm; the last part's reply is lost with it when replyLost. False when
     // the class's simulator cannot.

@@ -95,6 +95,11 @@ public:
         sim_.Device().SetRefused(53, "");
         return true;
     }
+    // The day's sums (110).
+    bool RefuseTakings() override {
+        sim_.Device().SetRefused(110, "");
+        return true;
+    }
     bool SilentAfterPayment(int parts, bool replyLost) override {
         sim_.SetFaults(SilentAfterPayments(parts, replyLost));
         return true;

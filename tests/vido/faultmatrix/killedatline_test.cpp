@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,6 +236,88 @@ TEST_P(KilledAtLine, JournalAndStoredAgreeWhateverTheStartIsAnswered) {
         for (const std::string& q : questions) shown += "\n  " + q;
         std::printf("%s, %s, %s: %s\n", GetParam().c_str(), StepName(kill.line).c_str(),
                     kill.answer, questions.empty() ? "decided without asking" : shown.c_str());
+    }
+}
+
+// The device's figures cannot tell afterwards what it printed (it refuses its takings at the
+// new start), and the cashier answers from the lines on the paper, the longest beginning
+// offered. Killed after line 3 with no payment sent, the device switched off meanwhile: the
+// receipt was never finished, so nobody is asked, nothing is stored as fiscalised, and the
+// sale on screen prints once. Killed after the close: only nothing or the whole receipt is
+// offered, and the sale is stored once.
+TEST_P(KilledAtLine, OnlyWhatTheDeviceCanHaveFinishedIsOffered) {
+    struct Case {
+        int line;
+        bool switchedOff;
+        const char* offered;  // the question's buttons; none: not asked
+    };
+    const Case cases[] = {{3, true, ""}, {kClosed, false, "Nista,Stavke 1-3"}};
+    int n = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("killed after " + StepName(c.line));
+        driver = NewDriver();
+        driver->Init(rig->Args());
+        driver->Create();
+        ASSERT_TRUE(driver->Open());
+        auto& w = Open();
+        const std::string dokId = w.DokId;
+        RingUp(w, ++n);
+        const std::vector<std::string> sale = SaleLines(dokId);
+        window.reset();
+        driver->Close();
+        driver.reset();
+        Mark();
+        std::string why;
+        ASSERT_TRUE(EndKilledAt(dokId, c.line, &why)) << why;
+        ASSERT_TRUE(rig->Carried());
+        if (c.switchedOff) rig->Device().Cancel();
+        if (!rig->RefuseTakings()) GTEST_SKIP() << "the device's figures are not its takings";
+
+        vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
+        vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
+        rig->Settings();
+        SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
+        QStringList offered;
+        bool ran = false;
+        {
+            auto script = std::make_unique<vt::ModalScript>();
+            for (int i = 0; i < 3; ++i)
+                script->Do(
+                    [&offered](QWidget* d) {
+                        const vt::ShownDialog shown = vt::ModalScript::Describe(d);
+                        if (!shown.text.contains(kWhichBeginningQuestion)) {
+                            d->close();
+                            return;
+                        }
+                        offered = shown.buttons;
+                        // The paper shows the lines: the longest beginning.
+                        const auto buttons = d->findChildren<QPushButton*>();
+                        if (!buttons.isEmpty()) buttons.back()->click();
+                    },
+                    true);
+            vido::KASAINIT([&](vido::TFpDriver& fp) {
+                ran = true;
+                window = std::make_unique<vido::TMain>();
+                window->Fp = &fp;
+                window->Create();
+                window->show();
+                vt::Pump(5);
+                script.reset();  // End answers its own dialogs
+                rig->Disarm();
+                for (int retry = 0; retry < 3 && !window->Ds->Empty(); ++retry) End(*window);
+                window.reset();
+            });
+        }
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(offered.join(",").toStdString(), c.offered)
+            << "what the device can have finished, and only that";
+        JournalAgrees(dokId);
+        std::vector<std::string> stored = StoredLines(dokId);
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, sale) << "each of the sale's lines printed and stored once";
+        EXPECT_EQ(Closed(), 1u) << "one receipt";
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "no note left";
+        if (HasFailure()) Forget(dokId);
     }
 }
 

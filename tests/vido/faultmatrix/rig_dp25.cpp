@@ -12,6 +12,11 @@ public:
     // takes on the receipt holding line 1.
     Dp25Rig() : FramedPtyRig(24, {.command = 52, .after = 1}) {}
     vt::FiscalDeviceModel& Device() override { return sim_.Model(); }
+    // The day's payment sums (65, "4").
+    bool RefuseTakings() override {
+        sim_.Device().SetRefused(65, "4");
+        return true;
+    }
 };
 
 const vt::RigRegistration kDp25(

@@ -57,6 +57,10 @@ public:
         sim_.Device().SetRefused(53, "");
         return true;
     }
+    bool RefuseTakings() override {
+        sim_.Device().SetRefused(110, "");
+        return true;
+    }
 
 private:
     vt::TcpFramedDevice sim_;

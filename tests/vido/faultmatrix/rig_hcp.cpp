@@ -21,6 +21,7 @@ constexpr int kSell = 0x30;
 constexpr int kPay = 0x33;
 constexpr int kNewArticle = 0x0C;
 constexpr int kVoidLine = 0x32;
+constexpr int kDayTotals = 0x56;
 
 // The driver class with its read wait short whatever the settings say.
 template <class Driver>
@@ -91,6 +92,12 @@ public:
     bool RefusePayment() override {
         sim_.SetFaults(
             {.errorOf = kPay, .errorCode = vt::HcpPrinter::kBadQuantity, .errorStays = true});
+        return true;
+    }
+    // The day's totals (0x56), refused with the device's error reply every time.
+    bool RefuseTakings() override {
+        sim_.SetFaults(
+            {.errorOf = kDayTotals, .errorCode = vt::HcpPrinter::kBadQuantity, .errorStays = true});
         return true;
     }
     // The line void, the protocol's one: refused with the device's error reply.

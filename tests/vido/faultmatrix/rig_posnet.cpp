@@ -80,6 +80,10 @@ public:
         for (const char* command : kOpening) model_.Refuse(command, kNotAllowed);
         return true;
     }
+    bool RefuseTakings() override {
+        model_.Refuse("$t", kNotAllowed);
+        return true;
+    }
     bool RefuseVoid() override {
         for (const char* command : kVoids) model_.Refuse(command, kNotAllowed);
         return true;
