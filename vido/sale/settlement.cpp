@@ -314,8 +314,8 @@ void TellStored(const PendingReceipt& p, const NotePrinted& b,
                 const std::vector<BeginningLine>& doc) {
     if (b.whole && p.closedAtStart) {
         rt::MsgBox("Fiskalni racun " + p.dokid +
-                       " je zatvoren pri pokretanju programa (gotovinom je placeno " +
-                       AmountText(*p.closedAtStart) + ") i upisan je bez ponovne stampe.",
+                       " je zatvoren pri pokretanju programa (ostatak je placen gotovinom) i "
+                       "upisan je bez ponovne stampe.",
                    "Paznja");
         return;
     }

@@ -1,9 +1,9 @@
-// Where the device's figures tell nothing, the cashier says from the paper what the device
-// printed: on every class, Enter on the question (real key events) chooses nothing, so it
-// never prints the receipt again nor stores one the device did not print; the question offers
-// only what the device can have printed (nothing or all of it on a device that takes the
-// document whole); and the answer from the paper ends the sale stored once, line for line
-// with the device's journal.
+// Where the device's figures tell nothing, the cashier says from the paper which receipt the
+// device finished: on every class, Enter on the question (real key events) chooses nothing,
+// so it never prints the receipt again nor stores one the device did not finish; the question
+// offers only what the device can have finished (a payment went after every line: nothing or
+// all of it); and the answer from the paper ends the sale stored once, line for line with the
+// device's journal.
 
 #include <QApplication>
 #include <QPushButton>
@@ -18,6 +18,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/fiscalnote_pay.h"
 
 namespace {
 
@@ -56,10 +57,8 @@ protected:
         return offered;
     }
 
-    QStringList Expected(bool whole) const {
-        return whole ? QStringList{"Nista", "Stavke 1-3"}
-                     : QStringList{"Nista", "Stavka 1", "Stavke 1-2", "Stavke 1-3"};
-    }
+    // After the payment, only nothing or every line can have been finished.
+    static QStringList Expected() { return {"Nista", "Stavke 1-3"}; }
 };
 
 // The device printed the receipt, the reply that said so was lost, and its figures tell
@@ -73,15 +72,16 @@ TEST_P(Question, EnterNeverPrintsAPrintedReceiptAgain) {
     ASSERT_EQ(window->DokId, dokId) << "not known to be printed: the sale stays";
     driver->hideCompletion = false;
     const QStringList offered = EndAnswering("Stavke 1-3");
-    EXPECT_EQ(offered, Expected(driver->TakesWhole()));
+    EXPECT_EQ(offered, Expected());
     EXPECT_NE(window->DokId, dokId) << "stored";
     EXPECT_EQ(Closed(), 1u) << "printed once";
     JournalAgrees(dokId);
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
 }
 
-// Every line went out as far as the note knows, the device printed nothing and tells nothing:
-// Enter does not store the unprinted sale, and "Nista" lets End print it once.
+// Every line and the payment went out as far as the note knows, the device printed nothing
+// and tells nothing: Enter does not store the unprinted sale, and "Nista" lets End print it
+// once.
 TEST_P(Question, EnterNeverStoresAnUnprintedSale) {
     const std::string dokId = OpenSale(72);
     driver->blind = true;
@@ -97,8 +97,9 @@ TEST_P(Question, EnterNeverStoresAnUnprintedSale) {
                                                  {2, 1, rt::Money::FromPara(7000), 1},
                                                  {3, 0.5, rt::Money::FromPara(6600), 2}};
     ASSERT_TRUE(vido::NoteSentAll(dokId, 0, sent));
+    ASSERT_TRUE(vido::NotePaid(dokId, 0, {{vido::FpPaidPart::Cash, rt::Money::FromPara(50000)}}));
     const QStringList offered = EndAnswering("Nista");
-    EXPECT_EQ(offered, Expected(driver->TakesWhole()));
+    EXPECT_EQ(offered, Expected());
     EXPECT_NE(window->DokId, dokId) << "printed and stored at this End";
     EXPECT_EQ(Closed(), 1u) << "printed once";
     JournalAgrees(dokId);

@@ -194,8 +194,9 @@ TEST_F(PosNetSale, KilledBeforeTheHeaderTheNextStartStoresTheReceiptOnce) {
 }
 
 // What a closing killed during the payment leaves: the note with the device's mark and the
-// receipt open on the device with the sale's line. The next start offers to close it, and
-// the receipt the device then prints is stored once, without a question whether it was.
+// line it sent, and the receipt open on the device with that line. The next start offers to
+// close it, and the receipt the device then prints is stored once, without a question whether
+// it was, the cashier told it was closed at the start.
 TEST_F(PosNetSale, AReceiptLeftOpenClosedAtTheStartIsStoredOnce) {
     const std::string dokId = vido::NextDokId("001", "002", vido::kVdRacun).value_or("");
     ASSERT_FALSE(dokId.empty());
@@ -210,6 +211,7 @@ TEST_F(PosNetSale, AReceiptLeftOpenClosedAtTheStartIsStoredOnce) {
     ASSERT_EQ(note.mark, 0);
     ASSERT_TRUE(vido::SavePending(note));
     ASSERT_TRUE(fp.TrsHdr().Accepted());
+    ASSERT_TRUE(vido::NoteSent(dokId, 0, {0, 2, rt::Money::FromPara(4500), 0}));
     ASSERT_TRUE(fp.TrsLine("Hleb", rt::Money::FromPara(4500), 2, 0, "kom").Accepted());
     fp.Close();
     ASSERT_TRUE(model.Fiscal().ReceiptOpen());
@@ -224,7 +226,9 @@ TEST_F(PosNetSale, AReceiptLeftOpenClosedAtTheStartIsStoredOnce) {
     EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
     EXPECT_FALSE(model.Fiscal().ReceiptOpen());
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
-    EXPECT_EQ(boxes.Take(), "");
+    EXPECT_EQ(boxes.Take(), "Paznja | Fiskalni racun " + dokId +
+                                " je zatvoren pri pokretanju programa (ostatak je placen "
+                                "gotovinom) i upisan je bez ponovne stampe.");
 }
 
 // The server refuses one write of the receipt's note: nothing more goes to the device, the
