@@ -6,12 +6,14 @@
 // where the program cannot tell.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -607,6 +609,93 @@ TEST_F(FolderAddedLine, TFpComTrade) {
     vt::ComTradeFault late;
     late.delayMs = 2500;  // past the second the cashier waits
     Run([&] { r.sim.On("2", late); }, [&] { return r.sim.Endpoint().Exists("MainOut.Dat"); }, 61);
+}
+
+}  // namespace
+
+namespace {
+
+// The program took the receipt's "2" and never did it; the cashier stopped waiting and the
+// program ended. The next start looks for that answer one short while in all (the run before
+// waited its limit for it) and asks once what was printed: no "Sacekati jos ?" at the start
+// (it used to come once per answer limit, at the opening and again before the question), no
+// other box; then End prints the sale once.
+TEST_F(FolderAnswers, TFpComTradeAtTheStartOneShortWaitThenTheQuestion) {
+    auto owned = std::make_unique<ComTradeCellRig>();
+    ComTradeCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    driver = Driver();
+    driver->Init(rig->Args());
+    driver->Create();
+    ASSERT_TRUE(driver->Open());
+    auto& w = Open();
+    const std::string dokId = w.DokId;
+    RingUp(w, 70);
+    Mark();
+    asked.clear();
+    unexpected.clear();
+    vt::ComTradeFault gone;
+    gone.gone = true;
+    r.sim.On("2", gone);
+    End(w);  // "Ne" to waiting on: the sale stays open
+    ASSERT_EQ(w.DokId, dokId);
+    rig->Disarm();
+    window.reset();  // the program ended here
+    driver->Close();
+    driver.reset();
+
+    vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
+    vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
+    SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
+    rig->Settings();
+    boxes.Clear();
+    std::vector<std::string> shown;
+    QElapsedTimer clock;
+    long long askedAfter = -1;
+    bool ran = false;
+    {
+        vt::ModalScript script;
+        for (int i = 0; i < 6; ++i)
+            script.Do(
+                [&](QWidget* d) {
+                    if (!qobject_cast<vido::TNaplata*>(d)) {
+                        shown.push_back(vt::ModalScript::Describe(d).text.toStdString());
+                        if (askedAfter < 0) askedAfter = clock.elapsed();
+                    }
+                    Answer(d);
+                },
+                true);
+        clock.start();
+        vido::KASAINIT([&](vido::TFpDriver& fp) {
+            ran = true;
+            window = std::make_unique<vido::TMain>();
+            window->Fp = &fp;
+            window->Create();
+            window->show();
+            vt::Pump(5);
+            EXPECT_EQ(window->DokId, dokId) << "not printed: the sale on screen";
+            EXPECT_EQ(boxes.Messages().size(), 0u)
+                << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
+            End(*window);
+            window.reset();
+        });
+    }
+    ASSERT_TRUE(ran) << "the start-up ended";
+    std::cout << "[ measured ] the start to the question: " << askedAfter << " ms\n";
+    RecordProperty("start to the question", std::to_string(askedAfter) + " ms");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].find(kPrintedQuestion), std::string::npos) << shown[0];
+    EXPECT_EQ(shown.size(), 1u) << "one box at the start, nothing asked at the closing";
+    EXPECT_EQ(asked, "Ne");
+    EXPECT_LT(askedAfter, 15000) << "one short wait, not a wait per question";
+    EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                   ".vido_dok where dokid='" + dokId + "'"),
+              (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}))
+        << "stored once";
+    EXPECT_EQ(Closed(), 1u) << "printed once";
+    EXPECT_EQ(PrintedLines(), StoredLines(dokId)) << "the journal and the document agree";
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -104,13 +104,14 @@ bool TFpLink::Send(const std::string& name, const std::string& bytes) {
     return placed == Placed::Done;
 }
 
-std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes) {
+std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes,
+                             int looks) {
     LedReceive(true);
     std::string answer;
     refused_.clear();
     // A piece found not whole, by its size and time: unchanged, it is not read again.
     std::optional<FileStamp> piece;
-    for (int look = 1; look <= kLooks; ++look) {
+    for (int look = 1; look <= looks; ++look) {
         const std::optional<FileStamp> stamp = StampOf(answerPath);
         // Read once the program has finished writing it, not half-way.
         std::optional<std::string> bytes;
@@ -130,7 +131,7 @@ std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std
             }
             piece = StampOf(answerPath);
         }
-        if (look < kLooks) LookPause(kLookMs);
+        if (look < looks) LookPause(kLookMs);
     }
     LedReceive(false);
     return answer;
@@ -145,7 +146,7 @@ void TFpLink::LedReceive(bool on) {
 }
 
 std::string TFpLink::NoAnswerText() const {
-    if (!notPlaced_.empty()) return notPlaced_;
+    if (!notPlaced_.empty()) return notPlaced_ + "\r\n" + kFixAndRetry;
     return refused_.empty() ? kNoAnswer : refused_;
 }
 

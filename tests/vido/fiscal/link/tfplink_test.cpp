@@ -431,7 +431,8 @@ TEST_F(Link, ARequestNotPlacedIsToldAndNotWaitedFor) {
     clock.start();
     EXPECT_TRUE(fp.Izvestaj(nullptr, "P"));
     EXPECT_LT(clock.elapsed(), 3000) << "nothing waited for";
-    EXPECT_EQ(Boxes(), "Paznja | " + vido::NotPlacedText(fp.cPath + ": No such file or directory"));
+    EXPECT_EQ(Boxes(), "Paznja | Zahtev nije predat programu uredjaja, nista nije poslato:\r\n" +
+                           fp.cPath + ": folder ne postoji.\r\nOtklonite uzrok, pa ponovite.");
     EXPECT_EQ(Sent(), "");
 }
 
