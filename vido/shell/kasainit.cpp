@@ -86,8 +86,8 @@ std::string DevicePlace(const TFpDriver& fp) {
 
 // The device, where it is and what to do, below what went wrong.
 std::string Unreached(const std::string& what, const TFpDriver& fp) {
-    return what + kCrLf + kCrLf + "Uredjaj: " + fp.ClassName() + kCrLf + DevicePlace(fp) +
-           kCrLf + kCrLf +
+    return what + kCrLf + kCrLf + "Uredjaj: " + fp.ClassName() + kCrLf + DevicePlace(fp) + kCrLf +
+           kCrLf +
            (fp.ThroughFolder()
                 ? "Proverite da li je program uredjaja pokrenut i da li prati taj folder, pa "
                   "se prijavite ponovo."
@@ -192,8 +192,7 @@ void KASAINIT(const KasaAction& action) {
         // A device program's folder is named, with what to do; a device of its own tells
         // through its driver's box.
         constexpr const char* kNoCommunication = "Komunikacija sa uredjajem nije moguca !";
-        rt::MsgBox(fp.ThroughFolder() ? Unreached(kNoCommunication, fp) : kNoCommunication,
-                   kTitle);
+        rt::MsgBox(fp.ThroughFolder() ? Unreached(kNoCommunication, fp) : kNoCommunication, kTitle);
         return;
     }
     turn.Opened();

@@ -6,11 +6,11 @@
 // that takes no file is told once; a device program under another account reads the files.
 
 #include <QApplication>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,8 +37,8 @@
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/faultmatrix/quickcomtrade.h"
 #include "vido/fiscal/colibri/tfpcolibri.h"
-#include "vido/fiscal/link/tfplink.h"
 #include "vido/fiscal/fpreceiptstops.h"
+#include "vido/fiscal/link/tfplink.h"
 
 namespace {
 
@@ -262,11 +262,11 @@ TEST_F(FolderPlacing, ADeviceProgramUnderAnotherAccountReadsWhatIsPlaced) {
                               " | " + right.substr(0, right.find(' ')));
         }
         std::vector<std::string> stored;
-        for (const auto& r : Rows("select rtrim(a.naziv), s.kol::numeric(14,3)::text, "
-                                  "s.cena::text from " +
-                                  Year() +
-                                  ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" +
-                                  dokId + "' order by s.dokstav"))
+        for (const auto& r :
+             Rows("select rtrim(a.naziv), s.kol::numeric(14,3)::text, "
+                  "s.cena::text from " +
+                  Year() + ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" +
+                  dokId + "' order by s.dokstav"))
             stored.push_back(r[0] + " | " + r[1] + " | " + r[2]);
         EXPECT_EQ(stored.size(), 3u);
         EXPECT_EQ(printed, stored) << "printed what is stored, line for line";

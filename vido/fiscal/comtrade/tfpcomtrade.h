@@ -167,8 +167,8 @@ private:
     // That "2" is waited for a short while only: taken back unread, or waited for by the
     // run before.
     bool shortWait_ = false;
-    bool justGaveUp_ = false;                 // that receipt's closing has just waited
-    bool startDue_ = false;                   // the opening's start command still to go
+    bool justGaveUp_ = false;  // that receipt's closing has just waited
+    bool startDue_ = false;    // the opening's start command still to go
 };
 
 }  // namespace vido

@@ -146,9 +146,8 @@ TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& id, const 
         const std::string why = answer.empty() ? NoAnswerText() : Refusal(answer);
         if (!AskResend(guard, why, o.mayBePrinted)) {
             // Given up on, it may print yet: End settles it once the program answers.
-            o.stopped = !o.mayBePrinted ? why
-                                        : (refused_.empty() ? "" : refused_ + link::kCrLf) +
-                                              kGivenUp;
+            o.stopped =
+                !o.mayBePrinted ? why : (refused_.empty() ? "" : refused_ + link::kCrLf) + kGivenUp;
             return o;
         }
     }

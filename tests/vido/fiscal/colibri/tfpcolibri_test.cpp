@@ -186,8 +186,8 @@ TEST_F(ColibriTest, AFileThatCannotReachTheRegisterLeavesTheReceiptOpen) {
         c.fault();
         // The folder and the reason, what became of the sale and what to do.
         EXPECT_EQ(Racun(Payment(0, 0, 0, 70)),
-                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + reg.Folder() + "/Bon: " +
-                      c.reason +
+                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + reg.Folder() +
+                      "/Bon: " + c.reason +
                       ".\r\nRacun je ostao otvoren: otklonite uzrok, pa pritisnite End.;")
             << c.name;
         EXPECT_EQ(Staged(), Texts{"00123.bon"}) << c.name;

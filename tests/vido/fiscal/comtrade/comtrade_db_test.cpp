@@ -16,8 +16,8 @@
 #include "vido/fiscal/comtrade/comtradedrivers.h"
 #include "vido/fiscal/comtrade/comtradesettings.h"
 #include "vido/sale/tmain.h"
-#include "vido/shell/kasadisp.h"
 #include "vido/shell/devicecheck.h"
+#include "vido/shell/kasadisp.h"
 #include "vido/shell/kasainit.h"
 
 namespace {
@@ -136,11 +136,12 @@ TEST_F(ComTradeSale, ASilentProgramAtTheStartIsNamedWithItsFolder) {
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_EQ(script.Shown()[0].text, "Program uredjaja ne odgovara.\nSacekati jos ?");
     for (const std::string& text : checking) EXPECT_EQ(text.find("Port: COM"), std::string::npos);
-    EXPECT_EQ(Boxes(), "Paznja ! | Komunikacija sa uredjajem nije moguca !\r\n\r\nUredjaj: "
-                       "TFpComTrade\r\nFolder: " +
-                           sim.Folder() +
-                           "\r\n\r\nProverite da li je program uredjaja pokrenut i da li "
-                           "prati taj folder, pa se prijavite ponovo.");
+    EXPECT_EQ(Boxes(),
+              "Paznja ! | Komunikacija sa uredjajem nije moguca !\r\n\r\nUredjaj: "
+              "TFpComTrade\r\nFolder: " +
+                  sim.Folder() +
+                  "\r\n\r\nProverite da li je program uredjaja pokrenut i da li "
+                  "prati taj folder, pa se prijavite ponovo.");
 }
 
 }  // namespace
