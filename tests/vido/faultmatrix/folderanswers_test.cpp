@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/text.h"
@@ -234,16 +235,35 @@ protected:
     // The program starts again after it ended with the sale on screen, the cashier waiting
     // on for the device program while it starts; End finishes the sale on screen.
     void StartWaitingOn(const std::string& dokId) {
+        StartAnswering(dokId, [this](QWidget* d) { WaitOn(d); });
+    }
+    // The same with the questions answered by answer; the texts of the dialogs shown (the
+    // payment dialog aside), and when the first came, in ms after the start began.
+    std::pair<std::vector<std::string>, long long> StartAnswering(
+        const std::string& dokId, const std::function<void(QWidget*)>& answer) {
         window.reset();
-        driver->Close();
+        if (driver) driver->Close();
         driver.reset();
         vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
         vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
         SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
         rig->Settings();
+        std::vector<std::string> shown;
+        long long first = -1;
+        QElapsedTimer clock;
         bool ran = false;
         vt::ModalScript script;
-        for (int i = 0; i < 6; ++i) script.Do([this](QWidget* d) { WaitOn(d); }, true);
+        for (int i = 0; i < 6; ++i)
+            script.Do(
+                [&](QWidget* d) {
+                    if (!qobject_cast<vido::TNaplata*>(d)) {
+                        shown.push_back(vt::ModalScript::Describe(d).text.toStdString());
+                        if (first < 0) first = clock.elapsed();
+                    }
+                    answer(d);
+                },
+                true);
+        clock.start();
         vido::KASAINIT([&](vido::TFpDriver& fp) {
             ran = true;
             window = std::make_unique<vido::TMain>();
@@ -255,6 +275,7 @@ protected:
             window.reset();
         });
         EXPECT_TRUE(ran) << "the start-up ended";
+        return {shown, first};
     }
 
     // The question about a receipt given up on, answered with Enter: its default.
@@ -322,8 +343,14 @@ TEST_F(FolderAnswers, TFpLink) {
         Run({.arm = [&](const std::string&) { r.sim.On("F", empty); }, .storedAtOnce = true}, 5);
     }
     {
+        // Its answer never comes: the next start looks for it a short while, then asks.
         SCOPED_TRACE("the program ends between the receipt and its answer");
-        Run({.arm = [&](const std::string&) { r.sim.On("F", late(4000)); }, .crash = true}, 6);
+        vt::LinkFault printed;
+        printed.dropAnswer = true;
+        Run({.arm = [&](const std::string&) { r.sim.On("F", printed); },
+             .asked = "Da",
+             .crash = true},
+            6);
     }
 }
 
@@ -624,68 +651,22 @@ TEST_F(FolderAnswers, TFpComTradeAtTheStartOneShortWaitThenTheQuestion) {
     auto owned = std::make_unique<ComTradeCellRig>();
     ComTradeCellRig& r = *owned;
     SetUpRig(std::move(owned));
-    driver = Driver();
-    driver->Init(rig->Args());
-    driver->Create();
-    ASSERT_TRUE(driver->Open());
-    auto& w = Open();
-    const std::string dokId = w.DokId;
-    RingUp(w, 70);
-    Mark();
-    asked.clear();
-    unexpected.clear();
+    const std::string dokId = OpenSale(70);
     vt::ComTradeFault gone;
     gone.gone = true;
     r.sim.On("2", gone);
-    End(w);  // "Ne" to waiting on: the sale stays open
-    ASSERT_EQ(w.DokId, dokId);
+    End(*window);  // "Ne" to waiting on: the sale stays open
+    ASSERT_EQ(window->DokId, dokId);
     rig->Disarm();
-    window.reset();  // the program ended here
-    driver->Close();
-    driver.reset();
-
-    vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
-    vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
-    SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
-    rig->Settings();
     boxes.Clear();
-    std::vector<std::string> shown;
-    QElapsedTimer clock;
-    long long askedAfter = -1;
-    bool ran = false;
-    {
-        vt::ModalScript script;
-        for (int i = 0; i < 6; ++i)
-            script.Do(
-                [&](QWidget* d) {
-                    if (!qobject_cast<vido::TNaplata*>(d)) {
-                        shown.push_back(vt::ModalScript::Describe(d).text.toStdString());
-                        if (askedAfter < 0) askedAfter = clock.elapsed();
-                    }
-                    Answer(d);
-                },
-                true);
-        clock.start();
-        vido::KASAINIT([&](vido::TFpDriver& fp) {
-            ran = true;
-            window = std::make_unique<vido::TMain>();
-            window->Fp = &fp;
-            window->Create();
-            window->show();
-            vt::Pump(5);
-            EXPECT_EQ(window->DokId, dokId) << "not printed: the sale on screen";
-            EXPECT_EQ(boxes.Messages().size(), 0u)
-                << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
-            End(*window);
-            window.reset();
-        });
-    }
-    ASSERT_TRUE(ran) << "the start-up ended";
+    const auto [shown, askedAfter] = StartAnswering(dokId, [this](QWidget* d) { Answer(d); });
     std::cout << "[ measured ] the start to the question: " << askedAfter << " ms\n";
     RecordProperty("start to the question", std::to_string(askedAfter) + " ms");
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown[0].find(kPrintedQuestion), std::string::npos) << shown[0];
     EXPECT_EQ(shown.size(), 1u) << "one box at the start, nothing asked at the closing";
+    EXPECT_EQ(boxes.Messages().size(), 0u)
+        << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
     EXPECT_EQ(asked, "Ne");
     EXPECT_LT(askedAfter, 15000) << "one short wait, not a wait per question";
     EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +

@@ -83,7 +83,15 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
     // Without a folder there is nowhere to put the request and nothing to wait for. An
     // answer left under the name (clock ids come round every day, receipt ids every year,
     // late answers stay) is not this sending's.
-    if (answer.empty() || !ClearFile(answer)) return "";
+    if (answer.empty()) {
+        notPlaced_ = NotPlacedText(cPath.empty() ? std::string("folder za razmenu nije zadat")
+                                                 : cPath + ": nije ispravan folder za razmenu");
+        return "";
+    }
+    if (!ClearFile(answer)) {
+        notPlaced_ = NotPlacedText(answer + ": stari odgovor pod tim imenom ne moze da se obrise");
+        return "";
+    }
     // Not placed: no answer is waited for, the cashier is told why.
     placed_ = Send(name, link::RequestContent(type, command, data));
     if (!placed_) return "";

@@ -61,8 +61,9 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // The answer for the receipt, standing in the folder (read and removed as the receipt's
     // own) or noted with its request: done, printed; refused, not. Without one, the answer
-    // of a request noted for it is looked for a short while (kLateLooks), unless the cashier
-    // has just stopped waiting for it, and then unknown. A request still
+    // of a request noted for it is waited for once more (one exchange for a request of this
+    // run, kLateLooks for one an earlier run left), unless the cashier has just stopped
+    // waiting for it, and then unknown. A request still
     // in the folder is taken back, which tells nothing: the program may hold it until it
     // has printed.
     FpPrinted Printed(long long mark, rt::Money amount) override;
@@ -72,10 +73,10 @@ public:
 
     static constexpr int kLooks = 121;
     static constexpr int kLookMs = 250;
-    // Looks for the late answer of a receipt request given up on, before the cashier is
-    // asked what was printed: a program that holds the file while it prints answers as soon
-    // as it is done; one that took it an exchange ago and said nothing since is not waited
-    // for a second exchange (about 5 s).
+    // Looks for the late answer of a receipt request an earlier run gave up on, before the
+    // cashier is asked what was printed: a program that holds the file while it prints
+    // answers as soon as it is done; one that took it an exchange ago and said nothing since
+    // is not waited for a second exchange at the start (about 5 s).
     static constexpr int kLateLooks = 21;
     static constexpr const char* kNoAnswer = "Nema odgovora od programa uredjaja.";
     // The sale's stop once the cashier stopped waiting for the receipt's answer.

@@ -230,12 +230,13 @@ FpPrinted TFpLink::Printed(long long mark, rt::Money) {
     if (!text && noted) text = noted->odgovor;
     if (!text) {
         // Still in the folder, it is taken back so that it never runs unnoticed; that tells
-        // nothing of whether it was printed. Its answer is looked for a short while before
-        // anyone is asked: the exchange that sent it has waited its limit already.
+        // nothing of whether it was printed. Its answer is waited for before anyone is asked:
+        // one exchange again for a request of this run, a short while for one an earlier run
+        // left (that run waited its limit for it, and a start does not wait a second one).
         WithdrawFile(ExchangeFile(name));
         if (noted && !justWaited) {
-            std::string late =
-                Receive(ExchangeFile(link::AnswerName(name)), true, kAnswerBytes, kLateLooks);
+            std::string late = Receive(ExchangeFile(link::AnswerName(name)), true, kAnswerBytes,
+                                       mark == lastMark_ ? kLooks : kLateLooks);
             if (!late.empty()) text = std::move(late);
         }
     }

@@ -495,6 +495,37 @@ protected:
         vido::SetTimeOfDay({});
         SaleTest::TearDown();
     }
+
+    // A started sale closed with End while the program answers its receipt as fault says;
+    // the driver's wait is over before a late answer comes, the cashier stops waiting ("Ne")
+    // and the program ends there. The sale's number.
+    std::string GivenUpThenEnded(const vt::LinkFault& fault) {
+        sim.Model().SetClock(kToday, "12:00:07");
+        std::string dokId;
+        vido::KASAINIT([&](vido::TFpDriver& driver) {
+            auto& w = Open(&driver);
+            dokId = w.DokId;
+            Search("123");
+            sim.On("F", fault);
+            {
+                vt::FakeClock clock;
+                vt::ModalScript script;
+                script.Do(
+                    [](QWidget* d) {
+                        auto* pay = qobject_cast<vido::TNaplata*>(d);
+                        ASSERT_TRUE(pay);
+                        platform::SendKey(pay->EdtGot, platform::K_END);
+                    },
+                    true);
+                script.Press("Ne");  // no waiting on, no sending again
+                w.Racun("G");
+                EXPECT_TRUE(script.Done());
+            }
+            EXPECT_EQ(w.DokId, dokId) << "not stored";
+            window.reset();  // the program ended here
+        });
+        return dokId;
+    }
 };
 
 TEST_F(LinkStart, TheDeviceClockThenTheSaleWindow) {
@@ -543,30 +574,7 @@ TEST_F(LinkStart, AnotherDeviceDateStopsTheStart) {
 // the answer stands in the folder, and the next start stores the sale from its note without
 // a question and without sending the receipt again.
 TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) {
-    sim.Model().SetClock(kToday, "12:00:07");
-    std::string dokId;
-    vido::KASAINIT([&](vido::TFpDriver& driver) {
-        auto& w = Open(&driver);
-        dokId = w.DokId;
-        Search("123");
-        sim.On("F", Late(3000));
-        {
-            vt::FakeClock clock;  // the driver's wait is over before the program answers
-            vt::ModalScript script;
-            script.Do(
-                [](QWidget* d) {
-                    auto* pay = qobject_cast<vido::TNaplata*>(d);
-                    ASSERT_TRUE(pay);
-                    platform::SendKey(pay->EdtGot, platform::K_END);
-                },
-                true);
-            script.Press("Ne");  // no sending again
-            w.Racun("G");
-            EXPECT_TRUE(script.Done());
-        }
-        EXPECT_EQ(w.DokId, dokId) << "not stored";
-        window.reset();  // the program ended here
-    });
+    const std::string dokId = GivenUpThenEnded(Late(3000));
     // The receipt's own answer; another late one (the display's) may come beside it.
     const QString answer = QString::fromStdString(sim.Folder() + "/Odgovor/VF" +
                                                   dokId.substr(dokId.size() - 6) + ".DAT");
@@ -602,30 +610,7 @@ namespace {
 // waited its limit for it), then asks once what was printed: one box, well within one
 // exchange's limit, where it used to wait the whole limit again with a black screen.
 TEST_F(LinkStart, AReceiptLeftUnansweredIsLookedForShortlyAtTheNextStart) {
-    sim.Model().SetClock(kToday, "12:00:07");
-    std::string dokId;
-    vido::KASAINIT([&](vido::TFpDriver& driver) {
-        auto& w = Open(&driver);
-        dokId = w.DokId;
-        Search("123");
-        sim.On("F", vt::LinkFault::Silent());  // taken, never answered
-        {
-            vt::FakeClock clock;
-            vt::ModalScript script;
-            script.Do(
-                [](QWidget* d) {
-                    auto* pay = qobject_cast<vido::TNaplata*>(d);
-                    ASSERT_TRUE(pay);
-                    platform::SendKey(pay->EdtGot, platform::K_END);
-                },
-                true);
-            script.Press("Ne");  // no waiting on
-            w.Racun("G");
-            EXPECT_TRUE(script.Done());
-        }
-        EXPECT_EQ(w.DokId, dokId) << "not stored";
-        window.reset();  // the program ended here
-    });
+    const std::string dokId = GivenUpThenEnded(vt::LinkFault::Silent());  // taken, unanswered
     EXPECT_EQ(Boxes(), std::string("Paznja | ") + kGivenUp);
     sim.Clear();
     QElapsedTimer clock;  // the real clock, as the cashier waits

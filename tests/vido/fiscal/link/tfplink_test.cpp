@@ -333,10 +333,12 @@ TEST_F(Link, OpeningTestsNothing) {
         EXPECT_TRUE(d.Open());
         EXPECT_TRUE(d.lConnected);
         EXPECT_TRUE(d.Status());
-        // Nowhere to put a request: the time-out at once.
+        // Nowhere to put a request: nothing waited for, the cashier told why.
         EXPECT_TRUE(d.Vreme().first.IsEmpty());
         EXPECT_TRUE(d.Izvestaj(nullptr, "P"));
-        EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
+        EXPECT_EQ(Boxes(),
+                  "Paznja | Zahtev nije predat programu uredjaja, nista nije poslato:\r\nfolder "
+                  "za razmenu nije zadat.\r\nOtklonite uzrok, pa ponovite.");
         EXPECT_TRUE(d.Close());
         EXPECT_FALSE(d.lConnected);
         d.Destroy();
