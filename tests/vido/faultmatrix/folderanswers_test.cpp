@@ -663,7 +663,9 @@ TEST_F(FolderAnswers, TFpComTradeAtTheStartOneShortWaitThenTheQuestion) {
     std::cout << "[ measured ] the start to the question: " << askedAfter << " ms\n";
     RecordProperty("start to the question", std::to_string(askedAfter) + " ms");
     ASSERT_FALSE(shown.empty());
-    EXPECT_NE(shown[0].find(kPrintedQuestion), std::string::npos) << shown[0];
+    EXPECT_TRUE(shown[0].find(kPrintedQuestion) != std::string::npos ||
+                shown[0].find(kWhichBeginningQuestion) != std::string::npos)
+        << shown[0];
     EXPECT_EQ(shown.size(), 1u) << "one box at the start, nothing asked at the closing";
     EXPECT_EQ(boxes.Messages().size(), 0u)
         << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);

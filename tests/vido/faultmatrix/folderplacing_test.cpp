@@ -156,7 +156,12 @@ TEST_F(FolderPlacing, APlacingThatCannotSucceedIsToldOnceAndTheSaleStays) {
         EXPECT_EQ(questions, 0u) << "nothing asked";
         EXPECT_EQ(box, 1u) << "one box";
         std::cout << "[ box ] " << cls << ": " << text << "\n";
-        EXPECT_NE(text.find(folder + ": disk je samo za citanje."), std::string::npos) << text;
+        // The folder refused (Colibri's register reads "Bon" below it), and why in words.
+        const std::size_t at = text.find(folder);
+        const std::size_t why = text.find(": disk je samo za citanje.");
+        ASSERT_TRUE(at != std::string::npos && why != std::string::npos && at < why) << text;
+        const std::string named = text.substr(at, why - at);
+        EXPECT_TRUE(named == folder || named == folder + "/Bon") << text;
         EXPECT_NE(text.find("Racun je ostao otvoren: otklonite uzrok, pa pritisnite End."),
                   std::string::npos)
             << text;

@@ -545,12 +545,14 @@ TEST_F(PlaceFileTest, EveryRoutePlacesTheFileWithOneMode) {
 
 // Why a placing failed, in the cashier's words, blamed on the folder that refused it: a
 // folder on a read-only disk, a full disk, and the driver's own subfolder read-only on a
-// share. Real disks: mounted for the test.
+// share; placed, or staged on another disk and copied. Real disks: mounted for the test.
 TEST_F(PlaceFileTest, AFailedPlacingGivesItsReasonInWords) {
     if (!SysApp) SysApp = vido::TType::New();
     const rt::Value saved = SysApp->Get("Path");
-    SysApp->SetNoIVar("Path", dir.path().toStdString());
-    fs::create_directories(dir.filePath("Temp").toStdString());
+    QTemporaryDir elsewhere("/dev/shm/vido-XXXXXX");  // staged on another disk: copied in
+    ASSERT_TRUE(elsewhere.isValid());
+    SysApp->SetNoIVar("Path", elsewhere.path().toStdString());
+    fs::create_directories(elsewhere.path().toStdString() + "/Temp");
     const std::string folder = dir.filePath("ex").toStdString();
     const std::string own = folder + "/.vido-temp";
     const std::string bytes(64 * 1024, 'R');

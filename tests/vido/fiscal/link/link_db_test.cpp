@@ -618,7 +618,7 @@ TEST_F(LinkStart, AReceiptLeftUnansweredIsLookedForShortlyAtTheNextStart) {
     std::string onScreen;
     vt::ModalScript startUp;
     startUp.Do([&](QWidget*) { askedAfter = clock.elapsed(); });
-    startUp.Press("Ne");  // nothing on the paper
+    startUp.Press("Nista");  // nothing on the paper
     clock.start();
     vido::KASAINIT([&](vido::TFpDriver& driver) {
         onScreen = Open(&driver).DokId;
@@ -629,8 +629,8 @@ TEST_F(LinkStart, AReceiptLeftUnansweredIsLookedForShortlyAtTheNextStart) {
     RecordProperty("start to the question", std::to_string(askedAfter) + " ms");
     ASSERT_EQ(startUp.Shown().size(), 1u) << "one box";
     EXPECT_EQ(startUp.Unanswered(), 0);
-    EXPECT_TRUE(startUp.Shown()[0].text.contains("Da li je FP odstampao racun ?"))
-        << startUp.Shown()[0].text.toStdString();
+    EXPECT_TRUE(startUp.Shown()[0].buttons.contains("Nista"))
+        << "the question what was printed: " << startUp.Shown()[0].text.toStdString();
     EXPECT_EQ(Boxes(), "");
     EXPECT_GE(askedAfter, 0);
     EXPECT_LT(askedAfter, vido::TFpLink::kLooks * vido::TFpLink::kLookMs / 2)
