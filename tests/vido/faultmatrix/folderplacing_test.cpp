@@ -244,7 +244,8 @@ TEST_F(FolderPlacing, ADeviceProgramUnderAnotherAccountReadsWhatIsPlaced) {
         const std::string dokId = w.DokId;
         RingUp(w, ++n);
         End(w);
-        EXPECT_NE(w.DokId, dokId) << "stored";
+        const bool closed = w.DokId != dokId;
+        EXPECT_TRUE(closed) << "stored";
         EXPECT_EQ(boxes.Messages().size(), 0u)
             << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
         window.reset();
@@ -275,6 +276,10 @@ TEST_F(FolderPlacing, ADeviceProgramUnderAnotherAccountReadsWhatIsPlaced) {
             stored.push_back(r[0] + " | " + r[1] + " | " + r[2]);
         EXPECT_EQ(stored.size(), 3u);
         EXPECT_EQ(printed, stored) << "printed what is stored, line for line";
+        // A sale left open goes: the next family's is a sale of its own.
+        if (!closed)
+            Exec("delete from " + Year() + ".vido_stav where dokid='" + dokId +
+                 "'; delete from vido_fiskal_stav; delete from vido_fiskal;");
     }
 }
 
