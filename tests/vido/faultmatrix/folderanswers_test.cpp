@@ -210,6 +210,17 @@ protected:
             if (b->text().remove('&').remove('~') == "Da") return b->click();
     }
 
+    // The sale stored once (193.50, 500.00 in cash), printed once, the journal and the
+    // document agreeing line for line.
+    void StoredAndPrintedOnce(const std::string& dokId) {
+        EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}))
+            << "stored once";
+        EXPECT_EQ(Closed(), 1u) << "printed once";
+        EXPECT_EQ(PrintedLines(), StoredLines(dokId)) << "the journal and the document agree";
+    }
+
     // Each sale line of the receipts closed since the cell began: article, quantity, price.
     std::vector<std::vector<std::string>> PrintedLines() {
         std::vector<std::vector<std::string>> out;
@@ -557,12 +568,7 @@ TEST_F(FolderAnswers, TFpComTradeTheReceiptsAnswerWhileTheProgramStarts) {
     EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()),
               std::vector<std::string>{"0_2_2"})
         << "the start command once, after the receipt's answer; nothing sent again";
-    EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
-                   ".vido_dok where dokid='" + dokId + "'"),
-              (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}))
-        << "stored once";
-    EXPECT_EQ(Closed(), 1u) << "printed once";
-    EXPECT_EQ(PrintedLines(), StoredLines(dokId)) << "the journal and the document agree";
+    StoredAndPrintedOnce(dokId);
     EXPECT_EQ(asked, "") << "the answer told it: nobody asked";
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
@@ -671,12 +677,7 @@ TEST_F(FolderAnswers, TFpComTradeAtTheStartOneShortWaitThenTheQuestion) {
         << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
     EXPECT_EQ(asked, "Ne");
     EXPECT_LT(askedAfter, 15000) << "one short wait, not a wait per question";
-    EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
-                   ".vido_dok where dokid='" + dokId + "'"),
-              (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}))
-        << "stored once";
-    EXPECT_EQ(Closed(), 1u) << "printed once";
-    EXPECT_EQ(PrintedLines(), StoredLines(dokId)) << "the journal and the document agree";
+    StoredAndPrintedOnce(dokId);
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
     EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
