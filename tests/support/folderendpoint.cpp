@@ -49,7 +49,9 @@ void FolderEndpoint::Run() {
         std::error_code ec;
         const fs::path root(Folder());
         bool took = false;
-        for (auto it = fs::recursive_directory_iterator(root, ec);
+        // A folder it may not read (another account's own) is passed by, as a program does.
+        for (auto it = fs::recursive_directory_iterator(
+                 root, fs::directory_options::skip_permission_denied, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
             const std::string name = fs::relative(it->path(), root, ec).generic_string();

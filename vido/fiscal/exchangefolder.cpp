@@ -167,13 +167,42 @@ std::string RefusedAnswerText(const std::string& path, const std::string& why) {
 
 std::string FolderInPlaceText(const std::string& path) {
     return path +
-           " je folder, a na tom mestu se upisuje fajl za program uredjaja. Obrisite "
-           "ili premestite taj folder, pa ponovite";
+           ": tu stoji folder sa fajlovima, a na tom mestu se upisuje fajl za program uredjaja "
+           "(obrisite ili premestite taj folder)";
 }
 
 std::string NotPlacedText(const std::string& why) {
-    return "Zahtev nije predat programu uredjaja, nista nije poslato:\r\n" + why +
-           ".\r\nOtklonite uzrok, pa ponovite.";
+    return "Zahtev nije predat programu uredjaja, nista nije poslato:\r\n" + why + ".";
+}
+
+std::string ReasonText(int err) {
+    switch (err) {
+        case EROFS: return "disk je samo za citanje";
+        case ENOSPC:
+        case EDQUOT: return "na disku nema mesta";
+        case EACCES:
+        case EPERM: return "nema dozvole za upis";
+        case ENOENT: return "folder ne postoji";
+        case ENOTDIR: return "to nije folder";
+        case EEXIST: return "tu vec stoji fajl istog imena";
+        case ENAMETOOLONG: return "ime je predugacko";
+        case EINVAL: return "ime nije ispravno";
+        case ELOOP: return "na putu stoji link";
+        case EMFILE:
+        case ENFILE: return "otvoreno je previse fajlova";
+        case EBUSY:
+        case ETXTBSY: return "fajl ili folder je zauzet";
+        case EIO: return "greska pri upisu na disk";
+        case ESTALE:
+        case ENOTCONN:
+        case ETIMEDOUT:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case ENETUNREACH: return "deljeni folder nije dostupan";
+        case EXDEV: return "fajl ne moze da se premesti na drugi disk";
+        default: return "greska sistema broj " + std::to_string(err);
+    }
 }
 
 std::string StagingFolder() { return WorkingFolder() + "/Temp"; }
@@ -212,16 +241,19 @@ UnnamedOpen& UnnamedOpener() {
     return open;
 }
 
+// Every file placed is made with this mode (less the umask), whatever the route.
+constexpr mode_t kFileMode = 0666;
+
 int OpenUnnamed(int dirFd) {
     constexpr int kFlags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
-    if (UnnamedOpen open = UnnamedOpener()) return open(dirFd, kFlags, 0666);
-    return ::openat(dirFd, ".", kFlags, 0666);
+    if (UnnamedOpen open = UnnamedOpener()) return open(dirFd, kFlags, kFileMode);
+    return ::openat(dirFd, ".", kFlags, kFileMode);
 }
 
-// Why a placing failed, for the cashier: where, and the system's reason. The first one
+// Why a placing failed, for the cashier: where, and the reason in words. The first one
 // given stays.
 Placed FailedAt(std::string* why, const std::string& where, int err) {
-    if (why && why->empty()) *why = where + ": " + std::generic_category().message(err);
+    if (why && why->empty()) *why = where + ": " + ReasonText(err);
     return Placed::Failed;
 }
 
@@ -331,22 +363,31 @@ Placed WriteUnnamed(const Dir& dir, std::string_view bytes, bool keepPlain, bool
     return FailedAt(why, dir.path, EEXIST);
 }
 
+std::string PrivatePath(const Dir& dir) { return dir.rootPath + "/" + kPrivateFolder; }
+
 // The driver's own subfolder of the exchange folder, made when missing; never reached
-// through a link: what stands under its name and is no folder is removed first.
+// through a link: what stands under its name and is no folder is removed first. A folder
+// that cannot be made is the exchange folder's fault, one standing there that cannot be
+// opened its own.
 Fd PrivateFolder(const Dir& dir, std::string* why) {
+    std::string where = PrivatePath(dir);
     for (int attempt = 0; attempt < 3; ++attempt) {
         Fd fd(::openat(dir.root.get(), kPrivateFolder,
                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (fd.ok()) return fd;
         if (errno == ENOENT) {
+            where = dir.rootPath;
             if (::mkdirat(dir.root.get(), kPrivateFolder, 0700) != 0 && errno != EEXIST) break;
+            where = PrivatePath(dir);
         } else if (errno == ELOOP || errno == ENOTDIR) {
+            where = dir.rootPath;
             if (::unlinkat(dir.root.get(), kPrivateFolder, 0) != 0 && errno != ENOENT) break;
+            where = PrivatePath(dir);
         } else {
             break;
         }
     }
-    FailedAt(why, dir.rootPath, errno);
+    FailedAt(why, where, errno);
     return Fd();
 }
 
@@ -384,20 +425,23 @@ Placed RenameIn(int fromFd, const std::string& from, const Dir& dir, bool keepPl
 Placed WriteRenamed(const Dir& dir, std::string_view bytes, bool keepPlain, std::string* why) {
     Fd priv = PrivateFolder(dir, why);
     if (!priv.ok()) return Placed::Failed;
+    const std::string privPath = PrivatePath(dir);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string tmp = PrivateName();
+        // The mode a file without a name gets: a device program under another account reads
+        // it as it reads those.
         Fd fd(::openat(priv.get(), tmp.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
         if (!fd.ok() && errno == EEXIST) continue;
-        if (!fd.ok()) return FailedAt(why, dir.path, errno);
+        if (!fd.ok()) return FailedAt(why, privPath, errno);
         struct stat written {
         }, named{};
         Placed placed = Placed::Failed;
         if (!WriteAll(fd.get(), bytes) || ::fstat(fd.get(), &written) != 0)
-            FailedAt(why, dir.path, errno);
+            FailedAt(why, privPath, errno);
         else if (::fstatat(priv.get(), tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
                  named.st_dev != written.st_dev || named.st_ino != written.st_ino)
-            FailedAt(why, dir.path, EEXIST);  // another file under its name since
+            FailedAt(why, privPath, EEXIST);  // another file under its name since
         else {
             int err = 0;
             placed = RenameIn(priv.get(), tmp, dir, keepPlain, &err);
@@ -427,7 +471,7 @@ Placed WriteHidden(const Dir& dir, std::string_view bytes, std::string* why) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string hidden = "." + PrivateName();
         Fd fd(::openat(dirFd, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       0666));
+                       kFileMode));
         if (!fd.ok() && errno == EEXIST) continue;
         if (!fd.ok()) return FailedAt(why, dir.path, errno);
         // A rename replaces what stands under the name; it never writes through a link.

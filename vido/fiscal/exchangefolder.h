@@ -51,13 +51,21 @@ std::optional<std::string> SettledFile(const std::string& path, int settleMs = 1
 // The box text for an answer file that was refused.
 std::string RefusedAnswerText(const std::string& path, const std::string& why);
 
-// Why a file did not go where a command file is written: a folder with files stands there.
-// Says what to do.
+// Why a file did not go where a command file is written: a folder with files stands there,
+// and what to do about it.
 std::string FolderInPlaceText(const std::string& path);
 
-// The box for a request file that did not reach a device program's folder (why as the
-// writing functions below give it): nothing was sent.
+// The cause, for the box of a request file that did not reach a device program's folder (why
+// as the writing functions below give it): nothing was sent. The caller adds what to do.
 std::string NotPlacedText(const std::string& why);
+
+// A system error number in the cashier's words ("disk je samo za citanje").
+std::string ReasonText(int err);
+
+// What to do once a file did not go: a command again, or the sale's End.
+inline constexpr const char* kFixAndRetry = "Otklonite uzrok, pa ponovite.";
+inline constexpr const char* kFixAndEnd =
+    "Racun je ostao otvoren: otklonite uzrok, pa pritisnite End.";
 
 // The folder where the file-based drivers write a file before they move it into the folder
 // a device program watches (SysApp:Path + "/Temp"), so that it arrives there complete and
@@ -69,8 +77,9 @@ std::string StagingFolder();
 enum class Placed { Done, Occupied, Failed, LinkedFolder };
 
 // Each of the writing functions below sets *why (when given), for a placing that Failed, to
-// the folder and the system's reason ("/mnt/kasa: No space left on device"), or to what
-// stands in the file's way and what to do.
+// the folder and the reason ("/mnt/kasa: na disku nema mesta"), or to what stands in the
+// file's way and what to do. Every file is made with the same mode (0666 less the umask),
+// by whichever route it goes.
 
 // Writes bytes as folder/name (name as InFolder takes it; the folders below folder are
 // opened without following a link), so that no other name ever shows there and the name

@@ -72,21 +72,30 @@ std::string TimeMessage(const std::string& fpTime, const std::string& now) {
            kCrLf + "Program nastalja rad na Vasu odgovornost.";
 }
 
-// Where the settings row says the device is: its network address, its serial port, or the
-// folder of its device program.
-std::string DevicePlace() {
+// Where the settings row says the device is: the folder its device program watches, its
+// network address, or its serial port.
+std::string DevicePlace(const TFpDriver& fp) {
     const std::string ip = rt::AllTrim(SysPos->Get("Pos_Ip").ToText());
     const long long port = SysPos->Get("Pos_Port").Int();
     const std::string file = rt::AllTrim(SysPos->Get("Pos_File").ToText());
+    if (fp.ThroughFolder()) return "Folder: " + file;
     if (!ip.empty()) return "Adresa: " + ip + ":" + std::to_string(port);
     if (port > 0) return "Port: COM" + std::to_string(port);
     return "Folder: " + file;
 }
 
+// The device, where it is and what to do, below what went wrong.
+std::string Unreached(const std::string& what, const TFpDriver& fp) {
+    return what + kCrLf + kCrLf + "Uredjaj: " + fp.ClassName() + kCrLf + DevicePlace(fp) + kCrLf +
+           kCrLf +
+           (fp.ThroughFolder()
+                ? "Proverite da li je program uredjaja pokrenut i da li prati taj folder, pa "
+                  "se prijavite ponovo."
+                : "Proverite da li je uredjaj ukljucen i povezan, pa se prijavite ponovo.");
+}
+
 std::string SilentMessage(const TFpDriver& fp) {
-    return std::string("Fiskalni uredjaj ne odgovara !") + kCrLf + kCrLf +
-           "Uredjaj: " + fp.ClassName() + kCrLf + DevicePlace() + kCrLf + kCrLf +
-           "Proverite da li je uredjaj ukljucen i povezan, pa se prijavite ponovo.";
+    return Unreached("Fiskalni uredjaj ne odgovara !", fp);
 }
 
 // False when the device's date could not be read or is not today's: work must not start.
@@ -177,10 +186,13 @@ void KASAINIT(const KasaAction& action) {
 
     // Shown while the device is reached: one that does not answer holds the start until its
     // driver gives up.
-    DeviceCheck check(fp.ClassName(), DevicePlace(), fp.CheckLimitMs());
+    DeviceCheck check(fp.ClassName(), DevicePlace(fp), fp.CheckLimitMs());
     if (!fp.Open()) {
         check.End();
-        rt::MsgBox("Komunikacija sa uredjajem nije moguca !", kTitle);
+        // A device program's folder is named, with what to do; a device of its own tells
+        // through its driver's box.
+        constexpr const char* kNoCommunication = "Komunikacija sa uredjajem nije moguca !";
+        rt::MsgBox(fp.ThroughFolder() ? Unreached(kNoCommunication, fp) : kNoCommunication, kTitle);
         return;
     }
     turn.Opened();

@@ -103,6 +103,9 @@ public:
     // True for a driver that records each sale command in the receipt's note before it sends
     // it (NoteSent): a noted receipt with nothing recorded had nothing of it sent.
     virtual bool WritesAhead() const { return false; }
+    // True for a driver that reaches its device through a folder the device maker's program
+    // watches (the device-file setting names that folder): the start tells that folder.
+    virtual bool ThroughFolder() const { return false; }
     // True for a driver that hands the device program the receipt's document whole: nothing
     // of it or all of it can have been printed, never a beginning of its lines.
     virtual bool TakesWhole() const { return false; }

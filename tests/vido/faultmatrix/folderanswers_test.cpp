@@ -6,15 +6,18 @@
 // where the program cannot tell.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/text.h"
@@ -207,6 +210,17 @@ protected:
             if (b->text().remove('&').remove('~') == "Da") return b->click();
     }
 
+    // The sale stored once (193.50, 500.00 in cash), printed once, the journal and the
+    // document agreeing line for line.
+    void StoredAndPrintedOnce(const std::string& dokId) {
+        EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}))
+            << "stored once";
+        EXPECT_EQ(Closed(), 1u) << "printed once";
+        EXPECT_EQ(PrintedLines(), StoredLines(dokId)) << "the journal and the document agree";
+    }
+
     // Each sale line of the receipts closed since the cell began: article, quantity, price.
     std::vector<std::vector<std::string>> PrintedLines() {
         std::vector<std::vector<std::string>> out;
@@ -232,16 +246,35 @@ protected:
     // The program starts again after it ended with the sale on screen, the cashier waiting
     // on for the device program while it starts; End finishes the sale on screen.
     void StartWaitingOn(const std::string& dokId) {
+        StartAnswering(dokId, [this](QWidget* d) { WaitOn(d); });
+    }
+    // The same with the questions answered by answer; the texts of the dialogs shown (the
+    // payment dialog aside), and when the first came, in ms after the start began.
+    std::pair<std::vector<std::string>, long long> StartAnswering(
+        const std::string& dokId, const std::function<void(QWidget*)>& answer) {
         window.reset();
-        driver->Close();
+        if (driver) driver->Close();
         driver.reset();
         vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
         vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);
         SysPos->SetNoIVar("Pos_Driver", rig->ClassName().substr(1));
         rig->Settings();
+        std::vector<std::string> shown;
+        long long first = -1;
+        QElapsedTimer clock;
         bool ran = false;
         vt::ModalScript script;
-        for (int i = 0; i < 6; ++i) script.Do([this](QWidget* d) { WaitOn(d); }, true);
+        for (int i = 0; i < 6; ++i)
+            script.Do(
+                [&](QWidget* d) {
+                    if (!qobject_cast<vido::TNaplata*>(d)) {
+                        shown.push_back(vt::ModalScript::Describe(d).text.toStdString());
+                        if (first < 0) first = clock.elapsed();
+                    }
+                    answer(d);
+                },
+                true);
+        clock.start();
         vido::KASAINIT([&](vido::TFpDriver& fp) {
             ran = true;
             window = std::make_unique<vido::TMain>();
@@ -253,6 +286,7 @@ protected:
             window.reset();
         });
         EXPECT_TRUE(ran) << "the start-up ended";
+        return {shown, first};
     }
 
     // The question about a receipt given up on, answered with Enter: its default.
@@ -320,8 +354,14 @@ TEST_F(FolderAnswers, TFpLink) {
         Run({.arm = [&](const std::string&) { r.sim.On("F", empty); }, .storedAtOnce = true}, 5);
     }
     {
+        // Its answer never comes: the next start looks for it a short while, then asks.
         SCOPED_TRACE("the program ends between the receipt and its answer");
-        Run({.arm = [&](const std::string&) { r.sim.On("F", late(4000)); }, .crash = true}, 6);
+        vt::LinkFault printed;
+        printed.dropAnswer = true;
+        Run({.arm = [&](const std::string&) { r.sim.On("F", printed); },
+             .asked = "Da",
+             .crash = true},
+            6);
     }
 }
 
@@ -528,12 +568,7 @@ TEST_F(FolderAnswers, TFpComTradeTheReceiptsAnswerWhileTheProgramStarts) {
     EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()),
               std::vector<std::string>{"0_2_2"})
         << "the start command once, after the receipt's answer; nothing sent again";
-    EXPECT_EQ(Rows("select iznos::text, stt_fp::text, pl_got::text from " + Year() +
-                   ".vido_dok where dokid='" + dokId + "'"),
-              (std::vector<std::vector<std::string>>{{"193.50", "true", "500.00"}}))
-        << "stored once";
-    EXPECT_EQ(Closed(), 1u) << "printed once";
-    EXPECT_EQ(PrintedLines(), StoredLines(dokId)) << "the journal and the document agree";
+    StoredAndPrintedOnce(dokId);
     EXPECT_EQ(asked, "") << "the answer told it: nobody asked";
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
@@ -607,6 +642,44 @@ TEST_F(FolderAddedLine, TFpComTrade) {
     vt::ComTradeFault late;
     late.delayMs = 2500;  // past the second the cashier waits
     Run([&] { r.sim.On("2", late); }, [&] { return r.sim.Endpoint().Exists("MainOut.Dat"); }, 61);
+}
+
+}  // namespace
+
+namespace {
+
+// The program took the receipt's "2" and never did it; the cashier stopped waiting and the
+// program ended. The next start looks for that answer one short while in all (the run before
+// waited its limit for it) and asks once what was printed: no "Sacekati jos ?" at the start
+// (it used to come once per answer limit, at the opening and again before the question), no
+// other box; then End prints the sale once.
+TEST_F(FolderAnswers, TFpComTradeAtTheStartOneShortWaitThenTheQuestion) {
+    auto owned = std::make_unique<ComTradeCellRig>();
+    ComTradeCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    const std::string dokId = OpenSale(70);
+    vt::ComTradeFault gone;
+    gone.gone = true;
+    r.sim.On("2", gone);
+    End(*window);  // "Ne" to waiting on: the sale stays open
+    ASSERT_EQ(window->DokId, dokId);
+    rig->Disarm();
+    boxes.Clear();
+    const auto [shown, askedAfter] = StartAnswering(dokId, [this](QWidget* d) { Answer(d); });
+    std::cout << "[ measured ] the start to the question: " << askedAfter << " ms\n";
+    RecordProperty("start to the question", std::to_string(askedAfter) + " ms");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown[0].find(kPrintedQuestion) != std::string::npos ||
+                shown[0].find(kWhichBeginningQuestion) != std::string::npos)
+        << shown[0];
+    EXPECT_EQ(shown.size(), 1u) << "one box at the start, nothing asked at the closing";
+    EXPECT_EQ(boxes.Messages().size(), 0u)
+        << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
+    EXPECT_EQ(asked, "Ne");
+    EXPECT_LT(askedAfter, 15000) << "one short wait, not a wait per question";
+    StoredAndPrintedOnce(dokId);
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -2,17 +2,27 @@
 // shows no name there but the final ones (watched with inotify while the sale closes); and
 // the drop-folder register, slow to take its files, with the program ended between placing
 // the receipt file and completing the sale's note: the next start settles it from the
-// note's record and the folders, without asking, and the register prints it once.
+// note's record and the folders, without asking, and the register prints it once. A folder
+// that takes no file is told once; a device program under another account reads the files.
 
 #include <QApplication>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,11 +30,15 @@
 
 #include "runtime/text.h"
 #include "tests/support/colibriregister.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/namewatch.h"
 #include "tests/support/nounnamedfiles.h"
+#include "tests/support/testmount.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
+#include "tests/vido/faultmatrix/quickcomtrade.h"
 #include "vido/fiscal/colibri/tfpcolibri.h"
 #include "vido/fiscal/fpreceiptstops.h"
+#include "vido/fiscal/link/tfplink.h"
 
 namespace {
 
@@ -102,6 +116,170 @@ TEST_F(FolderPlacing, ASaleShowsOnlyFinalNamesInTheWatchedFolders) {
             driver.reset();
             rig.reset();
         }
+    }
+}
+
+// A folder the driver cannot write (a share mounted read-only): End shows one box, with the
+// reason in words and what to do, and the sale stays on screen; however often the cashier
+// says "Da", nothing is asked again and nothing loops. Once the folder takes files again,
+// End closes the sale.
+TEST_F(FolderPlacing, APlacingThatCannotSucceedIsToldOnceAndTheSaleStays) {
+    int n = 70;
+    for (const std::string cls : {"TFpLink", "TFpComTrade", "TFpColibri"}) {
+        SCOPED_TRACE(cls);
+        StartRig(cls);
+        const std::string folder = rig->Args().file.ToText();
+        const std::string dokId = OpenSale(++n);
+        std::size_t questions = 0, box = 0;
+        std::string text;
+        {
+            vt::TestMount readOnly = vt::TestMount::ReadOnly(folder);
+            if (!readOnly.IsValid()) GTEST_SKIP() << readOnly.Why();
+            boxes.Clear();
+            vt::ModalScript script;
+            for (int i = 0; i < 8; ++i)
+                script.Do(
+                    [&](QWidget* d) {
+                        if (qobject_cast<vido::TNaplata*>(d)) return Answer(d);
+                        // "Da" to whatever is asked, a few times over, then "Ne".
+                        const QString press = ++questions < 5 ? "Da" : "Ne";
+                        for (auto* b : d->findChildren<QPushButton*>())
+                            if (b->text().remove('&').remove('~') == press) return b->click();
+                        d->close();
+                    },
+                    true);
+            window->Racun("G");
+            box = boxes.Messages().size();
+            if (box > 0) text = boxes.Messages().front().text;
+        }
+        EXPECT_EQ(window->DokId, dokId) << "the sale stays on screen";
+        EXPECT_EQ(questions, 0u) << "nothing asked";
+        EXPECT_EQ(box, 1u) << "one box";
+        std::cout << "[ box ] " << cls << ": " << text << "\n";
+        // The folder refused (Colibri's register reads "Bon" below it), and why in words.
+        const std::size_t at = text.find(folder);
+        const std::size_t why = text.find(": disk je samo za citanje.");
+        ASSERT_TRUE(at != std::string::npos && why != std::string::npos && at < why) << text;
+        const std::string named = text.substr(at, why - at);
+        EXPECT_TRUE(named == folder || named == folder + "/Bon") << text;
+        EXPECT_NE(text.find("Racun je ostao otvoren: otklonite uzrok, pa pritisnite End."),
+                  std::string::npos)
+            << text;
+        // No sentence twice.
+        std::vector<std::string> sentences;
+        for (const std::string& line : rt::Split(rt::StrTran(text, ". ", ".\r\n"), "\r\n"))
+            if (!rt::AllTrim(line).empty()) sentences.push_back(rt::AllTrim(line));
+        std::sort(sentences.begin(), sentences.end());
+        EXPECT_EQ(std::adjacent_find(sentences.begin(), sentences.end()), sentences.end()) << text;
+        EXPECT_EQ(Closed(), 0u);
+        // The folder back: End closes it.
+        boxes.Clear();
+        End(*window);
+        EXPECT_NE(window->DokId, dokId) << "closed once the folder takes files";
+        EXPECT_EQ(Closed(), 1u);
+        EXPECT_EQ(boxes.Messages().size(), 0u);
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        window.reset();
+        driver->Close();
+        driver.reset();
+        rig.reset();
+    }
+}
+
+// The device program under another account, on a share (no files without a name) with the
+// staging folder on another disk: every file goes by the driver's own subfolder and is
+// renamed in, and the program reads it as it reads any file given it. The start of ComTrade
+// and Link gets its answer, and each family prints the sale that is stored, line for line.
+TEST_F(FolderPlacing, ADeviceProgramUnderAnotherAccountReadsWhatIsPlaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running the device program as another user needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user \"nobody\" to run the device program as";
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty()) GTEST_SKIP() << "no setpriv to run the device program as another user";
+    vt::NoUnnamedFiles share;
+    const struct {
+        const char* cls;
+        const char* family;
+        std::function<std::unique_ptr<vido::TFpDriver>()> make;
+    } families[] = {
+        {"TFpComTrade", "ComTrade", [] { return std::make_unique<fm::QuickComTrade>(); }},
+        {"TFpLink", "Link", [] { return std::make_unique<vido::TFpLink>(); }},
+        {"TFpColibri", "Colibri", [] { return std::make_unique<vido::TFpColibri>(); }},
+    };
+    int n = 80;
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.cls);
+        // The program's folder and journal, its account's to write; the staging folder on
+        // another disk.
+        QTemporaryDir base, elsewhere("/dev/shm/vido-XXXXXX");
+        ASSERT_TRUE(base.isValid() && elsewhere.isValid());
+        const std::string folder = base.filePath("ex").toStdString();
+        const std::string journal = base.filePath("journal.txt").toStdString();
+        fs::create_directory(folder);
+        std::ofstream(journal).close();
+        fs::permissions(base.path().toStdString(), fs::perms(0755));
+        fs::permissions(folder, fs::perms(0777));
+        fs::permissions(journal, fs::perms(0666));
+        fs::create_directory(elsewhere.path().toStdString() + "/Temp");
+        SysApp->SetNoIVar("Path", elsewhere.path().toStdString());
+
+        QProcess program;
+        program.start(setpriv, {"--reuid=" + QString::number(nobody->pw_uid),
+                                "--regid=" + QString::number(nobody->pw_gid), "--clear-groups",
+                                VIDO_FPSIM, "--family", f.family, "--folder",
+                                QString::fromStdString(folder), QString::fromStdString(journal)});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForReadyRead(30000)) << "the device program started";
+        EXPECT_EQ(program.readLine().trimmed().toStdString(), folder);
+
+        std::optional<vt::FakeClock> fast;  // a Link request unread is not waited for 30 s
+        if (std::string(f.cls) == "TFpLink") fast.emplace(50);
+        driver = std::make_unique<Watched>(f.make(), [](const rt::Value&) {});
+        driver->Init({folder, {}, 2, 19200, {}});
+        driver->Create();
+        boxes.Clear();
+        EXPECT_TRUE(driver->Open()) << "the start command answered";
+        EXPECT_EQ(driver->Vreme().first, rt::Date::Today()) << "the clock read";
+        auto& w = Open();
+        const std::string dokId = w.DokId;
+        RingUp(w, ++n);
+        End(w);
+        const bool closed = w.DokId != dokId;
+        EXPECT_TRUE(closed) << "stored";
+        EXPECT_EQ(boxes.Messages().size(), 0u)
+            << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
+        window.reset();
+        driver->Close();
+        driver.reset();
+        fast.reset();
+
+        // Ended, the program has written all it printed.
+        program.closeWriteChannel();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        std::vector<std::string> printed;
+        std::ifstream in(journal);
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t x = line.find(" x ");
+            if (x == std::string::npos) continue;
+            const std::string left = line.substr(0, x);  // name, quantity
+            const std::size_t blank = left.rfind(' ');
+            const std::string right = line.substr(x + 3);  // price = amount tax
+            printed.push_back(rt::AllTrim(left.substr(0, blank)) + " | " + left.substr(blank + 1) +
+                              " | " + right.substr(0, right.find(' ')));
+        }
+        std::vector<std::string> stored;
+        for (const auto& r :
+             Rows("select rtrim(a.naziv), s.kol::numeric(14,3)::text, "
+                  "s.cena::text from " +
+                  Year() + ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" +
+                  dokId + "' order by s.dokstav"))
+            stored.push_back(r[0] + " | " + r[1] + " | " + r[2]);
+        EXPECT_EQ(stored.size(), 3u);
+        EXPECT_EQ(printed, stored) << "printed what is stored, line for line";
+        // A sale left open goes: the next family's is a sale of its own.
+        if (!closed)
+            Exec("delete from " + Year() + ".vido_stav where dokid='" + dokId +
+                 "'; delete from vido_fiskal_stav; delete from vido_fiskal;");
     }
 }
 

@@ -40,10 +40,12 @@ std::string LinkedText(const std::string& folder) {
     return folder + " je link na drugi folder: kasi se pise samo u njen folder.";
 }
 
-// A file that did not reach the register's folder, with the reason where one is known.
-std::string NotDelivered(const char* what, const std::string& folder, const std::string& why) {
-    return std::string(what) + " nije predat kasi: " + (why.empty() ? folder : why) +
-           ".\r\nOtklonite uzrok, pa ponovite.";
+// A file that did not reach the register's folder, with the reason where one is known, and
+// what to do.
+std::string NotDelivered(const char* what, const std::string& folder, const std::string& why,
+                         const char* todo) {
+    return std::string(what) + " nije predat kasi: " + (why.empty() ? folder : why) + ".\r\n" +
+           todo;
 }
 
 }  // namespace
@@ -163,7 +165,7 @@ Placed TFpColibri::Send(const std::string& name, const std::string& bytes) {
                                                         bytes, false, false, &why);
     LedSend(false);
     if (placed == Placed::LinkedFolder) Tell("Fajl nije predat kasi: " + LinkedText(Shown(name)));
-    else if (placed != Placed::Done) Tell(NotDelivered("Fajl", Shown(name), why));
+    else if (placed != Placed::Done) Tell(NotDelivered("Fajl", Shown(name), why, kFixAndRetry));
     return placed;
 }
 
@@ -210,7 +212,7 @@ std::string TFpColibri::Issue(const std::string& dokId, TType& pay, const FpProg
     if (delivery.placed == Placed::LinkedFolder)
         return "Racun nije predat kasi: " + LinkedText(Shown(name)) + kOpen;
     if (delivery.placed != Placed::Done)
-        return NotDelivered("Racun", Shown(name), delivery.why) + kOpen;
+        return NotDelivered("Racun", Shown(name), delivery.why, kFixAndEnd);
     // Placed: the register prints it whole.
     static_cast<void>(NoteAckedAll(dokId, 0, sent));
     return "";

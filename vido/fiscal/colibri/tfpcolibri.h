@@ -24,6 +24,7 @@ public:
     // The start waits for nothing of its device program.
     long long CheckLimitMs() const override { return 0; }
     bool TakesWhole() const override { return true; }
+    bool ThroughFolder() const override { return true; }
 
     void Init(const FpArgs& args) override;
     // A folder given replaces the exchange folder as it is written.

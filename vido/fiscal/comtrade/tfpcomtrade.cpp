@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* kNotSupported = "Nije podrzano od strane Fp-a.";
 constexpr const char* kNoAnswer = "Nema odgovora od programa uredjaja.";
-// The start waits while a receipt request of the run before has no answer.
-constexpr const char* kEarlierUnanswered =
-    "Program uredjaja jos nije odgovorio na zahtev za racun iz prethodnog rada.\r\nNista "
-    "nije poslato. Kada program uredjaja odgovori, zavrsite taj racun (End).";
 
 }  // namespace
 
@@ -74,14 +70,22 @@ bool TFpComTrade::Open() {
     startDue_ = true;
     // A request an earlier run left is taken back unread, so that it never runs now. That it
     // was still there tells nothing: the program may be printing it.
-    AwaitEarlier(WithdrawFile(ExchangeFile(comtrade::kCommandFile)));
-    // Its answer would be read as the start command's: the start waits for it, or for its
-    // sale to be settled, and goes before the next request then.
-    if (!Free(kEarlierUnanswered)) {
-        lConnected = true;
-        return true;
+    WithdrawFile(ExchangeFile(comtrade::kCommandFile));
+    AwaitEarlier();
+    // Its answer would be read as the start command's: the start goes once it came, or once
+    // its sale is settled (the start's settlement asks the cashier what was printed), before
+    // the next request then. That run waited its limit for it: it is looked for a short
+    // while in all, and no box here.
+    if (outstanding) {
+        Free(nullptr);
+        if (outstanding) {
+            justGaveUp_ = true;
+            lConnected = true;
+            return true;
+        }
     }
-    lConnected = Started();
+    // A program that does not answer is told by the start-up itself.
+    lConnected = Started(false);
     return lConnected;
 }
 
@@ -151,6 +155,10 @@ bool TFpComTrade::ReqSend(const std::string& name, const std::string& data) {
     return false;
 }
 
+std::string TFpComTrade::NotPlaced(const char* todo) const {
+    return notPlaced_ == comtrade::kBusy ? notPlaced_ : notPlaced_ + "\r\n" + todo;
+}
+
 bool TFpComTrade::AskWaitOn() const {
     return ALERTBOX(nullptr, "Paznja", "Program uredjaja ne odgovara.;Sacekati jos ?", {"Ne", "Da"},
                     12) == 2;
@@ -189,7 +197,7 @@ bool TFpComTrade::ReqAnswer(bool tellSilence) {
         const bool taken = !WithdrawFile(ExchangeFile(comtrade::kCommandFile));
         if (refused_.empty() && (taken || lastCommand_ == comtrade::kReceiptCommand)) {
             outstanding = lastCommand_;
-            withdrawn_ = !taken;
+            shortWait_ = !taken;
         }
         if (!refused_.empty())
             rt::MsgBox(RefusedAnswerText(ExchangeFile(comtrade::kAnswerFile), refused_), "Greska");
@@ -205,8 +213,9 @@ bool TFpComTrade::ReqAnswer(bool tellSilence) {
 std::optional<std::string> TFpComTrade::AwaitOutstanding(bool wait) {
     if (!wait) return AnswerNow();
     // A receipt's request taken back unread: the answer of a program that was printing it
-    // follows at once; one that never took it never answers, and the cashier decides.
-    if (withdrawn_ && outstanding == comtrade::kReceiptCommand)
+    // follows at once; one that never took it never answers, and the cashier decides. The
+    // same for one an earlier run waited for already.
+    if (shortWait_ && outstanding == comtrade::kReceiptCommand)
         return AwaitAnswer(nWithdrawnWait, false);
     return AwaitAnswer(nAnswerLimit, true);
 }
@@ -227,28 +236,28 @@ bool TFpComTrade::Settle(bool wait) {
         return false;
     FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
     outstanding.reset();
-    withdrawn_ = false;
+    shortWait_ = false;
     return true;
 }
 
 void TFpComTrade::ReleaseReceipt() {
     if (outstanding == comtrade::kReceiptCommand) outstanding.reset();
     lostReceipt_.reset();
-    withdrawn_ = false;
+    shortWait_ = false;
     justGaveUp_ = false;
 }
 
-void TFpComTrade::AwaitEarlier(bool withdrawn) {
+void TFpComTrade::AwaitEarlier() {
     ReleaseReceipt();
     outstanding.reset();
     const std::vector<FpRequest> noted = NotedRequests(kClassName);
     if (noted.empty() || noted.back().odgovor) return;
     outstanding = comtrade::kReceiptCommand;
     lostReceipt_ = noted.back().dokid;
-    withdrawn_ = withdrawn;
+    shortWait_ = true;
 }
 
-bool TFpComTrade::Free(const std::string& busy) {
+bool TFpComTrade::Free(const char* busy) {
     if (outstanding == comtrade::kReceiptCommand && lostReceipt_) {
         const std::optional<FpRequest> noted = NotedRequest(kClassName, *lostReceipt_);
         // Its sale settled, its answer is looked for once more and then no longer waited for.
@@ -258,17 +267,17 @@ bool TFpComTrade::Free(const std::string& busy) {
         }
     }
     if (Settle()) return true;
-    rt::MsgBox(busy, "Paznja");
+    if (busy) rt::MsgBox(busy, "Paznja");
     return false;
 }
 
-bool TFpComTrade::Started() {
+bool TFpComTrade::Started(bool tellSilence) {
     if (!startDue_) return true;
     if (!ReqSend("CMD", comtrade::OpenCommand(nCom, nBaud))) {
-        rt::MsgBox(notPlaced_, "Greska");
+        rt::MsgBox(NotPlaced(kFixAndRetry), "Greska");
         return false;
     }
-    startDue_ = !ReqAnswer();
+    startDue_ = !ReqAnswer(tellSilence);
     return !startDue_;
 }
 
@@ -277,7 +286,7 @@ bool TFpComTrade::Ready() { return Free() && Started(); }
 bool TFpComTrade::Request(const std::string& command) {
     if (!Ready()) return false;
     if (!ReqSend("CMD", command)) {
-        rt::MsgBox(notPlaced_, "Greska");
+        rt::MsgBox(NotPlaced(kFixAndRetry), "Greska");
         return false;
     }
     return ReqAnswer();

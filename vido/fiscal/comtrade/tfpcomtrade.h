@@ -27,6 +27,7 @@ public:
         return nAnswerLimit + static_cast<long long>(nWait * 1000) + kCheckSlackMs;
     }
     bool TakesWhole() const override { return true; }
+    bool ThroughFolder() const override { return true; }
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;
@@ -94,9 +95,12 @@ protected:
     // when it came or none was outstanding. A command other than the receipt's, waited for
     // in vain, is given up for good; the receipt's answer is noted with its request.
     bool Settle(bool wait = true);
-    // Settle, or the box busy and false. A receipt's request stops being waited for once its
-    // sale is settled (stored, or brought back by the cashier's word).
-    bool Free(const std::string& busy = comtrade::kBusy);
+    // Settle, or the box busy (none for nullptr) and false. A receipt's request stops being
+    // waited for once its sale is settled (stored, or brought back by the cashier's word).
+    bool Free(const char* busy = comtrade::kBusy);
+    // Why the last request file was not placed, with what to do (todo) where the cause can
+    // be put right.
+    std::string NotPlaced(const char* todo) const;
     std::string FormatTxt(const std::string& text) const;
     void ErrDisplay(const std::string& code);
     // The local path of a file of the exchange folder; "" when the name would leave it.
@@ -135,8 +139,8 @@ private:
     std::optional<std::string> AnswerNow() const;
 
     // The start command ("0_port_rate") an opening owes, before any other request; true
-    // once it was confirmed.
-    bool Started();
+    // once it was confirmed. The box that no answer came only when tellSilence.
+    bool Started(bool tellSilence = true);
     // Free, then Started.
     bool Ready();
 
@@ -150,8 +154,9 @@ private:
     // The receipt's request given up on is no longer waited for.
     void ReleaseReceipt();
     // The receipt request an earlier run noted and did not see answered is awaited as in
-    // that run: its answer, whenever it comes, is its own and no other request's.
-    void AwaitEarlier(bool withdrawn);
+    // that run: its answer, whenever it comes, is its own and no other request's. That run
+    // waited its limit for it: it is waited for a short while only.
+    void AwaitEarlier();
     // Sent records of dokId's receipt, acknowledged as taken now that it is printed.
     void AckSent(const std::string& dokId);
     int NameWidth() const;
@@ -159,9 +164,11 @@ private:
     std::string lastCommand_;                 // the command of the request just placed
     std::string answered_;                    // the answer ReqAnswer last read (UTF-8)
     std::optional<std::string> lostReceipt_;  // the document whose "2" is awaited
-    bool withdrawn_ = false;                  // that "2" was taken back unread
-    bool justGaveUp_ = false;                 // that receipt's closing has just waited
-    bool startDue_ = false;                   // the opening's start command still to go
+    // That "2" is waited for a short while only: taken back unread, or waited for by the
+    // run before.
+    bool shortWait_ = false;
+    bool justGaveUp_ = false;  // that receipt's closing has just waited
+    bool startDue_ = false;    // the opening's start command still to go
 };
 
 }  // namespace vido

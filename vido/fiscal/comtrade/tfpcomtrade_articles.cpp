@@ -31,7 +31,7 @@ bool TFpComTrade::Izvestaj(QWidget*, const std::string& tip, const rt::Date& od,
 bool TFpComTrade::ArtikalTest() {
     if (!Ready()) return false;
     if (!ReqSend(comtrade::kArticlesFile, comtrade::TestArticlesXml(VatPayer()))) {
-        rt::MsgBox(notPlaced_, "Greska");
+        rt::MsgBox(NotPlaced(kFixAndRetry), "Greska");
         return false;
     }
     return Request("1") && Request("8");

@@ -155,14 +155,14 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
                                                   line.jm, line.plu, NameWidth()));
     }
     if (!ReqSend(comtrade::kArticlesFile, comtrade::Envelope("Artikli", records)))
-        return notPlaced_ + kStillOpen;
+        return NotPlaced(kFixAndEnd);
     if (!Request("1")) return kArticlesNotSent;
     if (!Request("8")) return kArticlesNotWritten;
 
     TFpProdaja::Stage(bar, rows);
     for (long i = 0; i < rows; ++i) TFpProdaja::Advance(bar, i + 1);
     if (!ReqSend("ArtRacun.Xml", lines) || !ReqSend("Placanja.Xml", payments))
-        return notPlaced_ + kStillOpen;
+        return NotPlaced(kFixAndEnd);
     // Noted before it goes, with the lines it sells: a request given up on, or a run ended
     // before its answer, leaves the answer to come to this sale and what it printed.
     if (!NoteRequest(kClassName, dokId, comtrade::kCommandFile, lines + payments)) return kNotNoted;
@@ -173,7 +173,7 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
     if (!ReqSend("CMD", comtrade::kReceiptCommand)) {
         // Nothing of it went: the note says so.
         if (NoteSentAll(dokId, 0, {})) DropRequest(kClassName, dokId);
-        return notPlaced_ + kStillOpen;
+        return NotPlaced(kFixAndEnd);
     }
     // A receipt given up on tells the cashier once, with what to do, in the stop below.
     if (ReqAnswer(false)) {

@@ -83,7 +83,15 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
     // Without a folder there is nowhere to put the request and nothing to wait for. An
     // answer left under the name (clock ids come round every day, receipt ids every year,
     // late answers stay) is not this sending's.
-    if (answer.empty() || !ClearFile(answer)) return "";
+    if (answer.empty()) {
+        notPlaced_ = NotPlacedText(cPath.empty() ? std::string("folder za razmenu nije zadat")
+                                                 : cPath + ": nije ispravan folder za razmenu");
+        return "";
+    }
+    if (!ClearFile(answer)) {
+        notPlaced_ = NotPlacedText(answer + ": stari odgovor pod tim imenom ne moze da se obrise");
+        return "";
+    }
     // Not placed: no answer is waited for, the cashier is told why.
     placed_ = Send(name, link::RequestContent(type, command, data));
     if (!placed_) return "";
@@ -104,13 +112,14 @@ bool TFpLink::Send(const std::string& name, const std::string& bytes) {
     return placed == Placed::Done;
 }
 
-std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes) {
+std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes,
+                             int looks) {
     LedReceive(true);
     std::string answer;
     refused_.clear();
     // A piece found not whole, by its size and time: unchanged, it is not read again.
     std::optional<FileStamp> piece;
-    for (int look = 1; look <= kLooks; ++look) {
+    for (int look = 1; look <= looks; ++look) {
         const std::optional<FileStamp> stamp = StampOf(answerPath);
         // Read once the program has finished writing it, not half-way.
         std::optional<std::string> bytes;
@@ -130,7 +139,7 @@ std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std
             }
             piece = StampOf(answerPath);
         }
-        if (look < kLooks) LookPause(kLookMs);
+        if (look < looks) LookPause(kLookMs);
     }
     LedReceive(false);
     return answer;
@@ -145,7 +154,7 @@ void TFpLink::LedReceive(bool on) {
 }
 
 std::string TFpLink::NoAnswerText() const {
-    if (!notPlaced_.empty()) return notPlaced_;
+    if (!notPlaced_.empty()) return notPlaced_ + "\r\n" + kFixAndRetry;
     return refused_.empty() ? kNoAnswer : refused_;
 }
 

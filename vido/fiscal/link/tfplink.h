@@ -24,6 +24,7 @@ public:
     // The clock read looks for its answer this long.
     long long CheckLimitMs() const override { return (kLooks - 1LL) * kLookMs + kCheckSlackMs; }
     bool TakesWhole() const override { return true; }
+    bool ThroughFolder() const override { return true; }
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;
@@ -48,7 +49,8 @@ public:
     // Empties the mirror first, whatever the device program answers.
     rt::Value ArtikleBrisi() override;
     // The receipt is one request; a refused one is sent again under the same name while
-    // the cashier asks for it, one given up on is only waited for again (it may be printed).
+    // the cashier asks for it, one given up on is only waited for again (it may be printed),
+    // one that could not be placed stops the closing with the reason, unasked.
     // An earlier request of the sale is settled first: printed with the same lines, it
     // completes this one without sending; printed with other lines, nothing is sent.
     // Completed when the program confirmed it; the payment pairs go back as they came.
@@ -59,7 +61,9 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // The answer for the receipt, standing in the folder (read and removed as the receipt's
     // own) or noted with its request: done, printed; refused, not. Without one, the answer
-    // of a request noted for it is waited for once more, and then unknown. A request still
+    // of a request noted for it is waited for once more (one exchange for a request of this
+    // run, kLateLooks for one an earlier run left), unless the cashier has just stopped
+    // waiting for it, and then unknown. A request still
     // in the folder is taken back, which tells nothing: the program may hold it until it
     // has printed.
     FpPrinted Printed(long long mark, rt::Money amount) override;
@@ -69,7 +73,17 @@ public:
 
     static constexpr int kLooks = 121;
     static constexpr int kLookMs = 250;
+    // Looks for the late answer of a receipt request an earlier run gave up on, before the
+    // cashier is asked what was printed: a program that holds the file while it prints
+    // answers as soon as it is done; one that took it an exchange ago and said nothing since
+    // is not waited for a second exchange at the start (about 5 s).
+    static constexpr int kLateLooks = 21;
     static constexpr const char* kNoAnswer = "Nema odgovora od programa uredjaja.";
+    // The sale's stop once the cashier stopped waiting for the receipt's answer.
+    static constexpr const char* kGivenUp =
+        "Program uredjaja nije odgovorio: nije poznato da li je racun odstampan.\r\nRacun je "
+        "ostao otvoren. Kada program uredjaja odgovori, pritisnite End: odstampan racun se "
+        "upisuje, a neodstampan se salje ponovo.";
 
 protected:
     // One exchange; the answer text (UTF-8), "" when none came. An empty id is the clock id.
@@ -86,12 +100,12 @@ protected:
     // needStatus, a file without its status field is left and looked at again. A file that
     // is no plain file or larger than maxBytes is removed unread (refused_ says why).
     std::string Receive(const std::string& answerPath, bool needStatus = false,
-                        std::size_t maxBytes = kAnswerBytes);
+                        std::size_t maxBytes = kAnswerBytes, int looks = kLooks);
     void LedSend(bool on);
     void LedReceive(bool on);
 
-    // The box for a message that got no answer: why it was not placed, or why its answer
-    // file was refused, if it was.
+    // The box for a message that got no answer: why it was not placed and what to do, or why
+    // its answer file was refused, if it was.
     std::string NoAnswerText() const;
     // A command. Only where the cashier has to act (reports, the device's article list) is
     // he told that no answer came; the other commands fail quietly.

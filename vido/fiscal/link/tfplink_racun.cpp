@@ -80,11 +80,13 @@ TFpLink::Request TFpLink::ReceiptRequest(QWidget* owner, const std::string& dokI
 }
 
 bool TFpLink::AskResend(QWidget* owner, const std::string& why, bool mayBePrinted) const {
+    // The question box breaks lines at ";" only: the lines of a text of ours go there too.
+    const std::string lines = rt::StrTran(why, "\r\n", ";");
     if (mayBePrinted)
         return ALERTBOX(owner, "Paznja",
-                        why + link::kCrLf + ";Racun je mozda vec odstampan." + kWaitAgain,
+                        lines + link::kCrLf + ";Racun je mozda vec odstampan." + kWaitAgain,
                         {"Ne", "Da"}, 12) == 2;
-    return ALERTBOX(owner, "Paznja", why + link::kCrLf + kResend, {"Da", "Ne"}, 12) != 2;
+    return ALERTBOX(owner, "Paznja", lines + link::kCrLf + kResend, {"Da", "Ne"}, 12) != 2;
 }
 
 TFpLink::Earlier TFpLink::SettleEarlier(const std::string& dokId, const std::string& id,
@@ -133,11 +135,19 @@ TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& id, const 
             o.mayBePrinted = false;
             return o;
         }
+        // Not placed: sending again cannot help until the cause is gone; the sale stays on
+        // screen with it, and End tries again.
+        if (answer.empty() && !late && !o.mayBePrinted && !placed_) {
+            o.stopped = notPlaced_ + link::kCrLf + kFixAndEnd;
+            return o;
+        }
         // Unanswered once placed: it may print yet, whatever taking it back said.
         o.mayBePrinted = answer.empty() && (o.mayBePrinted || (!late && placed_));
         const std::string why = answer.empty() ? NoAnswerText() : Refusal(answer);
         if (!AskResend(guard, why, o.mayBePrinted)) {
-            o.stopped = why;
+            // Given up on, it may print yet: End settles it once the program answers.
+            o.stopped =
+                !o.mayBePrinted ? why : (refused_.empty() ? "" : refused_ + link::kCrLf) + kGivenUp;
             return o;
         }
     }
@@ -220,11 +230,13 @@ FpPrinted TFpLink::Printed(long long mark, rt::Money) {
     if (!text && noted) text = noted->odgovor;
     if (!text) {
         // Still in the folder, it is taken back so that it never runs unnoticed; that tells
-        // nothing of whether it was printed. The program took it: its answer is waited for
-        // before anyone is asked.
+        // nothing of whether it was printed. Its answer is waited for before anyone is asked:
+        // one exchange again for a request of this run, a short while for one an earlier run
+        // left (that run waited its limit for it, and a start does not wait a second one).
         WithdrawFile(ExchangeFile(name));
         if (noted && !justWaited) {
-            std::string late = Receive(ExchangeFile(link::AnswerName(name)), true);
+            std::string late = Receive(ExchangeFile(link::AnswerName(name)), true, kAnswerBytes,
+                                       mark == lastMark_ ? kLooks : kLateLooks);
             if (!late.empty()) text = std::move(late);
         }
     }

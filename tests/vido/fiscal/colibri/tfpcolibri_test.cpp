@@ -178,16 +178,17 @@ TEST_F(ColibriTest, AFileThatCannotReachTheRegisterLeavesTheReceiptOpen) {
         const char* reason;
     };
     std::vector<Case> cases = {
-        {"Bon missing", [this] { reg.RemoveFolder("Bon"); }, "No such file or directory"}};
+        {"Bon missing", [this] { reg.RemoveFolder("Bon"); }, "folder ne postoji"}};
     if (::geteuid() != 0)  // the superuser writes into a read-only folder all the same
         cases.push_back(
-            {"Bon read-only", [this] { reg.ReadOnlyFolder("Bon"); }, "Permission denied"});
+            {"Bon read-only", [this] { reg.ReadOnlyFolder("Bon"); }, "nema dozvole za upis"});
     for (const Case& c : cases) {
         c.fault();
-        // The folder and the system's reason, and what to do.
+        // The folder and the reason, what became of the sale and what to do.
         EXPECT_EQ(Racun(Payment(0, 0, 0, 70)),
-                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + reg.Folder() + "/Bon: " +
-                      c.reason + ".\r\nOtklonite uzrok, pa ponovite.\r\nRacun je ostao otvoren.;")
+                  "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + reg.Folder() +
+                      "/Bon: " + c.reason +
+                      ".\r\nRacun je ostao otvoren: otklonite uzrok, pa pritisnite End.;")
             << c.name;
         EXPECT_EQ(Staged(), Texts{"00123.bon"}) << c.name;
         EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::No) << c.name;
@@ -212,9 +213,9 @@ TEST_F(ColibriTest, TheUndeliveredReceiptNamesTheFolderItWasFor) {
     const struct {
         std::string setting, shown, reason;
     } cases[] = {
-        {reg.Folder(), bon, ": No such file or directory"},
-        {"C:\\" + folder.dirName().toStdString(), bon, ": No such file or directory"},
-        {"\\" + folder.dirName().toStdString() + "\\", bon, ": No such file or directory"},
+        {reg.Folder(), bon, ": folder ne postoji"},
+        {"C:\\" + folder.dirName().toStdString(), bon, ": folder ne postoji"},
+        {"\\" + folder.dirName().toStdString() + "\\", bon, ": folder ne postoji"},
         {"..\\Kasa", "..\\Kasa", ""},
     };
     reg.RemoveFolder("Bon");
@@ -222,8 +223,7 @@ TEST_F(ColibriTest, TheUndeliveredReceiptNamesTheFolderItWasFor) {
         fp.cPath = c.setting;
         EXPECT_EQ(Racun(Payment(0, 0, 0, 70)),
                   "ZAVRSEN=.F.;PREKID=Racun nije predat kasi: " + c.shown + c.reason +
-                      ".\r\nOtklonite uzrok, pa ponovite.\r\nRacun "
-                      "je ostao otvoren.;")
+                      ".\r\nRacun je ostao otvoren: otklonite uzrok, pa pritisnite End.;")
             << c.setting;
     }
     reg.RestoreFolder("Bon");
@@ -424,7 +424,7 @@ TEST_F(ColibriTest, MarkerFilesOpenTheDrawerAndDeleteTheArticles) {
     EXPECT_FALSE(fp.ArtikleBrisi().Bool());
     // Each says it did not reach the register, where and why.
     const std::string notThere = "Paznja | Fajl nije predat kasi: " + reg.Folder() +
-                                 "/UKasu: No such file or directory.\r\nOtklonite uzrok, pa "
+                                 "/UKasu: folder ne postoji.\r\nOtklonite uzrok, pa "
                                  "ponovite.";
     EXPECT_EQ(boxes.Take(), notThere + " || " + notThere);
     EXPECT_EQ(Scalar("select count(*) from fp_artikli"), "1") << "the register still has them";

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "tests/support/modalscript.h"
 #include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/sale/sale_fixture.h"
 #include "vido/fiscal/comtrade/comtradedrivers.h"
+#include "vido/fiscal/comtrade/comtradesettings.h"
 #include "vido/sale/tmain.h"
+#include "vido/shell/devicecheck.h"
 #include "vido/shell/kasadisp.h"
 #include "vido/shell/kasainit.h"
 
@@ -105,6 +110,38 @@ TEST_F(ComTradeSale, TheStartUpRoutineOpensTheSaleWindow) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(SysApp->Get("MaxLength").Int(), 28);
+}
+
+// The device program not running at the start: after "Ne" to waiting on, the start's box
+// names the device, its folder (not a serial port) and what to do; the check's window names
+// the folder too. Nothing else is shown.
+TEST_F(ComTradeSale, ASilentProgramAtTheStartIsNamedWithItsFolder) {
+    {
+        QSettings ini(registry.Folder() + "/vido.ini", QSettings::IniFormat);
+        ini.setValue(vido::comtrade::kAnswerLimitKey, 0.3);
+    }
+    sim.Endpoint().Hold(true);
+    std::vector<std::string> checking;
+    vt::ModalScript script;
+    script.Do([&](QWidget*) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == vido::DeviceCheck::kName)
+                for (auto* label : top->findChildren<QLabel*>())
+                    checking.push_back(label->text().toStdString());
+    });
+    script.Press("Ne");
+    bool ran = false;
+    vido::KASAINIT([&](vido::TFpDriver&) { ran = true; });
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Shown()[0].text, "Program uredjaja ne odgovara.\nSacekati jos ?");
+    for (const std::string& text : checking) EXPECT_EQ(text.find("Port: COM"), std::string::npos);
+    EXPECT_EQ(Boxes(),
+              "Paznja ! | Komunikacija sa uredjajem nije moguca !\r\n\r\nUredjaj: "
+              "TFpComTrade\r\nFolder: " +
+                  sim.Folder() +
+                  "\r\n\r\nProverite da li je program uredjaja pokrenut i da li "
+                  "prati taj folder, pa se prijavite ponovo.");
 }
 
 }  // namespace

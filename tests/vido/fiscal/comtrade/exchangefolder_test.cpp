@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "tests/support/namewatch.h"
 #include "tests/support/nounnamedfiles.h"
 #include "tests/support/registryfile.h"
+#include "tests/support/testmount.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/exchangefolder.h"
@@ -410,7 +412,7 @@ TEST_F(PlaceFileTest, AFailedPlacingSaysWhereAndWhy) {
         std::string folder;
         std::string why;
     } cases[] = {
-        {"the folder missing", missing, missing + ": No such file or directory"},
+        {"the folder missing", missing, missing + ": folder ne postoji"},
         {"a folder with files in the file's place", folder,
          vido::FolderInPlaceText(folder + "/MainIn.Dat")},
     };
@@ -432,8 +434,8 @@ TEST_F(PlaceFileTest, AFailedPlacingSaysWhereAndWhy) {
         }
     }
     EXPECT_EQ(vido::FolderInPlaceText("/x/MainIn.Dat"),
-              "/x/MainIn.Dat je folder, a na tom mestu se upisuje fajl za program uredjaja. "
-              "Obrisite ili premestite taj folder, pa ponovite");
+              "/x/MainIn.Dat: tu stoji folder sa fajlovima, a na tom mestu se upisuje fajl za "
+              "program uredjaja (obrisite ili premestite taj folder)");
     SysApp->SetNoIVar("Path", saved);
 }
 
@@ -495,6 +497,110 @@ TEST_F(PlaceFileTest, AnswerFilesAreReadOnlyPlainAndBounded) {
     writer.join();
     EXPECT_FALSE(got);
     EXPECT_EQ(refused, vido::kStillGrowing);
+}
+
+}  // namespace
+
+namespace {
+
+// A file placed gets one mode by every route: written without a name and linked in, or on a
+// share (no files without a name) written in the driver's own subfolder and renamed in, or
+// staged and moved, or copied from a staging folder on another disk. A device program under
+// another account reads each alike.
+TEST_F(PlaceFileTest, EveryRoutePlacesTheFileWithOneMode) {
+    if (!SysApp) SysApp = vido::TType::New();
+    const rt::Value saved = SysApp->Get("Path");
+    QTemporaryDir elsewhere("/dev/shm/vido-XXXXXX");
+    ASSERT_TRUE(elsewhere.isValid());
+    const std::string folder = dir.filePath("ex").toStdString();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t wanted = 0666 & ~mask;
+    for (bool share : {false, true}) {
+        for (const char* staging : {"same disk", "other disk"}) {
+            for (bool staged : {false, true}) {
+                const std::string label = std::string(share ? "share, " : "") +
+                                          (staged ? "staged on the " : "placed, ") +
+                                          (staged ? staging : "");
+                std::optional<vt::NoUnnamedFiles> refusing;
+                if (share) refusing.emplace();
+                const std::string work = std::string(staging) == "same disk"
+                                             ? dir.path().toStdString()
+                                             : elsewhere.path().toStdString();
+                SysApp->SetNoIVar("Path", work);
+                fs::create_directories(work + "/Temp");
+                fs::remove(folder + "/MainIn.Dat");
+                ASSERT_EQ(staged ? vido::StageAndCopy(folder, "MainIn.Dat", "0")
+                                 : vido::PlaceFile(folder, "MainIn.Dat", "0"),
+                          vido::Placed::Done)
+                    << label;
+                struct stat st {};
+                ASSERT_EQ(::stat((folder + "/MainIn.Dat").c_str(), &st), 0) << label;
+                EXPECT_EQ(st.st_mode & 07777, wanted) << label;
+            }
+        }
+    }
+    SysApp->SetNoIVar("Path", saved);
+}
+
+// Why a placing failed, in the cashier's words, blamed on the folder that refused it: a
+// folder on a read-only disk, a full disk, and the driver's own subfolder read-only on a
+// share; placed, or staged on another disk and copied. Real disks: mounted for the test.
+TEST_F(PlaceFileTest, AFailedPlacingGivesItsReasonInWords) {
+    if (!SysApp) SysApp = vido::TType::New();
+    const rt::Value saved = SysApp->Get("Path");
+    QTemporaryDir elsewhere("/dev/shm/vido-XXXXXX");  // staged on another disk: copied in
+    ASSERT_TRUE(elsewhere.isValid());
+    SysApp->SetNoIVar("Path", elsewhere.path().toStdString());
+    fs::create_directories(elsewhere.path().toStdString() + "/Temp");
+    const std::string folder = dir.filePath("ex").toStdString();
+    const std::string own = folder + "/.vido-temp";
+    const std::string bytes(64 * 1024, 'R');
+    const struct {
+        const char* name;
+        std::function<vt::TestMount()> mount;
+        bool share;
+        std::string why;
+    } cases[] = {
+        {"a read-only disk", [&] { return vt::TestMount::ReadOnly(folder); }, false,
+         folder + ": disk je samo za citanje"},
+        {"a read-only disk, on a share", [&] { return vt::TestMount::ReadOnly(folder); }, true,
+         folder + ": disk je samo za citanje"},
+        {"a full disk", [&] { return vt::TestMount::Small(folder, 16); }, false,
+         folder + ": na disku nema mesta"},
+        {"a full disk, on a share", [&] { return vt::TestMount::Small(folder, 16); }, true,
+         own + ": na disku nema mesta"},
+        {"the driver's own subfolder read-only, on a share",
+         [&] {
+             fs::create_directory(own);
+             return vt::TestMount::ReadOnly(own);
+         },
+         true, own + ": disk je samo za citanje"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        fs::create_directory(folder);
+        vt::TestMount mounted = c.mount();
+        if (!mounted.IsValid()) GTEST_SKIP() << mounted.Why();
+        std::optional<vt::NoUnnamedFiles> refusing;
+        if (c.share) refusing.emplace();
+        for (bool staged : {false, true}) {
+            std::string why;
+            EXPECT_EQ(staged ? vido::StageAndCopy(folder, "MainIn.Dat", bytes, false, false, &why)
+                             : vido::PlaceFile(folder, "MainIn.Dat", bytes, false, &why),
+                      vido::Placed::Failed);
+            EXPECT_EQ(why, c.why) << (staged ? "staged" : "placed");
+        }
+        EXPECT_FALSE(fs::exists(folder + "/MainIn.Dat"));
+    }
+    // Reasons the tests above do not reach, and one no word is kept for.
+    EXPECT_EQ(vido::ReasonText(EACCES), "nema dozvole za upis");
+    EXPECT_EQ(vido::ReasonText(ENOENT), "folder ne postoji");
+    EXPECT_EQ(vido::ReasonText(ESTALE), "deljeni folder nije dostupan");
+    EXPECT_EQ(vido::ReasonText(EPIPE), "greska sistema broj " + std::to_string(EPIPE));
+    SysApp->SetNoIVar("Path", saved);
 }
 
 }  // namespace

@@ -645,7 +645,12 @@ TEST_F(ComTrade, AFolderWhereTheCommandFileGoesIsNamedNotBlamedOnTheProgram) {
     clock.start();
     EXPECT_FALSE(fp.Izvestaj(nullptr, "P"));
     EXPECT_LT(clock.elapsed(), 1000) << "no answer waited for";
-    EXPECT_EQ(Boxes(), "Greska | " + vido::NotPlacedText(vido::FolderInPlaceText(planted)));
+    // What to do is said once.
+    EXPECT_EQ(Boxes(), "Greska | Zahtev nije predat programu uredjaja, nista nije poslato:\r\n" +
+                           planted +
+                           ": tu stoji folder sa fajlovima, a na tom mestu se upisuje fajl za "
+                           "program uredjaja (obrisite ili premestite taj folder).\r\nOtklonite "
+                           "uzrok, pa ponovite.");
     fs::remove_all(planted);
     sim.Endpoint().Hold(false);
     EXPECT_TRUE(fp.Izvestaj(nullptr, "P")) << "nothing outstanding";

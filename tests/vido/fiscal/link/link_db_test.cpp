@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTime>
 #include <QTimer>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 
 #include "platform/gui/keys.h"
@@ -38,6 +40,12 @@ using rt::Value;
 const std::string kDok = "001255000123";
 const char* kQuestion = "Otkloniti gresku i ponoviti slanje racuna ?";
 const char* kWaitQuestion = "Sacekati jos na odgovor programa uredjaja ?";
+// The sale's stop after "Ne" to waiting on: it stays open, and End settles it once the
+// program answers.
+const char* kGivenUp =
+    "Program uredjaja nije odgovorio: nije poznato da li je racun odstampan.\r\nRacun je "
+    "ostao otvoren. Kada program uredjaja odgovori, pritisnite End: odstampan racun se "
+    "upisuje, a neodstampan se salje ponovo.";
 
 // The program answers only after ms.
 // Well past the driver's limit on the fake clock, also on a busy machine.
@@ -237,7 +245,7 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
             ASSERT_EQ(script.Shown().size(), 1u);
             EXPECT_EQ(script.Shown()[0].text.toStdString(), c.question);
             EXPECT_EQ(script.Shown()[0].buttons, c.buttons);
-            EXPECT_EQ(vido::FpStoppedText(result), "Nema odgovora od programa uredjaja.");
+            EXPECT_EQ(vido::FpStoppedText(result), kGivenUp);
         }
         EXPECT_EQ(sim.Model().ReceiptsClosed() - before, c.printed);
         EXPECT_EQ(fp.Printed(mark, rt::Money()), c.told);
@@ -317,8 +325,7 @@ TEST_F(LinkDb, APrintedEarlierRequestIsSettledBeforeAnythingIsSent) {
         const Value result = Racun(kDok, *pay);
         return std::make_pair(vido::FpStoppedText(result), script.Shown().size());
     };
-    EXPECT_EQ(racun("Ne"),
-              std::make_pair(std::string("Nema odgovora od programa uredjaja."), std::size_t(1)));
+    EXPECT_EQ(racun("Ne"), std::make_pair(std::string(kGivenUp), std::size_t(1)));
     EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Answers() == 1; }, 10000)) << "printed late";
 
@@ -488,6 +495,37 @@ protected:
         vido::SetTimeOfDay({});
         SaleTest::TearDown();
     }
+
+    // A started sale closed with End while the program answers its receipt as fault says;
+    // the driver's wait is over before a late answer comes, the cashier stops waiting ("Ne")
+    // and the program ends there. The sale's number.
+    std::string GivenUpThenEnded(const vt::LinkFault& fault) {
+        sim.Model().SetClock(kToday, "12:00:07");
+        std::string dokId;
+        vido::KASAINIT([&](vido::TFpDriver& driver) {
+            auto& w = Open(&driver);
+            dokId = w.DokId;
+            Search("123");
+            sim.On("F", fault);
+            {
+                vt::FakeClock clock;
+                vt::ModalScript script;
+                script.Do(
+                    [](QWidget* d) {
+                        auto* pay = qobject_cast<vido::TNaplata*>(d);
+                        ASSERT_TRUE(pay);
+                        platform::SendKey(pay->EdtGot, platform::K_END);
+                    },
+                    true);
+                script.Press("Ne");  // no waiting on, no sending again
+                w.Racun("G");
+                EXPECT_TRUE(script.Done());
+            }
+            EXPECT_EQ(w.DokId, dokId) << "not stored";
+            window.reset();  // the program ended here
+        });
+        return dokId;
+    }
 };
 
 TEST_F(LinkStart, TheDeviceClockThenTheSaleWindow) {
@@ -536,30 +574,7 @@ TEST_F(LinkStart, AnotherDeviceDateStopsTheStart) {
 // the answer stands in the folder, and the next start stores the sale from its note without
 // a question and without sending the receipt again.
 TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) {
-    sim.Model().SetClock(kToday, "12:00:07");
-    std::string dokId;
-    vido::KASAINIT([&](vido::TFpDriver& driver) {
-        auto& w = Open(&driver);
-        dokId = w.DokId;
-        Search("123");
-        sim.On("F", Late(3000));
-        {
-            vt::FakeClock clock;  // the driver's wait is over before the program answers
-            vt::ModalScript script;
-            script.Do(
-                [](QWidget* d) {
-                    auto* pay = qobject_cast<vido::TNaplata*>(d);
-                    ASSERT_TRUE(pay);
-                    platform::SendKey(pay->EdtGot, platform::K_END);
-                },
-                true);
-            script.Press("Ne");  // no sending again
-            w.Racun("G");
-            EXPECT_TRUE(script.Done());
-        }
-        EXPECT_EQ(w.DokId, dokId) << "not stored";
-        window.reset();  // the program ended here
-    });
+    const std::string dokId = GivenUpThenEnded(Late(3000));
     // The receipt's own answer; another late one (the display's) may come beside it.
     const QString answer = QString::fromStdString(sim.Folder() + "/Odgovor/VF" +
                                                   dokId.substr(dokId.size() - 6) + ".DAT");
@@ -584,6 +599,44 @@ TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) 
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "F"), 1) << "sent once";
     EXPECT_EQ(Answers(), 0);
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The program took the receipt's request and never answered; the cashier stopped waiting and
+// the program ended. The next start looks for that answer a short while only (the run before
+// waited its limit for it), then asks once what was printed: one box, well within one
+// exchange's limit, where it used to wait the whole limit again with a black screen.
+TEST_F(LinkStart, AReceiptLeftUnansweredIsLookedForShortlyAtTheNextStart) {
+    const std::string dokId = GivenUpThenEnded(vt::LinkFault::Silent());  // taken, unanswered
+    EXPECT_EQ(Boxes(), std::string("Paznja | ") + kGivenUp);
+    sim.Clear();
+    QElapsedTimer clock;  // the real clock, as the cashier waits
+    long long askedAfter = -1;
+    std::string onScreen;
+    vt::ModalScript startUp;
+    startUp.Do([&](QWidget*) { askedAfter = clock.elapsed(); });
+    startUp.Press("Nista");  // nothing on the paper
+    clock.start();
+    vido::KASAINIT([&](vido::TFpDriver& driver) {
+        onScreen = Open(&driver).DokId;
+        window.reset();
+    });
+    std::cout << "[ measured ] the start to the question: " << askedAfter << " ms (one exchange "
+              << vido::TFpLink::kLooks * vido::TFpLink::kLookMs << " ms)\n";
+    RecordProperty("start to the question", std::to_string(askedAfter) + " ms");
+    ASSERT_EQ(startUp.Shown().size(), 1u) << "one box";
+    EXPECT_EQ(startUp.Unanswered(), 0);
+    EXPECT_TRUE(startUp.Shown()[0].buttons.contains("Nista"))
+        << "the question what was printed: " << startUp.Shown()[0].text.toStdString();
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_GE(askedAfter, 0);
+    EXPECT_LT(askedAfter, vido::TFpLink::kLooks * vido::TFpLink::kLookMs / 2)
+        << "within half of one exchange's limit";
+    EXPECT_EQ(onScreen, dokId) << "not printed: the sale is on screen";
+    EXPECT_EQ(sim.Model().ReceiptsClosed(), 0);
 }
 
 }  // namespace

@@ -333,10 +333,12 @@ TEST_F(Link, OpeningTestsNothing) {
         EXPECT_TRUE(d.Open());
         EXPECT_TRUE(d.lConnected);
         EXPECT_TRUE(d.Status());
-        // Nowhere to put a request: the time-out at once.
+        // Nowhere to put a request: nothing waited for, the cashier told why.
         EXPECT_TRUE(d.Vreme().first.IsEmpty());
         EXPECT_TRUE(d.Izvestaj(nullptr, "P"));
-        EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
+        EXPECT_EQ(Boxes(),
+                  "Paznja | Zahtev nije predat programu uredjaja, nista nije poslato:\r\nfolder "
+                  "za razmenu nije zadat.\r\nOtklonite uzrok, pa ponovite.");
         EXPECT_TRUE(d.Close());
         EXPECT_FALSE(d.lConnected);
         d.Destroy();
@@ -431,7 +433,8 @@ TEST_F(Link, ARequestNotPlacedIsToldAndNotWaitedFor) {
     clock.start();
     EXPECT_TRUE(fp.Izvestaj(nullptr, "P"));
     EXPECT_LT(clock.elapsed(), 3000) << "nothing waited for";
-    EXPECT_EQ(Boxes(), "Paznja | " + vido::NotPlacedText(fp.cPath + ": No such file or directory"));
+    EXPECT_EQ(Boxes(), "Paznja | Zahtev nije predat programu uredjaja, nista nije poslato:\r\n" +
+                           fp.cPath + ": folder ne postoji.\r\nOtklonite uzrok, pa ponovite.");
     EXPECT_EQ(Sent(), "");
 }
 
