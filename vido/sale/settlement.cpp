@@ -353,22 +353,6 @@ bool Told(SettleRoad road, const PendingReceipt& p, const NotePrinted& b) {
            (road == SettleRoad::Start && p.closedAtStart.has_value());
 }
 
-// What the device took where it differs from the cashier's payment: a card or cheque part it
-// did not take, paid in cash instead. Empty when it took the payment as chosen.
-std::string PaymentChanged(const PendingReceipt& asked, const PendingReceipt& took) {
-    // Only where cash stood in for it: a payment fitted to the device's total is not this.
-    if (took.got <= asked.got) return "";
-    std::string parts;
-    if (took.kre < asked.kre) parts = "karticom " + AmountText(asked.kre - took.kre);
-    const rt::Money cheque = asked.cek + asked.ost, chequeTook = took.cek + took.ost;
-    if (chequeTook < cheque)
-        parts +=
-            (parts.empty() ? "" : " i ") + std::string("cekom ") + AmountText(cheque - chequeTook);
-    if (parts.empty()) return "";
-    return "Fiskalni uredjaj nije primio placanje " + parts + ": taj deo racuna " + took.dokid +
-           " je placen gotovinom, i tako je upisan.\r\nNaplatite to od kupca gotovinom.";
-}
-
 // A note settled for a closing of that road.
 SettleResult Settle(TMain& w, const PendingReceipt& p, SettleRoad road) {
     const NoteEvidence e = Evidence(w, p);
@@ -456,9 +440,12 @@ void SettleAfterRacun(TMain& w, const PendingReceipt& note, bool completed,
         return;
     }
     const std::string told = stopped.empty() ? kNotCompleted : stopped;
+    // The display of a device behind a folder is one more request to the device program
+    // that has just not finished the receipt: not waited for again.
     const auto stays = [&] {
         rt::MsgBox(told, "Paznja");
-        if (w.Fp) w.Fp->Poruka("Prekid naplate:", AmountText(w.GetIznos()));
+        if (w.Fp && !w.Fp->ThroughFolder())
+            w.Fp->Poruka("Prekid naplate:", AmountText(w.GetIznos()));
     };
     // A device that answered neither the request nor the state query after it gets nothing
     // more in this closing, the display included; the next closing settles the receipt.
@@ -495,15 +482,11 @@ bool Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long lon
     }
     const rt::Value returned = w.Fp ? w.Fp->Racun(&w, w.DokId, pay) : rt::Value();
     const bool completed = Completed(returned);
-    std::string changed;
     if (completed) {
-        const PendingReceipt asked = note;
         pay.SetData(returned);
         PendingPayment(note, pay);
-        changed = PaymentChanged(asked, note);
     }
     SettleAfterRacun(w, note, completed, FpStoppedText(returned));
-    if (!changed.empty()) rt::MsgBox(changed, "Paznja");
     return true;
 }
 
