@@ -293,11 +293,12 @@ protected:
         EXPECT_TRUE(ran) << "the start-up opens the window";
 
         if (tellsTotal) {
-            ASSERT_EQ(told.size(), 1u) << "what the device shows, once";
-            EXPECT_NE(told[0].find("za naplatu javlja 370.15, a poslati su mu delovi placanja: "
-                                   "gotovina 250.15, kartica 120.00."),
-                      std::string::npos)
-                << told[0];
+            EXPECT_EQ(told.size(), 1u) << "what the device shows, once";
+            for (const std::string& text : told)
+                EXPECT_NE(text.find("za naplatu javlja 370.15, a poslati su mu delovi placanja: "
+                                    "gotovina 250.15, kartica 120.00."),
+                          std::string::npos)
+                    << text;
         } else {
             EXPECT_EQ(told, std::vector<std::string>{}) << "the device's amount tells";
         }
