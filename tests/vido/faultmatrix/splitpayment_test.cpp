@@ -101,7 +101,8 @@ TEST_P(PaymentPartRefused, StoredAsNotTakenAndTheCashierTold) {
             if (m.text.rfind("Fiskalni uredjaj nije naplatio:", 0) == 0) told.push_back(m.text);
         EXPECT_EQ(told, std::vector<std::string>{
                             "Fiskalni uredjaj nije naplatio: kartica 120.00.\r\nOstatak racuna "
-                            "(120.00) je naplacen gotovinom; racun je zavrsen i tako upisan."});
+                            "(120.00) uredjaj je naplatio gotovinom: naplatite ga od kupca u "
+                            "gotovini. Racun je zavrsen i tako upisan."});
         EXPECT_FALSE(rig->Device().ReceiptOpen());
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_EQ(unexpected, std::vector<std::string>{});

@@ -89,7 +89,9 @@ std::string UntoldText(Money due, const std::vector<FpPaidPart>& parts) {
 
 std::string RestInCashText(const std::vector<FpPaidPart>& refused, Money rest) {
     return "Fiskalni uredjaj nije naplatio: " + PartsText(refused) + ".\r\nOstatak racuna (" +
-           rest.Text() + ") je naplacen gotovinom; racun je zavrsen i tako upisan.";
+           rest.Text() +
+           ") uredjaj je naplatio gotovinom: naplatite ga od kupca u gotovini. Racun je zavrsen i "
+           "tako upisan.";
 }
 
 }  // namespace

@@ -478,6 +478,52 @@ TEST_F(RacunTest, APaymentBegunIsPaidOnlyWhatIsStillDue) {
     }
 }
 
+// The cash part of cash 300.00 and card 220.00 carried out, its reply lost: the device's
+// figures judge it. A device whose amount due fell by it took it, and what it leaves is paid
+// in cash; one that reports the receipt's total while it is being paid cannot tell, so
+// nothing more goes to it and the cashier is told what it shows.
+TEST_F(RacunTest, APartWhoseReplyWasLostIsJudgedByTheDevicesFigures) {
+    struct Case {
+        const char* name;
+        bool tellsTotal;
+        std::vector<std::string> paid;  // the device's payments, "amount/type"
+        std::string pairs;
+    } cases[] = {
+        {"the amount due fell by it",
+         false,
+         {"30000/0", "22000/0"},
+         "IZN=52000;GOT=52000;CEK=0;KRE=0;RAC=0;UPL=52000;POV=0;ZAVRSEN=.T.;"},
+        {"the device reports its total",
+         true,
+         {"30000/0"},
+         "IZN=52000;GOT=30000;CEK=0;KRE=22000;RAC=0;UPL=52000;POV=0;ZAVRSEN=.F.;PREKID=Fiskalni "
+         "uredjaj drzi otvoren racun ove prodaje i za naplatu javlja 520.00, a poslati su mu "
+         "delovi placanja: gotovina 300.00, kartica 220.00. Iz toga se ne vidi koje je od njih "
+         "naplatio, pa mu nista nije ponovo poslato.\r\nProdaja ostaje na ekranu: pogledajte "
+         "traku uredjaja, na tastaturi uredjaja naplatite delove koje nije naplatio, svaki istom "
+         "vrstom placanja, pa pritisnite End.;"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "00125500008" + std::to_string(++n);
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
+        const std::size_t payments = printer.Payments().size();
+        printer.StateTellsTotal(c.tellsTotal);
+        sim.SetFaults({.dropReplyOf = 0x33});
+        const Value result = fp.Racun(&owner, dok, *Pay(520, 300, 220));
+        sim.SetFaults({});
+        printer.StateTellsTotal(false);
+        EXPECT_EQ(Pairs(result), c.pairs);
+        std::vector<std::string> paid;
+        const auto all = printer.Payments();
+        for (std::size_t i = payments; i < all.size(); ++i)
+            paid.push_back(std::to_string(all[i].amount) + "/" + std::to_string(all[i].type));
+        EXPECT_EQ(paid, c.paid) << "nothing paid twice";
+        if (printer.ReceiptOpen()) printer.Model().PayRestAndClose();
+    }
+}
+
 // The driver counting the commands it sends.
 class CountedHcp : public vt::Hcp {
 public:
