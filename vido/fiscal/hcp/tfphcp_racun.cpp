@@ -249,7 +249,8 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
             if (took && !NoteAcked(dokId, next, c.acked)) return kNoteFailed;
             if (forgotten && !took && state.answered && state.open)
                 return CloseBeginning(dokId, state.due, line);
-            return state.answered ? kLineRefused : kNoAnswer;
+            // No payment went: whatever the device holds, it finished nothing.
+            return state.answered && !took ? kLineRefused : fpstop::kNoAnswerUnpaid;
         }
         if (!NoteAcked(dokId, next, c.acked)) return kNoteFailed;
     }

@@ -357,7 +357,10 @@ TEST_F(RacunTest, AReceiptStoppedMidLinesGoesOnWithTheRestAtTheRetry) {
         sim.SetFaults(c.faults);
         Value first = fp.Racun(&owner, dok, *Pay(520, 600));
         sim.SetFaults({});
-        EXPECT_NE(Pairs(first).find("ZAVRSEN=.F.;"), std::string::npos);
+        // No payment went: the device finished nothing, and the cashier reads so.
+        EXPECT_NE(Pairs(first).find("ZAVRSEN=.F.;PREKID="s + vido::fpstop::kNoAnswerUnpaid),
+                  std::string::npos)
+            << Pairs(first);
         ASSERT_TRUE(printer.ReceiptOpen());
         EXPECT_EQ(printer.Due(), c.due);
         // Another sale that begins alike gets nothing onto it.
