@@ -155,7 +155,8 @@ void HcpDeviceLink::Answer(const std::string& frame, int width, std::vector<Line
     if (f.lateOf > 0) {
         const bool aimed = static_cast<unsigned char>(data[0]) == f.lateOf;
         late = aimed && faults_.lateAfter == 0 ? f.lateMs : 0;
-        if (aimed && faults_.lateAfter-- == 0) faults_.lateOf = 0;
+        // Once held back, that reply was the one: the replies after it come at once.
+        if (aimed && faults_.lateAfter-- == 0) faults_.lateOf = faults_.lateMs = 0;
     }
     reply_ =
         hcp::PackFrame(device_.Handle(static_cast<unsigned char>(data[0]), data.substr(1)), width);

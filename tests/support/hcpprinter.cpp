@@ -118,6 +118,11 @@ void HcpPrinter::ForgetAfter(std::size_t lines, std::vector<std::string> names) 
     forget_ = std::move(names);
 }
 
+void HcpPrinter::StateTellsTotal(bool on) {
+    std::lock_guard lock(mu_);
+    stateTellsTotal_ = on;
+}
+
 std::map<long long, HcpArticle> HcpPrinter::Articles() const {
     std::map<long long, HcpArticle> out;
     for (const auto& [plu, a] : model_.Articles())
@@ -309,7 +314,9 @@ HcpAnswer HcpPrinter::Pay(std::string_view p) {
 
 HcpAnswer HcpPrinter::State(std::string_view) {
     const bool open = model_.ReceiptOpen();
-    const rt::Money due = open ? model_.Total() - model_.Paid() : rt::Money();
+    const rt::Money due = !open              ? rt::Money()
+                          : stateTellsTotal_ ? model_.Total()
+                                             : model_.Total() - model_.Paid();
     // Fields 2 and 4 to 8 mean nothing to the driver: they carry noise.
     auto noise = [](int width) {
         return hcp::NumToByte(width, double(FieldNoise(width == 1 ? 256 : 100000000)));

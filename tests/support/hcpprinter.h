@@ -64,6 +64,9 @@ public:
     // names (device letters; none given: every article), once.
     void ForgetAfter(std::size_t lines, std::vector<std::string> names = {});
     std::map<long long, HcpArticle> Articles() const;
+    // The receipt state's amount (field 1) is the receipt's total while it is being paid, not
+    // what is still due, as some devices report it.
+    void StateTellsTotal(bool on);
 
     std::string Header() const;  // the 473 bytes last programmed
     std::pair<std::string, std::string> Display() const;
@@ -133,6 +136,7 @@ private:
     std::map<int, std::vector<std::string>> params_;
     std::string refusedName_;
     std::size_t forgetAt_ = 0;
+    bool stateTellsTotal_ = false;
     std::vector<std::string> forget_;
 };
 

@@ -31,12 +31,4 @@ FpReceiptOutcome::Taken FpTakenOf(const std::vector<FpPaidPart>& parts) {
     return taken;
 }
 
-std::size_t FpPartsWithin(const std::vector<FpPaidPart>& parts, Money paid) {
-    std::size_t count = 0;
-    Money sum;
-    for (; count < parts.size() && sum + parts[count].amount <= paid; ++count)
-        sum += parts[count].amount;
-    return count;
-}
-
 }  // namespace vido

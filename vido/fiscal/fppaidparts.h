@@ -2,7 +2,6 @@
 // A payment as it goes to a device part by part, each part recorded in the note before it
 // goes: the record's parts in the device's order, and what a run of them comes to by kind.
 
-#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -20,8 +19,5 @@ std::vector<FpPaidPart> FpPartsInOrder(rt::Money cash, rt::Money cheque, rt::Mon
 rt::Money FpSumOf(const std::vector<FpPaidPart>& parts);
 // The parts added up by kind (not all: the caller says whether they were the record's).
 FpReceiptOutcome::Taken FpTakenOf(const std::vector<FpPaidPart>& parts);
-// How many of the first parts the device took once its open amount fell by paid: those that
-// fit in it whole.
-std::size_t FpPartsWithin(const std::vector<FpPaidPart>& parts, rt::Money paid);
 
 }  // namespace vido

@@ -84,6 +84,19 @@ public:
     // until Disarm (where the class pays in one command, its reply is cut off mid-way); false
     // when the class's simulator cannot.
     virtual bool SilentAfterFirstPayment() { return false; }
+    // The device takes the next receipt's first `parts` payment parts and refuses the one
+    // after them with its own error reply, once; false when the class's simulator cannot.
+    virtual bool RefusePaymentPart(int parts) {
+        (void)parts;
+        return false;
+    }
+    // From now on the device's receipt state reports the receipt's total while it is being
+    // paid, not what is still due (on), or what is due (off); false when the class's
+    // simulator cannot.
+    virtual bool StateShowsTotal(bool on) {
+        (void)on;
+        return false;
+    }
     // Once the receipt holds its first line the device forgets the articles of these names
     // (as the device keeps them; none given: every article), and it programs none while a
     // receipt is open; false where the class's device learns no articles or its simulator

@@ -30,6 +30,7 @@
 #include "tests/support/recordstext.h"
 #include "tests/support/selfprocess.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
+#include "tests/vido/fiscal/typedpayment.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ constexpr const char* kClass = "VIDO_KILL_CLASS";
 constexpr const char* kArgs = "VIDO_KILL_ARGS";
 constexpr const char* kRecords = "VIDO_KILL_RECORDS";
 constexpr const char* kSale = "VIDO_KILL_SALE";
+// What the program pays, "cash;card"; 500.00 in cash when not given.
+constexpr const char* kPays = "VIDO_KILL_PAYS";
 // A program that stalls before anything of its sale went anywhere is started again, this many
 // times in all; each start has this long to be ended by the device.
 constexpr int kStarts = 3;
@@ -80,6 +83,7 @@ protected:
                 {kArgs, vt::ValueText(rt::Value::List({a.file, a.ip, a.port, a.speed, a.cyr}))},
                 {kRecords, vt::RecordsText()},
                 {kSale, dokId},
+                {kPays, pays},
                 {"VIDO_REGISTRY_FILE", registry.Path()}};
     }
 
@@ -225,6 +229,7 @@ protected:
     }
 
     std::vector<std::string> questions;  // the start-up's questions answered
+    std::string pays;                    // what the program pays (kPays)
 };
 
 TEST_P(KilledAtLine, JournalAndStoredAgreeWhateverTheStartIsAnswered) {
@@ -325,6 +330,100 @@ std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return ce
 
 INSTANTIATE_TEST_SUITE_P(LineByLine, KilledAtLine, testing::ValuesIn(LineByLine()), ClassOf);
 
+// The program ended right after the device took the cash part of a split payment (cash
+// 250.15 and card 120.00 of 370.15), started again and End pressed, on a device that reports
+// what is still due and on one that reports the receipt's total while it is being paid:
+// each part is taken once and nothing is stored that the device did not take; the journal
+// and the stored payment agree. Where the device's figures cannot tell which parts it took,
+// nothing goes to it again: the cashier is told what it shows and what to do, finishes the
+// payment on the device's keys, and End stores the sale.
+class KilledAtPaymentPart : public KilledAtLine {
+protected:
+    void Cell(bool tellsTotal, int n) {
+        ASSERT_TRUE(rig->StateShowsTotal(tellsTotal));
+        driver = NewDriver();
+        driver->Init(rig->Args());
+        driver->Create();
+        ASSERT_TRUE(driver->Open());
+        auto& w = Open();
+        const std::string dokId = w.DokId;
+        RingUp(w, n);
+        RingUpFourth(w, n);
+        const std::vector<std::string> sale = SaleLines(dokId);
+        window.reset();
+        driver->Close();
+        driver.reset();
+        Mark();
+        asked.clear();
+        questions.clear();
+        unexpected.clear();
+        rig->Device().CountCashAsHanded(false);
+        pays = "250.15;120";
+        std::string why;
+        ASSERT_TRUE(EndKilledAt(dokId, kPaid, &why)) << why;
+        ASSERT_TRUE(rig->Device().ReceiptOpen());
+        ASSERT_EQ(rig->Device().Payments().size(), 1u) << "the cash part taken";
+
+        // Told that the figures cannot tell, the cashier pays the card part on the device's
+        // keys, as the paper shows it still due.
+        std::vector<std::string> told;
+        boxes.onShow = [&](const vt::ShownMessage& m) {
+            if (m.text.find("Iz toga se ne vidi") == std::string::npos) return;
+            told.push_back(m.text);
+            rig->Device().AddPayment(vt::FiscalDeviceModel::Pay::Card, rig->Device().Due());
+            rig->Device().Close();
+        };
+        const bool ran = StartAnswering("Da");
+        boxes.onShow = nullptr;
+        EXPECT_TRUE(ran) << "the start-up opens the window";
+
+        if (tellsTotal) {
+            EXPECT_EQ(told.size(), 1u) << "what the device shows, once";
+            for (const std::string& text : told)
+                EXPECT_NE(text.find("za naplatu javlja 370.15, a poslati su mu delovi placanja: "
+                                    "gotovina 250.15, kartica 120.00."),
+                          std::string::npos)
+                    << text;
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>{}) << "the device's amount tells";
+        }
+        const auto receipts = rig->Device().ClosedReceipts();
+        ASSERT_EQ(receipts.size(), fromReceipt + 1) << "one receipt";
+        std::vector<std::string> parts;
+        for (const auto& p : receipts.back().payments)
+            parts.push_back((p.kind == vt::FiscalDeviceModel::Pay::Card ? "card " : "cash ") +
+                            p.amount.Text());
+        EXPECT_EQ(parts, (std::vector<std::string>{"cash 250.15", "card 120.00"}))
+            << "each part taken once";
+        EXPECT_TRUE(receipts.back().change.IsZero());
+        JournalAgrees(dokId);
+        EXPECT_EQ(Rows("select iznos::text, pl_got::text, pl_kre::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"370.15", "250.15", "120.00"}}))
+            << "stored as the device took it";
+        std::vector<std::string> stored = StoredLines(dokId);
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, sale);
+        EXPECT_FALSE(rig->Device().ReceiptOpen());
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "no note left";
+        EXPECT_EQ(asked, "");
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        if (HasFailure()) Forget(dokId);
+    }
+};
+
+TEST_P(KilledAtPaymentPart, EachPartTakenOnceAndStoredAsTaken) {
+    int n = 70;
+    for (const bool tellsTotal : {false, true}) {
+        SCOPED_TRACE(tellsTotal ? "the device reports its total while paid"
+                                : "the device reports what is still due");
+        ASSERT_NO_FATAL_FAILURE(Cell(tellsTotal, ++n));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hcp, KilledAtPaymentPart, testing::Values("TFpHcp", "TFpHcpSecunda"),
+                         ClassOf);
+
 // The program's part of a cell, in the process the cell starts (an ordinary run leaves it
 // out): the program as the register runs it, on what the test passes (its records, a session
 // of its own with the test's database, the class's driver on the rig's device, the sale
@@ -357,6 +456,11 @@ TEST(KilledAtLineProgram, DISABLED_ClosesTheSale) {
     vt::Pump(5);
     ASSERT_EQ(window.DokId, Given(kSale)) << "the sale rung up is the one on screen";
     vt::ModalScript script;
+    if (const std::string pays = Given(kPays); !pays.empty()) {
+        const std::size_t cut = pays.find(';');
+        vt::PayTyped(script, {{&vido::TNaplata::EdtGot, pays.substr(0, cut)},
+                              {&vido::TNaplata::EdtKre, pays.substr(cut + 1)}});
+    }
     for (int i = 0; i < 6; ++i)
         script.Do(
             [](QWidget* d) {

@@ -258,6 +258,15 @@ protected:
         w.Ds->ReFresh();
     }
 
+    // A fourth line, 176.65, on sale n rung up: 370.15 in all.
+    void RingUpFourth(vido::TMain& w, int n) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02d%04d", n, 4);
+        Article(code, "Vino " + std::to_string(n), 1, "176.65");
+        Line(w.DokId, code, "1", "176.65");
+        w.Ds->ReFresh();
+    }
+
     // Answers a dialog as the cashier would: pays 500.00 in cash (or what `typed` says),
     // closes a receipt left open, and says whether the device printed from its paper (the
     // journal).

@@ -80,6 +80,15 @@ public:
         sim_.SetFaults({.silentFrom = kPay, .after = 1});
         return true;
     }
+    bool RefusePaymentPart(int parts) override {
+        sim_.SetFaults(
+            {.errorOf = kPay, .errorCode = vt::HcpPrinter::kBadQuantity, .after = parts});
+        return true;
+    }
+    bool StateShowsTotal(bool on) override {
+        printer_.StateTellsTotal(on);
+        return true;
+    }
     bool ForgetArticlesMidReceipt(const std::vector<std::string>& names) override {
         printer_.ForgetAfter(1, names);
         return true;

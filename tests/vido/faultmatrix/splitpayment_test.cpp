@@ -61,9 +61,63 @@ TEST_P(SplitPaymentBegun, EndAgainPaysOnlyWhatIsStillDue) {
     }
 }
 
+// Cash 250.15 and card 120.00 of 370.15, the card part refused by the device, on a device
+// that reports what is still due and on one that reports the receipt's total while it is
+// being paid: the rest is paid in cash, the card is stored as not taken, and the cashier is
+// told how the device finished the receipt; the journal and the stored payment agree.
+class PaymentPartRefused : public RiggedMatrix {};
+
+TEST_P(PaymentPartRefused, StoredAsNotTakenAndTheCashierTold) {
+    int n = 90;
+    for (const bool tellsTotal : {false, true}) {
+        SCOPED_TRACE(tellsTotal ? "the device reports its total while paid"
+                                : "the device reports what is still due");
+        ASSERT_TRUE(rig->StateShowsTotal(tellsTotal));
+        const std::string dokId = OpenSale(++n);
+        RingUpFourth(*window, n);
+        ASSERT_TRUE(rig->RefusePaymentPart(1));
+        typed = {{&vido::TNaplata::EdtGot, "250.15"}, {&vido::TNaplata::EdtKre, "120"}};
+        boxes.Clear();
+        End(*window);
+        rig->Disarm();
+        typed.clear();
+
+        EXPECT_NE(window->DokId, dokId) << "stored at once";
+        const auto receipts = rig->Device().ClosedReceipts();
+        ASSERT_EQ(receipts.size(), fromReceipt + 1) << "one receipt";
+        std::vector<std::string> parts;
+        for (const auto& p : receipts.back().payments)
+            parts.push_back((p.kind == vt::FiscalDeviceModel::Pay::Card ? "card " : "cash ") +
+                            p.amount.Text());
+        EXPECT_EQ(parts, (std::vector<std::string>{"cash 250.15", "cash 120.00"}))
+            << "the cash part once, the rest in cash";
+        JournalAgrees(dokId);
+        EXPECT_EQ(Rows("select iznos::text, pl_got::text, pl_kre::text from " + Year() +
+                       ".vido_dok where dokid='" + dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"370.15", "370.15", "0.00"}}))
+            << "the refused card stored as not taken";
+        std::vector<std::string> told;
+        for (const auto& m : boxes.Messages())
+            if (m.text.rfind("Fiskalni uredjaj nije naplatio:", 0) == 0) told.push_back(m.text);
+        EXPECT_EQ(told, std::vector<std::string>{
+                            "Fiskalni uredjaj nije naplatio: kartica 120.00.\r\nOstatak racuna "
+                            "(120.00) uredjaj je naplatio gotovinom: naplatite ga od kupca u "
+                            "gotovini. Racun je zavrsen i tako upisan."});
+        EXPECT_FALSE(rig->Device().ReceiptOpen());
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        window.reset();
+        if (driver) driver->Close();
+        driver.reset();
+    }
+}
+
 std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
 
 INSTANTIATE_TEST_SUITE_P(LineByLine, SplitPaymentBegun,
                          testing::Values("TFpHcp", "TFpHcpSecunda", "TFpPosNet"), ClassOf);
+
+INSTANTIATE_TEST_SUITE_P(Hcp, PaymentPartRefused, testing::Values("TFpHcp", "TFpHcpSecunda"),
+                         ClassOf);
 
 }  // namespace

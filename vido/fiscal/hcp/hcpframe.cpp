@@ -46,6 +46,16 @@ bool CheckFrame(std::string_view frame, int width) {
     return frame.substr(size - 2) == CalcBcc(frame.substr(0, size - 2));
 }
 
+std::size_t WholeFrameSize(std::string_view buffer) {
+    if (buffer.empty() || (buffer[0] != kShort && buffer[0] != kLong)) return 0;
+    for (int width : {1, 2}) {
+        const std::size_t size = FrameSize(buffer, width);
+        if (size > 0 && buffer.size() >= size && CheckFrame(buffer.substr(0, size), width))
+            return size;
+    }
+    return 0;
+}
+
 std::string FrameData(std::string_view frame, int width) {
     std::size_t size = FrameSize(frame, width);
     if (size == 0 || frame.size() < size) return "";

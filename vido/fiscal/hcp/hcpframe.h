@@ -40,6 +40,10 @@ std::size_t FrameSize(std::string_view buffer, int width);
 // Whether a whole frame (FrameSize bytes) carries the right check.
 bool CheckFrame(std::string_view frame, int width);
 
+// Bytes a whole frame with the right check takes at buffer[0], read with either width of the
+// length field (a reply's is its own request's); 0 when no such frame stands there.
+std::size_t WholeFrameSize(std::string_view buffer);
+
 // The data of a whole frame: command byte and what follows, without the check.
 std::string FrameData(std::string_view frame, int width);
 

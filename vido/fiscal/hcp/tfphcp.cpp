@@ -1,5 +1,7 @@
 #include "vido/fiscal/hcp/tfphcp.h"
 
+#include <algorithm>
+
 #include "platform/serial/serial.h"
 #include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
@@ -21,6 +23,13 @@ namespace {
 constexpr int kEmptyReads = 20;
 constexpr int kTransmissions = 3;
 constexpr int kBadFrames = 3;
+// A receipt-state query right after an exchange the device left unanswered waits a fifth of
+// an exchange's reads (2 s at the default read wait), and never less than this: a device gone
+// silent holds the window for one exchange limit, not two, and one that answers again gets
+// its moment on a busy line.
+constexpr int kSettleParts = 5;
+constexpr int kSettleLeastMs = 200;
+constexpr const char* kStateQuery = "38";
 
 }  // namespace
 
@@ -32,6 +41,7 @@ void TFpHcp::ResetMembers() {
     SetRx = [](bool) {};
     SetTx = [](bool) {};
     lConnected = false;
+    unanswered_ = false;
     cParity = "N";
     nDataBits = 8;
     nStop = 1;
@@ -106,12 +116,14 @@ bool TFpHcp::MsgSndRcv(const std::string& cmd, const std::string& frame) {
     nErrSub = 0;
     cBuffer.clear();
     std::string buffer;
+    const int reads = cmd == kStateQuery && unanswered_ ? SettleReads() : kEmptyReads;
     // An answer that came after its own exchange had given up must not answer this one.
     com::COM_FLUSH(nCom);
     Send(frame);
     LedReceive(true);
-    if (AwaitAcceptance(frame, buffer)) AwaitAnswer(cmd, hcp::LengthWidth(frame[0]), buffer);
+    if (AwaitAcceptance(frame, buffer, reads)) AwaitAnswer(cmd, frame, buffer, reads);
     LedReceive(false);
+    unanswered_ = nError == 31;
     if (nError > 0) {
         cBuffer.clear();
         ErrDisplay(cmd);
@@ -126,11 +138,17 @@ void TFpHcp::ReadInto(std::string& buffer, int& emptyReads) {
     else buffer += bytes;
 }
 
-bool TFpHcp::AwaitAcceptance(const std::string& frame, std::string& buffer) {
+int TFpHcp::SettleReads() const {
+    const int least = (kSettleLeastMs + nReadWait - 1) / std::max(nReadWait, 1);
+    return std::min(kEmptyReads, std::max(kEmptyReads / kSettleParts, least));
+}
+
+bool TFpHcp::AwaitAcceptance(const std::string& frame, std::string& buffer, int reads) {
     int emptyReads = 1;
     int transmissions = 1;
     for (;;) {
         ReadInto(buffer, emptyReads);
+        PassLateReplies(buffer);
         auto ack = buffer.find(hcp::kAck);
         if (ack != std::string::npos) {
             buffer.erase(0, ack + 1);  // what follows is the start of the answer
@@ -145,20 +163,39 @@ bool TFpHcp::AwaitAcceptance(const std::string& frame, std::string& buffer) {
             buffer.clear();
             Send(frame);
         }
-        if (emptyReads > kEmptyReads) {
+        if (emptyReads > reads) {
             nError = 31;
             return false;
         }
     }
 }
 
-void TFpHcp::AwaitAnswer(const std::string& cmd, int width, std::string& buffer) {
+void TFpHcp::PassLateReplies(std::string& buffer) {
+    static const std::string marks{hcp::kAck, hcp::kNak, hcp::kShort, hcp::kLong};
+    for (std::size_t at = buffer.find_first_of(marks); at != std::string::npos;
+         at = buffer.find_first_of(marks, at)) {
+        if (buffer[at] == hcp::kAck || buffer[at] == hcp::kNak) return;
+        const std::size_t size = hcp::WholeFrameSize(std::string_view(buffer).substr(at));
+        if (size == 0) {
+            ++at;
+            continue;
+        }
+        Send(std::string(1, hcp::kAck));
+        buffer.erase(at, size);
+    }
+}
+
+void TFpHcp::AwaitAnswer(const std::string& cmd, const std::string& frame, std::string& buffer,
+                         int reads) {
+    const int width = hcp::LengthWidth(frame[0]);
     AnswerWait wait;
+    const std::string request = hcp::FrameData(frame, width);
+    wait.command = request.empty() ? -1 : static_cast<unsigned char>(request[0]);
     // What came with the 06 is looked at before the port is read again: a read waits for
     // bytes that may not come.
     while (!TakeAnswer(cmd, width, buffer, wait)) {
         ReadInto(buffer, wait.emptyReads);
-        if (wait.emptyReads > kEmptyReads) {
+        if (wait.emptyReads > reads) {
             nError = 31;
             return;
         }
@@ -197,13 +234,21 @@ bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, 
     std::string frame = buffer.substr(0, size);
     if (hcp::CheckFrame(frame, width)) {
         std::string data = hcp::FrameData(frame, width);
+        Send(std::string(1, hcp::kAck));
+        // A reply the device sent late to an earlier request names that request's command:
+        // it is passed over, and this one's awaited after it.
+        if (!data.empty() && data[0] != hcp::kErrorMark &&
+            static_cast<unsigned char>(data[0]) != wait.command) {
+            buffer.erase(0, size);
+            wait.begun = false;
+            return TakeAnswer(cmd, width, buffer, wait);
+        }
         if (int code = hcp::ErrorFrameCode(data); code > 0) {
             nError = 51;
             nErrSub = code;
         } else if (!data.empty()) {
             cBuffer = data.substr(1);
         }
-        Send(std::string(1, hcp::kAck));
         return true;
     }
     if (++wait.badFrames > kBadFrames) {

@@ -251,7 +251,10 @@ private:
     // The articles of the sale the device does not hold, programmed before the receipt opens.
     std::string KnownArticles(const std::vector<FpLine>& sale);
     // The payment, each part recorded in dokId's note before it goes, and the close. A
-    // receipt whose payment had begun (own.taken) is paid only what is still due.
+    // receipt whose payment had begun (own.taken) is paid only what is still due; one whose
+    // recorded parts the device's figures do not place gets nothing, and the cashier is told
+    // what it shows. A part the device did not take leaves the note; what stays open after
+    // the parts it took is paid in cash.
     std::string SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId, TType& pay,
                               const FpOwnReceipt& own, bool* completed);
     // The device forgot the article of a line after its receipt opened: the beginning it holds
@@ -266,25 +269,48 @@ private:
     // The last refusal says the device does not know the line's article, or would not program
     // it while the receipt is open.
     bool ArticleForgotten() const;
-    // The receipt state, asked again while the device does not answer, a bounded number of
-    // times.
-    TrsState AskTrs();
+    // What a run of payment parts came to: how many the device acknowledged, and whether the
+    // next one was refused by the device's answer or had its reply lost.
+    struct PartsRun {
+        std::size_t acked = 0;
+        bool refused = false;
+        bool lost = false;
+    };
+    // The parts in order, up to the first one not acknowledged.
+    PartsRun PayParts(const std::vector<FpPaidPart>& parts);
+    // How many of the parts the device took, the receipt having been due `due` before them and
+    // now in state: those it acknowledged, and the one whose reply was lost when its figures
+    // show it taken. Nothing when they cannot tell.
+    static std::optional<std::size_t> TakenParts(const PartsRun& run,
+                                                 const std::vector<FpPaidPart>& parts,
+                                                 rt::Money due, const TrsState& state);
     void ResetMembers();
     // Appends one read's bytes to buffer, counting a read that brought nothing.
     void ReadInto(std::string& buffer, int& emptyReads);
-    // Waits for 06, sending the frame again on 0F; false with nError set otherwise.
-    bool AwaitAcceptance(const std::string& frame, std::string& buffer);
-    // Waits for the reply frame (or a status, or a damage byte) and answers it.
-    void AwaitAnswer(const std::string& cmd, int width, std::string& buffer);
+    // The empty reads a receipt-state query right after an unanswered exchange waits.
+    int SettleReads() const;
+    // A whole reply the device sent late to an earlier request, ahead of this one's 06 or 0F,
+    // is acknowledged and dropped from buffer: none of its bytes counts as either.
+    void PassLateReplies(std::string& buffer);
+    // Waits for 06, sending the frame again on 0F, until reads reads brought nothing; false
+    // with nError set otherwise.
+    bool AwaitAcceptance(const std::string& frame, std::string& buffer, int reads);
+    // Waits for the reply frame to the request frame (or a status, or a damage byte) and
+    // answers it, until reads reads brought nothing.
+    void AwaitAnswer(const std::string& cmd, const std::string& frame, std::string& buffer,
+                     int reads);
     struct AnswerWait {
         int emptyReads = 1;
         int badFrames = 1;
         bool begun = false;  // a reply frame starts at buffer[0]
+        int command = -1;    // the request's command byte, which its reply names
     };
     // Takes what the buffer holds so far; true when the exchange has ended.
     bool TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& wait);
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
+    // The last exchange ended with the device silent.
+    bool unanswered_ = false;
     // A device code (with error 51) whose box is not shown: its refusal is being mended.
     int quietCode_ = 0;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };

@@ -10,6 +10,7 @@
 
 #include "platform/gui/app.h"
 #include "runtime/text.h"
+#include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
@@ -38,8 +39,6 @@ constexpr long long kTestPlu = 65000;
 // The device's refusal of a new article under a number it holds.
 constexpr int kDeviceError = 51;
 constexpr int kArticleExists = 10;
-// State queries before a silent device is given up.
-constexpr int kStateAsks = 3;
 
 using fpstop::kNoAnswer;
 constexpr const char* kSilent = "Fiskalni uredjaj se ne odaziva.\r\nRacun je ostao otvoren.";
@@ -65,6 +64,34 @@ std::string ForgottenText(const FpLine& line, Money paid) {
     return "Fiskalni uredjaj vise ne zna artikal \"" + line.naziv +
            "\", a racun je vec zapocet: odstampani pocetak racuna je naplacen gotovinom (" +
            paid.Text() + ") i zatvoren.\r\nOstale stavke idu na sledeci racun.";
+}
+
+std::string PartsText(const std::vector<FpPaidPart>& parts) {
+    std::string text;
+    for (const FpPaidPart& part : parts)
+        text += std::string(text.empty() ? "" : ", ") +
+                (part.kind == FpPaidPart::Card     ? "kartica "
+                 : part.kind == FpPaidPart::Cheque ? "cek "
+                                                   : "gotovina ") +
+                part.amount.Text();
+    return text;
+}
+
+// The device's figures cannot tell which recorded parts it took: what it shows, what went,
+// and what the cashier does; nothing was sent again.
+std::string UntoldText(Money due, const std::vector<FpPaidPart>& parts) {
+    return "Fiskalni uredjaj drzi otvoren racun ove prodaje i za naplatu javlja " + due.Text() +
+           ", a poslati su mu delovi placanja: " + PartsText(parts) +
+           ". Iz toga se ne vidi koje je od njih naplatio, pa mu nista nije ponovo poslato.\r\n"
+           "Prodaja ostaje na ekranu: pogledajte traku uredjaja, na tastaturi uredjaja naplatite "
+           "delove koje nije naplatio, svaki istom vrstom placanja, pa pritisnite End.";
+}
+
+std::string RestInCashText(const std::vector<FpPaidPart>& refused, Money rest) {
+    return "Fiskalni uredjaj nije naplatio: " + PartsText(refused) + ".\r\nOstatak racuna (" +
+           rest.Text() +
+           ") uredjaj je naplatio gotovinom: naplatite ga od kupca u gotovini. Racun je zavrsen i "
+           "tako upisan.";
 }
 
 }  // namespace
@@ -153,12 +180,6 @@ FpArtikliUpkeep::Options TFpHcp::ArticleOptions() {
     return o;
 }
 
-TFpHcp::TrsState TFpHcp::AskTrs() {
-    TrsState state = ReadTrs();
-    for (int ask = 1; ask < kStateAsks && !state.answered; ++ask) state = ReadTrs();
-    return state;
-}
-
 std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId, FpOwnReceipt* own) {
     const TrsState start = ReadTrs();
     if (!start.answered) return kSilent;
@@ -198,7 +219,7 @@ std::string TFpHcp::GoOn(const std::string& dokId, const TrsState& start, TProgB
     if (!taken) return opened ? fpstop::kOtherLines : kAlreadyOpen;
     *own = *taken;
     // A receipt being paid takes no more lines.
-    if (!own->taken.empty())
+    if (!own->taken.empty() || !own->left.empty())
         return own->held == commands.size() ? std::string() : fpstop::kOtherLines;
     return SellFrom(dokId, own->held, lines.Lines(), commands, bar);
 }
@@ -228,7 +249,8 @@ std::string TFpHcp::SellFrom(const std::string& dokId, std::size_t next,
             if (took && !NoteAcked(dokId, next, c.acked)) return kNoteFailed;
             if (forgotten && !took && state.answered && state.open)
                 return CloseBeginning(dokId, state.due, line);
-            return state.answered ? kLineRefused : kNoAnswer;
+            // No payment went: whatever the device holds, it finished nothing.
+            return state.answered && !took ? kLineRefused : fpstop::kNoAnswerUnpaid;
         }
         if (!NoteAcked(dokId, next, c.acked)) return kNoteFailed;
     }
@@ -246,11 +268,44 @@ bool TFpHcp::LineTaken(const TrsState& state, const std::vector<SaleCommand>& co
 std::string TFpHcp::CloseBeginning(const std::string& dokId, Money due, const FpLine& line) {
     // Stored as printed, the beginning is the sale's first document; its lines are on paper.
     if (!NotePaid(dokId, 0, {{FpPaidPart::Cash, due}})) return kNoteFailed;
-    RacunPlati(due);
-    const TrsState state = AskTrs();
+    // A refused payment is no part of the note.
+    if (!RacunPlati(due) && Answered() && !NotePaid(dokId, 0, {})) return kNoteFailed;
+    const TrsState state = ReadTrs();
     if (!state.answered) return kNoAnswer;
     if (state.open) return kNotClosed;
     return ForgottenText(line, due);
+}
+
+TFpHcp::PartsRun TFpHcp::PayParts(const std::vector<FpPaidPart>& parts) {
+    PartsRun run;
+    for (const FpPaidPart& part : parts) {
+        if (PayPart(part)) {
+            ++run.acked;
+            continue;
+        }
+        (Answered() ? run.refused : run.lost) = true;
+        break;
+    }
+    return run;
+}
+
+std::optional<std::size_t> TFpHcp::TakenParts(const PartsRun& run,
+                                              const std::vector<FpPaidPart>& parts, Money due,
+                                              const TrsState& state) {
+    // The device's answers tell: the parts it acknowledged, none after a refused one.
+    if (!run.lost) return run.acked;
+    Money acked;
+    for (std::size_t i = 0; i < run.acked; ++i) acked += parts[i].amount;
+    const Money lost = parts[run.acked].amount;
+    // The part whose reply was lost is the only one that can have closed the receipt, and it
+    // would have closed it had it come to what was due.
+    if (!state.open) return run.acked + 1;
+    if (acked + lost >= due) return run.acked;
+    // Its amount due fell by the part, or, having fallen by the parts acknowledged, by no more.
+    if (state.due == due - acked - lost) return run.acked + 1;
+    if (run.acked > 0 && state.due == due - acked) return run.acked;
+    // Unmoved: a device that reads the receipt's total while it is being paid shows the same.
+    return std::nullopt;
 }
 
 std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
@@ -263,7 +318,10 @@ std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::str
     // due is paid, in the recorded parts when they come to it (card stays card), else as the
     // cashier pays it now.
     const std::vector<FpPaidPart>& before = own.taken;
-    if (!before.empty() && !lines.answered) return kNoAnswer;
+    if ((!before.empty() || !own.left.empty()) && !lines.answered) return kNoAnswer;
+    // Parts recorded, the device's amount no lower for any of them: it may have taken none,
+    // or be one that reads the receipt's total while it is being paid. Nothing goes again.
+    if (before.empty() && !own.left.empty()) return UntoldText(lines.due, own.left);
     std::vector<FpPaidPart> parts = own.left;
     if (before.empty() || FpSumOf(parts) != lines.due) {
         if (lines.answered) FpSetPayPart(pay, "Izn", lines.due);
@@ -273,29 +331,41 @@ std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::str
     }
     // Each part is in the note before it goes: a receipt closed at the start after some of
     // them is stored with what the device took.
-    if (!NotePaid(dokId, before.size(), parts)) return kNoteFailed;
-    std::size_t sent = 0;
-    while (sent < parts.size() && PayPart(parts[sent])) ++sent;
-    TrsState state = AskTrs();
+    const std::size_t from = before.size();
+    const Money due = lines.answered ? lines.due : FpPayPart(pay, "Izn");
+    if (!NotePaid(dokId, from, parts)) return kNoteFailed;
+    const PartsRun run = PayParts(parts);
+    // A refused part, and those after it, never reached the device: out of the note at once,
+    // so that nothing takes them for paid.
+    if (run.refused && !NotePaid(dokId, from + run.acked, {})) return kNoteFailed;
+    TrsState state = ReadTrs();
     if (!state.answered) return kNoAnswer;
-    // What the device took of them: every one when it closed the receipt, else by how much
-    // its open amount fell; what it still holds open is paid in cash.
-    const std::size_t count =
-        sent == parts.size() || !state.open
-            ? parts.size()
-            : FpPartsWithin(parts, lines.answered ? lines.due - state.due : Money());
+    const std::optional<std::size_t> count = TakenParts(run, parts, due, state);
+    if (!count) {
+        std::vector<FpPaidPart> noted = before;
+        noted.insert(noted.end(), parts.begin(), parts.end());
+        return UntoldText(state.due, noted);
+    }
+    if (run.lost && *count < parts.size() && !NotePaid(dokId, from + *count, {}))
+        return kNoteFailed;
+    const std::vector<FpPaidPart> paid(parts.begin(), parts.begin() + long(*count));
     std::vector<FpPaidPart> took = before;
-    took.insert(took.end(), parts.begin(), parts.begin() + long(count));
+    took.insert(took.end(), paid.begin(), paid.end());
+    // What the device still holds open is paid in cash: what its answers leave of the amount
+    // due, which it reports, unless it reports the receipt's total while being paid.
     Money rest;
     if (state.open) {
-        rest = state.due;
+        rest = due - FpSumOf(paid);
+        if (rest <= Money() || (state.due != rest && state.due != due))
+            return UntoldText(state.due, took);
         if (!NotePaid(dokId, took.size(), {{FpPaidPart::Cash, rest}})) return kNoteFailed;
-        RacunPlati(rest);
-        state = AskTrs();
+        if (!RacunPlati(rest) && Answered() && !NotePaid(dokId, took.size(), {}))
+            return kNoteFailed;
+        state = ReadTrs();
         if (!state.answered) return kNoAnswer;
     }
     FpReceiptOutcome::Taken taken = FpTakenOf(took);
-    taken.all = before.empty() && count == parts.size();
+    taken.all = before.empty() && *count == parts.size();
     if (!before.empty()) {
         FpSetPayPart(pay, "Izn", lines.due + FpSumOf(before));
         // A cheque part carries the transfer too: the cashier's split stays where it went whole.
@@ -306,7 +376,11 @@ std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::str
     }
     FpReceiptOutcome::Record(pay, taken, state.open ? Money() : rest);
     *completed = !state.open;
-    return *completed ? "" : kNotClosed;
+    if (!*completed) return kNotClosed;
+    // The cashier took the payment as typed: the device finished it otherwise.
+    if (rest > Money())
+        rt::MsgBox(RestInCashText({parts.begin() + long(*count), parts.end()}, rest), "Paznja");
+    return "";
 }
 
 }  // namespace vido

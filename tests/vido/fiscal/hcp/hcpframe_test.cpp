@@ -47,6 +47,27 @@ TEST(HcpFrame, CheckIsKeptToSixteenBits) {
     EXPECT_TRUE(hcp::CheckFrame(big, 2));
 }
 
+// A late reply ahead of an acceptance is known as a whole frame of either width with its
+// check right, and only then.
+TEST(HcpFrame, AWholeFrameOfEitherWidth) {
+    const std::string shortReply = hcp::PackFrame("\x24\x0F\x11", 1);
+    const std::string longReply = hcp::PackFrame("\x13"s + std::string(300, '\x06'), 2);
+    std::string damaged = shortReply;
+    damaged.back() = char(damaged.back() ^ 1);
+    struct Case {
+        std::string buffer;
+        std::size_t size;
+    } cases[] = {
+        {shortReply, shortReply.size()},
+        {shortReply + "\x06\x02", shortReply.size()},
+        {longReply, longReply.size()},
+        {shortReply.substr(0, 4), 0},
+        {damaged, 0},
+        {"\x06" + shortReply, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hcp::WholeFrameSize(c.buffer), c.size) << Hex(c.buffer);
+}
+
 TEST(HcpFrame, ReplyFramesAreCutByTheRequestsWidth) {
     std::string reply = "\x02\x02\x7F\x12\x00\x93"s;
     struct Case {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/gui/keys.h"
 #include "runtime/money.h"
+#include "runtime/ui.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/fptestkit.h"
@@ -354,7 +357,10 @@ TEST_F(RacunTest, AReceiptStoppedMidLinesGoesOnWithTheRestAtTheRetry) {
         sim.SetFaults(c.faults);
         Value first = fp.Racun(&owner, dok, *Pay(520, 600));
         sim.SetFaults({});
-        EXPECT_NE(Pairs(first).find("ZAVRSEN=.F.;"), std::string::npos);
+        // No payment went: the device finished nothing, and the cashier reads so.
+        EXPECT_NE(Pairs(first).find("ZAVRSEN=.F.;PREKID="s + vido::fpstop::kNoAnswerUnpaid),
+                  std::string::npos)
+            << Pairs(first);
         ASSERT_TRUE(printer.ReceiptOpen());
         EXPECT_EQ(printer.Due(), c.due);
         // Another sale that begins alike gets nothing onto it.
@@ -423,7 +429,9 @@ TEST_F(RacunTest, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
 // The cash part of a split payment taken, then the device silent: the receipt is the sale's,
 // its payment begun. Closed again (the next start took it on), only what is still due is paid,
 // in the recorded parts when they come to it: the card stays card whatever the cashier typed
-// this time. A device that took nothing of the payment is paid as the cashier pays now.
+// this time. A device whose amount shows none of the recorded parts taken may have taken
+// some (one that reports the receipt's total while it is being paid shows the same): nothing
+// goes to it again, and the cashier is told what it shows.
 TEST_F(RacunTest, APaymentBegunIsPaidOnlyWhatIsStillDue) {
     struct Case {
         const char* name;
@@ -437,8 +445,13 @@ TEST_F(RacunTest, APaymentBegunIsPaidOnlyWhatIsStillDue) {
          "IZN=52000;GOT=30000;CEK=0;KRE=22000;RAC=0;UPL=52000;POV=0;ZAVRSEN=.T.;"},
         {"nothing heard",
          {.silentFrom = 0x33},
-         {"60000/0"},
-         "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;POV=8000;ZAVRSEN=.T.;"},
+         {},
+         "IZN=52000;GOT=60000;CEK=0;KRE=0;RAC=0;UPL=60000;ZAVRSEN=.F.;PREKID=Fiskalni "
+         "uredjaj drzi otvoren racun ove prodaje i za naplatu javlja 520.00, a poslati su mu "
+         "delovi placanja: gotovina 300.00, kartica 220.00. Iz toga se ne vidi koje je od njih "
+         "naplatio, pa mu nista nije ponovo poslato.\r\nProdaja ostaje na ekranu: pogledajte "
+         "traku uredjaja, na tastaturi uredjaja naplatite delove koje nije naplatio, svaki istom "
+         "vrstom placanja, pa pritisnite End.;"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -461,9 +474,104 @@ TEST_F(RacunTest, APaymentBegunIsPaidOnlyWhatIsStillDue) {
         for (std::size_t i = payments; i < all.size(); ++i)
             paid.push_back(std::to_string(all[i].amount) + "/" + std::to_string(all[i].type));
         EXPECT_EQ(paid, c.paid);
+        // Told, the cashier finishes the payment on the device's keys.
+        if (printer.ReceiptOpen()) printer.Model().PayRestAndClose();
         EXPECT_EQ(printer.ReceiptsClosed(), closed + 1);
         EXPECT_EQ(SoldFrom(0).size(), std::size_t(3 * n)) << "no line sent twice";
     }
+}
+
+// The cash part of cash 300.00 and card 220.00 carried out, its reply lost: the device's
+// figures judge it. A device whose amount due fell by it took it, and what it leaves is paid
+// in cash; one that reports the receipt's total while it is being paid cannot tell, so
+// nothing more goes to it and the cashier is told what it shows.
+TEST_F(RacunTest, APartWhoseReplyWasLostIsJudgedByTheDevicesFigures) {
+    struct Case {
+        const char* name;
+        bool tellsTotal;
+        std::vector<std::string> paid;  // the device's payments, "amount/type"
+        std::string pairs;
+    } cases[] = {
+        {"the amount due fell by it",
+         false,
+         {"30000/0", "22000/0"},
+         "IZN=52000;GOT=52000;CEK=0;KRE=0;RAC=0;UPL=52000;POV=0;ZAVRSEN=.T.;"},
+        {"the device reports its total",
+         true,
+         {"30000/0"},
+         "IZN=52000;GOT=30000;CEK=0;KRE=22000;RAC=0;UPL=52000;POV=0;ZAVRSEN=.F.;PREKID=Fiskalni "
+         "uredjaj drzi otvoren racun ove prodaje i za naplatu javlja 520.00, a poslati su mu "
+         "delovi placanja: gotovina 300.00, kartica 220.00. Iz toga se ne vidi koje je od njih "
+         "naplatio, pa mu nista nije ponovo poslato.\r\nProdaja ostaje na ekranu: pogledajte "
+         "traku uredjaja, na tastaturi uredjaja naplatite delove koje nije naplatio, svaki istom "
+         "vrstom placanja, pa pritisnite End.;"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dok = "00125500008" + std::to_string(++n);
+        for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
+        const std::size_t payments = printer.Payments().size();
+        printer.StateTellsTotal(c.tellsTotal);
+        sim.SetFaults({.dropReplyOf = 0x33});
+        const Value result = fp.Racun(&owner, dok, *Pay(520, 300, 220));
+        sim.SetFaults({});
+        printer.StateTellsTotal(false);
+        EXPECT_EQ(Pairs(result), c.pairs);
+        std::vector<std::string> paid;
+        const auto all = printer.Payments();
+        for (std::size_t i = payments; i < all.size(); ++i)
+            paid.push_back(std::to_string(all[i].amount) + "/" + std::to_string(all[i].type));
+        EXPECT_EQ(paid, c.paid) << "nothing paid twice";
+        if (printer.ReceiptOpen()) printer.Model().PayRestAndClose();
+    }
+}
+
+// The driver counting the commands it sends.
+class CountedHcp : public vt::Hcp {
+public:
+    bool Message(const std::string& cmd, const std::vector<std::string>& params = {},
+                 const std::string& kind = "S") override {
+        sent.push_back(cmd);
+        return vt::Hcp::Message(cmd, params, kind);
+    }
+    std::vector<std::string> sent;
+};
+using CountedRacunTest = HcpRacun<CountedHcp>;
+
+// The cash part taken, the device silent at the card part: the window is free after that
+// exchange's limit and one short state query, not after more whole limits; the cashier reads
+// the device's box once and the stop.
+TEST_F(CountedRacunTest, ASilentPaymentPartFreesTheWindowAfterOneLimitAndAShortStateQuery) {
+    const std::string dok = "001255000071";
+    for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
+    sim.SetFaults({.silentFrom = 0x33, .after = 1});
+    Value result;
+    long long waited = 0;
+    {
+        rt::SameBoxOnce oneBoxEach;  // as the sale window closes a sale
+        const auto start = std::chrono::steady_clock::now();
+        result = fp.Racun(&owner, dok, *Pay(520, 300, 220));
+        waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - start)
+                     .count();
+    }
+    sim.SetFaults({});
+    EXPECT_NE(Pairs(result).find("ZAVRSEN=.F.;PREKID="s + vido::fpstop::kNoAnswer),
+              std::string::npos)
+        << Pairs(result);
+    const auto last = std::find(fp.sent.rbegin(), fp.sent.rend(), "33");
+    ASSERT_NE(last, fp.sent.rend());
+    EXPECT_EQ(std::vector<std::string>(fp.sent.rbegin(), last), std::vector<std::string>{"38"})
+        << "after the silent part: one state query";
+    EXPECT_EQ(boxes.Take(), "Greska [TFpHcp:33] | (31) Uredjaj se ne odaziva");
+    // A whole limit is 20 empty reads; the old way asked the state three more whole limits.
+    const long long limit = 20LL * vt::kTestReadWait;
+    EXPECT_GE(waited, limit);
+    EXPECT_LT(waited, 3 * limit) << "the state query waited whole limits again";
+    std::printf("silent payment part: the window free after %lld ms (limit %lld ms)\n", waited,
+                limit);
+    RecordProperty("waited_ms", std::to_string(waited));
 }
 
 // The narrow model sells 12.5 as 12 and 0.5: stopped between the two, the retry sends only

@@ -385,6 +385,26 @@ TEST_F(HcpTest, LateReplyIsNotTakenForTheNextOne) {
     EXPECT_EQ(vt::Hex(fp.cBuffer), "33");
 }
 
+// A reply the device sends after its exchange gave up, while the next request awaits its
+// acceptance: none of its bytes (a 0F among them) is taken for that request's 06 or 0F, so the
+// next request goes once and gets its own reply.
+TEST_F(HcpTest, ALateReplyAheadOfTheNextAcceptanceIsPassedOver) {
+    ASSERT_TRUE(fp.Open());
+    sim.Device().On(0x24, [](std::string_view) { return vt::HcpAnswer{"\x0F\x11"}; });
+    int heard = 0;
+    sim.Device().On(0x25, [&heard](std::string_view) {
+        ++heard;
+        return vt::HcpAnswer{"\x33"};
+    });
+    sim.SetFaults({.lateMs = 600, .lateOf = 0x24});
+    EXPECT_FALSE(fp.Message("24"));
+    EXPECT_EQ(fp.nError, 31);
+    // Sent at once: the device still holds back the first reply.
+    ASSERT_TRUE(fp.Message("25"));
+    EXPECT_EQ(vt::Hex(fp.cBuffer), "33");
+    EXPECT_EQ(heard, 1) << "the request went once";
+}
+
 TEST_F(HcpTest, RepliesReadThroughTheDriversCodecs) {
     sim.Device().On(0x02, [](std::string_view) {
         return vt::HcpAnswer{vido::hcp::NumToByte(8, 86400000) + vido::hcp::NumToByte(4, 1050)};
