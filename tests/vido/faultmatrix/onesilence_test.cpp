@@ -198,8 +198,7 @@ TEST_P(SilentAtALine, SaysTheReceiptWasNotFinished) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Serial, SilentAtALine,
-                         testing::Values("TFpPosNet", "TFpDp25", "TFpGaleb", "TGpGaleb"),
-                         ClassOf);
+                         testing::Values("TFpPosNet", "TFpDp25", "TFpGaleb", "TGpGaleb"), ClassOf);
 
 // Cash 100.00 and card 93.50, the card refused by the device: the receipt is finished in
 // cash, the cashier is told which part and how much the buyer pays in cash, and the sale is
@@ -212,7 +211,8 @@ TEST_P(RefusedCard, IsFinishedInCashAndTheCashierIsToldSo) {
     boxes.Clear();
     {
         vt::ModalScript script;
-        vt::PayTyped(script, {{&vido::TNaplata::EdtGot, "100"}, {&vido::TNaplata::EdtKre, "93.50"}});
+        vt::PayTyped(script,
+                     {{&vido::TNaplata::EdtGot, "100"}, {&vido::TNaplata::EdtKre, "93.50"}});
         for (int i = 0; i < 6; ++i) script.Do([this](QWidget* d) { Answer(d); }, true);
         window->Racun("G");
     }

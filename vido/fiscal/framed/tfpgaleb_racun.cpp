@@ -69,6 +69,8 @@ std::pair<bool, rt::Money> TFpGaleb::RacunInfo() { return TrsInfo(); }
 bool TFpGaleb::RacunPlati(rt::Money amount) { return TrsEnd(amount > Money() ? amount : Money()); }
 
 long long TFpGaleb::ReceiptMark(const std::string&) {
+    // The closing tells a silent device once, with what happens to the sale.
+    const SilenceToldByStop hush(*this);
     if (!Message("110")) return -1;
     rt::Array f = Extract("NNNNNN");
     const framed::DaySumFields& s = profile_.daySums;

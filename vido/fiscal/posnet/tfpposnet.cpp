@@ -184,8 +184,7 @@ std::string TFpPosNet::Capture(bool noLimit) {
         if (Now() - start < wait) continue;
         // One limit for the whole wait: the cashier may wait the question's 30 seconds more,
         // once. The sale's road does not ask: its stop says what happens to the sale.
-        if (!saleRoad_ && !asked &&
-            ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) == 1) {
+        if (!saleRoad_ && !asked && ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) == 1) {
             asked = true;
             wait = kAskEvery;
             start = Now();

@@ -334,9 +334,9 @@ TEST_F(PosNetRacun, DeviceFaultsNeverReportAReceiptOtherwiseThanItEnded) {
     Line("001255000124", "000002", "1", "45");
     Sent();
     result = fp.Racun(&owner, "001255000124", *PaymentRecord(45, 45));
-    EXPECT_NE(ParaPairs(result).find(std::string("ZAVRSEN=.F.;PREKID=") +
-                                     vido::fpstop::kNoAnswerUnpaid),
-              std::string::npos)
+    EXPECT_NE(
+        ParaPairs(result).find(std::string("ZAVRSEN=.F.;PREKID=") + vido::fpstop::kNoAnswerUnpaid),
+        std::string::npos)
         << ParaPairs(result);
     auto silent = Sent();
     EXPECT_EQ(Only(silent, "*i"), "*i");
