@@ -2,6 +2,8 @@
 // Why a receipt stopped, as the sale window shows it: the same words whichever device it
 // was, each ending with what the cashier does next, the sale staying on screen.
 
+#include <string>
+
 namespace vido::fpstop {
 
 // The device went silent once the payment was sent: the next End asks the device what it
@@ -14,6 +16,9 @@ inline constexpr const char* kNoAnswer =
 inline constexpr const char* kNoAnswerUnpaid =
     "Fiskalni uredjaj se ne odaziva; naplata nije poslata, pa racun nije zavrsen.\r\nProdaja "
     "ostaje na ekranu: kada uredjaj ponovo odgovori, pritisnite End.";
+// Which of the two a silent device of dokId's sale gets: the note tells whether any payment
+// was recorded (and so may have gone); a note that cannot be read counts as one that did.
+std::string Silent(const std::string& dokId);
 inline constexpr const char* kNotOpened =
     "Fiskalni uredjaj nije otvorio racun.\r\nProdaja ostaje na ekranu: proverite uredjaj "
     "(papir, poruku na njegovom ekranu), pa pritisnite End.";

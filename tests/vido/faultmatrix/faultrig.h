@@ -97,6 +97,12 @@ public:
         (void)on;
         return false;
     }
+    // The device hears nothing from the receipt's first sale command on (where the class
+    // sends the receipt whole, its document) until Disarm; false when its simulator cannot.
+    virtual bool SilentFromReceipt() { return false; }
+    // The device refuses every card payment until Disarm and takes the others; false when
+    // the class's simulator cannot.
+    virtual bool RefuseCard() { return false; }
     // Once the receipt holds its first line the device forgets the articles of these names
     // (as the device keeps them; none given: every article), and it programs none while a
     // receipt is open; false where the class's device learns no articles or its simulator

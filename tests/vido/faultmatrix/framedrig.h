@@ -100,6 +100,14 @@ public:
         sim_.Device().SetRefused(110, "");
         return true;
     }
+    bool RefuseCard() override {  // the card's payment command begins with its letter
+        sim_.Device().SetRefused(53, "D");
+        return true;
+    }
+    bool SilentFromReceipt() override {
+        sim_.SetFaults({.silent = true, .onlyCommand = 52});
+        return true;
+    }
     bool SilentAfterPayment(int parts, bool replyLost) override {
         sim_.SetFaults(SilentAfterPayments(parts, replyLost));
         return true;

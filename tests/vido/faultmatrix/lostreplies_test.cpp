@@ -145,7 +145,8 @@ TEST_P(SilentDevice, FromLine2FreesTheWindowAfterOneLimitAndAShortStateQuery) {
     }
     rig->Disarm();
     EXPECT_EQ(w.DokId, dokId) << "the sale stays on screen";
-    EXPECT_EQ(stops, std::vector<std::string>{vido::fpstop::kNoAnswer});
+    // No payment went: the receipt was not finished.
+    EXPECT_EQ(stops, std::vector<std::string>{vido::fpstop::kNoAnswerUnpaid});
     EXPECT_EQ(fp->stateQueries, 0) << "the driver's own state query was the last exchange";
     EXPECT_EQ(fp->displays, 0) << "no customer display in a closing the device left";
     EXPECT_EQ(Closed(), 0u);

@@ -61,6 +61,10 @@ public:
         sim_.Device().SetRefused(110, "");
         return true;
     }
+    bool RefuseCard() override {
+        sim_.Device().SetRefused(53, "D");
+        return true;
+    }
 
 private:
     vt::TcpFramedDevice sim_;

@@ -78,6 +78,19 @@ public:
         Put(f);
         return true;
     }
+    bool SilentFromReceipt() override {
+        vt::HcpBestFaults f;
+        f.silentFrom = "RACUN";
+        Put(f);
+        return true;
+    }
+    // The payment document carried out, its reply never sent, nothing answered after it.
+    bool SilentAfterFirstPayment() override {
+        vt::HcpBestFaults f;
+        f.holdReplyOf = "PAY";
+        Put(f);
+        return true;
+    }
     bool LoseArticleReply() override {
         vt::HcpBestFaults f;
         f.dropReplyOf = "N";

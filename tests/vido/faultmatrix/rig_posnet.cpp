@@ -97,6 +97,10 @@ public:
         model_.Refuse("*e", kPaymentRefused);
         return true;
     }
+    bool SilentFromReceipt() override {
+        sim_.SetFaults({.silentFrom = "*l"});
+        return true;
+    }
 
 private:
     static constexpr int kUnknownArticle = 20;

@@ -125,6 +125,8 @@ bool TFpDp25::TrsEnd(rt::Money cash, rt::Money cheque, rt::Money card) {
 bool TFpDp25::InterSec() { return Message("69", "1"); }
 
 long long TFpDp25::ReceiptMark(const std::string&) {
+    // The closing tells a silent device once, with what happens to the sale.
+    const SilenceToldByStop hush(*this);
     if (!Message("65", "4")) return kMarkUnread;
     const rt::Array f = Extract("LNNN");
     if (f.size() < 4) return -1;

@@ -30,8 +30,6 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
     return progress.get() ? progress.get()->*bar : nullptr;
 }
 
-using fpstop::kNoAnswer;
-
 }  // namespace
 
 std::vector<FpAckedLine> TFpDp25::SoldAs(const std::vector<FpLine>& lines) const {
@@ -60,12 +58,13 @@ rt::Value TFpDp25::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped;
+    const SilenceToldByStop hush(*this);
     // The device's receipt is asked about first: opening another, or programming articles
     // into a device holding a receipt, is a command it must refuse. One it holds open is
     // this sale's only as its note tells.
     const TrsState start = ReadTrs();
     std::optional<FpOwnReceipt> own = FpOwnReceipt{};
-    if (!start.answered) stopped = kNoAnswer;
+    if (!start.answered) stopped = fpstop::Silent(dokId);
     else if (start.open && !(own = OwnReceipt(dokId, start))) stopped = fpstop::kOtherOpen;
     if (stopped.empty()) {
         FpProgress progress(owner);
@@ -98,7 +97,7 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, const TrsState& start
         // An opening whose reply was lost may have opened the receipt all the same.
         if (!TrsHdr()) {
             const TrsState open = ReadTrs();
-            if (!open.answered) return kNoAnswer;
+            if (!open.answered) return fpstop::Silent(dokId);
             if (!open.open) return fpstop::kNotOpened;
         }
     }
@@ -114,9 +113,10 @@ std::string TFpDp25::SellReceipt(const std::string& dokId, const TrsState& start
         const std::string data = dp25::SaleLineData(sale[row].plu, sale[row].kol);
         if (data.empty() || !Quietly("52", data)) {
             // A line whose reply was lost may have been taken: the receipt's amount tells. A
-            // refused one stops the receipt, which is never closed short of a line.
+            // refused one stops the receipt, which is never closed short of a line. No payment
+            // has gone while lines still go: the receipt cannot have been finished.
             const TrsState after = ReadTrs();
-            if (!after.answered) return kNoAnswer;
+            if (!after.answered) return fpstop::Silent(dokId);
             if (FpTookByGrowth(before, acked[row].Amount(), after.total) != FpTook::Yes)
                 return fpstop::kLineRefused;
         }

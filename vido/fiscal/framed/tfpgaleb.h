@@ -93,6 +93,7 @@ protected:
     // What a payment run left on the device: the parts it accepted and whether it closed.
     struct TrsPaid {
         rt::Money cash, cheque, card;
+        std::size_t parts = 0;  // how many of the parts, in order, it took
         bool closed = false;
         bool all = false;      // every part accepted (and, for TrsEnd, the receipt closed)
         bool unnoted = false;  // the note could not record the parts: none was sent
@@ -183,6 +184,21 @@ protected:
                  const std::function<FpTook(const TrsState&)>& took, bool* lost);
     // Message whose lost reply shows no box: the caller settles it from the device's state.
     bool Quietly(const std::string& command, const std::string& data = "");
+    // While one lives, a lost reply shows no box: the receipt's stop tells the cashier the
+    // device is silent, once, with what happens to the sale.
+    class SilenceToldByStop {
+    public:
+        explicit SilenceToldByStop(TFpGaleb& fp) : fp_(fp), was_(fp.hushLost_) {
+            fp_.hushLost_ = true;
+        }
+        ~SilenceToldByStop() { fp_.hushLost_ = was_; }
+        SilenceToldByStop(const SilenceToldByStop&) = delete;
+        SilenceToldByStop& operator=(const SilenceToldByStop&) = delete;
+
+    private:
+        TFpGaleb& fp_;
+        bool was_;
+    };
 
     // TrsInfo telling a failed exchange from a closed receipt.
     TrsState ReadTrs();
@@ -265,8 +281,9 @@ protected:
     bool CpCyr = false;
     long nReplyTime = kReplyTime;
     framed::Profile profile_;
-    // How often a close whose answer was lost is asked about.
-    static constexpr int kCloseAsks = 2;
+    // How often a close whose answer was lost is asked about: one short state query, so a
+    // silent device costs one exchange limit and seconds.
+    static constexpr int kCloseAsks = 1;
 
 private:
     void ResetMembers();

@@ -14,6 +14,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/fpheldlines.h"
+#include "vido/fiscal/fppaidincash.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpracunsql.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -37,7 +38,6 @@ TProgBar* BarOf(const FpProgress& progress, TProgBar* TFpProdaja::*bar) {
 
 constexpr const char* kStaysOpen = ".\r\nRacun je ostao otvoren.";
 using fpstop::kLineRefused;
-using fpstop::kNoAnswer;
 using fpstop::kNotClosed;
 using fpstop::kNotOpened;
 using fpstop::kOtherOpen;
@@ -69,6 +69,8 @@ std::pair<bool, rt::Money> TFpGaleb::RacunInfo() { return TrsInfo(); }
 bool TFpGaleb::RacunPlati(rt::Money amount) { return TrsEnd(amount > Money() ? amount : Money()); }
 
 long long TFpGaleb::ReceiptMark(const std::string&) {
+    // The closing tells a silent device once, with what happens to the sale.
+    const SilenceToldByStop hush(*this);
     if (!Message("110")) return kMarkUnread;
     rt::Array f = Extract("NNNNNN");
     const framed::DaySumFields& s = profile_.daySums;
@@ -92,13 +94,14 @@ rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) 
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped;
+    const SilenceToldByStop hush(*this);
     const TrsState start = ReadTrs();
     // A receipt the device holds open is this sale's only as its note tells.
     std::optional<FpOwnReceipt> own = FpOwnReceipt{};
     if (!start.answered) {
         // A device that answers with an error (no paper) says which.
         stopped = nError == 51 ? "Fiskalni uredjaj javlja gresku: " + ErrMsg() + kStaysOpen
-                               : std::string(kNoAnswer);
+                               : fpstop::Silent(dokId);
     } else if (start.open && !(own = OwnReceipt(dokId, start))) {
         stopped = kOtherOpen;
     } else {
@@ -127,7 +130,7 @@ std::string TFpGaleb::Begin(const std::string& dokId, const FpProgress& progress
     // An opening whose answer was lost may still have opened the receipt; a device that
     // does not answer the state either gets nothing more.
     const TrsState opened = ReadTrs();
-    if (!opened.answered) return kNoAnswer;
+    if (!opened.answered) return fpstop::Silent(dokId);
     return opened.open ? "" : kNotOpened;
 }
 
@@ -183,7 +186,8 @@ std::string TFpGaleb::SellLines(const std::string& dokId, std::size_t held, Mone
         auto took = [onDevice, step](const TrsState& s) {
             return FpTookByGrowth(onDevice, step, s.total);
         };
-        if (!Carried("52", commands[i].data, took, &lost)) return lost ? kNoAnswer : kLineRefused;
+        if (!Carried("52", commands[i].data, took, &lost))
+            return lost ? fpstop::Silent(dokId) : kLineRefused;
         // The sent record covers the command: a lost acknowledgement only stops what follows.
         if (!NoteAcked(dokId, i, commands[i].acked)) return fpstop::kNoteFailed;
         onDevice += step;
@@ -194,7 +198,7 @@ std::string TFpGaleb::SellLines(const std::string& dokId, std::size_t held, Mone
 std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
                                  TType& pay, const FpOwnReceipt& own, bool* completed) {
     TrsState state = ReadTrs();
-    if (!state.answered) return kNoAnswer;
+    if (!state.answered) return fpstop::Silent(dokId);
     if (!state.open) return kNotOpened;
     // The device's amount of the whole receipt is the amount due.
     FpSetPayPart(pay, "Izn", state.total);
@@ -205,7 +209,7 @@ std::string TFpGaleb::PayReceipt(const QPointer<QWidget>& owner, const std::stri
     *completed = Settle(dokId, pay, state, own, &lost, &unnoted);
     if (*completed) return "";
     if (unnoted) return fpstop::kNoteFailed;
-    return lost ? kNoAnswer : kNotClosed;
+    return lost ? fpstop::Silent(dokId) : kNotClosed;
 }
 
 bool TFpGaleb::Carried(const std::string& command, const std::string& data,
@@ -227,10 +231,8 @@ bool TFpGaleb::Carried(const std::string& command, const std::string& data,
 }
 
 bool TFpGaleb::Quietly(const std::string& command, const std::string& data) {
-    hushLost_ = true;
-    const bool answered = Message(command, data);
-    hushLost_ = false;
-    return answered;
+    const SilenceToldByStop hush(*this);
+    return Message(command, data);
 }
 
 TFpGaleb::TrsPaid TFpGaleb::PayParts(const std::string& dokId, std::size_t from,
@@ -251,6 +253,7 @@ TFpGaleb::TrsPaid TFpGaleb::PayParts(const std::string& dokId, std::size_t from,
          : p.kind == FpPaidPart::Cheque ? paid.cheque
                                         : paid.cash) += p.amount;
         sent += p.amount;
+        ++paid.parts;
     }
     paid.all = true;
     return paid;
@@ -317,6 +320,10 @@ bool TFpGaleb::Settle(const std::string& dokId, TType& pay, const TrsState& befo
     taken.Add({FpPaidPart::Card, paid.card});
     taken.all = paid.all && !begun;
     FpReceiptOutcome::Record(pay, taken, rest);
+    // The part the device refused (those after it never went) was paid in cash: the buyer
+    // pays that now, not by card.
+    if (completed && !paid.all && rest > Money() && paid.parts < parts.size())
+        FpTellPaidInCash({parts[paid.parts]}, FpPayPart(pay, "Got"));
     return completed;
 }
 

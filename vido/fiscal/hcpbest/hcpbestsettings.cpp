@@ -14,6 +14,15 @@ int QueryWait() {
     return std::min(Settings().Positive(kQueryWaitKey, kDefaultQueryWait), ReadWait());
 }
 
+int ReceiptWait(std::size_t lines) {
+    const long long wait = kReceiptBaseWait + kReceiptLineWait * static_cast<long long>(lines);
+    return static_cast<int>(std::min<long long>(wait, ReadWait()));
+}
+
+int PaymentWait() { return std::min(kPaymentWait, ReadWait()); }
+
+int SettleWait() { return std::min(kSettleWait, QueryWait()); }
+
 FpTcpLink::Options LinkOptions() {
     FpTcpLink::Options o;
     o.socketOptions = {{platform::socket::kSoOobInline, 1}};

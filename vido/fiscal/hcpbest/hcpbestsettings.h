@@ -1,9 +1,12 @@
 #pragma once
 // How long the local XML service driver waits, kept in the program's settings file
-// (section "fiscal"): for the connection, for the whole reply (a daily report may print for
-// a while), and for the reply to a state query, which prints nothing (the device check at
-// the start is one connection and one such query when the service is silent). And the host
-// used when the settings give none.
+// (section "fiscal"): for the connection, for the whole reply (the longest: a daily report
+// may print for a while), and for the reply to a state query, which prints nothing (the
+// device check at the start is one connection and one such query when the service is
+// silent). The sale's documents have limits of their own within the longest: the receipt
+// document as long as its lines may take to print, the payment what the receipt's end
+// takes, and the state query that settles a silence seconds. And the host used when the
+// settings give none.
 
 #include <cstddef>
 
@@ -17,6 +20,17 @@ inline constexpr const char* kQueryWaitKey = "fiscal/hcpbest_query_ms";
 inline constexpr int kDefaultConnectWait = 5000;
 inline constexpr int kDefaultReadWait = 120000;
 inline constexpr int kDefaultQueryWait = 10000;
+// The receipt document: the service opens the receipt and prints every line before it
+// answers. A fiscal printer behind it takes well under a second a line, header and all; the
+// limit leaves several times that, so a 3-line receipt is given up after 11.5 s, not 120 s.
+inline constexpr int kReceiptBaseWait = 10000;
+inline constexpr int kReceiptLineWait = 500;
+// The payment document: the totals, the tax lines, the payments, the fiscal footer and the
+// cut, a few seconds of printing.
+inline constexpr int kPaymentWait = 20000;
+// The state query right after a document went unanswered: a service that answers at all
+// answers it at once; the sale's stop then tells the cashier.
+inline constexpr int kSettleWait = 3000;
 inline constexpr const char* kDefaultHost = "localhost";
 inline constexpr int kDefaultPort = 3535;
 // The largest reply taken: the device's whole article list, 20 000 articles of at most
@@ -28,6 +42,11 @@ int ConnectWait();
 int ReadWait();
 // Never longer than ReadWait.
 int QueryWait();
+// The receipt document of that many lines, the payment document, the state query after a
+// silence: each never longer than ReadWait (the state query than QueryWait).
+int ReceiptWait(std::size_t lines);
+int PaymentWait();
+int SettleWait();
 
 // The link of one message: urgent data inline. The wait is set per message.
 FpTcpLink::Options LinkOptions();

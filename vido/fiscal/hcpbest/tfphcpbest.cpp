@@ -62,7 +62,7 @@ bool TFpHcpBest::Open() { return true; }
 
 bool TFpHcpBest::Close() { return true; }
 
-bool TFpHcpBest::Message(const std::string& command, int settled, Reply reply) {
+bool TFpHcpBest::Message(const std::string& command, int settled, Awaited awaited) {
     last_ = Sent::Not;
     refusal_.clear();
     if (!iOpen()) {
@@ -72,14 +72,14 @@ bool TFpHcpBest::Message(const std::string& command, int settled, Reply reply) {
     bool result = false;
     if (!Send(command)) {
         ErrDisplay();
-    } else if (Receive(reply)) {
+    } else if (Receive(awaited.waitMs > 0 ? awaited.waitMs : hcpbest::ReadWait())) {
         result = true;
         last_ = Sent::Done;
     } else {
         // Only a reply that reads is a refusal; an empty or broken one is a lost reply.
         last_ = nError == 40 && reply_.wellFormed ? Sent::Refused : Sent::Lost;
         if (settled != 0 && last_ == Sent::Refused && nErrFp == settled) refusal_ = ErrText();
-        else ErrDisplay();
+        else if (!(awaited.silenceTold && last_ == Sent::Lost)) ErrDisplay();
     }
     if (!iClose()) ErrDisplay();
     return result;
@@ -110,7 +110,7 @@ bool TFpHcpBest::Send(const std::string& command) {
     return nError == 0;
 }
 
-bool TFpHcpBest::Receive(Reply kind) {
+bool TFpHcpBest::Receive(int wait) {
     LedReceive(true);
     nError = nErrSub = nErrFp = 0;
     notStarted_ = false;
@@ -127,7 +127,6 @@ bool TFpHcpBest::Receive(Reply kind) {
                           return scan.Whole() || scan.Refused();
                       }};
     std::string reply;
-    const int wait = kind == Reply::Query ? hcpbest::QueryWait() : hcpbest::ReadWait();
     if (link_.ReceiveToEnd(reply, wait, repaint, ending) != 0) {
         nError = 30;
         nErrSub = link_.NetError();
@@ -183,7 +182,7 @@ TFpHcpBest& TFpHcpBest::LedReceive(bool on) {
 }
 
 std::pair<rt::Date, std::string> TFpHcpBest::Vreme(const rt::Date&, const std::string&) {
-    if (!Message(hcpbest::StateQuery(), 0, Reply::Query)) return {rt::Date(), ""};
+    if (!Message(hcpbest::StateQuery(), 0, {hcpbest::QueryWait()})) return {rt::Date(), ""};
     auto rows = ReadTagAttr("STANJE_KASE", {"VREME"});
     // Exactly one state child carries the clock; anything else reads as no clock.
     return hcpbest::ClockOf(rows.size() == 1 ? rows.front().front() : std::string());

@@ -21,6 +21,18 @@
 
 namespace vido {
 
+namespace hcpbest {
+
+// How a message's reply is awaited: its limit (0: the longest, ReadWait), and whether a reply
+// that does not come is the caller's to tell (the sale's stop says the device is silent and
+// what happens to the sale: no box for it here).
+struct Awaited {
+    int waitMs = 0;
+    bool silenceTold = false;
+};
+
+}  // namespace hcpbest
+
 class TFpHcpBest : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpHcpBest";
@@ -82,17 +94,16 @@ public:
     rt::Value ArtikleBrisi() override;
 
 protected:
+    using Awaited = hcpbest::Awaited;
     // One exchange; a box for each step that fails. True when the connection, the
     // sending and the reading succeeded and the reply reports success. A refusal with the
     // device's code settled shows no box: its text waits in refusal_ for the caller, which
-    // shows it only when it cannot settle that code itself. A state query's reply is waited
-    // for a shorter time: it prints nothing.
-    enum class Reply { Printing, Query };
-    bool Message(const std::string& command, int settled = 0, Reply reply = Reply::Printing);
+    // shows it only when it cannot settle that code itself.
+    bool Message(const std::string& command, int settled = 0, Awaited awaited = {});
     bool iOpen();
     bool iClose();
     bool Send(const std::string& command);
-    bool Receive(Reply reply = Reply::Printing);
+    bool Receive(int waitMs);
     // The named attributes of the root tag's children named tag (of their children for
     // ReadTagAttr2) in the last reply.
     std::vector<hcpbest::XmlRow> ReadTagAttr(const std::string& tag,
@@ -110,7 +121,9 @@ protected:
         bool open = false;
         std::optional<rt::Money> subtotal;
     };
-    BillState ReadBill();
+    // Awaited QueryWait unless awaited says otherwise (seconds, right after a document went
+    // unanswered).
+    BillState ReadBill(Awaited awaited = {});
     FpArtikliUpkeep::Options UpkeepOptions();
     // The device's article under plu, read from its article list.
     FpHeldArticle HeldArticle(long long plu);
@@ -122,13 +135,11 @@ protected:
     // The service's open receipt with the sale's lines: taken on when it holds them, else
     // the receipt document sent. What stopped it otherwise.
     std::string OpenReceipt(const std::string& dokId, const std::vector<FpAckedLine>& sale);
-    // What stops a receipt of dokId whose service fell silent: a receipt that no payment
-    // went to cannot have been finished.
-    static std::string Silent(const std::string& dokId);
     std::string SendDocument(const std::string& dokId, const std::vector<FpAckedLine>& sale);
-    // The receipt document of dokId; refused for an article the device does not know, the
-    // receipt's articles are programmed again and the document sent again, once.
-    bool SendReceipt(const std::string& dokId, const std::string& document);
+    // The receipt document of dokId, awaited as awaited; refused for an article the device
+    // does not know, the receipt's articles are programmed again and the document sent
+    // again, once.
+    bool SendReceipt(const std::string& dokId, const std::string& document, Awaited awaited);
     // Why the open receipt of state is not taken on for the sale (dokId empty: its lines
     // were sent in this receipt).
     std::string NotThisSale(const std::string& dokId, const std::vector<FpAckedLine>& sale,
@@ -147,8 +158,6 @@ protected:
     bool notStarted_ = false;
     // The box of the last message's refusal that its caller settles (empty: none).
     std::string refusal_;
-    // How many times a payment whose reply was lost is asked about.
-    static constexpr int kCloseAsks = 2;
 
     FpTcpLink link_{hcpbest::LinkOptions()};
 

@@ -13,9 +13,12 @@ constexpr int kUnknownArticle = 18;
 
 }  // namespace
 
-bool TFpHcpBest::SendReceipt(const std::string& dokId, const std::string& document) {
+bool TFpHcpBest::SendReceipt(const std::string& dokId, const std::string& document,
+                             Awaited awaited) {
     FpForgottenArticle hooks;
-    hooks.send = [&](bool quiet) { return Message(document, quiet ? kUnknownArticle : 0); };
+    hooks.send = [&](bool quiet) {
+        return Message(document, quiet ? kUnknownArticle : 0, awaited);
+    };
     hooks.unknown = [this] { return last_ == Sent::Refused && nErrFp == kUnknownArticle; };
     hooks.lines = [&dokId] { return FpReceiptLines(dokId).Lines(); };
     hooks.articles = UpkeepOptions();

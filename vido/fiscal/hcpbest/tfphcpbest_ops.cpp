@@ -117,9 +117,10 @@ rt::Value TFpHcpBest::ArtikleBrisi() {
     return true;
 }
 
-TFpHcpBest::BillState TFpHcpBest::ReadBill() {
+TFpHcpBest::BillState TFpHcpBest::ReadBill(Awaited awaited) {
     BillState state;
-    if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"), 0, Reply::Query)) return state;
+    if (awaited.waitMs <= 0) awaited.waitMs = hcpbest::QueryWait();
+    if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"), 0, awaited)) return state;
     state.answered = true;
     if (cBuffer.find(kNotStarted) != std::string::npos) return state;
     state.open = true;

@@ -111,11 +111,9 @@ FpHeldArticle TFpHcpBest::HeldArticle(long long plu) {
 std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::string& dokId,
                                    TType& pay, const std::vector<FpAckedLine>& sale,
                                    bool* completed) {
-    const BillState state = ReadBill();
-    if (!state.answered) {
-        rt::MsgBox("Informacija o stanju racuna nije dostupna.", "Paznja");
-        return Silent(dokId);
-    }
+    // A silent service: the sale's stop tells it, with what happens to the sale.
+    const BillState state = ReadBill({0, true});
+    if (!state.answered) return fpstop::Silent(dokId);
     // A payment goes only to a receipt the service holds open with this sale's total.
     if (!state.open) return fpstop::kNotOpened;
     if (!state.subtotal || *state.subtotal != AmountOf(sale)) return NotThisSale({}, sale, state);
@@ -127,7 +125,8 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::st
                               FpPayPart(pay, "Kre"));
     // Recorded before it goes: only a recorded payment can have finished the receipt.
     if (!NotePaid(dokId, 0, parts)) return fpstop::kNoteFailed;
-    const bool answered = Message(hcpbest::PaymentDocument(parts));
+    const bool answered =
+        Message(hcpbest::PaymentDocument(parts), 0, {hcpbest::PaymentWait(), true});
     // Refused, or answered "no receipt started" (the service's receipt gone unprinted): it took
     // nothing and its record goes. A record left only makes the receipt asked about.
     if ((answered && notStarted_) || last_ == Sent::Refused) (void)NotePaid(dokId, 0, {});
@@ -139,18 +138,15 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::st
         rt::MsgBox("Neuspesno placanje racuna", "Greska");
         return fpstop::kNotOpened;
     }
-    // A payment whose reply was lost is settled by asking the device, never by paying again.
+    // A payment whose reply was lost is settled by one short state query, never by paying
+    // again: a receipt the service no longer holds was finished; still silent, it may be.
     if (last_ == Sent::Lost) {
-        bool lost = false;
-        *completed = FpReceiptOutcome::ClosedAfterAll(
-            [this]() -> std::optional<bool> {
-                const BillState after = ReadBill();
-                if (!after.answered) return std::nullopt;
-                return after.open;
-            },
-            kCloseAsks, &lost);
+        const BillState after = ReadBill({hcpbest::SettleWait(), true});
+        if (!after.answered) return fpstop::Silent(dokId);
+        *completed = !after.open;
+        return after.open ? fpstop::kNotClosed : "";
     }
-    if (!*completed) rt::MsgBox("Neuspesno placanje racuna", "Greska");
+    rt::MsgBox("Neuspesno placanje racuna", "Greska");
     return "";
 }
 

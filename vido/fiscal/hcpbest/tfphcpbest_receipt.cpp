@@ -49,17 +49,13 @@ bool TFpHcpBest::HoldsSent(const std::string& dokId, const std::vector<FpAckedLi
     return NoteAckedAll(dokId, 0, sent);
 }
 
-std::string TFpHcpBest::Silent(const std::string& dokId) {
-    return NotePaidNothing(dokId).value_or(false) ? fpstop::kNoAnswerUnpaid : fpstop::kNoAnswer;
-}
-
 std::string TFpHcpBest::OpenReceipt(const std::string& dokId,
                                     const std::vector<FpAckedLine>& sale) {
     // The service's own state tells whether a receipt stands open: this sale's, sent before
     // (this run or another), is paid; a document sent into any open receipt would be refused
-    // or its lines added to that receipt.
-    const BillState state = ReadBill();
-    if (!state.answered) return Silent(dokId);
+    // or its lines added to that receipt. A silent service: the sale's stop tells it.
+    const BillState state = ReadBill({0, true});
+    if (!state.answered) return fpstop::Silent(dokId);
     if (state.open) return HoldsSent(dokId, sale, state) ? "" : NotThisSale(dokId, sale, state);
     return SendDocument(dokId, sale);
 }
@@ -81,13 +77,15 @@ std::string TFpHcpBest::SendDocument(const std::string& dokId,
     if (noted != DocumentNoted::Written) return fpstop::kNoteFailed;
     std::vector<hcpbest::ReceiptLine> lines;
     for (const FpAckedLine& line : sale) lines.push_back({line.plu, line.cena, line.kol});
-    // Taken: its acknowledgement goes with the payment's record.
-    if (SendReceipt(dokId, hcpbest::ReceiptDocument(lines)))
+    // Taken: its acknowledgement goes with the payment's record. Awaited as long as its
+    // lines may take to print; a silence costs that, one short state query and the stop.
+    const Awaited awaited{hcpbest::ReceiptWait(sale.size()), true};
+    if (SendReceipt(dokId, hcpbest::ReceiptDocument(lines), awaited))
         return NoteAckedAll(dokId, 0, sale) ? "" : fpstop::kNoteFailed;
     if (last_ == Sent::Lost) {
         // Its reply lost, the state tells whether the service holds it open.
-        const BillState state = ReadBill();
-        if (!state.answered) return Silent(dokId);
+        const BillState state = ReadBill({hcpbest::SettleWait(), true});
+        if (!state.answered) return fpstop::Silent(dokId);
         if (state.open) return HoldsSent(dokId, sale, state) ? "" : NotThisSale(dokId, sale, state);
     }
     rt::MsgBox("Neuspesno slanje racuna", "Greska");

@@ -18,7 +18,7 @@ namespace com = platform::serial;
 
 namespace {
 
-// Seconds of silence between two questions whether to wait on.
+// Seconds of silence before the question whether to wait on, and how much longer "Da" waits.
 constexpr double kAskEvery = 30;
 constexpr const char* kWaitQuestion =
     "Uradjaj se nije odazvao zadnjih 30 sekundi !;Sacekati jos 30 sekundi ?";
@@ -152,14 +152,18 @@ std::string TFpPosNet::Receive(bool noLimit) {
     if (reply.empty()) nError = 31;
     LedReceive(false);
     if (nError == 0) Check(reply);
-    if (nError != 0) ErrDisplay();
+    // On the sale's road the receipt's stop tells a silence, once, with what to do.
+    if (nError != 0 && !(saleRoad_ && nError == 31)) ErrDisplay();
     return reply;
 }
 
 std::string TFpPosNet::Capture(bool noLimit) {
     std::string buffer;
-    // The reports are awaited long before the first question; then as any other command.
-    double wait = noLimit ? nReportWait : kAskEvery;
+    // The reports are awaited long; on the sale's road the state query right after an
+    // unanswered command seconds; any other command the exchange limit.
+    const bool settling = saleRoad_ && unanswered_ && awaited_ == "*i";
+    double wait = noLimit ? nReportWait : settling ? kSettleWait : kAskEvery;
+    bool asked = false;
     double start = Now();
     for (;;) {
         buffer += com::COM_READ(nCom);
@@ -174,16 +178,22 @@ std::string TFpPosNet::Capture(bool noLimit) {
             // Bytes behind the end mark are no part of this reply.
             buffer.resize(end);
             nError = 0;
+            unanswered_ = false;
             return buffer;
         }
         if (Now() - start < wait) continue;
-        if (ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) != 1) {
-            // Half a frame is no reply: the line went silent, the device refused nothing.
-            nError = 31;
-            return {};
+        // One limit for the whole wait: the cashier may wait the question's 30 seconds more,
+        // once. The sale's road does not ask: its stop says what happens to the sale.
+        if (!saleRoad_ && !asked && ALERTBOX(nullptr, "Paznja", kWaitQuestion, {"Da", "Ne"}) == 1) {
+            asked = true;
+            wait = kAskEvery;
+            start = Now();
+            continue;
         }
-        wait = kAskEvery;
-        start = Now();
+        // Half a frame is no reply: the line went silent, the device refused nothing.
+        nError = 31;
+        unanswered_ = true;
+        return {};
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Fiscal printers on the escape-framed PosNet text protocol, on a serial port. This class
 // holds the port, the exchange of one command frame for the device's reply (with the
-// cashier asked whether to wait on a silent device), the error boxes, and the value and
-// text formats of the protocol.
+// cashier asked once whether to wait on a silent device, outside the sale's road), the error
+// boxes, and the value and text formats of the protocol.
 
 #include <QPointer>
 
@@ -78,6 +78,11 @@ public:
     rt::Value ArtikleBrisi() override;
     // True while the device reports that it is out of paper (flag 7 of the status).
     bool ProvPapir();
+
+    // How long a state query of the sale's road right after an unanswered command waits, in
+    // seconds: it settles a silence for seconds, not a second exchange limit (a device that
+    // answers at all answers it at once).
+    static constexpr double kSettleWait = 5;
 
     // The clock the waits count on, in seconds (monotonic: a wait across midnight is no
     // longer than any other).
@@ -202,8 +207,21 @@ private:
     static std::optional<PendingReceipt> Note(const std::string& dokId);
     // The receipt state of one "*i": {open, amount}; nullopt without a field list.
     std::optional<std::pair<bool, rt::Money>> ReceiptState();
-    // The state asked again while the device gives none, a bounded number of times.
-    std::optional<std::pair<bool, rt::Money>> AskedState();
+    // While one lives the driver is on the sale's road (the receipt, and the figures the
+    // closing reads): a silent device is not asked about, and its silence shows no box, for
+    // the caller tells the cashier what happens to the sale; after an unanswered command the
+    // state query waits only kSettleWait.
+    class SaleRoad {
+    public:
+        explicit SaleRoad(TFpPosNet& fp) : fp_(fp), was_(fp.saleRoad_) { fp_.saleRoad_ = true; }
+        ~SaleRoad() { fp_.saleRoad_ = was_; }
+        SaleRoad(const SaleRoad&) = delete;
+        SaleRoad& operator=(const SaleRoad&) = delete;
+
+    private:
+        TFpPosNet& fp_;
+        bool was_;
+    };
     // The steps of Racun; each returns what stops the receipt, empty to go on.
     // Opens the document's receipt (its opening in the note first), or finds the sale's own
     // one left open and sets held to the commands it already holds.
@@ -225,6 +243,9 @@ private:
     std::function<double()> clock_;
     // The command of the frame whose reply is awaited.
     std::string awaited_;
+    bool saleRoad_ = false;
+    // The last command got no reply within its wait.
+    bool unanswered_ = false;
 };
 
 }  // namespace vido

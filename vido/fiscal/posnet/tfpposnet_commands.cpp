@@ -93,7 +93,7 @@ std::vector<bool> TFpPosNet::QrySts() {
     std::vector<bool> flags(8, false);
     if (got.empty()) {
         nError = 31;
-        ErrDisplay();
+        if (!saleRoad_) ErrDisplay();
         return flags;
     }
     const std::string bits = rt::PadL(DECTOBIN(static_cast<unsigned char>(got[0])), 8, U'0');
@@ -113,7 +113,9 @@ void TFpPosNet::AwaitPaper() {
 
 Reply TFpPosNet::TrsHdr() {
     AwaitPaper();
-    OpnDrw();
+    const Reply drawer = OpnDrw();
+    // On the sale's road a device silent at the drawer gets no opening: its state tells.
+    if (saleRoad_ && unanswered_) return drawer;
     return Exchange("*t");
 }
 

@@ -14,6 +14,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/fpopenreceipt.h"
+#include "vido/fiscal/fppaidincash.h"
 #include "vido/fiscal/fppaidparts.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -34,10 +35,7 @@ using rt::Money;
 
 // The day's totals ("$t") are kept per tax group.
 constexpr std::size_t kTaxGroups = 9;
-// How often a silent device is asked for the receipt state before it counts as unknown.
-constexpr int kStateAsks = 3;
 
-using fpstop::kNoAnswer;
 using fpstop::kNotOpened;
 constexpr const char* kForeignOpen =
     "Na fiskalnom uredjaju je otvoren racun koji ne pripada ovoj prodaji.\r\nRacun je ostao "
@@ -99,12 +97,6 @@ std::optional<std::pair<bool, Money>> TFpPosNet::ReceiptState() {
     return std::make_pair(open, open && r.HasNumber(3) ? Hundredths(r.Number(3)) : Money());
 }
 
-std::optional<std::pair<bool, Money>> TFpPosNet::AskedState() {
-    for (int i = 0; i < kStateAsks; ++i)
-        if (auto state = ReceiptState()) return state;
-    return std::nullopt;
-}
-
 std::pair<bool, Money> TFpPosNet::RacunInfo() {
     const auto state = ReceiptState();
     if (!state || !state->first) return {false, Money()};
@@ -122,8 +114,11 @@ bool TFpPosNet::RacunPlati(Money amount) {
 }
 
 long long TFpPosNet::ReceiptMark(const std::string&) {
+    const SaleRoad road(*this);
+    // A closing's first question gets the whole limit, whatever the last closing met.
+    unanswered_ = false;
     const Reply totals = GetTot();
-    if (!totals.IsFields()) return kMarkUnread;
+    if (!totals.IsFields() || unanswered_) return kMarkUnread;
     long long sum = 0;
     for (std::size_t n = 1; n <= kTaxGroups; ++n) {
         // A day's figures without all the groups tell nothing.
@@ -134,6 +129,8 @@ long long TFpPosNet::ReceiptMark(const std::string&) {
 }
 
 FpPrinted TFpPosNet::Printed(long long mark, rt::Money amount) {
+    const SaleRoad road(*this);
+    unanswered_ = false;
     const auto state = ReceiptState();
     return FpPrintedByTakings(
         state ? std::optional<bool>(state->first) : std::nullopt, mark,
@@ -151,6 +148,7 @@ rt::Value TFpPosNet::Racun(QWidget* owner, const std::string& dokId, TType& pay)
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped;
+    const SaleRoad road(*this);
     {
         FpProgress progress(owner);
         auto bar = [&progress](TProgBar* TFpProdaja::*which) {
@@ -178,13 +176,16 @@ rt::Value TFpPosNet::Racun(QWidget* owner, const std::string& dokId, TType& pay)
 std::string TFpPosNet::OpenReceipt(const std::string& dokId,
                                    const std::vector<SaleCommand>& commands, std::size_t* held) {
     const std::optional<PendingReceipt> note = Note(dokId);
-    if (note && note->opened) {
+    const bool resumed = note && note->opened;
+    // A device that left the last command unanswered is asked its state, for seconds, before
+    // anything of the sale goes to it.
+    if (resumed || unanswered_) {
+        const auto state = ReceiptState();
+        if (!state) return fpstop::Silent(dokId);
         // The sale opened a receipt before: held open on the device, it is the sale's own,
         // also before any line reached it, and goes on after the lines it holds. It is never
         // voided here: "*x" is for a receipt without an amount only.
-        const auto state = AskedState();
-        if (!state) return kNoAnswer;
-        if (state->first) {
+        if (resumed && state->first) {
             const std::optional<FpOwnReceipt> own = OwnReceipt(*note, commands, state->second);
             if (!own) return kOtherLines;
             *held = own->held;
@@ -196,12 +197,14 @@ std::string TFpPosNet::OpenReceipt(const std::string& dokId,
     std::vector<std::pair<std::string, std::string>> header = {
         {CashierName(), "normal"}, {framed::DocNumberLine(dokId), "normal"}};
     SetAdv(header);
+    // A device silent at the header gets nothing more: no receipt was opened.
+    if (unanswered_) return fpstop::Silent(dokId);
     const Reply opened = TrsHdr();
     // An opening whose answer was lost may still have opened the receipt; after a refusal
     // an open receipt is another sale's.
     if (!opened.Accepted()) {
-        const auto state = AskedState();
-        if (!state) return kNoAnswer;
+        const auto state = ReceiptState();
+        if (!state) return fpstop::Silent(dokId);
         if (!state->first) return kNotOpened;
         if (opened.kind == Reply::Kind::Refused) return kForeignOpen;
     }
@@ -220,8 +223,9 @@ std::string TFpPosNet::SellLines(const std::string& dokId, const std::vector<Sal
         // The price the mirror holds, which the upkeep has just brought to the line's.
         const Reply sold = TrsLine(c.naziv, c.cena, c.kol, c.tarifa, c.jm);
         if (sold.kind == Reply::Kind::Refused) return kLineRefused;
-        // Taken or not, the receipt's amount tells when the sale goes on.
-        if (!sold.Accepted()) return kNoAnswer;
+        // Taken or not, the receipt's amount tells when the sale goes on; no payment has
+        // gone, so it cannot have been finished.
+        if (!sold.Accepted()) return fpstop::Silent(dokId);
         if (!NoteAcked(dokId, i, c.Acked())) return kNoteFailed;
     }
     return "";
@@ -232,6 +236,8 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, const std::str
     // The device's total is the amount due; without it the caller's amount stands.
     const Reply sub = TrsSub();
     if (sub.HasNumber(1)) FpSetPayPart(pay, "Izn", Hundredths(sub.Number(1)));
+    // Silent at the total: its state, asked for seconds, tells whether it still answers.
+    else if (unanswered_ && !ReceiptState()) return fpstop::Silent(dokId);
     FpPaymentFit(owner, pay);
 
     // The transfer goes with the cheque.
@@ -246,8 +252,9 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, const std::str
     if (!NotePaid(dokId, 0, parts)) return kNoteFailed;
     const bool ended = TrsEnd(taken.cash, taken.cheque, taken.card).Accepted();
 
-    auto state = AskedState();
-    if (!state) return kNoAnswer;
+    // One state query, of seconds when the end command went unanswered.
+    auto state = ReceiptState();
+    if (!state) return fpstop::Silent(dokId);
     Money rest;
     if (state->first) {
         // A payment the device did not confirm is not counted: the rest is paid in cash.
@@ -263,12 +270,14 @@ std::string TFpPosNet::PayReceipt(const QPointer<QWidget>& owner, const std::str
             !NotePaid(dokId, ended ? parts.size() : 0, {{FpPaidPart::Cash, rest}}))
             return kNoteFailed;
         RacunPlati(state->second);
-        state = AskedState();
-        if (!state) return kNoAnswer;
+        state = ReceiptState();
+        if (!state) return fpstop::Silent(dokId);
         if (state->first) return kNotClosed;
     }
     *completed = true;
     FpReceiptOutcome::Record(pay, taken, rest);
+    // The parts the device did not take were paid in cash: the buyer pays that now.
+    if (!ended && rest > Money()) FpTellPaidInCash(parts, FpPayPart(pay, "Got"));
     return "";
 }
 

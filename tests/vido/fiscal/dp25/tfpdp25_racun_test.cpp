@@ -315,7 +315,7 @@ TEST_F(Dp25Racun, ALineWhoseReplyIsLostIsToldByTheReceiptsAmount) {
          50,
          false,
          "76",
-         vido::fpstop::kNoAnswer,
+         vido::fpstop::kNoAnswerUnpaid,
          0},
         // Answered only after the settling wait (2 s) though within the line's (3 s); the
         // closing's own first state query goes before.
@@ -325,7 +325,7 @@ TEST_F(Dp25Racun, ALineWhoseReplyIsLostIsToldByTheReceiptsAmount) {
          300,
          false,
          "76",
-         vido::fpstop::kNoAnswer,
+         vido::fpstop::kNoAnswerUnpaid,
          1},
     };
     int n = 1;
@@ -467,9 +467,10 @@ TEST_F(Dp25Racun, SilentDeviceCompletesNothingWithFewBoxes) {
     sim.SetFaults({.silent = true});
     Value result = Racun("001255000002", *Pay(45, 45));
     EXPECT_EQ(Member(result, vido::kFpCompleted).ToText(), ".F.");
-    EXPECT_FALSE(vido::FpStoppedText(result).empty());
-    EXPECT_LE(boxes.Messages().size(), 3u);
-    EXPECT_EQ(boxes.Messages().back().text, "Uređaj se ne odaziva.");
+    // Nothing was paid: the receipt was not finished. That stop is the one box, the sale
+    // window's; the driver shows none of its own.
+    EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswerUnpaid);
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().text;
 }
 
 }  // namespace

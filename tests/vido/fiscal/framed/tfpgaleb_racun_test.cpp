@@ -17,6 +17,7 @@
 #include "tests/vido/fiscal/framed/framed_db_fixture.h"
 #include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fppaidincash.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedsettings.h"
 #include "vido/sale/tnaplata.h"
@@ -227,7 +228,8 @@ TEST_F(RacunTest, ALineWhoseExchangeFailedIsSentAgainOnlyWhenTheAmountsSaySo) {
             << c.name;
         EXPECT_EQ(vt::CommandsAfterLine2(sim.Heard(), heard), c.afterLine2) << c.name;
         if (!c.completed) {
-            EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswer) << c.name;
+            // No payment went: the receipt cannot have been finished.
+            EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswerUnpaid) << c.name;
             fp.RacunPlati(fp.RacunInfo().second);
         }
         EXPECT_FALSE(sim.Device().ReceiptOpen()) << c.name;
@@ -293,7 +295,7 @@ TEST_F(RacunTest, ItsOwnReceiptWhoseLineReplyWasLostGoesOn) {
     sim.SetPlan({{.command = 52, .after = 1, .times = 1, .fault = {.dropReply = true}},
                  {.command = 76, .after = 1, .fault = {.silent = true}}});
     Value result = fp.Racun(&owner, dok, *Pay(440, 440));
-    EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswer);
+    EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswerUnpaid);
     sim.SetPlan({});
     EXPECT_EQ(LastReceiptLines(),
               std::vector<std::string>(kThreeLines.begin(), kThreeLines.begin() + 2));
@@ -322,12 +324,17 @@ TEST_F(RacunTest, AnotherReceiptOpenIsNotSoldOnto) {
 
 TEST_F(RacunTest, RefusedCardIsPaidInCashAndTheRecordSaysSo) {
     Line("001255000001", "000003", "1", "310");
+    boxes.Clear();
     // 100 over the amount passes the payment check; the device takes no card over it.
     Value result = fp.Racun(&owner, "001255000001", *Pay(310, 0, 410));
     EXPECT_EQ(Pairs(result), "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
     EXPECT_EQ(Count("P 310.00"), 1);
     EXPECT_EQ(sim.Device().Day().card, Money());
     EXPECT_EQ(sim.Device().Day().cash, P(31000));
+    // After the device's own refusal, the cashier is told the card became cash.
+    ASSERT_FALSE(boxes.Messages().empty());
+    EXPECT_EQ(boxes.Messages().back().text,
+              vido::FpPaidInCashText({{vido::FpPaidPart::Card, P(41000)}}, P(31000)));
 }
 
 // Each payment part is in the note before it goes, and the note follows what the device
@@ -459,9 +466,10 @@ TEST_F(RacunTest, DeadDeviceEndsTheReceiptUncompletedWithoutSendingLines) {
     Value result = fp.Racun(&owner, "001255000001", *Pay(135, 135));
     EXPECT_EQ(Pairs(result),
               std::string("IZN=13500;GOT=13500;CEK=0;KRE=0;RAC=0;UPL=13500;ZAVRSEN=.F.;PREKID=") +
-                  vido::fpstop::kNoAnswer + ";");
-    // The receipt query before anything else: then it stops.
-    EXPECT_EQ(boxes.Messages().size(), 1u);
+                  vido::fpstop::kNoAnswerUnpaid + ";");
+    // The receipt query before anything else: then it stops, its stop the one box the sale
+    // window shows.
+    EXPECT_EQ(boxes.Messages().size(), 0u);
     EXPECT_TRUE(Mirror().empty());
 }
 

@@ -194,8 +194,8 @@ TEST_F(HcpBestRacun, ThePaymentIsNotedBeforeItGoes) {
     silent.silentFrom = "PAY";
     sim.SetFaults(silent);
     EXPECT_TRUE(Has(Run(dok, Pay(987.3, 0, 500, 487.3)), "ZAVRSEN=.F."));
-    EXPECT_EQ(Sent(),
-              (Kinds{"STANJE_RACUNA", "STANJE_RACUNA", "PAY", "STANJE_RACUNA", "STANJE_RACUNA"}));
+    // One state query after the silent payment.
+    EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA", "STANJE_RACUNA", "PAY", "STANJE_RACUNA"}));
     EXPECT_EQ(vido::NotedPaid(dok), parts) << "what went, part for part";
     EXPECT_TRUE(Has(Last("PAY"), "PAY='C' AMN='500.00'/>\r\n\t<DATA PAY='K' AMN='487.30'"));
 
@@ -299,7 +299,8 @@ TEST_F(HcpBestRacun, Faults) {
         Kinds sent;
         int closed;  // receipts the device closed by this one
         vido::FpPrinted printed;
-        std::string lastBox;
+        std::string lastBox;  // the driver's last box; empty: it showed none
+        std::string stopped;  // what stopped the receipt, for the sale window's box
     };
     HcpBestFaults dropped;
     dropped.dropReplyOf = "PAY";
@@ -316,34 +317,45 @@ TEST_F(HcpBestRacun, Faults) {
          {"STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA"},
          1,
          vido::FpPrinted::Unknown,
-         "Greska | Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[0] "},
+         "",  // settled from the service's state: nothing to tell
+         ""},
         {"receipt refused",
          refused,
          false,
          {"STANJE_RACUNA", "RACUN"},
          0,
          vido::FpPrinted::No,
-         "Greska | Neuspesno slanje racuna"},
+         "Greska | Neuspesno slanje racuna",
+         vido::fpstop::kNotOpened},
+        // One limit and one short state query; the stop is the cashier's one box.
         {"silent from the payment",
          silent,
          false,
-         {"STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA", "STANJE_RACUNA"},
+         {"STANJE_RACUNA", "RACUN", "STANJE_RACUNA", "PAY", "STANJE_RACUNA"},
          0,
          vido::FpPrinted::Open,
-         "Greska | Neuspesno placanje racuna"},
+         "",
+         vido::fpstop::kNoAnswer},
     };
     for (const Case& c : cases) {
         sim.SetFaults(c.faults);
         const int before = Closed();
         const std::string pairs = Run("001255000001", Pay(90, 90));
         EXPECT_EQ(Has(pairs, "ZAVRSEN=.T."), c.completed) << c.name << ": " << pairs;
+        if (!c.stopped.empty()) {
+            EXPECT_TRUE(Has(pairs, "PREKID=" + c.stopped)) << pairs;
+        }
         EXPECT_EQ(Sent(), c.sent) << c.name;
         EXPECT_EQ(Closed() - before, c.closed) << c.name;
         sim.SetFaults({});
         EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), c.printed) << c.name;
         const auto& shown = boxes.Messages();
-        ASSERT_FALSE(shown.empty()) << c.name;
-        EXPECT_EQ(shown.back().title + " | " + shown.back().text, c.lastBox) << c.name;
+        if (c.lastBox.empty()) {
+            EXPECT_TRUE(shown.empty()) << c.name << ": " << shown.front().text;
+        } else {
+            ASSERT_FALSE(shown.empty()) << c.name;
+            EXPECT_EQ(shown.back().title + " | " + shown.back().text, c.lastBox) << c.name;
+        }
         // As the sale window does: a receipt known printed or not printed settles its note.
         if (c.printed != vido::FpPrinted::Open) vido::DropPending("001", "001255000001");
         boxes.Clear();

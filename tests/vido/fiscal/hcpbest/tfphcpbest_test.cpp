@@ -211,6 +211,34 @@ TEST_F(HcpBest, SilentServiceRunsIntoTheReadLimit) {
     EXPECT_TRUE(fp.Message(kState));
 }
 
+// The sale's documents are awaited within the longest wait the settings give: the receipt
+// as long as its lines may take to print, the payment its end, and the state query after a
+// silence seconds.
+TEST_F(HcpBest, TheSalesDocumentsHaveLimitsOfTheirOwn) {
+    struct Case {
+        int readMs, queryMs;  // the settings; 0: not set
+        int receipt3, receipt200, payment, settle;
+    } cases[] = {
+        {0, 0, 11'500, 110'000, 20'000, 3'000},  // as shipped: 120 s, 10 s
+        {15'000, 0, 11'500, 15'000, 15'000, 3'000},
+        {500, 0, 500, 500, 500, 500},
+        {0, 1'000, 11'500, 110'000, 20'000, 1'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.readMs) + " " + std::to_string(c.queryMs));
+        {
+            QSettings ini(dir.path() + "/vido.ini", QSettings::IniFormat);
+            ini.clear();
+            if (c.readMs) ini.setValue(vido::hcpbest::kReadWaitKey, c.readMs);
+            if (c.queryMs) ini.setValue(vido::hcpbest::kQueryWaitKey, c.queryMs);
+        }
+        EXPECT_EQ(vido::hcpbest::ReceiptWait(3), c.receipt3);
+        EXPECT_EQ(vido::hcpbest::ReceiptWait(200), c.receipt200);
+        EXPECT_EQ(vido::hcpbest::PaymentWait(), c.payment);
+        EXPECT_EQ(vido::hcpbest::SettleWait(), c.settle);
+    }
+}
+
 TEST_F(HcpBest, RefusedConnectionKeepsAnEarlierDeviceCodeAndLeaksNoSocket) {
     HcpBestFaults failing;
     failing.failCommand = "STANJE_KASE";

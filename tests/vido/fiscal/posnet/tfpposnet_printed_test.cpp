@@ -55,10 +55,8 @@ TEST_F(PosNetPrinted, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         if (model.Fiscal().ReceiptOpen()) model.Fiscal().Cancel();
         const std::string dok = "00125500000" + std::to_string(++n);
         Line(dok, "000002", "2", "45");
-        if (c.markUnread) {
-            sim.SetFaults({.silent = true});
-            script.Press("Ne");  // no more waiting for the totals
-        }
+        // The closing's figures ask nothing of the cashier: a silence only leaves them unread.
+        if (c.markUnread) sim.SetFaults({.silent = true});
         const long long mark = fp.ReceiptMark(dok);
         sim.SetFaults({});
         // The mark is the day's takings so far.
@@ -70,10 +68,7 @@ TEST_F(PosNetPrinted, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
             EXPECT_TRUE(fp.RacunInfo().first);
             EXPECT_TRUE(fp.RacunPlati(fp.RacunInfo().second));
         }
-        if (c.silentAfter) {
-            sim.SetFaults({.silent = true});
-            script.Press("Ne");  // no more waiting for the state
-        }
+        if (c.silentAfter) sim.SetFaults({.silent = true});
         EXPECT_EQ(fp.Printed(mark, Money::FromPara(c.asked)), c.printed);
         sim.SetFaults({});
         boxes.Clear();

@@ -18,6 +18,8 @@
 #include "tests/vido/fiscal/receipt_helpers.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/controls/tprogbar.h"
+#include "vido/fiscal/fppaidincash.h"
+#include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/tfpprodaja.h"
 #include "vido/sale/tnaplata.h"
@@ -73,7 +75,7 @@ protected:
         Line(kDok, "000002", "2", "45");
         Line(kDok, "000003", "1", "310");
         sim.SetFaults({.silentFrom = "*l", .strikeAfter = 2});
-        for (int i = 0; i < 4; ++i) script.Press("Ne");  // the line's wait, three state asks
+        // The receipt asks nothing on the way: its stop tells the cashier.
         fp.Racun(&owner, kDok, *vt::PaymentRecord(520, 600));
         sim.SetFaults({});
     }
@@ -250,12 +252,24 @@ TEST_F(PosNetRacun, ReceiptTheEndCommandLeftOpenIsClosedAndTheRestShownAsCash) {
         return vt::PosNetAnswer::Ack(0);
     });
     Sent();
+    boxes.Clear();
     Value result = fp.Racun(&owner, kDok, *PaymentRecord(310, 0, 310));
     EXPECT_EQ(Only(Sent(), "*e"), "*e|0@|0@|31000@ *e|0@|0@|0@");
     EXPECT_EQ(ParaPairs(result),
               "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
     EXPECT_FALSE(model.Fiscal().ReceiptOpen());
     EXPECT_NE(Journal().find("GOTOVINA 310.00\nUKUPNO 310.00"), std::string::npos);
+    // After the device's own refusal the cashier reads what became of the card: cash.
+    const auto& shown = boxes.Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].title, "Paznja");
+    EXPECT_EQ(shown[1].text,
+              "Fiskalni uredjaj nije prihvatio placanje (kartica 310.00); racun je zavrsen "
+              "placanjem u gotovini.\r\nNaplatite od kupca ukupno 310.00 u gotovini. Ako je "
+              "kartica vec zaduzena na terminalu, ponistite to zaduzenje.");
+    EXPECT_EQ(shown[1].text,
+              vido::FpPaidInCashText({{vido::FpPaidPart::Card, Money::FromPara(31000)}},
+                                     Money::FromPara(31000)));
 }
 
 TEST_F(PosNetRacun, OpenReceiptStateAndItsClose) {
@@ -308,23 +322,25 @@ TEST_F(PosNetRacun, DeviceFaultsNeverReportAReceiptOtherwiseThanItEnded) {
     // The end command's reply lost, the receipt closed: completed, printed once.
     Line(kDok, "000002", "2", "45");
     sim.SetFaults({.dropReplyOf = "*e"});
-    script.Press("Ne");  // no more waiting for the lost reply
     Value result = fp.Racun(&owner, kDok, *PaymentRecord(90, 100));
     EXPECT_EQ(ParaPairs(result),
               "IZN=9000;GOT=10000;CEK=0;KRE=0;RAC=0;UPL=10000;POV=1000;ZAVRSEN=.T.;");
     EXPECT_EQ(model.Fiscal().ReceiptsClosed(), 1);
     EXPECT_EQ(model.Fiscal().Day().receipts, 1);
 
-    // Silent after the lines: not completed, the state unknown.
+    // Silent after the lines, at the total: not completed, no payment sent; one state query
+    // of seconds, nothing asked.
     sim.SetFaults({.silentFrom = "*u"});
     Line("001255000124", "000002", "1", "45");
-    for (int i = 0; i < 5; ++i) script.Press("Ne");  // "*u", "*e" and three "*i"
     Sent();
     result = fp.Racun(&owner, "001255000124", *PaymentRecord(45, 45));
-    EXPECT_NE(ParaPairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj se ne odaziva"),
-              std::string::npos)
+    EXPECT_NE(
+        ParaPairs(result).find(std::string("ZAVRSEN=.F.;PREKID=") + vido::fpstop::kNoAnswerUnpaid),
+        std::string::npos)
         << ParaPairs(result);
-    EXPECT_EQ(Only(Sent(), "*i"), "*i *i *i");
+    auto silent = Sent();
+    EXPECT_EQ(Only(silent, "*i"), "*i");
+    EXPECT_EQ(Only(silent, "*e"), "") << "no payment to a silent device";
     EXPECT_TRUE(model.Fiscal().ReceiptOpen());
     model.Fiscal().Cancel();
 
@@ -347,13 +363,11 @@ TEST_F(PosNetRacun, LineReplyCutMidFrameIsSilenceNotARefusal) {
     // Half of the line's reply, then nothing: the device went silent, it refused nothing.
     Line(kDok, "000002", "1", "45");
     sim.SetFaults({.cutReplyOf = "*l"});
-    script.Press("Ne");  // no more waiting for the rest of the reply
     boxes.Clear();
     const Value result = fp.Racun(&owner, kDok, *PaymentRecord(45, 45));
-    EXPECT_NE(ParaPairs(result).find("ZAVRSEN=.F.;PREKID=Fiskalni uredjaj se ne odaziva"),
-              std::string::npos)
-        << ParaPairs(result);
-    EXPECT_EQ(boxes.Take(), "Greska ! | Uređaj se ne odaziva.");
+    // No payment went: the receipt was not finished. The stop is the one box.
+    EXPECT_EQ(vido::FpStoppedText(result), vido::fpstop::kNoAnswerUnpaid) << ParaPairs(result);
+    EXPECT_EQ(boxes.Take(), "");
     EXPECT_TRUE(model.Fiscal().ReceiptOpen());
     model.Fiscal().Cancel();
 }
@@ -375,12 +389,11 @@ TEST_F(PosNetRacun, TheSalesOwnHeldReceiptGoesOnAfterTheLinesTheDeviceTook) {
     struct Case {
         const char* name;
         PosNetFaults faults;
-        int presses;     // "Ne" to the waits on the silent device
         bool firstEnds;  // the first closing completes
     } cases[] = {
-        {"silent from line 3, closed again", {.silentFrom = "*l", .strikeAfter = 2}, 4, false},
-        {"line 2 taken, its answer lost", {.dropReplyOf = "*l", .strikeAfter = 1}, 1, false},
-        {"line 2's answer cut off", {.cutReplyOf = "*l", .strikeAfter = 1}, 1, false},
+        {"silent from line 3, closed again", {.silentFrom = "*l", .strikeAfter = 2}, false},
+        {"line 2 taken, its answer lost", {.dropReplyOf = "*l", .strikeAfter = 1}, false},
+        {"line 2's answer cut off", {.cutReplyOf = "*l", .strikeAfter = 1}, false},
     };
     // A void the text does not allow would show as a refusal.
     model.Refuse("*x", 1);
@@ -393,7 +406,6 @@ TEST_F(PosNetRacun, TheSalesOwnHeldReceiptGoesOnAfterTheLinesTheDeviceTook) {
         Line(dok, "000003", "1", "310");
         const int closed = model.Fiscal().ReceiptsClosed();
         sim.SetFaults(c.faults);
-        for (int i = 0; i < c.presses; ++i) script.Press("Ne");
         Sent();
         Value result = fp.Racun(&owner, dok, *PaymentRecord(520, 600));
         EXPECT_EQ(ParaPairs(result).find("ZAVRSEN=.T.") != std::string::npos, c.firstEnds)
@@ -427,7 +439,6 @@ TEST_F(PosNetRacun, TheDevicesAmountPicksTheBeginningOfTheSentLines) {
         for (const vt::HeldSaleLine& l : vt::kHeldSale) Line(dok, l.sifra, l.kol, l.cena);
         const int closed = model.Fiscal().ReceiptsClosed();
         sim.SetFaults({.silentFrom = "*l", .strikeAfter = 2});
-        for (int i = 0; i < 4; ++i) script.Press("Ne");  // the line's wait, three state asks
         fp.Racun(&owner, dok, *PaymentRecord(520, 600));
         sim.SetFaults({});
         ASSERT_TRUE(model.Fiscal().ReceiptOpen());

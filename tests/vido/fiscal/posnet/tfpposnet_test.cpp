@@ -321,6 +321,33 @@ TEST_F(PosNetDriver, TheCashierWaitsOnAndTheReplyComes) {
     EXPECT_EQ(script.Shown()[0].text, kQuestion);
 }
 
+// One limit for the whole wait: "Da" waits the question's 30 seconds more, once, and then
+// the wait ends as "Ne" ends it; a report is asked about once its own long wait is over.
+TEST_F(PosNetDriver, TheQuestionWaitsOnOnceThenTheWaitEnds) {
+    struct Case {
+        const char* command;
+        double step;   // fake seconds a look at the clock moves on
+        double limit;  // before the question
+    } cases[] = {{"$c", 2, 30}, {"#z", 30, 300}};
+    ASSERT_TRUE(fp.Open());
+    sim.SetFaults({.silent = true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        step = c.step;
+        fakeNow = 0;
+        const std::size_t shown = script.Shown().size();
+        script.Press("Da");
+        EXPECT_TRUE(fp.Exchange(c.command).fields.empty());
+        EXPECT_EQ(fp.nError, 31);
+        EXPECT_GE(fakeNow, c.limit + 30);
+        EXPECT_LE(fakeNow, c.limit + 30 + 3 * c.step) << "asked again, or waited on";
+        ASSERT_EQ(script.Shown().size(), shown + 1);
+        EXPECT_EQ(script.Shown().back().text, kQuestion);
+        EXPECT_EQ(script.Unanswered(), 0) << "a second question";
+        EXPECT_EQ(Boxes(), "Greska ! | Uređaj se ne odaziva.");
+    }
+}
+
 TEST_F(PosNetDriver, ALateReplyDoesNotAnswerTheNextCommand) {
     ASSERT_TRUE(fp.Open());
     step = 10;
