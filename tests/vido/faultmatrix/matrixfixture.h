@@ -177,8 +177,9 @@ constexpr const char* kWhichBeginningQuestion = "Koji racun je FP zavrsio ?";
 inline bool SaleMessage(const std::string& text, const std::vector<std::string>& stops) {
     if (std::find(stops.begin(), stops.end(), text) != stops.end()) return true;
     namespace stop = vido::fpstop;
-    for (const char* m : {stop::kNoAnswer, stop::kNotOpened, stop::kLineRefused, stop::kNotClosed,
-                          vido::kNotCompleted, vido::kStoreFailed})
+    for (const char* m :
+         {stop::kNoAnswer, stop::kNoAnswerUnpaid, stop::kNotOpened, stop::kLineRefused,
+          stop::kNotClosed, vido::kNotCompleted, vido::kStoreFailed})
         if (text == m) return true;
     return false;
 }

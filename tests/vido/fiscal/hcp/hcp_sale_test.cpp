@@ -215,7 +215,9 @@ TEST_P(HcpSale, KilledDuringThePaymentTheOfferedCloseIsStoredOnce) {
     EXPECT_EQ(printer.ReceiptsClosed(), 1);
     EXPECT_FALSE(printer.ReceiptOpen());
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
-    EXPECT_EQ(boxes.Take(), "");
+    EXPECT_EQ(boxes.Take(), "Paznja | Fiskalni racun " + dokId +
+                                " je zatvoren pri pokretanju programa (ostatak je placen "
+                                "gotovinom) i upisan je bez ponovne stampe.");
 }
 
 // Killed after the device took the first part of a split payment: the next start offers to
@@ -285,7 +287,10 @@ TEST_P(HcpSale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
         EXPECT_EQ(stored[0], device);
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal_pay"), "0");
-        EXPECT_EQ(boxes.Take(), "");
+        // The cashier learns that the start-up's close finished it.
+        EXPECT_EQ(boxes.Take(), "Paznja | Fiskalni racun " + dokId +
+                                    " je zatvoren pri pokretanju programa (ostatak je placen "
+                                    "gotovinom) i upisan je bez ponovne stampe.");
     }
 }
 

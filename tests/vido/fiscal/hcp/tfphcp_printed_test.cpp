@@ -51,7 +51,8 @@ TEST_F(PrintedTest, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         const long long mark = fp.ReceiptMark(dok);
         sim.SetFaults({});
         // The mark is the day's takings so far.
-        EXPECT_EQ(mark, c.markUnread ? -1 : printer.Model().Day().total.Para());
+        EXPECT_EQ(mark,
+                  c.markUnread ? vido::TFpDriver::kMarkUnread : printer.Model().Day().total.Para());
         sim.SetFaults(c.during);
         fp.Racun(&owner, dok, *vt::PaymentRecord(90, 100));
         sim.SetFaults({});
