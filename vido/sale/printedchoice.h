@@ -1,10 +1,10 @@
 #pragma once
 // The cashier's word on which receipt the fiscal device finished (its total and payment on the
-// paper), asked only where the device's figures and the note leave a choice. Each line of the receipt is named once, with
-// its amount and the running total; each beginning the device can have printed has its own
-// button on the row of its last line ("Nista" above them). A wrong answer prints a receipt
-// twice or stores an unprinted one, so nothing is chosen by default: Enter alone chooses
-// nothing, and Esc (or closing the window) leaves the decision for later.
+// paper), asked only where the device's figures and the note leave a choice. Each line of the
+// receipt is named once, with its amount and the running total; each beginning the device can have
+// printed has its own button on the row of its last line ("Nista" above them). A wrong answer
+// prints a receipt twice or stores an unprinted one, so nothing is chosen by default: Enter alone
+// chooses nothing, and Esc (or closing the window) leaves the decision for later.
 
 #include <cstddef>
 #include <optional>
