@@ -62,6 +62,8 @@ struct CollectionChoice {
     const char* cash = "400";
     QString virmanCoupon;  // not empty: "Virman" with this coupon
     int yearsDown = 0;     // presses of Down in the year list before the buyer is chosen
+    // Runs once the lines are marked and the payment typed, just before Naplati is clicked.
+    std::function<void(vido::TNaplataVeresije*)> beforePay;
 };
 
 // The collection dialog's keys and clicks.
@@ -96,6 +98,7 @@ struct CollectionKeys {
             QTest::mouseClick(d->RbVirman, Qt::LeftButton);
             TypeText(d->EdtIsecak, c.virmanCoupon);
         }
+        if (c.beforePay) c.beforePay(d);
         QTest::mouseClick(d->BtnNaplata, Qt::LeftButton);
     }
 };
