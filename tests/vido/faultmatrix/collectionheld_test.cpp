@@ -323,9 +323,10 @@ TEST_P(CollectionHeld, LinesTakenAfterAnotherRegisterListedThemAreRefusedThere) 
     }
 }
 
-// The server refuses 002's note, then the taking back of the copies: nothing reaches the
-// device, and no closing key sells the copies, after a new start neither. The server sound,
-// End takes them back; the buyer is then collected once.
+// The server refuses 002's note once, then the taking back of the copies: nothing reaches the
+// device, and no closing key sells the copies while the server refuses to take them back,
+// after a new start neither. The server sound, End takes them back; the buyer is then
+// collected once.
 TEST_P(CollectionHeld, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
         out.SetNoIVar("Sifra", kBuyer);
@@ -350,6 +351,7 @@ TEST_P(CollectionHeld, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     ASSERT_NO_FATAL_FAILURE(Collect002());
     EXPECT_TRUE(Told(vido::kCopiesStand)) << boxes.Take();
     EXPECT_EQ(Copies(dokId), "3") << "the copies stand";
+    Exec("delete from public.fm_refused where what='vido_fiskal'");  // the note refused once
     const auto nothingSold = [&] {
         EXPECT_EQ(Closed(), 0u) << "nothing printed";
         EXPECT_FALSE(rig->Device().ReceiptOpen());

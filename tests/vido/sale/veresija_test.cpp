@@ -695,10 +695,11 @@ TEST_F(VeresijaBranchTest, ALineCollectedMeanwhileIsNotCollectedAgain) {
     window.reset();
 }
 
-// The server refuses the collection's note, then the taking back of its copies: nothing went
-// to the device, and the copies stand on the receipt, recorded as the collection's. No closing
-// key sells them, before or after a new start, while the server refuses; once it takes them
-// back the cashier is told, nothing was sold, and every credit line is still owed.
+// The server refuses the collection's note once, then the taking back of its copies: nothing
+// went to the device, and the copies stand on the receipt, recorded as the collection's. No
+// closing key sells them, before or after a new start, while the server refuses to take them
+// back; once it takes them back the cashier is told, nothing was sold, and every credit line
+// is still owed.
 TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     // Were a closing let through, the buyer dialog would confirm it.
     vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
@@ -730,6 +731,7 @@ TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
         << "the database's own words";
     EXPECT_EQ(Copies(dokId), kCopies) << "the copies stand";
     EXPECT_EQ(Unpaid(), "3");
+    Exec("delete from public.refused where what='vido_fiskal'");  // the note refused once
 
     const struct {
         const char* name;
