@@ -69,8 +69,9 @@ void ShowStored(TMain& w) {
 
 // The copies go with their records. Copies the server would not take back stay recorded, so
 // that no closing sells them: the cashier is told.
-void TakeBack(TMain& w) {
-    const bool gone = TakeBackCopies(SysPos->Get("Kli_Sifra").ToText(), w.DokId).has_value();
+void TakeBack(TMain& w, Collection& c) {
+    const bool gone = TakeBackCopies(c.note.kid, w.DokId).has_value();
+    c.copies.clear();
     ShowStored(w);
     if (!gone) rt::MsgBox(kCopiesStand, "Greska");
 }
@@ -165,11 +166,11 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
     w.SetIznos(w.LinesTotal());
     if (const std::string twice = FpTwoPrices(w.DokId); !twice.empty()) {
         rt::MsgBox(twice + "\r\nNaplata nije izvrsena.", "Paznja");  // nothing reached the device
-        return TakeBack(w);
+        return TakeBack(w, c);
     }
     if (!Fiscalise(w, c.note, pay, std::nullopt)) {
         rt::MsgBox(kNoteNotWritten, "Greska");
-        TakeBack(w);
+        TakeBack(w, c);
     }
 }
 
