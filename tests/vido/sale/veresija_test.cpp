@@ -725,10 +725,15 @@ TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     Choice choice;
     choice.ctrlN = true;
     Collect(choice);
-    EXPECT_TRUE(Told("Zapis o racunu naplate nije upisan u bazu podataka")) << boxes.Take();
+    const auto says = [&](const std::string& words) {
+        for (const auto& m : boxes.Messages())
+            if (m.text.find(words) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(says("nije upisan u bazu podataka")) << boxes.Take();
+    EXPECT_TRUE(says("Naplata nije izvrsena."));
     EXPECT_TRUE(Told(vido::kCopiesStand));
-    EXPECT_NE(boxes.Take().find("Server odbija vido_stav."), std::string::npos)
-        << "the database's own words";
+    EXPECT_TRUE(says("Server odbija vido_stav.")) << "the database's own words";
     EXPECT_EQ(Copies(dokId), kCopies) << "the copies stand";
     EXPECT_EQ(Unpaid(), "3");
     Exec("delete from public.refused where what='vido_fiskal'");  // the note refused once
