@@ -54,6 +54,23 @@ inline std::vector<std::string> InsertCredit(
     return oids;
 }
 
+// Statements that make the server refuse, while vt_refused names the table, every insert into
+// the fiscal notes (vido_fiskal) and every delete from the lines table given (a year's
+// vido_stav), with the words "Server odbija <table>.". Filled: both tables named.
+inline std::string RefusingSql(const std::string& lines) {
+    return "create table public.vt_refused (what text primary key);"
+           "create function public.vt_refuse() returns trigger language plpgsql as $$ begin "
+           "if exists (select 1 from public.vt_refused where what = tg_table_name) then "
+           "raise exception 'Server odbija %.', tg_table_name; end if; "
+           "if tg_op = 'DELETE' then return old; end if; return new; end $$;"
+           "create trigger vt_refuse before insert on public.vido_fiskal for each row execute "
+           "function public.vt_refuse();"
+           "create trigger vt_refuse before delete on " +
+           lines +
+           " for each row execute function public.vt_refuse();"
+           "insert into public.vt_refused values ('vido_fiskal'), ('vido_stav');";
+}
+
 // What the cashier does in the collection dialog.
 struct CollectionChoice {
     QString buyer = "SUPER";

@@ -708,18 +708,7 @@ TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
         out.SetNoIVar("Stampa", false);
         return 1;
     });
-    Exec(
-        "create table public.refused (what text primary key);"
-        "create function public.refuse() returns trigger language plpgsql as $$ begin "
-        "if exists (select 1 from public.refused where what = tg_table_name) then "
-        "raise exception 'Server odbija %.', tg_table_name; end if; "
-        "if tg_op = 'DELETE' then return old; end if; return new; end $$;"
-        "create trigger refuse before insert on public.vido_fiskal for each row execute "
-        "function public.refuse();"
-        "create trigger refuse before delete on posl" +
-        year +
-        ".vido_stav for each row execute function public.refuse();"
-        "insert into public.refused values ('vido_fiskal'), ('vido_stav');");
+    Exec(vt::RefusingSql("posl" + year + ".vido_stav"));
     auto& w = OpenSale();
     const std::string dokId = w.DokId;
     Choice choice;
@@ -736,7 +725,7 @@ TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     EXPECT_TRUE(says("Server odbija vido_stav.")) << "the database's own words";
     EXPECT_EQ(Copies(dokId), kCopies) << "the copies stand";
     EXPECT_EQ(Unpaid(), "3");
-    Exec("delete from public.refused where what='vido_fiskal'");  // the note refused once
+    Exec("delete from public.vt_refused where what='vido_fiskal'");  // the note refused once
 
     const struct {
         const char* name;
@@ -772,7 +761,7 @@ TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     EXPECT_EQ(Unpaid(), "3");
 
     // The server sound again: the next End takes the copies back and closes nothing.
-    Exec("delete from public.refused");
+    Exec("delete from public.vt_refused");
     boxes.Clear();
     window->Racun("G");
     EXPECT_TRUE(
