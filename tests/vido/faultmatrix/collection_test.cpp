@@ -21,12 +21,7 @@
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/sale/collecting.h"
 #include "tests/vido/sale/sale_fixture.h"
-#include "vido/controls/tdslistbox.h"
 #include "vido/documents/tnaplataveresije.h"
-#include "vido/sale/buyerdialog.h"
-#include "vido/sale/creditheld.h"
-#include "vido/sale/tvidobrowse.h"
-#include "vido/shell/docnumbers.h"
 #include "vido/shell/mainloop.h"
 
 namespace {
@@ -328,7 +323,6 @@ protected:
 
     void TearDown() override {
         other.reset();
-        vido::SetBuyerDialog({});
         Collection::TearDown();
     }
 
@@ -366,8 +360,7 @@ protected:
             },
             true);
         vido::TMainLoop keys(*other);
-        other->brw->setFocus();
-        QTest::keyClick(other->brw, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(other->edtPretraga, Qt::Key_N, Qt::ControlModifier);
         AsRegister("002");
         EXPECT_FALSE(script.Shown().empty()) << "Ctrl+N opened no dialog at 003";
     }
@@ -452,7 +445,8 @@ TEST_P(CollectionHeld, LinesTakenAfterAnotherRegisterListedThemAreRefusedThere) 
         for (int k = 0; k < 3; ++k)
             refused += "\r\n" + credit.substr(6) + "/" + std::to_string(k + 1) + " " +
                        shown[2 * k] + " " + std::to_string(n) + " " + shown[2 * k + 1] +
-                       " Din: u naplati na racunu " + vido::DokIdPicture(dokId);
+                       " Din: u naplati na racunu " + dokId.substr(0, 3) + "-" +
+                       dokId.substr(3, 3) + "-" + dokId.substr(6);
         n += 10;  // past 002's receipt numbers, which follow its credit document
         OpenOther();
         boxes.Clear();
@@ -485,16 +479,13 @@ TEST_P(CollectionHeld, LinesTakenAfterAnotherRegisterListedThemAreRefusedThere) 
 // after a new start neither. The server sound, End takes them back; the buyer is then
 // collected once.
 TEST_P(CollectionHeld, CopiesTheServerWouldNotTakeBackAreNeverSold) {
-    vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
-        out.SetNoIVar("Sifra", kBuyer);
-        out.SetNoIVar("Isecak", 7);
-        out.SetNoIVar("Stampa", false);
-        return 1;
-    });
+    const std::string stand =
+        "Stavke naplate veresije nisu uklonjene sa racuna.\r\nTo nisu prodate stavke: racun se ne "
+        "moze zatvoriti dok se ne uklone, a sledece zatvaranje racuna ih uklanja.";
     Exec(vt::RefusingSql(Year() + ".vido_stav"));
     const std::string dokId = OpenCollection(75);
     ASSERT_NO_FATAL_FAILURE(Collect());
-    EXPECT_TRUE(Told(vido::kCopiesStand)) << boxes.Take();
+    EXPECT_TRUE(Told(stand)) << boxes.Take();
     EXPECT_EQ(Copies(dokId), "3") << "the copies stand";
     Exec("delete from public.vt_refused where what='vido_fiskal'");  // the note refused once
     const auto nothingSold = [&] {
@@ -520,9 +511,8 @@ TEST_P(CollectionHeld, CopiesTheServerWouldNotTakeBackAreNeverSold) {
         for (const auto& k : keys) {
             SCOPED_TRACE(k.name);
             boxes.Clear();
-            window->brw->setFocus();
-            QTest::keyClick(window->brw, k.key, k.mods);
-            EXPECT_TRUE(Told(vido::kCopiesStand)) << boxes.Take();
+            QTest::keyClick(window->edtPretraga, k.key, k.mods);
+            EXPECT_TRUE(Told(stand)) << boxes.Take();
             EXPECT_EQ(window->DokId, dokId);
             EXPECT_EQ(Copies(dokId), "3");
         }
