@@ -498,17 +498,10 @@ TEST_P(CollectionHeld, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     };
     nothingSold();
 
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    } keys[] = {{"End", Qt::Key_End, Qt::NoModifier}, {"F5", Qt::Key_F5, Qt::NoModifier},
-                {"F6", Qt::Key_F6, Qt::NoModifier},   {"F7", Qt::Key_F7, Qt::NoModifier},
-                {"F8", Qt::Key_F8, Qt::NoModifier},   {"Ctrl+E", Qt::Key_E, Qt::ControlModifier}};
     {
         vido::TMainLoop loop(*window);
         auto script = Script();
-        for (const auto& k : keys) {
+        for (const vt::ClosingKey& k : vt::ClosingKeys()) {
             SCOPED_TRACE(k.name);
             boxes.Clear();
             QTest::keyClick(window->edtPretraga, k.key, k.mods);

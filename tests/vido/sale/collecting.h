@@ -71,6 +71,20 @@ inline std::string RefusingSql(const std::string& lines) {
            "insert into public.vt_refused values ('vido_fiskal'), ('vido_stav');";
 }
 
+// The keys that close the sale on screen as a sale: End, F5 to F8, Ctrl+E.
+struct ClosingKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+};
+inline const std::vector<ClosingKey>& ClosingKeys() {
+    static const std::vector<ClosingKey> keys = {
+        {"End", Qt::Key_End, Qt::NoModifier}, {"F5", Qt::Key_F5, Qt::NoModifier},
+        {"F6", Qt::Key_F6, Qt::NoModifier},   {"F7", Qt::Key_F7, Qt::NoModifier},
+        {"F8", Qt::Key_F8, Qt::NoModifier},   {"Ctrl+E", Qt::Key_E, Qt::ControlModifier}};
+    return keys;
+}
+
 // What the cashier does in the collection dialog.
 struct CollectionChoice {
     QString buyer = "SUPER";

@@ -727,13 +727,6 @@ TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     EXPECT_EQ(Unpaid(), "3");
     Exec("delete from public.vt_refused where what='vido_fiskal'");  // the note refused once
 
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-    } keys[] = {{"End", Qt::Key_End, Qt::NoModifier}, {"F5", Qt::Key_F5, Qt::NoModifier},
-                {"F6", Qt::Key_F6, Qt::NoModifier},   {"F7", Qt::Key_F7, Qt::NoModifier},
-                {"F8", Qt::Key_F8, Qt::NoModifier},   {"Ctrl+E", Qt::Key_E, Qt::ControlModifier}};
     for (const bool newStart : {false, true}) {
         if (newStart) {
             window.reset();
@@ -744,7 +737,7 @@ TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
         vido::TMainLoop loop(*window);
         vt::ModalScript script;
         script.Do([](QWidget* d) { vt::PayCash(qobject_cast<vido::TNaplata*>(d), "500"); }, true);
-        for (const auto& k : keys) {
+        for (const vt::ClosingKey& k : vt::ClosingKeys()) {
             SCOPED_TRACE(std::string(k.name) + (newStart ? " after a new start" : ""));
             boxes.Clear();
             window->brw->setFocus();
