@@ -1,6 +1,5 @@
 #include "vido/sale/creditheld.h"
 
-#include <algorithm>
 #include <memory>
 #include <set>
 
