@@ -54,12 +54,20 @@ constexpr const char* kObjektiSql =
 constexpr const char* kNoEntriesSql =
     "select ''::text as naziv, ''::text as sifra where false;\r\n";
 
-// "select *": the inner rows already carry their real oid column.
+// "select *": the inner rows already carry their real oid column. A line that a collection
+// of any register holds is not offered: one its note names (vido_fiskal_stav), or one whose
+// copy stands on a receipt not stored (vido_naplata; the copies are the working year's).
 constexpr const char* kListaSql =
     "select right(s.dokid,6) as broj, s.dokstav as rbroj, d.datum, a.sifra as id, a.orgsifra as "
     "sifra, a.naziv, a.jm, s.tarifa, s.stopa, s.kol, s.cena, s.iznos, false as stt, s.oid\r\n"
-    "from (select * from posl@GODINA.vido_stav where kid=$KLIJENT and "
-    "left(dokid,6)=($OBJEKAT||'255') and stt_ver=true #OID) s\r\n"
+    "from (select * from posl@GODINA.vido_stav v where kid=$KLIJENT and "
+    "left(dokid,6)=($OBJEKAT||'255') and stt_ver=true\r\n"
+    "and not exists (select 1 from vido_fiskal_stav n where n.godina=$GODINA and "
+    "n.stav_oid=v.oid)\r\n"
+    "and not exists (select 1 from vido_naplata h where h.godina=$GODINA and h.stav_oid=v.oid\r\n"
+    "and exists (select 1 from vido_stav c where c.oid=h.kopija and c.kid=h.kid and "
+    "c.dokid=h.dokid)\r\n"
+    "and not exists (select 1 from vido_dok k where k.kid=h.kid and k.dokid=h.dokid)) #OID) s\r\n"
     "left outer join posl@GODINA.vido_dok d on d.kid=s.kid and d.dokid=s.dokid\r\n"
     "left outer join artikli a on a.sifra=s.sifra\r\n"
     "where d.partner=$SIFRA\r\n"

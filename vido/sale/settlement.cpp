@@ -14,6 +14,7 @@
 #include "vido/data/yearquery.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/beginnings.h"
+#include "vido/sale/creditheld.h"
 #include "vido/sale/printedchoice.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
@@ -49,7 +50,7 @@ constexpr const char* kStoredNotesSql =
     "and exists (select 1 from vido_dok d where d.kid=f.kid and d.dokid=f.dokid)\r\n"
     "order by f.dokid;\r\n";
 
-// A collection's credit lines that its receipt printed are collected.
+// A collection's credit lines that its receipt printed are collected, those still owed only.
 constexpr const char* kClearCollectedSql = " set stt_ver=false where stt_ver and oid in (";
 
 std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
@@ -184,14 +185,28 @@ bool OnScreen(const PendingReceipt& p) {
     return !OtherYear(p) && NextDokId(Register(), Pos("Pos_Sifra"), kVdRacun) == p.dokid;
 }
 
-// The collection's credit lines a beginning printed lose their credit flag, in their year.
-std::string ClearCollected(const PendingReceipt& p, std::size_t lines) {
-    if (!YearQuery::IsYear(p.godina) || p.stavke.empty() || lines == 0) return "";
+// The collection's credit lines a beginning printed lose their credit flag, in their year,
+// and the records of its copies go. A line collected meanwhile elsewhere is not collected
+// again: twice names them, for the cashier once the store holds.
+std::string ClearCollected(const PendingReceipt& p, std::size_t lines, CreditLines& twice) {
+    if (!YearQuery::IsYear(p.godina) || p.stavke.empty() || lines == 0) return kReleaseHeldSql;
+    const std::size_t n = lines < p.stavke.size() ? lines : p.stavke.size();
+    const std::vector<long long> printed(p.stavke.begin(), p.stavke.begin() + long(n));
+    twice = NoLongerOwed(p.godina, printed);
     std::string oids;
-    for (std::size_t i = 0; i < lines && i < p.stavke.size(); ++i)
-        oids += (oids.empty() ? "" : ",") + std::to_string(p.stavke[i]);
-    return "update posl" + rt::AllTrim(p.godina) + ".vido_stav" + kClearCollectedSql + oids +
-           ");\r\n";
+    for (long long oid : printed) oids += (oids.empty() ? "" : ",") + std::to_string(oid);
+    return std::string(kReleaseHeldSql) + "update posl" + rt::AllTrim(p.godina) + ".vido_stav" +
+           kClearCollectedSql + oids + ");\r\n";
+}
+
+// Lines another receipt collected meanwhile: their amount goes back to the buyer.
+void TellCollectedTwice(const PendingReceipt& p, const CreditLines& twice) {
+    if (twice.names.empty()) return;
+    std::string text = "Ove stavke veresije su u medjuvremenu naplacene drugim racunom:";
+    for (const std::string& name : twice.names) text += "\r\n" + name;
+    rt::MsgBox(text + "\r\nRacun " + p.dokid + " ih ne naplacuje ponovo: kupcu se vraca " +
+                   AmountText(twice.amount) + ".",
+               "Paznja");
 }
 
 // Stores what the device printed of the note's receipt as its document; the lines after it
@@ -232,8 +247,9 @@ bool StoreSettled(TMain& w, const NoteEvidence& e, const NotePrinted& b, bool co
     const Branch& branch = p.tip == "N"   ? kCollectionBranch
                            : p.tip == "V" ? kWireBranch
                                           : kSaleBranch;
+    CreditLines twice;
     const std::string prefix =
-        std::string(kLineDateSql) + (p.tip == "N" ? ClearCollected(p, b.lines) : "");
+        std::string(kLineDateSql) + (p.tip == "N" ? ClearCollected(p, b.lines, twice) : "");
     const auto [enter, leave] = NoteYearPath(p);
     if (!StoreDocument(p.dokid, branch, v, prefix, DropPendingSql(p.kid, p.dokid) + leave,
                        enter + before)) {
@@ -242,6 +258,7 @@ bool StoreSettled(TMain& w, const NoteEvidence& e, const NotePrinted& b, bool co
     }
     w.KeepFiscalised({});
     if (p.tip == "N") {
+        TellCollectedTwice(p, twice);
         AfterCollection(w, p.dokid, true, p.stampa, p.rptTip);
         return true;
     }

@@ -20,6 +20,7 @@
 #include "vido/fiscal/fpreceiptlines.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/buyerdialog.h"
+#include "vido/sale/creditheld.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
 #include "vido/sale/settlement.h"
@@ -156,6 +157,9 @@ void TMain::Racun(const std::string& mode) {
         SettleBefore(*this, FiscalMode(mode) ? SettleRoad::End : SettleRoad::Other);
     if (settled.kind == SettleResult::Kind::Stored || settled.kind == SettleResult::Kind::Stopped)
         return;
+    // A collection's copies that no note stands for are credit lines, never a sale: they go
+    // back first, or the closing stops.
+    if (settled.kind == SettleResult::Kind::Free && !NoCollectionCopies(*this)) return;
     std::optional<PendingReceipt> held;
     if (settled.kind == SettleResult::Kind::Held) {
         // The receipt the device holds open goes on as the kind of sale it began as.

@@ -2,12 +2,15 @@
 // receipt, the device prints it when the cashier asked for a fiscal receipt, and the "N"
 // document is stored together with the clearing of the collected lines' credit flag.
 //
-// No receivable is lost or collected twice: the copies are appended all or none. Without a
-// fiscal receipt the flags are cleared in the same transaction as the document row. With one,
-// what the device printed is settled on the one road every closing takes (settlement.h): the
-// beginning it printed is stored as the collection and exactly its credit lines are
-// collected; the copies it did not print go, their credit lines still owed; while the device
-// may still print the receipt, the copies stay on screen with their note and End finishes it.
+// No receivable is lost or collected twice: the copies are appended all or none, recorded
+// with the credit lines they copy once those are found still owed and held by no other
+// receipt of any register (creditheld.h). Without a fiscal receipt the flags are cleared in
+// the same transaction. With one, what the device printed is settled on the one road every
+// closing takes (settlement.h): the beginning it printed is stored as the collection and
+// exactly its credit lines are collected; the copies it did not print go, their credit lines
+// still owed; while the device may still print the receipt, the copies stay on screen with
+// their note and End finishes it. Copies that could not be taken back are never sold: they
+// stay recorded, and the next closing takes them back first.
 #include <QPointer>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include "vido/data/yearquery.h"
 #include "vido/documents/tnaplataveresije.h"
 #include "vido/fiscal/fpreceiptlines.h"
+#include "vido/sale/creditheld.h"
 #include "vido/sale/linecopy.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/settlement.h"
@@ -47,26 +51,50 @@ struct Collection {
     bool fp = false;                // a fiscal receipt was asked for
     std::vector<long> rows;         // the collected rows of DsLista
     std::vector<long long> copies;  // their copies in the open receipt
+    std::string refused;            // why the marked lines cannot be collected now
 };
 
 DocValues ValuesOf(const PendingReceipt& p, bool fp) {
     return {p.iznos, p.got, p.cek, p.kre, p.ost, p.isecak, p.partner, "", fp};
 }
 
-void TakeBack(TMain& w, Collection& c) {
-    if (!c.copies.empty()) {
-        std::string oids;
-        for (long long oid : c.copies) oids += (oids.empty() ? "" : ",") + std::to_string(oid);
-        relata::PGEXEC(nullptr, "delete from vido_stav where oid in (" + oids + ");\r\n");
-        c.copies.clear();
-    }
+// The receipt shows its stored lines.
+void ShowStored(TMain& w) {
     w.Ds->ReFresh();
     w.SetIznos(w.LinesTotal());
 }
 
-// Appends a copy of every marked line, in the list's present order (inside the caller's
+// The copies go with their records. Copies the server would not take back stay recorded, so
+// that no closing sells them: the cashier is told.
+void TakeBack(TMain& w, Collection& c) {
+    const bool gone = TakeBackCopies(c.note.kid, w.DokId).has_value();
+    c.copies.clear();
+    ShowStored(w);
+    if (!gone) rt::MsgBox(kCopiesStand, "Greska");
+}
+
+// The oids of the marked credit lines, in the list's present order.
+std::vector<long long> Marked(relata::TPgTable& lista) {
+    std::vector<long long> out;
+    const long n = lista.Empty() ? 0 : lista.RowCount();
+    for (long r = 1; r <= n; ++r)
+        if (lista.Cell(r, lista.ColPos("stt")).Bool())
+            out.push_back(lista.Cell(r, lista.ColPos("oid")).Int());
+    return out;
+}
+
+// Appends a copy of every marked line, in the list's present order, and records the copies
+// with their credit lines, once those are locked and found free (inside the caller's
 // transaction).
 bool AppendMarked(TMain& w, relata::TPgTable& lista, Collection& c) {
+    const std::optional<std::vector<std::string>> unavailable =
+        UnavailableLines(c.note.godina, Marked(lista), c.note.kid, c.note.dokid);
+    if (!unavailable) return false;
+    if (!unavailable->empty()) {
+        c.refused = UnavailableText(*unavailable);
+        return false;
+    }
+    std::vector<HeldLine> held;
     const long n = lista.Empty() ? 0 : lista.RowCount();
     for (long r = 1; r <= n; ++r) {
         lista.GoTo(r);
@@ -75,12 +103,14 @@ bool AppendMarked(TMain& w, relata::TPgTable& lista, Collection& c) {
         c.rows.push_back(r);
         c.copies.push_back(w.Ds->Get("oid").Int());
         c.note.stavke.push_back(lista.Get("oid").Int());
+        held.push_back({c.note.stavke.back(), c.copies.back()});
     }
-    return true;
+    return HoldLines(c.note.kid, c.note.dokid, c.note.godina, held);
 }
 
 // The collected lines lose their credit flag through the list, the lines get today's date
-// and the document row is inserted (inside the caller's transaction).
+// and the document row is inserted, the copies' records going with it (inside the caller's
+// transaction).
 bool StoreRows(TMain& w, relata::TPgTable& lista, const Collection& c) {
     for (long r : c.rows) {
         lista.GoTo(r);
@@ -88,15 +118,19 @@ bool StoreRows(TMain& w, relata::TPgTable& lista, const Collection& c) {
     }
     // A note of the document goes with it, whichever way it is stored.
     const std::string drop = DropPendingSql(c.note.kid, c.note.dokid);
-    return StoreDocument(w.DokId, kCollectionBranch, ValuesOf(c.note, c.fp), kLineDateSql, drop);
+    return StoreDocument(w.DokId, kCollectionBranch, ValuesOf(c.note, c.fp),
+                         std::string(kLineDateSql) + kReleaseHeldSql, drop);
 }
 
-// A failed transaction kept none of the copies: the receipt shows its stored lines again.
-void Forget(TMain& w, Collection& c) {
+// A failed transaction kept none of the copies: the receipt shows its stored lines again,
+// and the cashier learns which lines could not be collected.
+void Forget(TMain& w, Collection& c, const char* otherwise) {
     c.copies.clear();
     c.rows.clear();
     c.note.stavke.clear();
-    TakeBack(w, c);
+    ShowStored(w);
+    if (!c.refused.empty()) rt::MsgBox(c.refused, "Paznja");
+    else if (otherwise) rt::MsgBox(otherwise, "Greska");
 }
 
 void Collect(TMain& w, TNaplataVeresije& dlg) {
@@ -119,16 +153,13 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
     relata::TPgTable& lista = *dlg.DsLista;
     if (!c.fp) {
         // Nothing is printed in between: the copies and the store are one transaction.
-        if (!InTransaction([&] { return AppendMarked(w, lista, c) && StoreRows(w, lista, c); })) {
-            Forget(w, c);
-            rt::MsgBox(kNotStored, "Greska");
-            return;
-        }
+        if (!InTransaction([&] { return AppendMarked(w, lista, c) && StoreRows(w, lista, c); }))
+            return Forget(w, c, kNotStored);
         w.SetIznos(w.LinesTotal());
         AfterCollection(w, c.note.dokid, false, c.note.stampa, c.note.rptTip);
         return;
     }
-    if (!InTransaction([&] { return AppendMarked(w, lista, c); })) return Forget(w, c);
+    if (!InTransaction([&] { return AppendMarked(w, lista, c); })) return Forget(w, c, nullptr);
     w.SetIznos(w.LinesTotal());
     if (const std::string twice = FpTwoPrices(w.DokId); !twice.empty()) {
         rt::MsgBox(twice + "\r\nNaplata nije izvrsena.", "Paznja");  // nothing reached the device

@@ -20,6 +20,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/sale/collecting.h"
+#include "tests/vido/sale/sale_fixture.h"
 #include "vido/documents/tnaplataveresije.h"
 #include "vido/sale/racunstore.h"
 #include "vido/shell/mainloop.h"
@@ -81,6 +82,12 @@ protected:
     // dialog answered as the cashier would.
     void Collect() {
         vt::ModalScript script;
+        Collect(script);
+        ASSERT_FALSE(script.Shown().empty()) << "Ctrl+N opened no dialog";
+    }
+    // The same with the steps of the script given, which may be another window's: its dialog
+    // (under), left open below this one, is left alone.
+    void Collect(vt::ModalScript& script, QWidget* under = nullptr) {
         script.Do(
             [](QWidget* d) {
                 auto* dialog = qobject_cast<vido::TNaplataVeresije*>(d);
@@ -90,10 +97,16 @@ protected:
                 vt::CollectionKeys::Collect(dialog, c);
             },
             true);
-        for (int i = 0; i < 6; ++i) script.Do([this](QWidget* d) { Answer(d); }, true);
+        for (int i = 0; i < 6; ++i)
+            script.Do(
+                [this, under](QWidget* d) {
+                    if (d != under) Answer(d);
+                },
+                true);
+        // Under another window's modal dialog the sale window takes no key: what Ctrl+N runs.
+        if (QApplication::activeModalWidget()) return window->Racun("N");
         vido::TMainLoop keys(*window);
         QTest::keyClick(window->edtPretraga, Qt::Key_N, Qt::ControlModifier);
-        ASSERT_FALSE(script.Shown().empty()) << "Ctrl+N opened no dialog";
     }
 
     // The credit lines as "NAME|quantity|price", those collected and those still owed.
@@ -312,5 +325,247 @@ TEST_P(Collection, FirstLineRefusedThenTheCashierGoesOn) {
 std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
 
 INSTANTIATE_TEST_SUITE_P(LineByLine, Collection, testing::ValuesIn(LineByLine()), ClassOf);
+
+// Credit lines a collection holds, through the real sale windows of two registers on one
+// database: register 002 on the class's device, register 003 beside it. 002's collection is
+// held open on its device (the payment refused): 003's collection dialog does not offer its
+// lines, and where 003 listed them before 002 took them, 003's collection is refused with the
+// lines named, with or without a fiscal receipt; 002 finishes its receipt at a new start.
+// And the server refuses 002's note once and the taking back of the copies: no closing key
+// sells the copies while it refuses, after a new start neither; the server sound, End takes
+// them back and the buyer is collected once. Each time the journal and the stored documents
+// agree line for line and payment for payment, and every credit line is collected once, by
+// the receipt that printed it.
+class CollectionHeld : public Collection {
+protected:
+    // Register 003's device: it must never be asked to print.
+    class Register003Fp : public vt::FpDisplay {
+    public:
+        std::vector<std::string> printed;
+        rt::Value Racun(QWidget*, const std::string& dokId, vido::TType& pay) override {
+            printed.push_back(dokId);
+            return vido::FpRacunResult(pay, true);
+        }
+    };
+
+    void TearDown() override {
+        other.reset();
+        Collection::TearDown();
+    }
+
+    static void AsRegister(const char* code) { SysPos->SetNoIVar("Pos_Sifra", code); }
+
+    // Register 003's window beside 002's; 003 sold before.
+    vido::TMain& OpenOther() {
+        Exec("insert into " + Year() +
+             ".vido_dok (kid, objekat, vd, broj, tip, iznos, pl_got, stt_fp) values ('001', "
+             "'003', '255', '000001', 'S', 0, 0, false) on conflict do nothing");
+        AsRegister("003");
+        other = std::make_unique<vido::TMain>();
+        other->Fp = &otherFp;
+        other->Create();
+        other->show();
+        vt::Pump(5);
+        AsRegister("002");
+        return *other;
+    }
+
+    // Ctrl+N on register 003's window, its dialog turned from 003's own register to 002's
+    // before act runs on it (with the script, for what 002 does meanwhile).
+    void OnOther(const std::function<void(vido::TNaplataVeresije*, vt::ModalScript&)>& act) {
+        AsRegister("003");
+        vt::ModalScript script;
+        script.Do(
+            [&](QWidget* d) {
+                auto* dialog = qobject_cast<vido::TNaplataVeresije*>(d);
+                ASSERT_TRUE(dialog);
+                ASSERT_EQ(dialog->LstObj->currentText(), "O-003");
+                dialog->LstObj->setFocus();
+                QTest::keyClick(dialog->LstObj, Qt::Key_Up);
+                EXPECT_EQ(dialog->LstObj->GetData().ToText(), "002");
+                act(dialog, script);
+            },
+            true);
+        vido::TMainLoop keys(*other);
+        QTest::keyClick(other->edtPretraga, Qt::Key_N, Qt::ControlModifier);
+        AsRegister("002");
+        EXPECT_FALSE(script.Shown().empty()) << "Ctrl+N opened no dialog at 003";
+    }
+    static std::string Listed(const vido::TNaplataVeresije* d) {
+        std::string s;
+        const relata::TPgTable& ds = *d->DsLista;
+        for (long r = 1; !ds.Empty() && r <= ds.RowCount(); ++r)
+            s += (s.empty() ? "" : ";") +
+                 rt::Money::FromValue(ds.Cell(r, ds.ColPos("iznos"))).Text();
+        return s;
+    }
+    bool Told(const std::string& text) {
+        for (const auto& m : boxes.Messages())
+            if (m.text == text) return true;
+        return false;
+    }
+
+    // 002's device sound again, the program started anew: End finishes the receipt it holds;
+    // then the receipt is the collection's one, all the credit lines collected by it, and 003
+    // printed and stored nothing.
+    void FinishedOnce(const std::string& dokId) {
+        rig->Disarm();
+        other.reset();
+        claimAtStart = true;
+        ASSERT_NO_FATAL_FAILURE(StartAgain(dokId));
+        CollectedOnce(dokId);
+    }
+    void CollectedOnce(const std::string& dokId) {
+        ASSERT_EQ(rig->Device().ClosedReceipts().size(), fromReceipt + 1) << "one receipt";
+        EXPECT_FALSE(rig->Device().ReceiptOpen());
+        EXPECT_EQ(Rows("select tip, stt_fp::text from " + Year() + ".vido_dok where dokid='" +
+                       dokId + "'"),
+                  (std::vector<std::vector<std::string>>{{"N", "true"}}));
+        JournalAgrees(dokId);
+        std::vector<std::string> printed = PrintedLines(rig->Device(), fromReceipt);
+        std::vector<std::string> collected = CreditLines().first;
+        std::sort(printed.begin(), printed.end());
+        std::sort(collected.begin(), collected.end());
+        EXPECT_EQ(collected, printed) << "the credit lines collected are the printed ones";
+        EXPECT_EQ(CreditLines().second, std::vector<std::string>{}) << "nothing still owed";
+        EXPECT_EQ(otherFp.printed, std::vector<std::string>{}) << "register 003 printed nothing";
+        EXPECT_EQ(Scalar("select count(*) from " + Year() +
+                         ".vido_dok where objekat='003' and broj>'000001'"),
+                  "0")
+            << "register 003 stored nothing";
+        EXPECT_EQ(Notes(), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_naplata"), "0");
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+    }
+
+    Register003Fp otherFp;
+    std::unique_ptr<vido::TMain> other;
+};
+
+// 002's collection held open on its device: 003's dialog lists none of its lines.
+TEST_P(CollectionHeld, AnotherRegisterIsNotOfferedTheLinesAHeldCollectionHolds) {
+    const std::string dokId = OpenCollection(71);
+    ASSERT_TRUE(rig->RefusePayment());
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    ASSERT_TRUE(rig->Device().ReceiptOpen()) << "the device holds the collection's receipt";
+    StillOwed(dokId);
+    OpenOther();
+    std::string listed = "(not opened)";
+    OnOther([&](vido::TNaplataVeresije* d, vt::ModalScript&) {
+        vt::CollectionKeys::ChooseBuyer(d, "SUPER");
+        listed = Listed(d);
+        d->close();
+    });
+    EXPECT_EQ(listed, "") << "the held lines are not offered to register 003";
+    FinishedOnce(dokId);
+}
+
+// 003 lists and marks the lines; before it pays, 002 collects them and its device holds the
+// receipt open; 003's collection is refused, naming each line and the receipt that holds it.
+TEST_P(CollectionHeld, LinesTakenAfterAnotherRegisterListedThemAreRefusedThere) {
+    int n = 72;
+    for (const bool fiscal : {true, false}) {
+        SCOPED_TRACE(fiscal ? "003 with a fiscal receipt" : "003 without one");
+        const std::string dokId = OpenCollection(n);
+        const char* shown[] = {"Kafa", "90.50", "Sok", "70.00", "Sir", "33.00"};
+        std::string refused = "Ove stavke veresije se sada ne mogu naplatiti:";
+        for (int k = 0; k < 3; ++k)
+            refused += "\r\n" + credit.substr(6) + "/" + std::to_string(k + 1) + " " +
+                       shown[2 * k] + " " + std::to_string(n) + " " + shown[2 * k + 1] +
+                       " Din: u naplati na racunu " + dokId.substr(0, 3) + "-" +
+                       dokId.substr(3, 3) + "-" + dokId.substr(6);
+        n += 10;  // past 002's receipt numbers, which follow its credit document
+        OpenOther();
+        boxes.Clear();
+        OnOther([&](vido::TNaplataVeresije* d, vt::ModalScript& script) {
+            vt::CollectionChoice c;
+            c.fiscal = fiscal;
+            c.cash = "500";
+            c.beforePay = [&](vido::TNaplataVeresije* marked) {
+                EXPECT_EQ(Listed(marked), "90.50;70.00;33.00") << "listed at 003";
+                // Register 002 takes them now.
+                AsRegister("002");
+                ASSERT_TRUE(rig->RefusePayment());
+                Collect(script, d);
+                EXPECT_TRUE(rig->Device().ReceiptOpen());
+                AsRegister("003");
+            };
+            vt::CollectionKeys::Collect(d, c);
+        });
+        EXPECT_TRUE(Told(refused + "\r\nNaplata nije izvrsena.")) << boxes.Take();
+        EXPECT_EQ(Copies(other->DokId), "0") << "nothing copied at 003";
+        StillOwed(dokId);
+        FinishedOnce(dokId);
+        window.reset();
+        driver.reset();
+    }
+}
+
+// The server refuses 002's note once, then the taking back of the copies: nothing reaches the
+// device, and no closing key sells the copies while the server refuses to take them back,
+// after a new start neither. The server sound, End takes them back; the buyer is then
+// collected once.
+TEST_P(CollectionHeld, CopiesTheServerWouldNotTakeBackAreNeverSold) {
+    const std::string stand =
+        "Stavke naplate veresije nisu uklonjene sa racuna.\r\nTo nisu prodate stavke: racun se ne "
+        "moze zatvoriti dok se ne uklone, a sledece zatvaranje racuna ih uklanja.";
+    Exec(vt::RefusingSql(Year() + ".vido_stav"));
+    const std::string dokId = OpenCollection(75);
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    EXPECT_TRUE(Told(stand)) << boxes.Take();
+    EXPECT_EQ(Copies(dokId), "3") << "the copies stand";
+    Exec("delete from public.vt_refused where what='vido_fiskal'");  // the note refused once
+    const auto nothingSold = [&] {
+        EXPECT_EQ(Closed(), 0u) << "nothing printed";
+        EXPECT_FALSE(rig->Device().ReceiptOpen());
+        EXPECT_EQ(
+            Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" + dokId + "'"), "0")
+            << "nothing stored";
+        EXPECT_EQ(CreditLines().second.size(), 3u) << "every credit line still owed";
+    };
+    nothingSold();
+
+    {
+        vido::TMainLoop loop(*window);
+        auto script = Script();
+        for (const vt::ClosingKey& k : vt::ClosingKeys()) {
+            SCOPED_TRACE(k.name);
+            boxes.Clear();
+            QTest::keyClick(window->edtPretraga, k.key, k.mods);
+            EXPECT_TRUE(Told(stand)) << boxes.Take();
+            EXPECT_EQ(window->DokId, dokId);
+            EXPECT_EQ(Copies(dokId), "3");
+        }
+        EXPECT_TRUE(script->Shown().empty()) << "no payment nor buyer asked";
+    }
+    nothingSold();
+
+    // A new start while the server still refuses: its End sells nothing either.
+    ASSERT_NO_FATAL_FAILURE(StartAgain(dokId, false));
+    nothingSold();
+    EXPECT_EQ(Copies(dokId), "3");
+
+    // The server sound: End takes the copies back, closes nothing, and the buyer pays once.
+    Exec("delete from public.vt_refused");
+    driver = NewDriver();
+    driver->Init(rig->Args());
+    driver->Create();
+    ASSERT_TRUE(driver->Open());
+    Open();
+    ASSERT_EQ(window->DokId, dokId);
+    boxes.Clear();
+    End(*window);
+    EXPECT_TRUE(
+        Told("Stavke naplate veresije su uklonjene sa racuna: naplata nije izvrsena, "
+             "stavke veresije su ostale nenaplacene.\r\nRacun nije zatvoren."))
+        << boxes.Take();
+    EXPECT_EQ(Copies(dokId), "0");
+    nothingSold();
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    EXPECT_NE(window->DokId, dokId) << "collected";
+    CollectedOnce(dokId);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineByLine, CollectionHeld, testing::ValuesIn(LineByLine()), ClassOf);
 
 }  // namespace

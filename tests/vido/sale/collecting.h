@@ -54,6 +54,37 @@ inline std::vector<std::string> InsertCredit(
     return oids;
 }
 
+// Statements that make the server refuse, while vt_refused names the table, every insert into
+// the fiscal notes (vido_fiskal) and every delete from the lines table given (a year's
+// vido_stav), with the words "Server odbija <table>.". Filled: both tables named.
+inline std::string RefusingSql(const std::string& lines) {
+    return "create table public.vt_refused (what text primary key);"
+           "create function public.vt_refuse() returns trigger language plpgsql as $$ begin "
+           "if exists (select 1 from public.vt_refused where what = tg_table_name) then "
+           "raise exception 'Server odbija %.', tg_table_name; end if; "
+           "if tg_op = 'DELETE' then return old; end if; return new; end $$;"
+           "create trigger vt_refuse before insert on public.vido_fiskal for each row execute "
+           "function public.vt_refuse();"
+           "create trigger vt_refuse before delete on " +
+           lines +
+           " for each row execute function public.vt_refuse();"
+           "insert into public.vt_refused values ('vido_fiskal'), ('vido_stav');";
+}
+
+// The keys that close the sale on screen as a sale: End, F5 to F8, Ctrl+E.
+struct ClosingKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+};
+inline const std::vector<ClosingKey>& ClosingKeys() {
+    static const std::vector<ClosingKey> keys = {
+        {"End", Qt::Key_End, Qt::NoModifier}, {"F5", Qt::Key_F5, Qt::NoModifier},
+        {"F6", Qt::Key_F6, Qt::NoModifier},   {"F7", Qt::Key_F7, Qt::NoModifier},
+        {"F8", Qt::Key_F8, Qt::NoModifier},   {"Ctrl+E", Qt::Key_E, Qt::ControlModifier}};
+    return keys;
+}
+
 // What the cashier does in the collection dialog.
 struct CollectionChoice {
     QString buyer = "SUPER";
@@ -62,6 +93,8 @@ struct CollectionChoice {
     const char* cash = "400";
     QString virmanCoupon;  // not empty: "Virman" with this coupon
     int yearsDown = 0;     // presses of Down in the year list before the buyer is chosen
+    // Runs once the lines are marked and the payment typed, just before Naplati is clicked.
+    std::function<void(vido::TNaplataVeresije*)> beforePay;
 };
 
 // The collection dialog's keys and clicks.
@@ -96,6 +129,7 @@ struct CollectionKeys {
             QTest::mouseClick(d->RbVirman, Qt::LeftButton);
             TypeText(d->EdtIsecak, c.virmanCoupon);
         }
+        if (c.beforePay) c.beforePay(d);
         QTest::mouseClick(d->BtnNaplata, Qt::LeftButton);
     }
 };

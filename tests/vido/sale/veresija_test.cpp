@@ -16,11 +16,16 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/ptyprintersink.h"
 #include "tests/support/registryfile.h"
+#include "tests/vido/sale/paycash.h"
 #include "tests/vido/sale/veresija_fixture.h"
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/reports/reportengine.h"
+#include "vido/sale/buyerdialog.h"
+#include "vido/sale/creditheld.h"
+#include "vido/sale/tnaplata.h"
+#include "vido/sale/tvidobrowse.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/mainloop.h"
 #include "vido/shell/nfslip.h"
@@ -545,6 +550,233 @@ TEST_F(VeresijaBranchTest, AStoppedReceiptCollectsTheBeginningTheDevicePrinted) 
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal_sent"), "0");
     }
     window.reset();
+}
+
+// A credit line another receipt holds, whichever register's: named by a collection's note, or
+// copied onto a receipt whose document is not stored. The list does not offer it; taken after
+// the list showed it, the collection is refused in its own transaction, the box naming the
+// line and why, nothing copied, printed or collected, with or without a fiscal receipt. A
+// record that holds nothing any more (its copy gone, its document stored) stops nothing.
+TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsNeitherOfferedNorCollected) {
+    const std::string other = "004255000009";  // register 004's receipt
+    const std::string stav = "posl" + year + ".vido_stav";
+    auto note = [&] {
+        Exec("insert into vido_fiskal (kid,dokid,tip,godina) values ('001','" + other + "','N','" +
+             year + "'); insert into vido_fiskal_stav (kid,dokid,stav_oid) values ('001','" +
+             other + "'," + lines[1] + ")");
+    };
+    // The copy of line 2 on the other receipt, recorded; copy "" records a copy that is gone.
+    auto copied = [&](bool stored, bool gone) {
+        const std::string copy =
+            gone ? std::string("1")
+                 : Scalar("insert into " + stav +
+                          " (kid,dokid,sifra,kol,cena,iznos,stt_rob) values ('001','" + other +
+                          "','000002',2.5,100.20,250.50,false) returning oid");
+        Exec("insert into vido_naplata (kid,dokid,kopija,godina,stav_oid) values ('001','" + other +
+             "'," + copy + ",'" + year + "'," + lines[1] + ")");
+        if (stored)
+            Exec("insert into posl" + year +
+                 ".vido_dok (kid,objekat,vd,broj,tip) values ('001','004','255','000009','N')");
+    };
+    const std::string name = "000101/2 ČOKOLADA MLEČNA 250.50 Din";
+    struct Case {
+        const char* name;
+        std::function<void()> take;
+        std::string why;  // "" the line is still free
+    } cases[] = {
+        {"a note of register 004 names it", note, name + ": u naplati na racunu 004-255-000009"},
+        {"its copy stands on register 004's receipt", [&] { copied(false, false); },
+         name + ": u naplati na racunu 004-255-000009"},
+        {"collected meanwhile",
+         [&] { Exec("update " + stav + " set stt_ver=false where oid=" + lines[1]); },
+         name + ": vec je naplacena"},
+        {"a record whose copy is gone", [&] { copied(false, true); }, ""},
+        {"a record whose document is stored", [&] { copied(true, false); }, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool fiscal : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fiscal ? ", fiscal" : ", slip"));
+            auto reset = [&] {
+                Exec(
+                    "delete from vido_naplata; delete from vido_fiskal_stav; delete from "
+                    "vido_fiskal; delete from " +
+                    stav + " where dokid='" + other + "'; delete from posl" + year +
+                    ".vido_dok where dokid='" + other + "'; update " + stav +
+                    " set stt_ver=true where dokid='003255000101'");
+            };
+            reset();
+            c.take();
+            window.reset();
+            auto& w = OpenSale();
+            const std::string dokId = w.DokId;
+            std::string listed;
+            {
+                vt::ModalScript script;
+                script.Do(
+                    [&](QWidget* d) {
+                        auto* dialog = qobject_cast<vido::TNaplataVeresije*>(d);
+                        ChooseBuyer(dialog, "SUPER");
+                        listed = Marks(dialog);
+                        d->close();
+                    },
+                    true);
+                window->Racun("N");
+            }
+            EXPECT_EQ(listed, c.why.empty() ? "100.00;250.50;49.50" : "100.00;49.50");
+
+            reset();
+            device.printed.clear();
+            boxes.Clear();
+            Choice choice;
+            choice.fiscal = fiscal;
+            choice.beforePay = [&](vido::TNaplataVeresije* d) {
+                EXPECT_EQ(Marks(d), "100.00*;250.50*;49.50*") << "listed before it was taken";
+                c.take();
+            };
+            Collect(choice);
+            if (c.why.empty()) {
+                EXPECT_EQ(Header(dokId)[0], "N");
+                EXPECT_EQ(Copies(dokId), kCopies);
+                EXPECT_EQ(Unpaid(), "0");
+                EXPECT_EQ(Scalar("select count(*) from vido_naplata"), "0")
+                    << "the record that held nothing went, and the collection's own with its store";
+                continue;
+            }
+            EXPECT_TRUE(Told("Ove stavke veresije se sada ne mogu naplatiti:\r\n" + c.why +
+                             "\r\nNaplata nije izvrsena."))
+                << boxes.Take();
+            EXPECT_TRUE(Header(dokId).empty()) << "nothing stored";
+            EXPECT_TRUE(Copies(dokId).empty()) << "nothing copied";
+            EXPECT_TRUE(w.Ds->Empty());
+            EXPECT_EQ(w.DokId, dokId);
+            EXPECT_TRUE(device.printed.empty()) << "nothing printed";
+            EXPECT_EQ(Unpaid(), c.why.find("naplacena") != std::string::npos ? "2" : "3");
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "0");
+            EXPECT_EQ(Scalar("select count(*) from vido_naplata where dokid='" + dokId + "'"), "0");
+        }
+    }
+}
+
+// A credit line collected elsewhere while the collection's receipt stood undecided (by a
+// register that does not record what it holds): the store collects only the lines still owed,
+// and the cashier reads which line was collected meanwhile and that its amount goes back to
+// the buyer.
+TEST_F(VeresijaBranchTest, ALineCollectedMeanwhileIsNotCollectedAgain) {
+    StoppingFp stopping;  // outlives the window
+    stopping.taken = 2;
+    stopping.tells = false;
+    auto& w = Open(&stopping);
+    const std::string dokId = w.DokId;
+    Collect(Choice{});
+    ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1");
+    Exec("update posl" + year + ".vido_stav set stt_ver=false where oid=" + lines[1]);
+    boxes.Clear();
+    {
+        vt::ModalScript script;
+        script.Press("Stavke 1-2");
+        w.Racun("G");
+        ASSERT_EQ(script.Shown().size(), 1u) << "the question";
+    }
+    EXPECT_TRUE(
+        Told("Ove stavke veresije su u medjuvremenu naplacene drugim racunom:\r\n000101/2 "
+             "ČOKOLADA MLEČNA 250.50 Din\r\nRacun " +
+             dokId + " ih ne naplacuje ponovo: kupcu se vraca 250.50 Din."))
+        << boxes.Take();
+    EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "350.50", "350.50", "0.00", "0.00",
+                                                       "0.00", "true", "00042", "0"}))
+        << "stored as printed";
+    EXPECT_EQ(Copies(dokId), std::vector<std::string>(kCopies.begin(), kCopies.begin() + 2));
+    EXPECT_EQ(Rows("select stt_ver::text from posl" + year +
+                   ".vido_stav where dokid='003255000101' order by dokstav"),
+              (std::vector<std::vector<std::string>>{{"false"}, {"false"}, {"true"}}))
+        << "line 1 collected now, line 2 before, line 3 not printed and still owed";
+    EXPECT_EQ(Scalar("select count(*) from vido_naplata"), "0");
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    window.reset();
+}
+
+// The server refuses the collection's note once, then the taking back of its copies: nothing
+// went to the device, and the copies stand on the receipt, recorded as the collection's. No
+// closing key sells them, before or after a new start, while the server refuses to take them
+// back; once it takes them back the cashier is told, nothing was sold, and every credit line
+// is still owed.
+TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
+    // Were a closing let through, the buyer dialog would confirm it.
+    vido::SetBuyerDialog([](QWidget*, const std::string&, vido::TType& out) {
+        out.SetNoIVar("Sifra", "00041");
+        out.SetNoIVar("Isecak", 7);
+        out.SetNoIVar("Stampa", false);
+        return 1;
+    });
+    Exec(vt::RefusingSql("posl" + year + ".vido_stav"));
+    auto& w = OpenSale();
+    const std::string dokId = w.DokId;
+    Choice choice;
+    choice.ctrlN = true;
+    Collect(choice);
+    const auto says = [&](const std::string& words) {
+        for (const auto& m : boxes.Messages())
+            if (m.text.find(words) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(says("nije upisan u bazu podataka")) << boxes.Take();
+    EXPECT_TRUE(says("Naplata nije izvrsena."));
+    EXPECT_TRUE(Told(vido::kCopiesStand));
+    EXPECT_TRUE(says("Server odbija vido_stav.")) << "the database's own words";
+    EXPECT_EQ(Copies(dokId), kCopies) << "the copies stand";
+    EXPECT_EQ(Unpaid(), "3");
+    Exec("delete from public.vt_refused where what='vido_fiskal'");  // the note refused once
+
+    for (const bool newStart : {false, true}) {
+        if (newStart) {
+            window.reset();
+            OpenSale();
+            ASSERT_EQ(window->DokId, dokId);
+            EXPECT_EQ(window->Ds->RowCount(), 3) << "the copies on screen after the new start";
+        }
+        vido::TMainLoop loop(*window);
+        vt::ModalScript script;
+        script.Do([](QWidget* d) { vt::PayCash(qobject_cast<vido::TNaplata*>(d), "500"); }, true);
+        for (const vt::ClosingKey& k : vt::ClosingKeys()) {
+            SCOPED_TRACE(std::string(k.name) + (newStart ? " after a new start" : ""));
+            boxes.Clear();
+            window->brw->setFocus();
+            QTest::keyClick(window->brw, k.key, k.mods);
+            EXPECT_TRUE(Told(vido::kCopiesStand)) << boxes.Take();
+            EXPECT_EQ(window->DokId, dokId);
+            EXPECT_EQ(Copies(dokId), kCopies);
+        }
+        EXPECT_TRUE(script.Shown().empty()) << "no payment nor buyer asked";
+    }
+    EXPECT_TRUE(device.printed.empty()) << "nothing printed";
+    EXPECT_EQ(Scalar("select count(*) from posl" + year + ".vido_dok where tip<>'E'"), "0")
+        << "nothing stored";
+    EXPECT_EQ(Unpaid(), "3");
+
+    // The server sound again: the next End takes the copies back and closes nothing.
+    Exec("delete from public.vt_refused");
+    boxes.Clear();
+    window->Racun("G");
+    EXPECT_TRUE(
+        Told("Stavke naplate veresije su uklonjene sa racuna: naplata nije izvrsena, "
+             "stavke veresije su ostale nenaplacene."))
+        << boxes.Take();
+    EXPECT_TRUE(Copies(dokId).empty());
+    EXPECT_TRUE(window->Ds->Empty());
+    EXPECT_EQ(window->DokId, dokId);
+    EXPECT_EQ(Unpaid(), "3") << "every credit line still owed";
+    EXPECT_EQ(Scalar("select count(*) from vido_naplata"), "0");
+    EXPECT_TRUE(device.printed.empty());
+
+    // The buyer collected once.
+    boxes.Clear();
+    Collect(choice);
+    EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00",
+                                                       "0.00", "true", "00042", "0"}));
+    EXPECT_EQ(device.printed, std::vector<std::string>{dokId + " 400.00"});
+    EXPECT_EQ(Unpaid(), "0");
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
+    vido::SetBuyerDialog({});
 }
 
 TEST_F(VeresijaBranchTest, ALineOfLastYearIsClearedInLastYearOnly) {
