@@ -1,6 +1,7 @@
 #include "vido/fiscal/serialline.h"
 
 #include "platform/serial/serial.h"
+#include "vido/shell/devicewait.h"
 
 namespace vido {
 
@@ -33,6 +34,13 @@ int OpenDriverPort(HeldPort state, int port, const SerialLine& line) {
     state.connected = error == 0;
     if (state.connected) state.held = port;
     return error;
+}
+
+std::string ReadSerialLine(int port) {
+    std::string bytes = com::COM_READ(port);
+    if (bytes.empty()) DeviceWait::Pulse();
+    else DeviceWait::Heard();
+    return bytes;
 }
 
 int CloseDriverPort(HeldPort state, int port) {

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a fiscal device's serial port the way every serial driver does: open, set the
-// line up, then handshake, modem lines, read and send modes, both buffers emptied.
+// line up, then handshake, modem lines, read and send modes, both buffers emptied; and
+// reading from it as every wait on a device reads.
 
 #include <string>
 
@@ -34,5 +35,11 @@ struct HeldPort {
 int OpenDriverPort(HeldPort state, int port, const SerialLine& line);
 // A driver's Close: 21 when it is not open, 22 when the port would not close.
 int CloseDriverPort(HeldPort state, int port);
+
+// What the device sent and the program has not read, waiting for the first byte as the
+// line's read mode says (readWaitMs). Every read of a driver's reply goes through here: a
+// read that found nothing is a step of the wait on the device (DeviceWait::Pulse), one that
+// found bytes ends a wait no DeviceWait frames (DeviceWait::Heard).
+std::string ReadSerialLine(int port);
 
 }  // namespace vido

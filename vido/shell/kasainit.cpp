@@ -10,7 +10,7 @@
 #include "vido/controls/talert.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
-#include "vido/shell/devicecheck.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
 #include "vido/shell/hooks.h"
@@ -23,6 +23,8 @@ namespace vido {
 namespace {
 
 constexpr const char* kTitle = "Paznja !";
+// What the start waits for while it reaches the device.
+constexpr const char* kChecking = "provera veze sa uredjajem";
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCloseNotNoted =
     "Zatvaranje racuna nije zapisano u bazu podataka, pa racun nije zatvoren.\r\n"
@@ -90,7 +92,7 @@ std::string SilentMessage(const TFpDriver& fp) {
 }
 
 // False when the device's date could not be read or is not today's: work must not start.
-bool ClocksAgree(TFpDriver& fp, DeviceCheck& check) {
+bool ClocksAgree(TFpDriver& fp, DeviceWait& check) {
     const rt::Date today = Today();
     const QTime now = TimeOfDay();
     const std::string nowText = TimeText(now);
@@ -122,7 +124,7 @@ OpenReceiptClaim& Claim() {
 
 // False when a receipt left open on the device was not paid: work must not start. A noted
 // sale's receipt stays open for its closing to finish.
-bool OpenReceiptSettled(TFpDriver& fp, DeviceCheck& check) {
+bool OpenReceiptSettled(TFpDriver& fp, DeviceWait& check) {
     auto [open, amount] = fp.RacunInfo();
     check.End();
     if (!open) return true;
@@ -151,6 +153,7 @@ public:
     ~DriverTurn() {
         if (open_) fp_->Close();
         fp_->Destroy();
+        DeviceWait::SetDevice({}, {});
     }
     DriverTurn(const DriverTurn&) = delete;
     DriverTurn& operator=(const DriverTurn&) = delete;
@@ -175,9 +178,10 @@ void KASAINIT(const KasaAction& action) {
     DriverTurn turn(std::move(built));
     TFpDriver& fp = turn.Fp();
 
-    // Shown while the device is reached: one that does not answer holds the start until its
-    // driver gives up.
-    DeviceCheck check(fp.ClassName(), DevicePlace(), fp.CheckLimitMs());
+    DeviceWait::SetDevice(FpModelName(fp.ClassName()), DevicePlace());
+    // One that does not answer holds the start until its driver gives up; past a moment a
+    // window says so.
+    DeviceWait check(kChecking, fp.CheckLimitMs());
     if (!fp.Open()) {
         check.End();
         rt::MsgBox("Komunikacija sa uredjajem nije moguca !", kTitle);

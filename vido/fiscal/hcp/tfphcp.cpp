@@ -9,6 +9,7 @@
 #include "vido/fiscal/hcp/hcpsettings.h"
 #include "vido/fiscal/hcp/hcptext.h"
 #include "vido/fiscal/serialline.h"
+#include "vido/shell/devicewait.h"
 
 namespace vido {
 
@@ -110,7 +111,13 @@ bool TFpHcp::MsgSndRcv(const std::string& cmd, const std::string& frame) {
     com::COM_FLUSH(nCom);
     Send(frame);
     LedReceive(true);
-    if (AwaitAcceptance(frame, buffer)) AwaitAnswer(cmd, hcp::LengthWidth(frame[0]), buffer);
+    // Each of the two waits gives up after its empty reads.
+    DeviceWait wait({}, kEmptyReads * 1LL * nReadWait);
+    if (AwaitAcceptance(frame, buffer)) {
+        wait.Then({}, kEmptyReads * 1LL * nReadWait);
+        AwaitAnswer(cmd, hcp::LengthWidth(frame[0]), buffer);
+    }
+    wait.End();
     LedReceive(false);
     if (nError > 0) {
         cBuffer.clear();
@@ -223,7 +230,7 @@ void TFpHcp::Send(const std::string& bytes) {
 }
 
 std::string TFpHcp::Receive(int& count) {
-    std::string bytes = com::COM_READ(nCom);
+    std::string bytes = ReadSerialLine(nCom);
     count = int(bytes.size());
     return bytes;
 }

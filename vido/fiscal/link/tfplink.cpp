@@ -13,6 +13,7 @@
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/link/linkprotocol.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/filehelpers.h"
 #include "vido/shell/timeofday.h"
 
@@ -106,6 +107,7 @@ bool TFpLink::Send(const std::string& name, const std::string& bytes) {
 
 std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes) {
     LedReceive(true);
+    DeviceWait wait("odgovor programa uredjaja", (kLooks - 1LL) * kLookMs);
     std::string answer;
     refused_.clear();
     // A piece found not whole, by its size and time: unchanged, it is not read again.
@@ -132,6 +134,7 @@ std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std
         }
         if (look < kLooks) LookPause(kLookMs);
     }
+    wait.End();
     LedReceive(false);
     return answer;
 }

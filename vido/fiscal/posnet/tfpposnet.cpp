@@ -10,6 +10,7 @@
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/posnet/posnetsettings.h"
 #include "vido/fiscal/serialline.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/texthelpers.h"
 
 namespace vido {
@@ -161,8 +162,9 @@ std::string TFpPosNet::Capture(bool noLimit) {
     // The reports are awaited long before the first question; then as any other command.
     double wait = noLimit ? nReportWait : kAskEvery;
     double start = Now();
+    DeviceWait device({}, static_cast<long long>(wait * 1000));
     for (;;) {
-        buffer += com::COM_READ(nCom);
+        buffer += ReadSerialLine(nCom);
         const std::size_t end = posnet::FrameLength(buffer);
         if (end != std::string::npos &&
             posnet::AcknowledgesOther(std::string_view(buffer).substr(0, end), awaited_)) {
@@ -184,6 +186,7 @@ std::string TFpPosNet::Capture(bool noLimit) {
         }
         wait = kAskEvery;
         start = Now();
+        device.Then({}, static_cast<long long>(wait * 1000));
     }
 }
 
