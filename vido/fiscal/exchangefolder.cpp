@@ -543,6 +543,12 @@ bool ClearFile(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
+int LookPauseMs(int look, int everyMs) {
+    constexpr int kFirstLookMs = 10;
+    const int doublings = std::clamp(look - 1, 0, 16);
+    return std::max(0, std::min(everyMs, kFirstLookMs << doublings));
+}
+
 void PauseRepainting(int ms) { DeviceWait::Pause(ms); }
 
 }  // namespace vido

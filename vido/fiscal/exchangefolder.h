@@ -121,6 +121,12 @@ bool WithdrawFile(const std::string& path);
 // Removes what stands under path; true when nothing is left there.
 bool ClearFile(const std::string& path);
 
+// How long to pause before the next look at an answer after look number `look` (1-based):
+// a few ms at first, doubling, then everyMs. A device program answers most requests within a
+// moment; looking only every everyMs would make each exchange last that long, and each show
+// the wait's window for a flash.
+int LookPauseMs(int look, int everyMs);
+
 // Sleeps ms as a step of a wait on the device (DeviceWait::Pause): windows repaint, the wait's
 // window shows past a moment, the cashier's keys are kept for afterwards.
 void PauseRepainting(int ms);

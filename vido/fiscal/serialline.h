@@ -36,10 +36,11 @@ int OpenDriverPort(HeldPort state, int port, const SerialLine& line);
 // A driver's Close: 21 when it is not open, 22 when the port would not close.
 int CloseDriverPort(HeldPort state, int port);
 
-// What the device sent and the program has not read, waiting for the first byte as the
-// line's read mode says (readWaitMs). Every read of a driver's reply goes through here: a
-// read that found nothing is a step of the wait on the device (DeviceWait::Pulse), one that
-// found bytes ends a wait no DeviceWait frames (DeviceWait::Heard).
+// What the device sent and the program has not read, waiting up to the line's readWaitMs
+// for the first byte (a port not opened by OpenSerialLine does not wait). Every read of a
+// driver's reply goes through here: it waits in short slices, each that found nothing a step
+// of the wait on the device (DeviceWait::Pulse); bytes end a wait no DeviceWait frames
+// (DeviceWait::Heard).
 std::string ReadSerialLine(int port);
 
 }  // namespace vido

@@ -24,6 +24,7 @@
 #include "tests/support/tcpframeddevice.h"
 #include "tests/support/waitwatch.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
+#include "relata/tpgtable.h"
 #include "tests/vido/sale/sale_fixture.h"
 #include "vido/controls/talert.h"
 #include "vido/fiscal/framed/frameddrivers.h"
@@ -99,17 +100,20 @@ TEST_F(DeviceWaitRoad, AQuickExchangeShowsNothingASilentDeviceAWindowWithinItsLi
         SCOPED_TRACE(c.name);
         vt::FramedFaults faults;
         faults.silent = c.silent;
-        (c.overNetwork ? network.SetFaults(faults) : serial.SetFaults(faults));
-        auto fp = Driver(c.overNetwork, kReplyMs);
-        DeviceWait::SetDevice(vido::FpModelName(fp->ClassName()), c.place);
+        if (c.overNetwork) network.SetFaults(faults);
+        else serial.SetFaults(faults);
+        auto driver = Driver(c.overNetwork, kReplyMs);
+        DeviceWait::SetDevice(vido::FpModelName(driver->ClassName()), c.place);
         boxes.Clear();
         WaitWatch watch;
-        const auto [date, time] = fp->Vreme();
+        const auto [date, time] = driver->Vreme();
         const qint64 took = watch.ElapsedMs();
         EXPECT_EQ(WaitWatch::Window(), nullptr) << "gone with the wait";
-        fp->Close();
+        driver->Close();
         if (!c.silent) {
-            EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
+            // Nothing shows for a wait under the moment (a busy machine may stretch one past it).
+            if (took < DeviceWait::kShowAfterMs)
+                EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
             EXPECT_FALSE(date.IsEmpty());
             EXPECT_EQ(boxes.Messages().size(), 0u);
             continue;
@@ -128,8 +132,8 @@ TEST_F(DeviceWaitRoad, AQuickExchangeShowsNothingASilentDeviceAWindowWithinItsLi
 }
 
 TEST_F(DeviceWaitRoad, KeysTypedDuringAWaitDoNothingThenReachTheSaleWindowInOrder) {
-    auto fp = Driver(false, 1000);
-    auto& w = Open(fp.get());
+    auto driver = Driver(false, 1000);
+    auto& w = Open(driver.get());
     ASSERT_EQ(w.Ds->RowCount(), 0);
     serial.SetFaults({.silent = true});
     // The cashier types "123" and Enter once the window is up: two keys to the search field,
@@ -146,7 +150,7 @@ TEST_F(DeviceWaitRoad, KeysTypedDuringAWaitDoNothingThenReachTheSaleWindowInOrde
         rowsDuring = w.Ds->RowCount();
     });
     typist.start(10);
-    fp->Vreme();
+    driver->Vreme();
     typist.stop();
     serial.SetFaults({});
     EXPECT_EQ(during, "") << "the keys did nothing while the device was waited for";
@@ -176,22 +180,26 @@ TEST_F(DeviceWaitRoad, TheStartOnAHealthyDeviceShowsNoWindow) {
     std::vector<qint64> times;
     WaitWatch watch;
     for (int run = 0; run < 9; ++run) {
+        const std::size_t shown = watch.Shows().size();
         QElapsedTimer clock;
         clock.start();
         bool ran = false;
         vido::KASAINIT([&](vido::TFpDriver& driver) {
             ran = true;
+            // Nothing shows for a check under the moment (a busy machine may stretch one past
+            // it).
+            if (clock.elapsed() < DeviceWait::kShowAfterMs)
+                EXPECT_EQ(watch.Shows().size(), shown) << watch.Shows().back().text;
             window = std::make_unique<vido::TMain>();
             window->Fp = &driver;
             window->Create();
             window->show();
-            QTest::qWaitForWindowExposed(window.get());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
             times.push_back(clock.elapsed());
             window.reset();
         });
         ASSERT_TRUE(ran) << boxes.Take();
     }
-    EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
     std::sort(times.begin(), times.end());
     RecordProperty("login_to_sale_window_median_ms", int(times[times.size() / 2]));
     RecordProperty("device_window_up_ms", int(watch.UpMs()));

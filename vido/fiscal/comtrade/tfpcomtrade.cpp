@@ -168,7 +168,7 @@ std::optional<std::string> TFpComTrade::AwaitAnswer(int limitMs, bool ask) {
     QElapsedTimer silent;
     silent.start();
     DeviceWait wait("odgovor programa uredjaja", limitMs);
-    for (;;) {
+    for (int look = 1;; ++look) {
         if (auto answer = AnswerNow()) return answer;
         if (!refused_.empty()) return std::nullopt;
         if (silent.elapsed() >= limitMs) {
@@ -176,7 +176,7 @@ std::optional<std::string> TFpComTrade::AwaitAnswer(int limitMs, bool ask) {
             silent.restart();
             wait.Then("odgovor programa uredjaja", limitMs);
         }
-        PauseRepainting(int(nWait * 1000));
+        PauseRepainting(LookPauseMs(look, int(nWait * 1000)));
     }
 }
 

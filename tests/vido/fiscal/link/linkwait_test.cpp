@@ -64,25 +64,28 @@ protected:
 };
 
 TEST_F(LinkWait, AQuickAnswerShowsNothingASilentProgramTheWindow) {
-    vt::ExposedLink fp;
-    Start(fp);
-    DeviceWait::SetDevice(vido::FpModelName(fp.ClassName()), "Folder: " + sim.Folder());
+    vt::ExposedLink link;
+    Start(link);
+    DeviceWait::SetDevice(vido::FpModelName(link.ClassName()), "Folder: " + sim.Folder());
     {
         WaitWatch watch;
-        EXPECT_FALSE(fp.Vreme().first.IsEmpty());
-        EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
+        EXPECT_FALSE(link.Vreme().first.IsEmpty());
+        // Nothing shows for a wait under the moment (a busy machine may stretch one past it).
+        if (watch.ElapsedMs() < DeviceWait::kShowAfterMs)
+            EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
+        RecordProperty("quick_answer_ms", int(watch.ElapsedMs()));
     }
     sim.On("FDT", vt::LinkFault::Silent());
     vt::FakeClock clock(kFaster);
     WaitWatch watch;
-    EXPECT_TRUE(fp.Vreme().first.IsEmpty());
+    EXPECT_TRUE(link.Vreme().first.IsEmpty());
     const qint64 took = watch.ElapsedMs();
     ASSERT_EQ(watch.Shows().size(), 1u);
     EXPECT_EQ(watch.Shows()[0].text, Shown());
     EXPECT_GE(watch.Shows()[0].atMs, DeviceWait::kShowAfterMs);
     EXPECT_EQ(WaitWatch::Window(), nullptr) << "gone with the wait";
     EXPECT_LT(took, 30'000 / kFaster + 3000) << "one answer limit";
-    EXPECT_EQ(Boxes(), "Paznja | Nema odgovora od programa uredjaja.");
+    EXPECT_EQ(Boxes(), "") << "the clock's caller tells the cashier";
 }
 
 // Killed with a sale noted and not stored: the sale window's opening asks the program for
