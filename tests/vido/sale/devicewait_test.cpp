@@ -112,8 +112,9 @@ TEST_F(DeviceWaitRoad, AQuickExchangeShowsNothingASilentDeviceAWindowWithinItsLi
         driver->Close();
         if (!c.silent) {
             // Nothing shows for a wait under the moment (a busy machine may stretch one past it).
-            if (took < DeviceWait::kShowAfterMs)
+            if (took < DeviceWait::kShowAfterMs) {
                 EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
+            }
             EXPECT_FALSE(date.IsEmpty());
             EXPECT_EQ(boxes.Messages().size(), 0u);
             continue;
@@ -188,8 +189,9 @@ TEST_F(DeviceWaitRoad, TheStartOnAHealthyDeviceShowsNoWindow) {
             ran = true;
             // Nothing shows for a check under the moment (a busy machine may stretch one past
             // it).
-            if (clock.elapsed() < DeviceWait::kShowAfterMs)
+            if (clock.elapsed() < DeviceWait::kShowAfterMs) {
                 EXPECT_EQ(watch.Shows().size(), shown) << watch.Shows().back().text;
+            }
             window = std::make_unique<vido::TMain>();
             window->Fp = &driver;
             window->Create();

@@ -71,8 +71,9 @@ TEST_F(LinkWait, AQuickAnswerShowsNothingASilentProgramTheWindow) {
         WaitWatch watch;
         EXPECT_FALSE(link.Vreme().first.IsEmpty());
         // Nothing shows for a wait under the moment (a busy machine may stretch one past it).
-        if (watch.ElapsedMs() < DeviceWait::kShowAfterMs)
+        if (watch.ElapsedMs() < DeviceWait::kShowAfterMs) {
             EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
+        }
         RecordProperty("quick_answer_ms", int(watch.ElapsedMs()));
     }
     sim.On("FDT", vt::LinkFault::Silent());
