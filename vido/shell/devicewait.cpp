@@ -118,7 +118,8 @@ public:
             silent = true;
             silence.start();
         }
-        const qint64 waited = frames.empty() ? silence.elapsed() : frames.front()->since.elapsed();
+        // The wait going on now: a run of quick exchanges shows nothing.
+        const qint64 waited = frames.empty() ? silence.elapsed() : frames.back()->since.elapsed();
         if (waited >= DeviceWait::kShowAfterMs) Show();
         Process();
         Settling();
@@ -143,7 +144,10 @@ public:
         if (fresh) window_ = std::make_unique<WaitWindow>();
         if (!window_->Say(Lines()) && !fresh) return;
         Place();
-        if (fresh) window_->show();
+        if (fresh) {
+            window_->show();
+            shown_.start();
+        }
         Settling();
     }
     // Says what the waits say now, when the window is up.
@@ -151,12 +155,14 @@ public:
         if (window_) Show();
     }
 
-    void Ended() {
+    // The last wait is over. Its window goes at once, or once the program is back in an
+    // event loop and it has been seen: the next wait of the same work goes on under it.
+    void Ended(bool atOnce) {
         silent = false;
         if (!window_) return;
         // Keys typed while it was up are kept before a box of the caller's may take them.
         Process();
-        window_.reset();
+        if (atOnce) window_.reset();
         Settling();
     }
 
@@ -264,7 +270,7 @@ private:
         if (pulsing_ > 0) return;
         if (frames.empty()) {
             silent = false;
-            window_.reset();
+            if (Seen()) window_.reset();
         }
         Deliver();
         if (kept_.empty() && !window_ && !silent) settle_.stop();
@@ -275,7 +281,10 @@ private:
             settle_.start();
     }
 
+    bool Seen() const { return !window_ || shown_.elapsed() >= DeviceWait::kShownAtLeastMs; }
+
     std::unique_ptr<WaitWindow> window_;
+    QElapsedTimer shown_;
     std::deque<KeptKey> kept_;
     int pulsing_ = 0;
     QPointer<QWidget> modalAtPulse_;
@@ -295,6 +304,10 @@ DeviceWait::DeviceWait(std::string what, long long limitMs) {
 
 DeviceWait::~DeviceWait() { End(); }
 
+void DeviceWait::EndNow() { Finish(true); }
+
+void DeviceWait::End() { Finish(false); }
+
 void DeviceWait::Then(std::string what, long long limitMs) {
     if (!frame_) return;
     frame_->what = std::move(what);
@@ -303,13 +316,13 @@ void DeviceWait::Then(std::string what, long long limitMs) {
     Waits::Get().Retell();
 }
 
-void DeviceWait::End() {
+void DeviceWait::Finish(bool atOnce) {
     if (!frame_) return;
     Waits& waits = Waits::Get();
     std::erase(waits.frames, frame_);
     delete frame_;
     frame_ = nullptr;
-    if (waits.frames.empty()) waits.Ended();
+    if (waits.frames.empty()) waits.Ended(atOnce);
     else waits.Retell();
 }
 

@@ -3,7 +3,8 @@
 // network, an exchange folder) and whatever waits (a sale, the start, the device check, the
 // device's articles). A wait that lasts past kShowAfterMs shows one window: the model as the
 // settings dialog lists it, what is awaited and the longest it may take; a quick exchange
-// shows nothing, so nothing flashes.
+// shows nothing (however many follow each other), and a window that came up stays until it
+// has been seen, so nothing flashes.
 //
 // While the program waits, the cashier's keys do nothing: they are kept and go, in the order
 // typed, to the window that has the focus once no wait runs any more; never to a window that
@@ -29,6 +30,8 @@ public:
     static constexpr const char* kName = "DeviceWait";
     // How long a wait goes without a window.
     static constexpr int kShowAfterMs = 200;
+    // How long a window that came up stays at least, so that it is seen, not flashed.
+    static constexpr int kShownAtLeastMs = 400;
     // What the window names when no wait says what it waits for.
     static constexpr const char* kAnswer = "odgovor uredjaja";
 
@@ -42,8 +45,13 @@ public:
     // The wait goes on as another from now (a state query after a silent exchange, another
     // round after the cashier chose to wait on): the window says so at once when it is up.
     void Then(std::string what, long long limitMs);
-    // Over before its scope is: its window goes now (before a box of the caller's own).
+    // Over before its scope is (as at its end). When it was the last wait, its window goes
+    // once the program is back in an event loop (the work done, or a box of its own up) and
+    // it has been up kShownAtLeastMs; a next wait meanwhile goes on under it.
     void End();
+    // Over, and when it was the last wait its window goes at once, however briefly it was
+    // up: a box of the caller's own comes next.
+    void EndNow();
 
     // The transport is blocked on the device: at least every ~100 ms while it is. Shows the
     // window once the wait has lasted kShowAfterMs, keeps it painted, keeps the keys.
@@ -69,6 +77,8 @@ public:
     static std::string LimitText(long long limitMs);
 
 private:
+    void Finish(bool atOnce);
+
     DeviceWaitFrame* frame_ = nullptr;
 };
 

@@ -100,18 +100,18 @@ bool ClocksAgree(TFpDriver& fp, DeviceWait& check) {
     // The check's window goes before any box of the start's own.
     // No date read is a device that did not answer, not a clock to set.
     if (fpDate.IsEmpty()) {
-        check.End();
+        check.EndNow();
         rt::MsgBox(SilentMessage(fp), kTitle);
         return false;
     }
     if (fpDate != today) {
-        check.End();
+        check.EndNow();
         rt::MsgBox(DateMessage(fpDate, fpTime, today, nowText), kTitle);
         return false;
     }
     // Within the day, no wrap at midnight: the dates are equal.
     if (std::labs(long(now.msecsSinceStartOfDay() / 1000) - STRTOSEC(fpTime)) > kClockTolerance) {
-        check.End();
+        check.EndNow();
         rt::MsgBox(TimeMessage(fpTime, nowText), kTitle);
     }
     return true;
@@ -126,8 +126,12 @@ OpenReceiptClaim& Claim() {
 // sale's receipt stays open for its closing to finish.
 bool OpenReceiptSettled(TFpDriver& fp, DeviceWait& check) {
     auto [open, amount] = fp.RacunInfo();
-    check.End();
-    if (!open) return true;
+    // Nothing to ask: a window that just came up stays a moment over the sale window.
+    if (!open) {
+        check.End();
+        return true;
+    }
+    check.EndNow();
     if (Claim() && Claim()(fp)) return true;
     const std::string question = "Postoji otvoren fiskalni isečak !;NEZATVOREN IZNOS " +
                                  NTRIM(amount.ToNumber()) + ";IZVRŠITI ZATVARANJE ?";
@@ -183,7 +187,7 @@ void KASAINIT(const KasaAction& action) {
     // window says so.
     DeviceWait check(kChecking, fp.CheckLimitMs());
     if (!fp.Open()) {
-        check.End();
+        check.EndNow();
         rt::MsgBox("Komunikacija sa uredjajem nije moguca !", kTitle);
         return;
     }

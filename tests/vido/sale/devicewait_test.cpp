@@ -108,7 +108,7 @@ TEST_F(DeviceWaitRoad, AQuickExchangeShowsNothingASilentDeviceAWindowWithinItsLi
         WaitWatch watch;
         const auto [date, time] = driver->Vreme();
         const qint64 took = watch.ElapsedMs();
-        EXPECT_EQ(WaitWatch::Window(), nullptr) << "gone with the wait";
+        EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWatch::Window(); }, 5000));
         driver->Close();
         if (!c.silent) {
             // Nothing shows for a wait under the moment (a busy machine may stretch one past it).

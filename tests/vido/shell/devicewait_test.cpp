@@ -53,7 +53,7 @@ TEST_F(DeviceWaitAlone, TheWindowSaysWhatTheInnermostWaitAwaitsAndTheOutermostLi
         look();
         exchange.Then("stanje racuna", 4'500);
         look();
-        exchange.End();
+        exchange.EndNow();
         look();
     }
     look();
@@ -67,6 +67,20 @@ TEST_F(DeviceWaitAlone, TheWindowSaysWhatTheInnermostWaitAwaitsAndTheOutermostLi
                         "none",
                         "none",
                     }));
+}
+
+// The waits of one piece of work, each just past the moment, show one window; it stays until
+// the program is back in its event loop and it has been seen, never a flash.
+TEST_F(DeviceWaitAlone, AWindowIsSeenNotFlashed) {
+    WaitWatch watch;
+    for (int exchange = 0; exchange < 3; ++exchange) {
+        DeviceWait wait("odgovor na stavku racuna", 5'000);
+        DeviceWait::Pause(DeviceWait::kShowAfterMs + 50);
+    }
+    EXPECT_NE(WaitWatch::Window(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWatch::Window(); }, 5000));
+    ASSERT_EQ(watch.Shows().size(), 1u);
+    EXPECT_GE(watch.Shows()[0].goneMs - watch.Shows()[0].atMs, DeviceWait::kShownAtLeastMs);
 }
 
 // A wait no one framed (a transport blocked on its own): from the first pulse after the

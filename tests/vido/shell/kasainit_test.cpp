@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTime>
 
 #include <functional>
@@ -201,14 +202,15 @@ TEST_F(KasaInit, AWindowNamesTheModelOnlyWhenTheCheckOutlastsAMoment) {
         std::function<void(vt::FpScript&)> script;
         bool slow;  // Open blocks past the window's delay
         // The window during Open (after the device answered), Vreme and RacunInfo ("-": not
-        // called), at each box and question of the start's own, and in the action.
+        // called), at each box and question of the start's own, and in the action ("*": a
+        // window that came up a moment before may still be seen there).
         std::string during;
         std::string atBoxes;
         std::string inAction;
     };
     const std::vector<Case> cases = {
         {"answers at once", [](vt::FpScript&) {}, false, "none#none#none", "", "none"},
-        {"answers slowly", [](vt::FpScript&) {}, true, up + "#" + up + "#" + up, "", "none"},
+        {"answers slowly", [](vt::FpScript&) {}, true, up + "#" + up + "#" + up, "", "*"},
         {"cannot open", [](vt::FpScript& s) { s.openOk = false; }, true, up + "#-#-", "none;",
          "-"},
         {"silent", [](vt::FpScript& s) { s.clockFails = true; }, true, up + "#" + up + "#-",
@@ -250,8 +252,11 @@ TEST_F(KasaInit, AWindowNamesTheModelOnlyWhenTheCheckOutlastsAMoment) {
         boxes.onShow = nullptr;
         EXPECT_EQ(open + "#" + clock + "#" + info, c.during) << c.name;
         EXPECT_EQ(atBoxes, c.atBoxes) << c.name;
-        EXPECT_EQ(action, c.inAction) << c.name;
-        EXPECT_EQ(WaitWindow(), "none") << c.name << ": gone once the start is over";
+        if (c.inAction != "*") {
+            EXPECT_EQ(action, c.inAction) << c.name;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWidget(); }, 5000))
+            << c.name << ": gone once the program is back in its event loop";
     }
 }
 

@@ -5,6 +5,7 @@
 // too, not a black screen.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTime>
 
 #include <string>
@@ -84,7 +85,7 @@ TEST_F(LinkWait, AQuickAnswerShowsNothingASilentProgramTheWindow) {
     ASSERT_EQ(watch.Shows().size(), 1u);
     EXPECT_EQ(watch.Shows()[0].text, Shown());
     EXPECT_GE(watch.Shows()[0].atMs, DeviceWait::kShowAfterMs);
-    EXPECT_EQ(WaitWatch::Window(), nullptr) << "gone with the wait";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWatch::Window(); }, 5000));
     EXPECT_LT(took, 30'000 / kFaster + 3000) << "one answer limit";
     EXPECT_EQ(Boxes(), "") << "the clock's caller tells the cashier";
 }
