@@ -91,8 +91,8 @@ bool SOCKETSETOPTION(long socket, int option, long value) {
     return setsockopt(int(socket), SOL_SOCKET, name, &v, sizeof v) == 0;
 }
 
-bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int& error,
-                   int waitMs, const std::function<void()>& whileWaiting, int tickMs) {
+bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int& error, int waitMs,
+                   const std::function<void()>& whileWaiting, int tickMs) {
     error = 0;
     if (family != kAfInet) return Fail(error, 10047);
     sockaddr_in address{};

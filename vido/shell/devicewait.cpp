@@ -173,29 +173,25 @@ protected:
         // A window that came up meanwhile (a box of a timer's) is no part of the wait.
         if (pulsing_ == 0 || QApplication::activeModalWidget() != modalAtPulse_) return false;
         switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::InputMethod:
-            Keep(watched, *e);
-            return true;
-        case QEvent::ShortcutOverride:
-            // Taken by no shortcut: the key itself is kept.
-            e->accept();
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::InputMethod: Keep(watched, *e); return true;
+            case QEvent::ShortcutOverride:
+                // Taken by no shortcut: the key itself is kept.
+                e->accept();
+                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+            case QEvent::TabletPress:
+            case QEvent::TabletRelease: return true;
+            default: return false;
         }
     }
 

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "platform/serial/comports.h"
+#include "relata/tpgtable.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/ptyframeddevice.h"
 #include "tests/support/registryfile.h"
 #include "tests/support/tcpframeddevice.h"
 #include "tests/support/waitwatch.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
-#include "relata/tpgtable.h"
 #include "tests/vido/sale/sale_fixture.h"
 #include "vido/controls/talert.h"
 #include "vido/fiscal/framed/frameddrivers.h"

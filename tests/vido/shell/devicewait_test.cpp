@@ -94,8 +94,9 @@ TEST_F(DeviceWaitAlone, AWaitNoOneFramedRunsFromTheSilenceToTheEventLoop) {
     PulseUntilShown();
     ASSERT_EQ(watch.Shows().size(), 1u);
     EXPECT_GE(watch.Shows()[0].atMs - heard, DeviceWait::kShowAfterMs) << "from the answer on";
-    EXPECT_EQ(watch.Shows()[0].text, "Fiskalni uredjaj|Ceka se: odgovor uredjaja|Uredjaj: "
-                                     "Galeb|Port: COM3");
+    EXPECT_EQ(watch.Shows()[0].text,
+              "Fiskalni uredjaj|Ceka se: odgovor uredjaja|Uredjaj: "
+              "Galeb|Port: COM3");
     DeviceWait::Heard();
     DeviceWait::Pause(20);
     EXPECT_NE(WaitWatch::Window(), nullptr) << "no flicker between two answers";
@@ -125,20 +126,23 @@ TEST_F(DeviceWaitAlone, ItStandsClearOfTheWindowItIsToldOf) {
 class ModelName : public vt::RegisterTest {};
 
 TEST_F(ModelName, AsTheSettingsDialogListsItNeverTheClass) {
-    Exec("insert into public.moduli (sifra, tip, naziv, klasa) values "
-         "('801', 'FP', 'Galeb', 'FpGaleb'), ('802', 'FP', 'Galeb (drugi)', 'FpGaleb'), "
-         "('803', 'NF', 'Epson', 'FpEpson'), ('804', 'FP', 'Link (folder zahteva)', ' FpLink ') on conflict do nothing");
+    Exec(
+        "insert into public.moduli (sifra, tip, naziv, klasa) values "
+        "('801', 'FP', 'Galeb', 'FpGaleb'), ('802', 'FP', 'Galeb (drugi)', 'FpGaleb'), "
+        "('803', 'NF', 'Epson', 'FpEpson'), ('804', 'FP', 'Link (folder zahteva)', ' FpLink ') on "
+        "conflict do nothing");
     struct Case {
         const char* driverClass;
         const char* model;
     } cases[] = {
         {"TFpGaleb", "Galeb"},  // the first the list shows
-        {"FpGaleb", "Galeb"},   {" TFpLink ", "Link (folder zahteva)"},
+        {"FpGaleb", "Galeb"},  {" TFpLink ", "Link (folder zahteva)"},
         {"TFpEpson", ""},  // a printer, no fiscal model
-        {"TFpNema", ""},        {"", ""},
+        {"TFpNema", ""},       {"", ""},
         {"x' or '1'='1", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(vido::FpModelName(c.driverClass), c.model) << c.driverClass;
+    for (const Case& c : cases)
+        EXPECT_EQ(vido::FpModelName(c.driverClass), c.model) << c.driverClass;
 }
 
 }  // namespace

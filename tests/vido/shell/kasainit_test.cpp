@@ -191,9 +191,10 @@ void AnswerSlowly() {
 }
 
 TEST_F(KasaInit, AWindowNamesTheModelOnlyWhenTheCheckOutlastsAMoment) {
-    Exec("insert into public.moduli (sifra, tip, naziv, klasa) select '901', 'FP', "
-         "'Skriptovani uredjaj', 'FpScript' where not exists (select 1 from public.moduli "
-         "where tip = 'FP' and sifra = '901')");
+    Exec(
+        "insert into public.moduli (sifra, tip, naziv, klasa) select '901', 'FP', "
+        "'Skriptovani uredjaj', 'FpScript' where not exists (select 1 from public.moduli "
+        "where tip = 'FP' and sifra = '901')");
     const std::string up =
         "Fiskalni uredjaj|Ceka se: provera veze sa uredjajem|Uredjaj: Skriptovani "
         "uredjaj|Adresa: 10.0.0.7:3|Ako uredjaj ne odgovara, ceka se najvise 30 s.";
@@ -211,15 +212,14 @@ TEST_F(KasaInit, AWindowNamesTheModelOnlyWhenTheCheckOutlastsAMoment) {
     const std::vector<Case> cases = {
         {"answers at once", [](vt::FpScript&) {}, false, "none#none#none", "", "none"},
         {"answers slowly", [](vt::FpScript&) {}, true, up + "#" + up + "#" + up, "", "*"},
-        {"cannot open", [](vt::FpScript& s) { s.openOk = false; }, true, up + "#-#-", "none;",
-         "-"},
+        {"cannot open", [](vt::FpScript& s) { s.openOk = false; }, true, up + "#-#-", "none;", "-"},
         {"silent", [](vt::FpScript& s) { s.clockFails = true; }, true, up + "#" + up + "#-",
          "none;", "-"},
         {"another day", [](vt::FpScript& s) { s.dayOffset = 1; }, true, up + "#" + up + "#-",
          "none;", "-"},
         // A device that told its clock has answered: the warning comes without the window.
-        {"clock off", [](vt::FpScript& s) { s.secondOffset = 700; }, true,
-         up + "#" + up + "#none", "none;", "none"},
+        {"clock off", [](vt::FpScript& s) { s.secondOffset = 700; }, true, up + "#" + up + "#none",
+         "none;", "none"},
         {"open receipt",
          [](vt::FpScript& s) {
              s.receiptOpen = true;

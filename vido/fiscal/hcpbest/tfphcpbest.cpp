@@ -123,8 +123,7 @@ bool TFpHcpBest::Receive(Reply kind) {
     std::string reply;
     const int wait = kind == Reply::Query ? hcpbest::QueryWait() : hcpbest::ReadWait();
     // The lamps repaint while the service works; past a moment a window says what is awaited.
-    DeviceWait device(kind == Reply::Query ? "stanje uredjaja" : "odgovor programa uredjaja",
-                      wait);
+    DeviceWait device(kind == Reply::Query ? "stanje uredjaja" : "odgovor programa uredjaja", wait);
     if (link_.ReceiveToEnd(reply, wait, nullptr, ending) != 0) {
         nError = 30;
         nErrSub = link_.NetError();

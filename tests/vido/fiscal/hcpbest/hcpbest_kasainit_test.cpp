@@ -101,9 +101,10 @@ TEST_F(HcpBestStart, TheDeviceCheckWaitsOneStateQueryOnly) {
 TEST_F(HcpBestStart, ASilentServiceIsCheckedUnderAWindowSayingWhereAndHowLong) {
     QSettings(dir.path() + "/vido.ini", QSettings::IniFormat)
         .setValue(vido::hcpbest::kReadWaitKey, 1500);
-    Exec("insert into public.moduli (sifra, tip, naziv, klasa) select '020', 'FP', 'HcpBest "
-         "(lokalni servis)', 'FpHcpBest' where not exists (select 1 from public.moduli where "
-         "tip = 'FP' and sifra = '020')");
+    Exec(
+        "insert into public.moduli (sifra, tip, naziv, klasa) select '020', 'FP', 'HcpBest "
+        "(lokalni servis)', 'FpHcpBest' where not exists (select 1 from public.moduli where "
+        "tip = 'FP' and sifra = '020')");
     vt::HcpBestFaults silent;
     silent.silent = true;
     sim.SetFaults(silent);
