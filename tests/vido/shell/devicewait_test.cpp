@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,18 +70,45 @@ TEST_F(DeviceWaitAlone, TheWindowSaysWhatTheInnermostWaitAwaitsAndTheOutermostLi
                     }));
 }
 
-// The waits of one piece of work, each just past the moment, show one window; it stays until
-// the program is back in its event loop and it has been seen, never a flash.
-TEST_F(DeviceWaitAlone, AWindowIsSeenNotFlashed) {
-    WaitWatch watch;
-    for (int exchange = 0; exchange < 3; ++exchange) {
-        DeviceWait wait("odgovor na stavku racuna", 5'000);
-        DeviceWait::Pause(DeviceWait::kShowAfterMs + 50);
+// A run of quick exchanges shows nothing, however long the work they make up; the waits of one
+// piece of work, each just past the moment, show one window; a window stays until the program
+// is back in its event loop and it has been seen, never a flash.
+TEST_F(DeviceWaitAlone, AWindowIsForAWaitAndIsSeenNotFlashed) {
+    {
+        WaitWatch watch;
+        DeviceWait check("provera veze sa uredjajem", 30'000);
+        qint64 longest = 0;
+        for (int exchange = 0; exchange < 5; ++exchange) {
+            const qint64 from = watch.ElapsedMs();
+            DeviceWait wait({}, 1'000);
+            DeviceWait::Pause(DeviceWait::kShowAfterMs / 3);
+            longest = std::max(longest, watch.ElapsedMs() - from);
+        }
+        // (A busy machine may stretch one exchange past the moment.)
+        if (longest < DeviceWait::kShowAfterMs) {
+            EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
+        }
     }
-    EXPECT_NE(WaitWatch::Window(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWatch::Window(); }, 5000));
-    ASSERT_EQ(watch.Shows().size(), 1u);
-    EXPECT_GE(watch.Shows()[0].goneMs - watch.Shows()[0].atMs, DeviceWait::kShownAtLeastMs);
+    {
+        WaitWatch watch;
+        for (int exchange = 0; exchange < 3; ++exchange) {
+            DeviceWait wait("odgovor na stavku racuna", 5'000);
+            DeviceWait::Pause(DeviceWait::kShowAfterMs + 50);
+        }
+        EXPECT_NE(WaitWatch::Window(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWatch::Window(); }, 5000));
+        EXPECT_EQ(watch.Shows().size(), 1u);
+    }
+    {
+        WaitWatch watch;
+        {
+            DeviceWait wait("odgovor na stavku racuna", 5'000);
+            PulseUntilShown();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWatch::Window(); }, 5000));
+        ASSERT_EQ(watch.Shows().size(), 1u);
+        EXPECT_GE(watch.Shows()[0].goneMs - watch.Shows()[0].atMs, DeviceWait::kShownAtLeastMs);
+    }
 }
 
 // A wait no one framed (a transport blocked on its own): from the first pulse after the
