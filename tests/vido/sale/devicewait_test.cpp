@@ -157,10 +157,16 @@ TEST_F(DeviceWaitRoad, KeysTypedDuringAWaitDoNothingThenReachTheSaleWindowInOrde
     EXPECT_EQ(during, "") << "the keys did nothing while the device was waited for";
     EXPECT_EQ(rowsDuring, 0);
     EXPECT_TRUE(DeviceWait::KeysKept());
-    // A question of the driver's own comes first: the kept Enter does not answer it.
+    // A question of the driver's own comes first: the kept keys stay kept while it is up (many
+    // rounds of their delivery), and Enter does not answer it.
     vt::ModalScript script;
+    bool keptUnderTheQuestion = false;
+    script.Do([&](QWidget*) {
+        keptUnderTheQuestion = !QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 300);
+    });
     script.Press("Da");
     EXPECT_EQ(vido::ALERTBOX(&w, "Paznja", "Uredjaj ne odgovara.;Sacekati jos ?", {"Ne", "Da"}), 2);
+    EXPECT_TRUE(keptUnderTheQuestion);
     EXPECT_TRUE(QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 5000));
     // Afterwards, in order: "123" and Enter found the article.
     EXPECT_EQ(w.edtPretraga->text().toStdString(), "");
