@@ -6,6 +6,7 @@
 // past a question the driver asks first. The start on a healthy device shows no window.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -19,7 +20,6 @@
 
 #include "platform/serial/comports.h"
 #include "relata/tpgtable.h"
-#include "tests/support/modalscript.h"
 #include "tests/support/ptyframeddevice.h"
 #include "tests/support/registryfile.h"
 #include "tests/support/tcpframeddevice.h"
@@ -159,12 +159,14 @@ TEST_F(DeviceWaitRoad, KeysTypedDuringAWaitDoNothingThenReachTheSaleWindowInOrde
     EXPECT_TRUE(DeviceWait::KeysKept());
     // A question of the driver's own comes first: the kept keys stay kept while it is up (many
     // rounds of their delivery), and Enter does not answer it.
-    vt::ModalScript script;
     bool keptUnderTheQuestion = false;
-    script.Do([&](QWidget*) {
-        keptUnderTheQuestion = !QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 300);
+    QTimer::singleShot(0, [&] {  // the first turn of the question's own event loop
+        QWidget* question = QApplication::activeModalWidget();
+        ASSERT_NE(question, nullptr);
+        keptUnderTheQuestion = !QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 200);
+        for (auto* b : question->findChildren<QPushButton*>())
+            if (b->text().remove('&') == "Da") return b->click();
     });
-    script.Press("Da");
     EXPECT_EQ(vido::ALERTBOX(&w, "Paznja", "Uredjaj ne odgovara.;Sacekati jos ?", {"Ne", "Da"}), 2);
     EXPECT_TRUE(keptUnderTheQuestion);
     EXPECT_TRUE(QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 5000));
