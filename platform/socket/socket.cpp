@@ -91,8 +91,8 @@ bool SOCKETSETOPTION(long socket, int option, long value) {
     return setsockopt(int(socket), SOL_SOCKET, name, &v, sizeof v) == 0;
 }
 
-bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int& error,
-                   int waitMs) {
+bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int& error, int waitMs,
+                   const std::function<void()>& whileWaiting, int tickMs) {
     error = 0;
     if (family != kAfInet) return Fail(error, 10047);
     sockaddr_in address{};
@@ -104,7 +104,19 @@ bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int
     if (rc != 0 && errno != EINPROGRESS) {
         error = WsaError(errno);
     } else if (rc != 0) {
-        int ready = WaitFor(fd, POLLOUT, std::max(waitMs, 0));
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+        int ready = 0;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            const int slice = whileWaiting ? int(std::min<long long>(left, std::max(tickMs, 1)))
+                                           : int(std::max<long long>(left, 0));
+            ready = WaitFor(fd, POLLOUT, std::max(slice, 0));
+            if (ready != 0 || left <= slice) break;
+            whileWaiting();
+        }
         int soError = 0;
         socklen_t len = sizeof soError;
         if (ready == 0) error = 10060;

@@ -4,6 +4,7 @@
 // Windows Sockets error code (socketerrors.h), whatever the POSIX layer reported. Every
 // call blocks its thread until it completes, fails or its wait runs out.
 
+#include <functional>
 #include <string_view>
 
 namespace platform::socket {
@@ -34,9 +35,11 @@ long SOCKETNEW(int family, int type, int protocol, int& error);
 // the socket refuses.
 bool SOCKETSETOPTION(long socket, int option, long value);
 // Connects to host (a dotted address or a name) and port, waiting up to waitMs (10060 when
-// it runs out). False with the error set when the connection was not made.
+// it runs out). False with the error set when the connection was not made. whileWaiting,
+// when given, runs at least every tickMs while the peer has not answered.
 bool SOCKETCONNECT(long socket, int family, std::string_view host, int port, int& error,
-                   int waitMs = kConnectWaitMs);
+                   int waitMs = kConnectWaitMs, const std::function<void()>& whileWaiting = {},
+                   int tickMs = 50);
 // Sends the first `length` bytes (at most bytes' size), all of them unless the connection
 // fails. The count handed over; a failure sets the error. Never raises SIGPIPE.
 long SOCKETSEND(long socket, std::string_view bytes, long length, int flags, int& error);

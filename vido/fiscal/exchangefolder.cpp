@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,14 +21,13 @@
 #include "runtime/text.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/filehelpers.h"
 #include "vido/shell/settings.h"
 
 namespace vido {
 
 namespace {
-
-constexpr int kPauseStepMs = 10;
 
 std::string WorkingFolder() {
     std::string path = SysApp ? rt::AllTrim(SysApp->Get("Path").ToText()) : std::string();
@@ -158,7 +156,9 @@ std::optional<std::string> SettledFile(const std::string& path, int settleMs, st
         if (writing.elapsed() >= kGrowLimitMs) return Refuse(refused, kStillGrowing);
         seen = again;
     }
-    return ReadPlain(path, maxBytes, refused);
+    std::optional<std::string> bytes = ReadPlain(path, maxBytes, refused);
+    if (bytes) DeviceWait::Heard();
+    return bytes;
 }
 
 std::string RefusedAnswerText(const std::string& path, const std::string& why) {
@@ -587,15 +587,12 @@ bool ClearFile(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
-void PauseRepainting(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const qint64 left = ms - clock.elapsed();
-        if (left > 0) QThread::msleep(std::min<qint64>(kPauseStepMs, left));
-    }
+int LookPauseMs(int look, int everyMs) {
+    constexpr int kFirstLookMs = 10;
+    const int doublings = std::clamp(look - 1, 0, 16);
+    return std::max(0, std::min(everyMs, kFirstLookMs << doublings));
 }
+
+void PauseRepainting(int ms) { DeviceWait::Pause(ms); }
 
 }  // namespace vido

@@ -43,7 +43,8 @@ inline constexpr int kGrowLimitMs = 3000;
 // has had time to add its next piece); none while the file does not exist. Only a plain
 // file of one name is read (a link, a folder or a pipe is never opened), of at most
 // maxBytes, and only one that settles within kGrowLimitMs: otherwise none, and refused
-// (when given) says why. Waits without taking user input; windows still repaint.
+// (when given) says why. Waits as every wait on a device does (DeviceWait): a window past a
+// moment, the cashier's keys kept for afterwards.
 std::optional<std::string> SettledFile(const std::string& path, int settleMs = 100,
                                        std::size_t maxBytes = kAnswerBytes,
                                        std::string* refused = nullptr);
@@ -129,7 +130,14 @@ bool WithdrawFile(const std::string& path);
 // Removes what stands under path; true when nothing is left there.
 bool ClearFile(const std::string& path);
 
-// Sleeps ms in short steps, repainting windows but taking no user input.
+// How long to pause before the next look at an answer after look number `look` (1-based):
+// a few ms at first, doubling, then everyMs. A device program answers most requests within a
+// moment; looking only every everyMs would make each exchange last that long, and each show
+// the wait's window for a flash.
+int LookPauseMs(int look, int everyMs);
+
+// Sleeps ms as a step of a wait on the device (DeviceWait::Pause): windows repaint, the wait's
+// window shows past a moment, the cashier's keys are kept for afterwards.
 void PauseRepainting(int ms);
 
 // How a file without a name is opened in a folder (openat of "." with these flags); a test

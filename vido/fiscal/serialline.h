@@ -1,6 +1,7 @@
 #pragma once
 // Opening a fiscal device's serial port the way every serial driver does: open, set the
-// line up, then handshake, modem lines, read and send modes, both buffers emptied.
+// line up, then handshake, modem lines, read and send modes, both buffers emptied; and
+// reading from it as every wait on a device reads.
 
 #include <string>
 
@@ -34,5 +35,12 @@ struct HeldPort {
 int OpenDriverPort(HeldPort state, int port, const SerialLine& line);
 // A driver's Close: 21 when it is not open, 22 when the port would not close.
 int CloseDriverPort(HeldPort state, int port);
+
+// What the device sent and the program has not read, waiting up to the line's readWaitMs
+// for the first byte (a port not opened by OpenSerialLine does not wait). Every read of a
+// driver's reply goes through here: it waits in short slices, each that found nothing a step
+// of the wait on the device (DeviceWait::Pulse); bytes end a wait no DeviceWait frames
+// (DeviceWait::Heard).
+std::string ReadSerialLine(int port);
 
 }  // namespace vido

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/socket/socketerrors.h"
+#include "vido/shell/devicewait.h"
 
 namespace vido {
 
@@ -29,8 +30,10 @@ int FpTcpLink::Connect(const std::string& host, int port) {
             result = 13;
             break;
         }
-    if (result == 0 &&
-        !net::SOCKETCONNECT(socket_, net::kAfInet, host, port, error, options_.connectWaitMs)) {
+    // A peer that does not answer is waited for as every device is.
+    DeviceWait wait({}, options_.connectWaitMs);
+    if (result == 0 && !net::SOCKETCONNECT(socket_, net::kAfInet, host, port, error,
+                                           options_.connectWaitMs, DeviceWait::Pulse)) {
         netError_ = error;
         result = 14;
     }
@@ -79,7 +82,12 @@ int FpTcpLink::Receive(std::string& collected) {
     const long received = net::SOCKETRECV(socket_, buffer, sizeof buffer, 0, error);
     netError_ = error;
     if (error != 0) return 61;
-    if (received > 0) collected.append(buffer, std::size_t(received));
+    if (received > 0) {
+        collected.append(buffer, std::size_t(received));
+        DeviceWait::Heard();
+    } else {
+        DeviceWait::Pulse();
+    }
     return 0;
 }
 
@@ -87,14 +95,16 @@ int FpTcpLink::ReceiveToEnd(std::string& collected, int limitMs,
                             const std::function<void()>& whileWaiting, const FpReplyEnd& ending,
                             int piece, int tickMs) {
     netError_ = 0;
+    DeviceWait wait({}, limitMs);
     const std::size_t start = collected.size();
     std::string buffer(std::size_t(std::max(piece, 1)), '\0');
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(limitMs);
     auto lastTick = SteadyClock::now();
     for (;;) {
         const auto now = SteadyClock::now();
-        if (whileWaiting && now - lastTick >= std::chrono::milliseconds(tickMs)) {
-            whileWaiting();
+        if (now - lastTick >= std::chrono::milliseconds(tickMs)) {
+            DeviceWait::Pulse();
+            if (whileWaiting) whileWaiting();
             lastTick = now;
         }
         const auto left =

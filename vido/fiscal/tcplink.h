@@ -52,8 +52,9 @@ public:
     int Receive(std::string& collected);
     // Appends what arrives until the peer has ended its side, the reply is whole, a read
     // fails, more than maxBytes came (NetError 10040 then) or limitMs have gone by
-    // (NetError 10060 then). whileWaiting runs between the reads, at least every tickMs
-    // while nothing arrives; the reads take at most piece bytes each.
+    // (NetError 10060 then). It is one wait on the device (DeviceWait): past a moment a
+    // window, the cashier's keys kept for afterwards. whileWaiting runs between the reads, at
+    // least every tickMs while nothing arrives; the reads take at most piece bytes each.
     int ReceiveToEnd(std::string& collected, int limitMs, const std::function<void()>& whileWaiting,
                      const FpReplyEnd& ending = {}, int piece = 256, int tickMs = 50);
 

@@ -1,6 +1,5 @@
 #include "vido/fiscal/tfpprodaja.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QWindow>
@@ -11,6 +10,7 @@
 #include "platform/gui/geometry.h"
 #include "vido/controls/dialoglook.h"
 #include "vido/controls/tprogbar.h"
+#include "vido/shell/devicewait.h"
 
 namespace vido {
 
@@ -89,14 +89,16 @@ QPointer<TFpProdaja> TFpProdaja::Open(QWidget* owner) {
     CenterOnScreen(w);
     w->show();
     platform::SetAppFocus(w);
-    // Bars paint only on a window the window system has exposed; the driver dispatches no
-    // events from here on, so wait for that once, taking no input meanwhile.
+    // Bars paint only on a window the window system has exposed; between its waits on the
+    // device the driver dispatches no events, so wait for that once, the keys kept.
     QElapsedTimer waited;
     waited.start();
     while (w && !(w->windowHandle() && w->windowHandle()->isExposed()) &&
            waited.elapsed() < kExposeMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        DeviceWait::Paint();
     if (w) w->repaint();
+    // A wait's window shows beside it, not over its bars.
+    DeviceWait::KeepClearOf(w);
     return w;
 }
 

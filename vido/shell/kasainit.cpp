@@ -10,7 +10,7 @@
 #include "vido/controls/talert.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
-#include "vido/shell/devicecheck.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
 #include "vido/shell/hooks.h"
@@ -23,6 +23,8 @@ namespace vido {
 namespace {
 
 constexpr const char* kTitle = "Paznja !";
+// What the start waits for while it reaches the device.
+constexpr const char* kChecking = "provera veze sa uredjajem";
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCloseNotNoted =
     "Zatvaranje racuna nije zapisano u bazu podataka, pa racun nije zatvoren.\r\n"
@@ -84,9 +86,15 @@ std::string DevicePlace(const TFpDriver& fp) {
     return "Folder: " + file;
 }
 
+// The model as the settings list it; a driver they do not list goes by its own name.
+std::string ModelName(const TFpDriver& fp) {
+    const std::string model = FpModelName(fp.ClassName());
+    return model.empty() ? fp.ClassName() : model;
+}
+
 // The device, where it is and what to do, below what went wrong.
 std::string Unreached(const std::string& what, const TFpDriver& fp) {
-    return what + kCrLf + kCrLf + "Uredjaj: " + fp.ClassName() + kCrLf + DevicePlace(fp) + kCrLf +
+    return what + kCrLf + kCrLf + "Uredjaj: " + ModelName(fp) + kCrLf + DevicePlace(fp) + kCrLf +
            kCrLf +
            (fp.ThroughFolder()
                 ? "Proverite da li je program uredjaja pokrenut i da li prati taj folder, pa "
@@ -99,7 +107,7 @@ std::string SilentMessage(const TFpDriver& fp) {
 }
 
 // False when the device's date could not be read or is not today's: work must not start.
-bool ClocksAgree(TFpDriver& fp, DeviceCheck& check) {
+bool ClocksAgree(TFpDriver& fp, DeviceWait& check) {
     const rt::Date today = Today();
     const QTime now = TimeOfDay();
     const std::string nowText = TimeText(now);
@@ -107,18 +115,18 @@ bool ClocksAgree(TFpDriver& fp, DeviceCheck& check) {
     // The check's window goes before any box of the start's own.
     // No date read is a device that did not answer, not a clock to set.
     if (fpDate.IsEmpty()) {
-        check.End();
+        check.EndNow();
         rt::MsgBox(SilentMessage(fp), kTitle);
         return false;
     }
     if (fpDate != today) {
-        check.End();
+        check.EndNow();
         rt::MsgBox(DateMessage(fpDate, fpTime, today, nowText), kTitle);
         return false;
     }
     // Within the day, no wrap at midnight: the dates are equal.
     if (std::labs(long(now.msecsSinceStartOfDay() / 1000) - STRTOSEC(fpTime)) > kClockTolerance) {
-        check.End();
+        check.EndNow();
         rt::MsgBox(TimeMessage(fpTime, nowText), kTitle);
     }
     return true;
@@ -131,10 +139,14 @@ OpenReceiptClaim& Claim() {
 
 // False when a receipt left open on the device was not paid: work must not start. A noted
 // sale's receipt stays open for its closing to finish.
-bool OpenReceiptSettled(TFpDriver& fp, DeviceCheck& check) {
+bool OpenReceiptSettled(TFpDriver& fp, DeviceWait& check) {
     auto [open, amount] = fp.RacunInfo();
-    check.End();
-    if (!open) return true;
+    // Nothing to ask: a window that just came up stays a moment over the sale window.
+    if (!open) {
+        check.End();
+        return true;
+    }
+    check.EndNow();
     if (Claim() && Claim()(fp)) return true;
     const std::string question = "Postoji otvoren fiskalni isečak !;NEZATVOREN IZNOS " +
                                  NTRIM(amount.ToNumber()) + ";IZVRŠITI ZATVARANJE ?";
@@ -160,6 +172,7 @@ public:
     ~DriverTurn() {
         if (open_) fp_->Close();
         fp_->Destroy();
+        DeviceWait::SetDevice({}, {});
     }
     DriverTurn(const DriverTurn&) = delete;
     DriverTurn& operator=(const DriverTurn&) = delete;
@@ -184,11 +197,12 @@ void KASAINIT(const KasaAction& action) {
     DriverTurn turn(std::move(built));
     TFpDriver& fp = turn.Fp();
 
-    // Shown while the device is reached: one that does not answer holds the start until its
-    // driver gives up.
-    DeviceCheck check(fp.ClassName(), DevicePlace(fp), fp.CheckLimitMs());
+    DeviceWait::SetDevice(ModelName(fp), DevicePlace(fp));
+    // One that does not answer holds the start until its driver gives up; past a moment a
+    // window says so.
+    DeviceWait check(kChecking, fp.CheckLimitMs());
     if (!fp.Open()) {
-        check.End();
+        check.EndNow();
         // A device program's folder is named, with what to do; a device of its own tells
         // through its driver's box.
         constexpr const char* kNoCommunication = "Komunikacija sa uredjajem nije moguca !";

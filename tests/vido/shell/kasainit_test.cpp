@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTime>
 
 #include <functional>
@@ -20,7 +22,7 @@
 #include "tests/vido/shell/register_fixture.h"
 #include "vido/data/sysrecords.h"
 #include "vido/shell/appsys.h"
-#include "vido/shell/devicecheck.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
 #include "vido/shell/kasainit.h"
@@ -162,78 +164,99 @@ TEST_F(KasaInit, ADeviceThatDoesNotAnswerIsToldWithWhereTheSettingsPutIt) {
     }
 }
 
-// The device check's window while it is shown; null when none is.
-QWidget* CheckWidget() {
+// The device wait's window while it is shown; null when none is.
+QWidget* WaitWidget() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == vido::DeviceCheck::kName && w->isVisible()) return w;
+        if (w->objectName() == vido::DeviceWait::kName && w->isVisible()) return w;
     return nullptr;
 }
 
-// Its title and lines, "none" when no window is shown.
-std::string CheckWindow() {
-    QWidget* w = CheckWidget();
+// Its title and shown lines, "none" when no window is up.
+std::string WaitWindow() {
+    QWidget* w = WaitWidget();
     if (!w) return "none";
     std::string text = w->windowTitle().toStdString();
-    for (const QLabel* l : w->findChildren<QLabel*>()) text += "|" + l->text().toStdString();
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        if (!l->isHidden()) text += "|" + l->text().toStdString();
     return text;
 }
 
-TEST_F(KasaInit, AWindowSaysWhichDeviceIsReachedUntilTheCheckEnds) {
+// A device slow to answer: the driver's transport blocks, pulsing, until the window is up
+// (or, failing that, for long past its delay).
+void AnswerSlowly() {
+    QElapsedTimer clock;
+    clock.start();
+    while (!WaitWidget() && clock.elapsed() < 20 * vido::DeviceWait::kShowAfterMs)
+        vido::DeviceWait::Pause(10);
+}
+
+TEST_F(KasaInit, AWindowNamesTheModelOnlyWhenTheCheckOutlastsAMoment) {
+    Exec(
+        "insert into public.moduli (sifra, tip, naziv, klasa) select '901', 'FP', "
+        "'Skriptovani uredjaj', 'FpScript' where not exists (select 1 from public.moduli "
+        "where tip = 'FP' and sifra = '901')");
     const std::string up =
-        "Fiskalni uredjaj|Proverava se veza sa fiskalnim uredjajem...|Uredjaj: TFpScript|Adresa: "
-        "10.0.0.7:3|Ako uredjaj ne odgovara, provera traje najvise 30 s.";
+        "Fiskalni uredjaj|Ceka se: provera veze sa uredjajem|Uredjaj: Skriptovani "
+        "uredjaj|Adresa: 10.0.0.7:3|Ako uredjaj ne odgovara, ceka se najvise 30 s.";
     struct Case {
         const char* name;
         std::function<void(vt::FpScript&)> script;
-        // The window during Open, Vreme and RacunInfo ("-": not called), at each box and
-        // question of the start's own, and in the action.
+        bool slow;  // Open blocks past the window's delay
+        // The window during Open (after the device answered), Vreme and RacunInfo ("-": not
+        // called), at each box and question of the start's own, and in the action ("*": a
+        // window that came up a moment before may still be seen there).
         std::string during;
         std::string atBoxes;
         std::string inAction;
     };
     const std::vector<Case> cases = {
-        {"answers", [](vt::FpScript&) {}, up + "#" + up + "#" + up, "", "none"},
-        {"cannot open", [](vt::FpScript& s) { s.openOk = false; }, up + "#-#-", "none;", "-"},
-        {"silent", [](vt::FpScript& s) { s.clockFails = true; }, up + "#" + up + "#-", "none;",
-         "-"},
-        {"another day", [](vt::FpScript& s) { s.dayOffset = 1; }, up + "#" + up + "#-", "none;",
-         "-"},
+        {"answers at once", [](vt::FpScript&) {}, false, "none#none#none", "", "none"},
+        {"answers slowly", [](vt::FpScript&) {}, true, up + "#" + up + "#" + up, "", "*"},
+        {"cannot open", [](vt::FpScript& s) { s.openOk = false; }, true, up + "#-#-", "none;", "-"},
+        {"silent", [](vt::FpScript& s) { s.clockFails = true; }, true, up + "#" + up + "#-",
+         "none;", "-"},
+        {"another day", [](vt::FpScript& s) { s.dayOffset = 1; }, true, up + "#" + up + "#-",
+         "none;", "-"},
         // A device that told its clock has answered: the warning comes without the window.
-        {"clock off", [](vt::FpScript& s) { s.secondOffset = 700; }, up + "#" + up + "#none",
+        {"clock off", [](vt::FpScript& s) { s.secondOffset = 700; }, true, up + "#" + up + "#none",
          "none;", "none"},
         {"open receipt",
          [](vt::FpScript& s) {
              s.receiptOpen = true;
              s.unpaid = rt::Money::FromPara(1000);
          },
-         up + "#" + up + "#" + up, "none;", "none"},
+         true, up + "#" + up + "#" + up, "none;", "none"},
     };
     for (const Case& c : cases) {
         fp = {};
         c.script(fp);
         std::string open = "-", clock = "-", info = "-", action = "-", atBoxes;
         fp.onOpen = [&] {
-            open = CheckWindow();
-            if (QWidget* w = CheckWidget()) vt::SaveScreenshot(w, "device_check");
+            if (c.slow) AnswerSlowly();
+            open = WaitWindow();
+            if (QWidget* w = WaitWidget()) vt::SaveScreenshot(w, "device_check");
         };
-        fp.onClock = [&] { clock = CheckWindow(); };
-        fp.onInfo = [&] { info = CheckWindow(); };
+        fp.onClock = [&] { clock = WaitWindow(); };
+        fp.onInfo = [&] { info = WaitWindow(); };
         boxes.Clear();
-        boxes.onShow = [&](const vt::ShownMessage&) { atBoxes += CheckWindow() + ";"; };
+        boxes.onShow = [&](const vt::ShownMessage&) { atBoxes += WaitWindow() + ";"; };
         vt::ModalScript script;
         script.Do(
             [&](QWidget* question) {
-                atBoxes += CheckWindow() + ";";
+                atBoxes += WaitWindow() + ";";
                 for (auto* b : question->findChildren<QPushButton*>())
                     if (b->text().remove('&') == "Da") return b->click();
             },
             true);
-        vido::KASAINIT([&](vido::TFpDriver&) { action = CheckWindow(); });
+        vido::KASAINIT([&](vido::TFpDriver&) { action = WaitWindow(); });
         boxes.onShow = nullptr;
         EXPECT_EQ(open + "#" + clock + "#" + info, c.during) << c.name;
         EXPECT_EQ(atBoxes, c.atBoxes) << c.name;
-        EXPECT_EQ(action, c.inAction) << c.name;
-        EXPECT_EQ(CheckWindow(), "none") << c.name << ": gone once the start is over";
+        if (c.inAction != "*") {
+            EXPECT_EQ(action, c.inAction) << c.name;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWidget(); }, 5000))
+            << c.name << ": gone once the program is back in its event loop";
     }
 }
 

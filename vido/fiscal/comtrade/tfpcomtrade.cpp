@@ -12,6 +12,7 @@
 #include "vido/fiscal/comtrade/comtradesettings.h"
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fprequestnote.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/filehelpers.h"
 
 namespace vido {
@@ -174,14 +175,16 @@ std::optional<std::string> TFpComTrade::AnswerNow() const {
 std::optional<std::string> TFpComTrade::AwaitAnswer(int limitMs, bool ask) {
     QElapsedTimer silent;
     silent.start();
-    for (;;) {
+    DeviceWait wait("odgovor programa uredjaja", limitMs);
+    for (int look = 1;; ++look) {
         if (auto answer = AnswerNow()) return answer;
         if (!refused_.empty()) return std::nullopt;
         if (silent.elapsed() >= limitMs) {
             if (!ask || !AskWaitOn()) return std::nullopt;
             silent.restart();
+            wait.Then("odgovor programa uredjaja", limitMs);
         }
-        PauseRepainting(int(nWait * 1000));
+        PauseRepainting(LookPauseMs(look, int(nWait * 1000)));
     }
 }
 

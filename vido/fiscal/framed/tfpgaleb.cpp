@@ -10,6 +10,7 @@
 #include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/framed/framedprotocol.h"
 #include "vido/fiscal/serialline.h"
+#include "vido/shell/devicewait.h"
 
 namespace vido {
 
@@ -146,6 +147,7 @@ void TFpGaleb::Capture() {
     nErrSub = 0;
     cBuffer.clear();
     std::string collected;
+    DeviceWait wait({}, limit * 10LL);
     const long long start = FpClock::NowMs();
     while (nError == -1) {
         if (!ReadSome(collected)) break;
@@ -165,7 +167,7 @@ void TFpGaleb::Capture() {
 }
 
 bool TFpGaleb::ReadSome(std::string& collected) {
-    collected += com::COM_READ(nCom);
+    collected += ReadSerialLine(nCom);
     return true;
 }
 

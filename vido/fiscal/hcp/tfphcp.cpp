@@ -11,6 +11,7 @@
 #include "vido/fiscal/hcp/hcpsettings.h"
 #include "vido/fiscal/hcp/hcptext.h"
 #include "vido/fiscal/serialline.h"
+#include "vido/shell/devicewait.h"
 
 namespace vido {
 
@@ -121,7 +122,13 @@ bool TFpHcp::MsgSndRcv(const std::string& cmd, const std::string& frame) {
     com::COM_FLUSH(nCom);
     Send(frame);
     LedReceive(true);
-    if (AwaitAcceptance(frame, buffer, reads)) AwaitAnswer(cmd, frame, buffer, reads);
+    // Each of the two waits gives up after its empty reads.
+    DeviceWait wait({}, reads * 1LL * nReadWait);
+    if (AwaitAcceptance(frame, buffer, reads)) {
+        wait.Then({}, reads * 1LL * nReadWait);
+        AwaitAnswer(cmd, frame, buffer, reads);
+    }
+    wait.End();
     LedReceive(false);
     unanswered_ = nError == 31;
     if (nError > 0) {
@@ -268,7 +275,7 @@ void TFpHcp::Send(const std::string& bytes) {
 }
 
 std::string TFpHcp::Receive(int& count) {
-    std::string bytes = com::COM_READ(nCom);
+    std::string bytes = ReadSerialLine(nCom);
     count = int(bytes.size());
     return bytes;
 }

@@ -1,13 +1,12 @@
 #include "vido/fiscal/hcpbest/tfphcpbest.h"
 
-#include <QCoreApplication>
-
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
 #include "vido/fiscal/hcpbest/hcpbestsettings.h"
 #include "vido/fiscal/hcpbest/hcpbestxml.h"
 #include "vido/fiscal/xmlscan.h"
+#include "vido/shell/devicewait.h"
 
 namespace vido {
 
@@ -114,11 +113,6 @@ bool TFpHcpBest::Receive(int wait) {
     LedReceive(true);
     nError = nErrSub = nErrFp = 0;
     notStarted_ = false;
-    // The lamps repaint while the service works; the cashier's keys wait.
-    auto repaint = [] {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
     // The reply is over once its root element closes, whether or not the service then
     // closes the connection; one nesting or growing past any honest reply is cut off.
     XmlScan scan(hcpbest::ReplyBounds());
@@ -127,10 +121,13 @@ bool TFpHcpBest::Receive(int wait) {
                           return scan.Whole() || scan.Refused();
                       }};
     std::string reply;
-    if (link_.ReceiveToEnd(reply, wait, repaint, ending) != 0) {
+    // The lamps repaint while the service works; past a moment a window says what is awaited.
+    DeviceWait device("odgovor programa uredjaja", wait);
+    if (link_.ReceiveToEnd(reply, wait, nullptr, ending) != 0) {
         nError = 30;
         nErrSub = link_.NetError();
     }
+    device.End();
     cBuffer = nError > 0 ? std::string() : rt::AllTrim(reply);
     reply_ = hcpbest::ParseReply(cBuffer);
     if (nError == 0) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/link/linkprotocol.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/filehelpers.h"
 #include "vido/shell/timeofday.h"
 
@@ -115,11 +117,14 @@ bool TFpLink::Send(const std::string& name, const std::string& bytes) {
 std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes,
                              int looks) {
     LedReceive(true);
+    const long long limit = (looks - 1LL) * kLookMs;
+    DeviceWait wait("odgovor programa uredjaja", limit);
+    const long long start = FpClock::NowMs();
     std::string answer;
     refused_.clear();
     // A piece found not whole, by its size and time: unchanged, it is not read again.
     std::optional<FileStamp> piece;
-    for (int look = 1; look <= looks; ++look) {
+    for (int look = 1;; ++look) {
         const std::optional<FileStamp> stamp = StampOf(answerPath);
         // Read once the program has finished writing it, not half-way.
         std::optional<std::string> bytes;
@@ -139,8 +144,11 @@ std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std
             }
             piece = StampOf(answerPath);
         }
-        if (look < looks) LookPause(kLookMs);
+        const long long waited = FpClock::NowMs() - start;
+        if (waited >= limit) break;
+        LookPause(int(std::min<long long>(LookPauseMs(look, kLookMs), limit - waited)));
     }
+    wait.End();
     LedReceive(false);
     return answer;
 }

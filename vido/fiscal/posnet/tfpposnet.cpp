@@ -10,6 +10,7 @@
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/posnet/posnetsettings.h"
 #include "vido/fiscal/serialline.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/texthelpers.h"
 
 namespace vido {
@@ -165,8 +166,9 @@ std::string TFpPosNet::Capture(bool noLimit) {
     double wait = noLimit ? nReportWait : settling ? kSettleWait : kAskEvery;
     bool asked = false;
     double start = Now();
+    DeviceWait device({}, static_cast<long long>(wait * 1000));
     for (;;) {
-        buffer += com::COM_READ(nCom);
+        buffer += ReadSerialLine(nCom);
         const std::size_t end = posnet::FrameLength(buffer);
         if (end != std::string::npos &&
             posnet::AcknowledgesOther(std::string_view(buffer).substr(0, end), awaited_)) {
@@ -188,6 +190,7 @@ std::string TFpPosNet::Capture(bool noLimit) {
             asked = true;
             wait = kAskEvery;
             start = Now();
+            device.Then({}, static_cast<long long>(wait * 1000));
             continue;
         }
         // Half a frame is no reply: the line went silent, the device refused nothing.

@@ -12,7 +12,9 @@
 #include "vido/fiscal/posnet/posnetformat.h"
 #include "vido/fiscal/posnet/posnetsettings.h"
 #include "vido/fiscal/posnet/tfpposnet.h"
+#include "vido/fiscal/serialline.h"
 #include "vido/shell/dbizvestaj.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/numhelpers.h"
 
 namespace vido {
@@ -88,7 +90,9 @@ std::vector<bool> TFpPosNet::QrySts() {
     LedReceive(true);
     std::string got;
     const double start = Now();
-    while (got.empty() && Now() - start < nStatusWait) got = com::COM_READ(nCom);
+    DeviceWait wait("stanje uredjaja", nStatusWait * 1000LL);
+    while (got.empty() && Now() - start < nStatusWait) got = ReadSerialLine(nCom);
+    wait.End();
     LedReceive(false);
     std::vector<bool> flags(8, false);
     if (got.empty()) {

@@ -16,7 +16,7 @@
 #include "vido/fiscal/comtrade/comtradedrivers.h"
 #include "vido/fiscal/comtrade/comtradesettings.h"
 #include "vido/sale/tmain.h"
-#include "vido/shell/devicecheck.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/kasadisp.h"
 #include "vido/shell/kasainit.h"
 
@@ -125,7 +125,7 @@ TEST_F(ComTradeSale, ASilentProgramAtTheStartIsNamedWithItsFolder) {
     vt::ModalScript script;
     script.Do([&](QWidget*) {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == vido::DeviceCheck::kName)
+            if (top->objectName() == vido::DeviceWait::kName)
                 for (auto* label : top->findChildren<QLabel*>())
                     checking.push_back(label->text().toStdString());
     });

@@ -31,7 +31,7 @@
 #include "vido/fiscal/hcpbest/hcpbestsettings.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
-#include "vido/shell/devicecheck.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/kasadisp.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/paymentdialog.h"
@@ -101,6 +101,10 @@ TEST_F(HcpBestStart, TheDeviceCheckWaitsOneStateQueryOnly) {
 TEST_F(HcpBestStart, ASilentServiceIsCheckedUnderAWindowSayingWhereAndHowLong) {
     QSettings(dir.path() + "/vido.ini", QSettings::IniFormat)
         .setValue(vido::hcpbest::kReadWaitKey, 1500);
+    Exec(
+        "insert into public.moduli (sifra, tip, naziv, klasa) select '020', 'FP', 'HcpBest "
+        "(lokalni servis)', 'FpHcpBest' where not exists (select 1 from public.moduli where "
+        "tip = 'FP' and sifra = '020')");
     vt::HcpBestFaults silent;
     silent.silent = true;
     sim.SetFaults(silent);
@@ -109,10 +113,10 @@ TEST_F(HcpBestStart, ASilentServiceIsCheckedUnderAWindowSayingWhereAndHowLong) {
     QElapsedTimer clock;
     QTimer::singleShot(700, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != vido::DeviceCheck::kName || !w->isVisible()) continue;
+            if (w->objectName() != vido::DeviceWait::kName || !w->isVisible()) continue;
             during = w->windowTitle().toStdString();
             for (const QLabel* l : w->findChildren<QLabel*>())
-                during += "|" + l->text().toStdString();
+                if (!l->isHidden()) during += "|" + l->text().toStdString();
             vt::SaveScreenshot(w, "device_check_hcpbest");
         }
     });
@@ -122,7 +126,7 @@ TEST_F(HcpBestStart, ASilentServiceIsCheckedUnderAWindowSayingWhereAndHowLong) {
         if (firstBoxMs < 0) firstBoxMs = clock.elapsed();
         bool shown = false;
         for (QWidget* w : QApplication::topLevelWidgets())
-            shown = shown || (w->objectName() == vido::DeviceCheck::kName && w->isVisible());
+            shown = shown || (w->objectName() == vido::DeviceWait::kName && w->isVisible());
         atBoxes += m.title + (shown ? " over the window;" : ";");
     };
     bool ran = false;
@@ -132,16 +136,15 @@ TEST_F(HcpBestStart, ASilentServiceIsCheckedUnderAWindowSayingWhereAndHowLong) {
     EXPECT_FALSE(ran);
     // Connection 2 s and reply 1.5 s at most, and a second for the rest.
     EXPECT_EQ(during,
-              "Fiskalni uredjaj|Proverava se veza sa fiskalnim uredjajem...|Uredjaj: "
-              "TFpHcpBest|Adresa: 127.0.0.1:" +
-                  std::to_string(sim.Port()) +
-                  "|Ako uredjaj ne odgovara, provera traje najvise 5 s.");
+              "Fiskalni uredjaj|Ceka se: stanje uredjaja|Uredjaj: HcpBest (lokalni "
+              "servis)|Adresa: 127.0.0.1:" +
+                  std::to_string(sim.Port()) + "|Ako uredjaj ne odgovara, ceka se najvise 5 s.");
     // The driver's own box comes once it has waited out the reply, over the window; the
     // start's own after the window went.
     EXPECT_EQ(atBoxes, "Greska over the window;Paznja !;");
     RecordProperty("window_ms", int(firstBoxMs));
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->objectName() == vido::DeviceCheck::kName && w->isVisible());
+        EXPECT_FALSE(w->objectName() == vido::DeviceWait::kName && w->isVisible());
 }
 
 TEST_F(HcpBestStart, WholeSales) {

@@ -1,6 +1,7 @@
 // The request-file driver where it meets the database: the fiscal receipt's request file,
 // the resend question, the mirror's numbering, deleting the device's articles, the model
-// row of the settings dialog, and the start-up routine against the simulated program.
+// row of the settings dialog, the start-up routine against the simulated program, and the
+// driver's waits on the program as every wait on a device goes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "tests/support/fakeclock.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/waitwatch.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/link/link_fixture.h"
 #include "tests/vido/fiscal/salenote.h"
@@ -29,6 +31,7 @@
 #include "vido/fiscal/link/linkdrivers.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/kasadisp.h"
 #include "vido/shell/kasainit.h"
 #include "vido/shell/timeofday.h"
@@ -599,6 +602,91 @@ TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) 
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "F"), 1) << "sent once";
     EXPECT_EQ(Answers(), 0);
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+}
+
+// The driver's waits on its program go as every wait on a device: a quick answer shows
+// nothing; a silent program shows, after a moment, the window naming the model as the
+// settings list it, what is awaited and the longest it may take. At the start the sale
+// window's own question to the program, with a sale left unsettled, is such a wait too, not
+// a black screen.
+class LinkWait : public LinkStart {
+protected:
+    // The driver's clock this many times as fast: its 30 s wait takes 1.5 s.
+    static constexpr long long kFaster = 20;
+
+    void SetUp() override {
+        LinkStart::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        LoadDemoTwice("40_setup.sql");  // the models the settings dialog lists
+        sim.Model().SetClock(kToday, "12:00:07");
+    }
+    void TearDown() override {
+        vido::DeviceWait::SetDevice({}, {});
+        LinkStart::TearDown();
+    }
+    std::string Shown() const {
+        return "Fiskalni uredjaj|Ceka se: odgovor programa uredjaja|Uredjaj: Link (folder "
+               "zahteva)|Folder: " +
+               sim.Folder() + "|Ako uredjaj ne odgovara, ceka se najvise 30 s.";
+    }
+};
+
+TEST_F(LinkWait, AQuickAnswerShowsNothingASilentProgramTheWindow) {
+    vt::ExposedLink link;
+    Start(link);
+    vido::DeviceWait::SetDevice(vido::FpModelName(link.ClassName()), "Folder: " + sim.Folder());
+    {
+        vt::WaitWatch watch;
+        EXPECT_FALSE(link.Vreme().first.IsEmpty());
+        // Nothing shows for a wait under the moment (a busy machine may stretch one past it).
+        if (watch.ElapsedMs() < vido::DeviceWait::kShowAfterMs) {
+            EXPECT_TRUE(watch.Shows().empty()) << watch.Shows().front().text;
+        }
+        RecordProperty("quick_answer_ms", int(watch.ElapsedMs()));
+    }
+    sim.On("FDT", vt::LinkFault::Silent());
+    vt::FakeClock clock(kFaster);
+    vt::WaitWatch watch;
+    EXPECT_TRUE(link.Vreme().first.IsEmpty());
+    const qint64 took = watch.ElapsedMs();
+    ASSERT_EQ(watch.Shows().size(), 1u);
+    EXPECT_EQ(watch.Shows()[0].text, Shown());
+    EXPECT_GE(watch.Shows()[0].atMs, vido::DeviceWait::kShowAfterMs);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !vt::WaitWatch::Window(); }, 5000));
+    EXPECT_LT(took, 30'000 / kFaster + 3000) << "one answer limit";
+    EXPECT_EQ(Boxes(), "") << "the clock's caller tells the cashier";
+}
+
+// Killed with a sale noted and not stored: the sale window's opening asks the program for
+// its receipt before it settles the sale. The program silent then, the window shows after a
+// moment, the whole wait on the program's limit.
+TEST_F(LinkWait, TheSaleWindowsQuestionAtTheStartIsAWaitWithItsWindow) {
+    vt::NoteSale(SysPos->Get("Pos_Sifra").ToText() + "255000901");
+    qint64 firstWindowMs = -1, tookMs = -1;
+    std::string text;
+    bool ran = false;
+    vido::KASAINIT([&](vido::TFpDriver& driver) {
+        ran = true;
+        // The check's question was answered; the sale window's own is not.
+        sim.On("FTS", vt::LinkFault::Silent());
+        vt::FakeClock clock(kFaster);
+        vt::ModalScript questions;  // closes whatever the settling asks
+        vt::WaitWatch watch;
+        Open(&driver);
+        tookMs = watch.ElapsedMs();
+        if (!watch.Shows().empty()) {
+            firstWindowMs = watch.Shows()[0].atMs;
+            text = watch.Shows()[0].text;
+        }
+        window.reset();
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(text, Shown());
+    EXPECT_GE(firstWindowMs, vido::DeviceWait::kShowAfterMs);
+    EXPECT_LT(firstWindowMs, 30'000 / kFaster) << "shown long before the wait ends";
+    RecordProperty("window_ms", int(firstWindowMs));
+    RecordProperty("total_ms", int(tookMs));
+    Boxes();
 }
 
 }  // namespace
