@@ -16,7 +16,7 @@
 namespace vt::fpsim {
 namespace {
 
-constexpr int kSaleLine = 52;  // the DP 25's sale command
+constexpr int kSaleLine = 52;  // the sale command of the framed line and the DP 25
 
 template <class Pty>
 class OnTerminal : public Device {
@@ -32,6 +32,11 @@ public:
     explicit Framed(const FramedFiscalDevice::Profile& profile) {
         pty_.Device().SetProfile(profile);
     }
+    bool DeafAfterLines(int lines) override {
+        pty_.SetFaults({.silent = true, .onlyCommand = kSaleLine, .times = 1, .after = lines});
+        return true;
+    }
+    void Hear() override { pty_.SetFaults({}); }
     std::vector<std::string> Stop() override {
         pty_.Stop();
         return pty_.Device().Journal();

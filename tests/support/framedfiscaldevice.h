@@ -132,7 +132,6 @@ private:
     bool displayConnected_ = true;
     FiscalDeviceModel model_;
     long long nextArticle_ = 0;   // PLU after the last one read with "F"/"N"
-    rt::Money cashIn_, cashOut_;  // since the device was made, as its 70 reply gives them
     int drawerOpened_ = 0;
     std::vector<std::string> display_{"", ""};
     std::vector<std::string> header_{"", "", "", ""};

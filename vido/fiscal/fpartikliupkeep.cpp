@@ -27,8 +27,13 @@ FpMirrorRow RowOf(const relata::TPgTable& t) {
 // A refusal of the device or of the database, reported for the cashier.
 std::string Stopped(const FpMirrorRow& row) { return FpArticleStopped(row.sifra, row.naziv); }
 
-// How many numbers one article tries when the device turns out to hold the ones it is given.
+// How many numbers one article tries when the device does not take it under one it holds
+// no article under (its reply lost, the number found free).
 constexpr int kNumberTries = 3;
+// How many numbers held by other articles one article passes over, each mirrored on the
+// way: more than any device's article table holds (after the mirror was emptied, the device
+// still holds every article it was given), yet a bound for a device that claims every one.
+constexpr int kMostHeldPassed = 100'000;
 // A device name this long that begins a longer mirror name is that name, cut to the device.
 constexpr std::size_t kShortestCutName = 16;
 
@@ -127,7 +132,10 @@ FpArtikliUpkeep::Numbered FpArtikliUpkeep::NumberRow(relata::TPgTable& t, FpMirr
         }
         return t.Update(names, values);
     };
-    for (int attempt = 0; attempt < kNumberTries; ++attempt) {
+    // A number another article holds is no failed try: it is mirrored, and the next one is
+    // the highest mirrored + 1, so the numbers go up until a free one (after the mirror was
+    // emptied, past every article the device still holds).
+    for (int attempt = 0, passed = 0; attempt < kNumberTries && passed <= kMostHeldPassed;) {
         row.plu = NumberFor(row);
         const FpProgrammed reply = options_.program ? options_.program(row) : FpProgrammed(true);
         if (reply.kind == FpProgrammed::Taken)
@@ -139,10 +147,15 @@ FpArtikliUpkeep::Numbered FpArtikliUpkeep::NumberRow(relata::TPgTable& t, FpMirr
             if (FpSameArticleName(held.naziv, row.naziv))
                 return write(held.cena.ToNumber(), false) ? Numbered::Yes : Numbered::No;
             if (!MirrorHeld(row.plu, held)) return Numbered::No;
-            continue;  // another article's number: the next one
+            // Another article's number: the next one. Numbered by its code, an article has
+            // that number only, tried again as after a failed try.
+            if (options_.numbering == Numbering::Code) ++attempt;
+            else ++passed;
+            continue;
         }
         if (held.state == FpHeldArticle::Absent) {
-            if (reply.kind == FpProgrammed::Lost) continue;  // not taken: it is tried again
+            // Not taken: it is tried again.
+            if (reply.kind == FpProgrammed::Lost && ++attempt < kNumberTries) continue;
             return Numbered::No;
         }
         // Nothing tells whether the device took it: the number is the row's until settled.

@@ -97,6 +97,36 @@ TEST_F(HcpBestRacun, NewArticlesThenKnownOnesThenAPriceChange) {
     EXPECT_EQ(boxes.Take(), "");
 }
 
+// The model switched away and back with the mirror emptied: the service still holds every
+// article it was given. The first receipt passes over the numbers it holds under other
+// articles (each mirrored, none a failed try), finds its own article under its number,
+// programs the new one under the first free number, and prints.
+TEST_F(HcpBestRacun, AfterTheMirrorWasEmptiedTheServicesOwnArticlesAreNoFailedTry) {
+    for (int plu = 1; plu <= 5; ++plu)
+        sim.Device().SetArticle(
+            plu, {"Staro " + std::to_string(plu), "2", rt::Money::FromPara(1000), "", 0});
+    sim.Device().SetArticle(6, {"Hleb", "3", rt::Money::FromPara(4500), "", 0});
+    Line("001255000001", "000002", "1", "45");
+    Line("001255000001", "000001", "2", "120.50");
+    EXPECT_EQ(Run("001255000001", Pay(286, 300)),
+              "IZN=28600;GOT=30000;CEK=0;KRE=0;RAC=0;UPL=30000;POV=1400;ZAVRSEN=.T.;");
+    EXPECT_EQ(boxes.Take(), "");
+    EXPECT_EQ(Closed(), 1);
+    EXPECT_TRUE(Has(Last("RACUN"),
+                    "\t<DATA BCR='6' PRC='45.00' AMN='1.000'/>\r\n"
+                    "\t<DATA BCR='7' PRC='120.50' AMN='2.000'/>\r\n</RACUN>"));
+    EXPECT_EQ(Rows("select trim(naziv), plu::text, stt::text from fp_artikli order by plu"),
+              (std::vector<std::vector<std::string>>{{"Staro 1", "1", "false"},
+                                                     {"Staro 2", "2", "false"},
+                                                     {"Staro 3", "3", "false"},
+                                                     {"Staro 4", "4", "false"},
+                                                     {"Staro 5", "5", "false"},
+                                                     {"Hleb", "6", "true"},
+                                                     {"Mleko", "7", "true"}}));
+    EXPECT_EQ(sim.Device().FindArticle(7)->name, "Mleko");
+    EXPECT_EQ(sim.Device().FindArticle(1)->name, "Staro 1") << "nothing written over";
+}
+
 TEST_F(HcpBestRacun, TwoLinesOfOneNewArticleAreOneDocument) {
     Line("001255000001", "000001", "1", "120.50");
     Line("001255000001", "000001", "3", "120.50");
