@@ -419,8 +419,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::ZReport() {
         std::lock_guard lock(mu_);
         if (open_) return Result::ReceiptOpen;
         ++zCount_;
-        journal_.push_back("DNEVNI IZVESTAJ " + std::to_string(zCount_) + " " +
-                           day_.total.Text());
+        journal_.push_back("DNEVNI IZVESTAJ " + std::to_string(zCount_) + " " + day_.total.Text());
         day_ = DayTotals();
     }
     Changed();
@@ -472,13 +471,13 @@ std::vector<std::string> FiscalDeviceModel::State() const {
     std::lock_guard lock(mu_);
     std::vector<std::string> out;
     out.push_back(Join({"counters", std::to_string(closed_), std::to_string(zCount_)}));
-    out.push_back(
-        Join({"drawer", ParaText(drawer_), ParaText(everIn_), ParaText(everOut_)}));
+    out.push_back(Join({"drawer", ParaText(drawer_), ParaText(everIn_), ParaText(everOut_)}));
     out.push_back(Join({"day", std::to_string(day_.receipts), ParaText(day_.total),
                         ParaText(day_.cashIn), ParaText(day_.cashOut)}));
     for (const auto& [kind, amount] : day_.byKind)
         out.push_back(Join({"kind", std::to_string(int(kind)), ParaText(amount)}));
-    for (const auto& [tax, amount] : day_.byTax) out.push_back(Join({"tax", ParaText(amount), tax}));
+    for (const auto& [tax, amount] : day_.byTax)
+        out.push_back(Join({"tax", ParaText(amount), tax}));
     if (open_) {
         out.push_back("receipt");
         for (const Line& l : lines_)

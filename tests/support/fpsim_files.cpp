@@ -71,8 +71,7 @@ DeviceFiles::DeviceFiles(Device& device, Paths paths, const std::string& family)
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", ::localtime_r(&now, &local));
         fiscal_->journal << "==== " << family << " " << stamp << "\n" << std::flush;
     }
-    if (fiscal_->model)
-        fiscal_->model->OnChange([fiscal = fiscal_] { fiscal->Keep(); });
+    if (fiscal_->model) fiscal_->model->OnChange([fiscal = fiscal_] { fiscal->Keep(); });
 }
 
 DeviceFiles::~DeviceFiles() {
@@ -82,8 +81,7 @@ DeviceFiles::~DeviceFiles() {
 void DeviceFiles::Keep() {
     if (!ownArticlesPath_.empty()) {
         std::vector<std::string> now = device_.Memory();
-        if (now != ownArticles_ && WriteLines(ownArticlesPath_, now))
-            ownArticles_ = std::move(now);
+        if (now != ownArticles_ && WriteLines(ownArticlesPath_, now)) ownArticles_ = std::move(now);
     }
     fiscal_->Keep();
 }

@@ -17,6 +17,7 @@ namespace vt::fpsim {
 namespace {
 
 constexpr int kSaleLine = 52;  // the sale command of the framed line and the DP 25
+constexpr int kHcpSaleLine = 0x30;
 
 template <class Pty>
 class OnTerminal : public Device {
@@ -64,6 +65,11 @@ protected:
 
 class Hcp : public OnTerminal<PtyHcpDevice> {
 public:
+    bool DeafAfterLines(int lines) override {
+        pty_.SetFaults({.silentFrom = kHcpSaleLine, .after = lines});
+        return true;
+    }
+    void Hear() override { pty_.SetFaults({}); }
     std::vector<std::string> Stop() override {
         pty_.Stop();
         return printer_.Model().Journal();

@@ -38,10 +38,19 @@ constexpr int kMostHeldPassed = 100'000;
 constexpr std::size_t kShortestCutName = 16;
 
 // An article the device holds under a number the mirror did not know: mirrored, so that the
-// number is never given to another article.
+// number is never given to another article. A mirror row of that name still waiting for a
+// number takes it (the device holds that article already: programmed again, it would be
+// there twice); otherwise a row is added.
 constexpr const char* kMirrorHeldSql =
+    "with named as (update fp_artikli set plu=$PLU, cena=$CENA\r\n"
+    "where plu is null and upper(naziv)=upper($NAZIV) returning oid)\r\n"
     "insert into fp_artikli (naziv,plu,cena,stt)\r\n"
-    "values ($NAZIV,$PLU,$CENA,false);\r\n";
+    "select $NAZIV,$PLU,$CENA,false where not exists (select 1 from named);\r\n";
+
+// Whether the mirror row has a number by now: an earlier row of the receipt found the
+// device holding its article.
+constexpr const char* kNumberedSql =
+    "select count(*) from fp_artikli where oid=$OID and plu is not null;";
 
 bool MirrorHeld(long long plu, const FpHeldArticle& held) {
     TQuery q;
@@ -50,6 +59,13 @@ bool MirrorHeld(long long plu, const FpHeldArticle& held) {
     q.SetNoIVar("PLU", plu);
     q.SetNoIVar("CENA", held.cena.ToNumber());
     return relata::PGEXEC(nullptr, q.Result());
+}
+
+bool NumberedMeanwhile(long long oid) {
+    TQuery q;
+    q.Query = kNumberedSql;
+    q.SetNoIVar("OID", oid);
+    return relata::PGGET(nullptr, q.Result()).Int() > 0;
 }
 
 }  // namespace
@@ -122,6 +138,7 @@ std::string FpArtikliUpkeep::Settle(const std::string& dokId) {
 }
 
 FpArtikliUpkeep::Numbered FpArtikliUpkeep::NumberRow(relata::TPgTable& t, FpMirrorRow row) {
+    if (row.plu == 0 && NumberedMeanwhile(row.oid)) return Numbered::Yes;
     const rt::Value price = t.Get("ncena");
     auto write = [&](const rt::Value& cena, bool uncertain) {
         rt::Value names = rt::Value::List({"plu", "cena", "plu_nesiguran"});

@@ -23,9 +23,9 @@ using namespace fm;
 
 // The classes whose article list gives each number as the device writes it (the HCP's list
 // carries binary numbers, the PosNet's names, the Colibri has none).
-const std::vector<std::string> kListingByNumber = {
-    "TFpGaleb", "TFpGen200n", "TGpGaleb", "TGpGaleb350", "TFp600",
-    "TFpDp25",  "TFpComTrade", "TFpLink", "TFpHcpBest"};
+const std::vector<std::string> kListingByNumber = {"TFpGaleb",    "TFpGen200n", "TGpGaleb",
+                                                   "TGpGaleb350", "TFp600",     "TFpDp25",
+                                                   "TFpComTrade", "TFpLink",    "TFpHcpBest"};
 
 const std::vector<std::string> kBad = {"5.5", "1e1", "-3", "", "99999999999999999999"};
 
@@ -77,18 +77,20 @@ TEST_P(ArticleList, NumbersNoArticleHasAreLeftOffWithAMessage) {
     EXPECT_EQ(Listed(dlg), (std::vector<long long>{1, 3, 5, 10}));
     EXPECT_EQ(boxes.Take(), kUnlistedBox);
     EXPECT_EQ(Held(), (std::vector<long long>{1, 3, 5, 10, 101, 102, 103, 104, 105}));
-    if (!driver->DeletesOneArticle()) return;
+    // (Asked of the class's own driver: the watching one does not pass it on.)
+    if (!rig->NewDriver()->DeletesOneArticle()) return;
 
     vt::ModalScript script;
     script.Press("Da");
     QTest::mouseClick(dlg.BtnBrisiSve, Qt::LeftButton);
     EXPECT_EQ(Held(), (std::vector<long long>{101, 102, 103, 104, 105}))
         << "only the listed articles deleted, each by its own number";
-    EXPECT_EQ(boxes.Take(),
-              std::string("Upozorenje | Operacija brisanja artikala nije uspela.\r\n"
-                          "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
-                          "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije. || ") +
-                  kUnlistedBox);
+    EXPECT_EQ(
+        boxes.Take(),
+        std::string("Upozorenje | Operacija brisanja artikala nije uspela.\r\n"
+                    "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
+                    "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije. || ") +
+            kUnlistedBox);
     EXPECT_TRUE(Listed(dlg).empty());
 }
 

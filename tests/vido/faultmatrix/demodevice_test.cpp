@@ -37,15 +37,14 @@ struct Family {
     Start start;
     int port;
     rt::Value speed;
-    bool deaf;  // the simulator can stop hearing after a number of sale lines
 };
 
 const std::vector<Family>& Families() {
     static const std::vector<Family> families = {
-        {"Galeb", "TFpGaleb", vt::fpsim::StartGaleb, 31, {}, true},
-        {"Dp25", "TFpDp25", vt::fpsim::StartDp25, 32, {}, true},
-        {"PosNet", "TFpPosNet", vt::fpsim::StartPosNet, 33, 19200, true},
-        {"Hcp", "TFpHcp", vt::fpsim::StartHcp, 34, {}, false},
+        {"Galeb", "TFpGaleb", vt::fpsim::StartGaleb, 31, {}},
+        {"Dp25", "TFpDp25", vt::fpsim::StartDp25, 32, {}},
+        {"PosNet", "TFpPosNet", vt::fpsim::StartPosNet, 33, 19200},
+        {"Hcp", "TFpHcp", vt::fpsim::StartHcp, 34, {}},
     };
     return families;
 }
@@ -138,11 +137,11 @@ protected:
         vt::ModalScript script;
         for (int i = 0; i < 3; ++i) script.Press("Ne");
         EXPECT_TRUE(driver->Izvestaj(window.get(), "D")) << "the daily report";
-        const auto rows =
-            Rows("select broj::text, iznos::text, gotovina::text, cek::text, kartica::text, "
-                 "t0::text, t1::text, t2::text, t3::text, t4::text, t5::text, t6::text, "
-                 "t7::text, t8::text from " +
-                 Year() + ".vido_report order by dokid desc limit 1");
+        const auto rows = Rows(
+            "select broj::text, iznos::text, gotovina::text, cek::text, kartica::text, "
+            "t0::text, t1::text, t2::text, t3::text, t4::text, t5::text, t6::text, "
+            "t7::text, t8::text from " +
+            Year() + ".vido_report order by dokid desc limit 1");
         std::map<std::string, std::string> report;
         if (rows.empty()) return report;
         const char* names[] = {"broj", "iznos", "gotovina", "cek", "kartica", "t0", "t1",
@@ -158,17 +157,20 @@ protected:
         std::string in;
         for (const std::string& s : sales) in += (in.empty() ? "'" : ",'") + s + "'";
         std::map<std::string, std::string> day;
-        const auto total = Rows("select sum(iznos)::text, sum(iznos-pl_cek-pl_kre-pl_ost)::text "
-                                "from " +
-                                Year() + ".vido_dok where stt_fp and dokid in (" + in + ")");
+        const auto total = Rows(
+            "select sum(iznos)::text, sum(iznos-pl_cek-pl_kre-pl_ost)::text "
+            "from " +
+            Year() + ".vido_dok where stt_fp and dokid in (" + in + ")");
         day["iznos"] = Amount(total[0][0]);
         if (payments) day["gotovina"] = Amount(total[0][1]);
-        for (const auto& r : Rows("select t.fp_tarifa::text, sum(round(s.kol*s.cena, 2))::text "
+        // A tax rate without a device group sells in group 0.
+        for (const auto& r : Rows("select coalesce(t.fp_tarifa, 0)::text, "
+                                  "sum(round(s.kol*s.cena, 2))::text "
                                   "from " +
                                   Year() + ".vido_stav s join " + Year() +
                                   ".vido_dok d on d.kid=s.kid and d.dokid=s.dokid "
                                   "join artikli a on a.sifra=s.sifra "
-                                  "join tarife t on t.sifra=a.tarifa "
+                                  "left join tarife t on t.sifra=a.tarifa "
                                   "where d.stt_fp and d.dokid in (" +
                                   in + ") group by 1"))
             day["t" + r[0]] = Amount(r[1]);
@@ -191,7 +193,6 @@ protected:
 };
 
 TEST_P(DemoDevice, AReceiptOpenWhenTheDeviceRestartsIsFinishedOnce) {
-    if (!FamilyNamed(GetParam()).deaf) GTEST_SKIP() << "the simulator has no silence after lines";
     const std::string dokId = OpenSale(41);
     const std::vector<std::string> sale = SaleLines(dokId);
     ASSERT_TRUE(demo->DeafAfterLines(2));
@@ -212,9 +213,10 @@ TEST_P(DemoDevice, AReceiptOpenWhenTheDeviceRestartsIsFinishedOnce) {
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, sale) << "each of the sale's lines stored once";
     const std::vector<std::string> paper = demo->Paper();
-    EXPECT_EQ(std::count_if(paper.begin(), paper.end(),
-                            [](const std::string& l) { return l.find(" x ") != std::string::npos; }),
-              3)
+    EXPECT_EQ(
+        std::count_if(paper.begin(), paper.end(),
+                      [](const std::string& l) { return l.find(" x ") != std::string::npos; }),
+        3)
         << "each of the sale's lines on the paper once, over both runs";
     EXPECT_FALSE(rig->Device().ReceiptOpen());
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "no note left";

@@ -107,7 +107,8 @@ std::size_t AnswerBound(std::string_view command) {
     return command == kArticleListCommand ? kListBytes : kAnswerBytes;
 }
 
-std::vector<DeviceArticle> ArticleList(std::string_view answer, std::vector<std::string>* unlisted) {
+std::vector<DeviceArticle> ArticleList(std::string_view answer,
+                                       std::vector<std::string>* unlisted) {
     std::vector<DeviceArticle> list;
     for (const std::string& line : FILETOARRAY(answer)) {
         const Answer f(line);
