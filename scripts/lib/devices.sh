@@ -46,8 +46,12 @@ sql_text() {
 # A journal (<family>.journal) and a log keep every run's lines, each run's journal after a
 # line "==== <family> <date> <time>" of its own, written as the device prints.
 # Each keeps its article memory in <family>.articles, so a restart finds the articles the
-# program programmed into it, as the mirror fp_artikli says. They stop when DEVICES_HOLD, a
-# pipe's writing end that this shell (and the vido it starts) holds, closes.
+# program programmed into it, as the mirror fp_artikli says, and its fiscal state in
+# <family>.state: a receipt left open with its lines and payments, the day's totals and its
+# receipt and Z counters, written at every change before the device answers, so a demo that
+# crashed finds its devices holding what a real one holds and its day report agrees with the
+# database. They stop when DEVICES_HOLD, a pipe's writing end that this shell (and the vido
+# it starts) holds, closes.
 start_devices() {
   local sim=$1 dir=$2 db=$3 registry=$4 i row family port classes args endpoint out
   local maps=() families=() ports=() outs=() pids=() sql=
@@ -58,7 +62,7 @@ start_devices() {
   exec {DEVICES_HOLD}<>"$dir/hold"
   for row in "${DEMO_DEVICES[@]}"; do
     read -r family port classes <<<"$row"
-    args=(--family "$family" --articles "$dir/$family.articles")
+    args=(--family "$family" --articles "$dir/$family.articles" --state "$dir/$family.state")
     case $family in
       ComTrade|Colibri|Link) args+=(--folder "$dir/$family") ;;
       HcpBest|Gen200n) port=$(free_port "$port"); args+=(--port "$port") ;;
@@ -92,7 +96,7 @@ start_devices() {
 
 # stop_devices <folder>: ends the simulators still running from there; each writes the rest
 # of its journal and its article memory when its input closes, one that does not end within
-# 5 s is killed.
+# 5 s is killed (its fiscal state is in its file already).
 stop_devices() {
   local dir=$1 f pid alive pids=()
   if [ -n "${DEVICES_HOLD:-}" ]; then

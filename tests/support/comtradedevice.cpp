@@ -83,11 +83,12 @@ void ComTradeDevice::SetArticles(std::map<long long, ComTradeArticle> articles) 
 
 int ComTradeDevice::Receipts() const { return model_.ReceiptsClosed(); }
 
-std::string ComTradeDevice::ReadFileOf(const std::map<long long, ComTradeArticle>& articles) {
+std::string ComTradeDevice::ReadFileOf(const std::map<long long, ComTradeArticle>& articles,
+                                       const FiscalDeviceModel* numbers) {
     std::string xml = "<?xml version=\"1.0\" standalone='no'?>\r\n<ArtikliRead>\r\n";
     for (const auto& [plu, a] : articles)
         xml += "<Artikal Des=\"" + a.des + "\" Vat=\"" + a.vat + "\" Price=\"" + a.price + "\">" +
-               std::to_string(plu) + "</Artikal>\r\n";
+               (numbers ? numbers->ListedNumber(plu) : std::to_string(plu)) + "</Artikal>\r\n";
     return rt::Utf8ToCp852(xml + "</ArtikliRead>\r\n");
 }
 
@@ -224,7 +225,7 @@ std::string ComTradeDevice::Model(const std::string& command) {
         std::string file;
         {
             std::lock_guard lock(mutex_);
-            file = readFile_ ? *readFile_ : ReadFileOf(Articles());
+            file = readFile_ ? *readFile_ : ReadFileOf(Articles(), &model_);
         }
         endpoint_.Write("ArtikliRead.Xml", file);
         return "0";

@@ -71,8 +71,10 @@ public:
     // When the last answer file was complete.
     std::chrono::steady_clock::time_point AnsweredAt() const;
 
-    // ArtikliRead.Xml of these articles, in code page 852 without an encoding named.
-    static std::string ReadFileOf(const std::map<long long, ComTradeArticle>& articles);
+    // ArtikliRead.Xml of these articles, in code page 852 without an encoding named; each
+    // number as `numbers` lists it, when given.
+    static std::string ReadFileOf(const std::map<long long, ComTradeArticle>& articles,
+                                  const FiscalDeviceModel* numbers = nullptr);
 
 private:
     void Take(const std::string& command);

@@ -192,8 +192,8 @@ std::string Dp25Device::Payment(std::string_view data) {
 std::string Dp25Device::ArticleRecord(long long plu) const {
     auto a = model_.FindArticle(plu);
     if (!a) return "F";
-    return Fields({"P", std::to_string(plu), listTax_.empty() ? a->tax : listTax_, a->price.Text(),
-                   std::to_string(long(a->sold)), "0", a->name});
+    return Fields({"P", model_.ListedNumber(plu), listTax_.empty() ? a->tax : listTax_,
+                   a->price.Text(), std::to_string(long(a->sold)), "0", a->name});
 }
 
 std::string Dp25Device::Articles(std::string_view data) {

@@ -6,6 +6,7 @@
 // it. Safe to call from the simulator's thread and read from the test's.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -124,7 +125,26 @@ public:
     // Journal lines from the n-th receipt's start to its end (0-based); empty when absent.
     std::vector<std::string> Receipt(int n) const;
 
+    // Cash put in and taken out since the device was made (never reset by a Z report).
+    std::pair<rt::Money, rt::Money> CashInOutEver() const;
+
+    // What a device keeps when it is switched off besides its articles: the open receipt
+    // with its lines and payments, the day's totals, the receipt and Z counters and the
+    // drawer, as text lines; Restore puts them back (lines that do not read are skipped).
+    std::vector<std::string> State() const;
+    void Restore(const std::vector<std::string>& lines);
+    // f runs after every change of what the device keeps (articles, the receipt, the day,
+    // the journal), on the thread that made it and before the front-end answers, so what it
+    // keeps of the change is kept before anyone hears of it; null: nothing runs.
+    void OnChange(std::function<void()> f);
+    // The number the article lists give for plu: as written here, its decimal digits
+    // otherwise. A device with bad data in its table lists "5.5" or "1e1".
+    void ListAs(long long plu, std::string written);
+    std::string ListedNumber(long long plu) const;
+
 private:
+    // Runs the change callback (outside the lock).
+    void Changed();
     Result SellLocked(Line line);
     rt::Money TotalLocked() const;
     rt::Money PaidLocked() const;
@@ -141,9 +161,12 @@ private:
     int zCount_ = 0;
     bool cashHanded_ = false;
     rt::Money drawer_;
+    rt::Money everIn_, everOut_;
     std::vector<std::string> journal_;
     std::vector<ClosedReceipt> receipts_;
     LineKill kill_;
+    std::function<void()> onChange_;
+    std::map<long long, std::string> listedAs_;
 };
 
 }  // namespace vt

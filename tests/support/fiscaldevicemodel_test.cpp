@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace vt {
 namespace {
 
@@ -56,6 +59,75 @@ TEST(FiscalDeviceModelTest, ReportsRefuseAnOpenReceiptAndZStartsANewDay) {
     EXPECT_EQ(m.ZReport(), R::Ok);
     EXPECT_EQ(m.ZCount(), 1);
     EXPECT_EQ(m.Day().total, M(0));
+}
+
+// What a device keeps when switched off comes back whole in another model: the receipt
+// open with its lines (by number and by name, a tax byte of the device's table) and its
+// payments, the day's totals, the counters and the drawer; another sale then goes on from
+// there as it would have.
+TEST(FiscalDeviceModelTest, StateComesBackInAnotherModel) {
+    FiscalDeviceModel m;
+    m.SetArticle(1, {"Hleb", "\xC0", M(5000), "KOM"});
+    ASSERT_EQ(m.Open(), R::Ok);
+    ASSERT_EQ(m.Sell(1, 2), R::Ok);
+    ASSERT_EQ(m.AddPayment(Pay::Card, M(4000)), R::Ok);
+    ASSERT_EQ(m.PayRestAndClose(), R::Ok);
+    ASSERT_EQ(m.ZReport(), R::Ok);
+    m.Deposit(M(1500));
+    m.Deposit(M(-500));
+    ASSERT_EQ(m.Open(), R::Ok);
+    ASSERT_EQ(m.Sell(1, 1.25), R::Ok);
+    ASSERT_EQ(m.SellItem("Mleko\tsa\ttabom", "E", M(12345), 0.333), R::Ok);
+    ASSERT_EQ(m.AddPayment(Pay::Cheque, M(1000)), R::Ok);
+
+    FiscalDeviceModel again;
+    int changes = 0;
+    again.OnChange([&changes] { ++changes; });
+    again.Restore(m.State());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(again.State(), m.State());
+    EXPECT_TRUE(again.ReceiptOpen());
+    ASSERT_EQ(again.Lines().size(), 2u);
+    EXPECT_EQ(again.Lines()[0].tax, "\xC0");
+    EXPECT_EQ(again.Lines()[1].name, "Mleko\tsa\ttabom");
+    EXPECT_EQ(again.Lines()[1].quantity, 0.333);
+    EXPECT_EQ(again.Total(), m.Total());
+    EXPECT_EQ(again.Paid(), M(1000));
+    EXPECT_EQ(again.ZCount(), 1);
+    EXPECT_EQ(again.ReceiptsClosed(), 1);
+    EXPECT_EQ(again.DrawerCash(), m.DrawerCash());
+    EXPECT_EQ(again.CashInOutEver(), std::make_pair(M(1500), M(500)));
+    for (FiscalDeviceModel* d : {&m, &again}) ASSERT_EQ(d->PayRestAndClose(), R::Ok);
+    const auto day = again.Day();
+    EXPECT_EQ(day.receipts, 1);
+    EXPECT_EQ(day.total, m.Day().total);
+    EXPECT_EQ(day.byTax, m.Day().byTax);
+    EXPECT_EQ(day.byKind, m.Day().byKind);
+    EXPECT_EQ(day.cashIn, M(1500));
+    EXPECT_EQ(again.ClosedReceipts().back().lines.size(), 2u) << "the receipt closed whole";
+
+    // Lines that do not read are passed over; a state without a receipt holds none.
+    FiscalDeviceModel bad;
+    bad.Restore({"line\t1\tx\t100\t100\tA\tHleb", "counters\t3", "day\t1\t2\t3\tfour",
+                 "line\t1\t1\t100\t100\tA\tHleb", "payment\t9\t100", "counters\t2\t5"});
+    EXPECT_FALSE(bad.ReceiptOpen());
+    EXPECT_TRUE(bad.Lines().empty());
+    EXPECT_EQ(bad.ZCount(), 5);
+    EXPECT_EQ(bad.Day().total, M(0));
+}
+
+// The change is told after it is kept and before the program that sent a line dies: a
+// device that keeps its state on the change has the line when the program is gone.
+TEST(FiscalDeviceModelTest, ChangesAreToldOutsideTheLock) {
+    FiscalDeviceModel m;
+    std::vector<std::size_t> seen;
+    m.OnChange([&] { seen.push_back(m.State().size()); });  // reads the model: no deadlock
+    ASSERT_EQ(m.Open(), R::Ok);
+    ASSERT_EQ(m.SellItem("Kafa", "A", M(100), 1), R::Ok);
+    EXPECT_EQ(m.Sell(7, 1), R::UnknownArticle);  // nothing changed: nothing told
+    m.OnChange({});
+    ASSERT_EQ(m.PayRestAndClose(), R::Ok);
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(FiscalDeviceModelTest, ClockMovesByTheDifferenceAsked) {

@@ -41,6 +41,11 @@ public:
     // restarted simulator starts with.
     virtual std::vector<std::string> Memory();
     virtual void Recall(const std::vector<std::string>& lines);
+    // The fiscal state behind the protocol, the single record of what the device took and
+    // printed: the open receipt, the day, the counters, the journal.
+    FiscalDeviceModel* Model() { return Fiscal(); }
+    // The fiscal state that holds its articles; null when the family keeps its own.
+    FiscalDeviceModel* ArticleModel() { return Articles(); }
 
 protected:
     // The fiscal state that holds the articles; null when the family keeps its own.

@@ -1,6 +1,7 @@
 // The fiscal device simulators as one program, for the end-to-end tests of the real
 // executable and the demo:
-//   vido_fpsim [--family F] [--folder DIR] [--port N] [--articles FILE] JOURNAL_FILE
+//   vido_fpsim [--family F] [--folder DIR] [--port N] [--articles FILE] [--state FILE]
+//              JOURNAL_FILE
 // prints one line, what the driver is pointed at (a terminal, an exchange folder or
 // 127.0.0.1:PORT), and answers until its standard input closes. What the device prints (its
 // journal) is added to JOURNAL_FILE as it prints it, after a line of its own that begins
@@ -10,14 +11,16 @@
 // "kill-at-line N PID" (the program PID ended with SIGKILL right after the device takes a
 // receipt's sale line N, before its reply).
 // With --articles the device starts with the articles FILE holds and keeps FILE up to date
-// with its article memory, as a real device keeps it when switched off.
+// with its article memory, as a real device keeps it when switched off. With --state it
+// does the same with its fiscal state: a receipt left open with its lines and payments, the
+// day's totals, the receipt and Z counters; the file is replaced whole at every change,
+// before the device answers, so a simulator killed at any moment starts again from what it
+// had answered.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -28,11 +31,12 @@
 #include <vector>
 
 #include "tests/support/fpsim.h"
-#include "tests/support/fpsim_memory.h"
+#include "tests/support/fpsim_files.h"
 
 namespace {
 
 using vt::fpsim::Device;
+using vt::fpsim::DeviceFiles;
 using vt::fpsim::Place;
 
 const std::map<std::string, std::function<std::unique_ptr<Device>(const Place&)>, std::less<>>
@@ -56,18 +60,20 @@ struct Args {
     std::string family = "Galeb";
     Place place;
     std::string articles;
+    std::string state;
     std::string journal;
 };
 
 bool Parse(int argc, char** argv, Args& args) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        const bool valued =
-            a == "--family" || a == "--folder" || a == "--port" || a == "--articles";
+        const bool valued = a == "--family" || a == "--folder" || a == "--port" ||
+                            a == "--articles" || a == "--state";
         if (valued && i + 1 >= argc) return false;
         if (a == "--family") args.family = argv[++i];
         else if (a == "--folder") args.place.folder = argv[++i];
         else if (a == "--articles") args.articles = argv[++i];
+        else if (a == "--state") args.state = argv[++i];
         else if (a == "--port") {
             char* end = nullptr;
             const long port = std::strtol(argv[++i], &end, 10);
@@ -96,51 +102,8 @@ void Control(Device& device, const std::string& line) {
     }
 }
 
-// The article memory written to its file when it changed ("": no file).
-class MemoryFile {
-public:
-    MemoryFile(Device& device, std::string path) : device_(device), path_(std::move(path)) {
-        if (path_.empty()) return;
-        saved_ = vt::fpsim::ReadLines(path_);
-        device_.Recall(saved_);
-    }
-    void Keep() {
-        if (path_.empty()) return;
-        std::vector<std::string> now = device_.Memory();
-        if (now != saved_ && vt::fpsim::WriteLines(path_, now)) saved_ = std::move(now);
-    }
-
-private:
-    Device& device_;
-    std::string path_;
-    std::vector<std::string> saved_;
-};
-
-// The journal file, added to as the device prints: a run's printout is there while it runs
-// and stays after it, the next run's after it.
-class JournalFile {
-public:
-    JournalFile(const std::string& path, const std::string& family) : out_(path, std::ios::app) {
-        const std::time_t now = std::time(nullptr);
-        char stamp[32];
-        std::tm local{};
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", ::localtime_r(&now, &local));
-        out_ << "==== " << family << " " << stamp << "\n" << std::flush;
-    }
-    void Keep(const std::vector<std::string>& printed) {
-        for (; written_ < printed.size(); ++written_) out_ << printed[written_] << "\n";
-        out_.flush();
-    }
-    bool Good() const { return bool(out_); }
-
-private:
-    std::ofstream out_;
-    std::size_t written_ = 0;
-};
-
-// Reads standard input until it closes, keeping the device's clock, its article file and
-// its journal meanwhile.
-void WaitForInputEnd(Device& device, MemoryFile& memory, JournalFile& journal) {
+// Reads standard input until it closes, keeping the device's clock and its files meanwhile.
+void WaitForInputEnd(Device& device, DeviceFiles& files) {
     char buffer[256];
     std::string pending;
     for (;;) {
@@ -156,8 +119,7 @@ void WaitForInputEnd(Device& device, MemoryFile& memory, JournalFile& journal) {
             }
         }
         device.KeepClock();
-        memory.Keep();
-        journal.Keep(device.Printed());
+        files.Keep();
     }
 }
 
@@ -169,7 +131,7 @@ int main(int argc, char** argv) {
     const auto family = kFamilies.find(args.family);
     if (!parsed || family == kFamilies.end()) {
         std::cerr << "usage: vido_fpsim [--family F] [--folder DIR] [--port N] [--articles FILE] "
-                     "JOURNAL_FILE\n"
+                     "[--state FILE] JOURNAL_FILE\n"
                      "families:";
         for (const auto& [name, start] : kFamilies) std::cerr << " " << name;
         std::cerr << "\n";
@@ -181,13 +143,12 @@ int main(int argc, char** argv) {
         std::cerr << "vido_fpsim: the " << args.family << " simulator could not start\n";
         return 1;
     }
-    MemoryFile memory(*device, args.articles);
-    JournalFile journal(args.journal, args.family);
+    // Kept before the driver can reach the device: nothing it answers is missed.
+    DeviceFiles files(*device, {args.articles, args.state, args.journal}, args.family);
     std::cout << endpoint << std::endl;
     // Whatever else a simulator reports goes with its other messages: the one line stays one.
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    WaitForInputEnd(*device, memory, journal);
-    journal.Keep(device->Stop());
-    memory.Keep();
-    return journal.Good() ? 0 : 1;
+    WaitForInputEnd(*device, files);
+    files.Finish(device->Stop());
+    return files.Good() ? 0 : 1;
 }

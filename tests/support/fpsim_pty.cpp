@@ -16,7 +16,8 @@
 namespace vt::fpsim {
 namespace {
 
-constexpr int kSaleLine = 52;  // the DP 25's sale command
+constexpr int kSaleLine = 52;  // the sale command of the framed line and the DP 25
+constexpr int kHcpSaleLine = 0x30;
 
 template <class Pty>
 class OnTerminal : public Device {
@@ -32,6 +33,11 @@ public:
     explicit Framed(const FramedFiscalDevice::Profile& profile) {
         pty_.Device().SetProfile(profile);
     }
+    bool DeafAfterLines(int lines) override {
+        pty_.SetFaults({.silent = true, .onlyCommand = kSaleLine, .times = 1, .after = lines});
+        return true;
+    }
+    void Hear() override { pty_.SetFaults({}); }
     std::vector<std::string> Stop() override {
         pty_.Stop();
         return pty_.Device().Journal();
@@ -59,6 +65,11 @@ protected:
 
 class Hcp : public OnTerminal<PtyHcpDevice> {
 public:
+    bool DeafAfterLines(int lines) override {
+        pty_.SetFaults({.silentFrom = kHcpSaleLine, .after = lines});
+        return true;
+    }
+    void Hear() override { pty_.SetFaults({}); }
     std::vector<std::string> Stop() override {
         pty_.Stop();
         return printer_.Model().Journal();

@@ -6,6 +6,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import tty
 import unittest
@@ -33,17 +34,24 @@ def reachable(endpoint):
         return True
 
 
-def framed_reply(endpoint, command):
-    """The data of a framed device's reply to one command without data, asked on its
-    terminal or at host:port."""
-    body = bytes([0x20 + 4, 0x20, command, 0x05])
+def framed_reply(endpoint, command, data=b""):
+    """The data of a framed device's reply to one command, asked on its terminal or at
+    host:port."""
+    body = bytes([0x20 + 4 + len(data), 0x20, command]) + data + b"\x05"
     bcc = bytes(0x30 + (sum(body) >> shift & 0xF) for shift in (12, 8, 4, 0))
     request = b"\x01" + body + bcc + b"\x03"
     reply = b""
+    end = time.time() + 5
     if endpoint.startswith("/dev/"):
-        fd = os.open(endpoint, os.O_RDWR | os.O_NOCTTY)
+        # Not blocking: a terminal whose device is gone fails the request, it does not hang.
+        fd = os.open(endpoint, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
         tty.setraw(fd)
-        write = lambda b: os.write(fd, b)  # noqa: E731
+
+        def write(b):
+            while b:
+                if not select.select([], [fd], [], max(0, end - time.time()))[1]:
+                    raise OSError("the terminal takes nothing")
+                b = b[os.write(fd, b):]
         read, close = (lambda: os.read(fd, 256)), (lambda: os.close(fd))
     else:
         host, port = endpoint.rsplit(":", 1)
@@ -51,14 +59,16 @@ def framed_reply(endpoint, command):
         write, read, close, fd = conn.sendall, (lambda: conn.recv(256)), conn.close, conn.fileno()
     try:
         write(request)
-        end = time.time() + 5
         while b"\x03" not in reply and select.select([fd], [], [], max(0, end - time.time()))[0]:
-            reply += read()
+            chunk = read()
+            if not chunk:
+                break  # the device gone
+            reply += chunk
     finally:
         close()
     reply = reply.replace(b"\x16", b"")
     start = reply.index(b"\x01")
-    return reply[start + 4:reply.index(b"\x04", start)].decode("ascii")
+    return reply[start + 4:reply.index(b"\x04", start)].decode("latin-1")
 
 
 def day_sum_fields(endpoint):
@@ -164,9 +174,109 @@ class FpSim(unittest.TestCase):
                 self.assertRegex(lines[i], r"^==== Galeb \d{4}-\d\d-\d\d \d\d:\d\d:\d\d$")
                 self.assertEqual(lines[i + 1], "NEFISKALNI DOKUMENT")
 
+    def test_fiscal_state_outlives_a_kill_after_every_reply(self):
+        """--state: the simulator killed (SIGKILL) right after each reply and started again
+        from its files goes on where it was: the receipt open with its lines, the day's sums,
+        the Z counter and the journal are what one run without a kill gives."""
+        steps = [
+            (107, b"PA1,100.00,HLEB"), (48, b"1;7522,1"), (52, b"S1*2"), (53, b"P+300.00"),
+            (56, b""), (69, b"0A"), (48, b"1;7522,1"), (52, b"S1"), (52, b"S1*3"),
+        ]
+        # The receipt open, 4 x 100.00; the day after the Z report holds nothing yet.
+        asked = [(76, b""), (64, b""), (110, b"")]
+
+        def answers(endpoint):
+            a76, a64, a110 = (framed_reply(endpoint, c, d) for c, d in asked)
+            f = a76.split(",")
+            return [f[0], f[2], f[3]], a64.split(",")[0], a110
+
+        with tempfile.TemporaryDirectory() as tmp:
+            files = ["--articles", os.path.join(tmp, "articles"), "--state",
+                     os.path.join(tmp, "state")]
+            journal = os.path.join(tmp, "journal.txt")
+            killed = os.path.join(tmp, "killed.txt")
+            for command, data in steps:
+                proc = subprocess.Popen([BINARY, "--family", "Galeb", *files, killed],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                framed_reply(proc.stdout.readline().strip(), command, data)
+                proc.kill()
+                proc.wait(30)
+                proc.stdout.close()
+                proc.stdin.close()
+            proc = subprocess.Popen([BINARY, "--family", "Galeb", *files, killed],
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            after_kills = answers(proc.stdout.readline().strip())
+            proc.stdin.close()
+            self.assertEqual(proc.wait(30), 0)
+            proc.stdout.close()
+
+            proc = subprocess.Popen([BINARY, "--family", "Galeb", journal],
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            endpoint = proc.stdout.readline().strip()
+            for command, data in steps:
+                framed_reply(endpoint, command, data)
+            one_run = answers(endpoint)
+            proc.stdin.close()
+            self.assertEqual(proc.wait(30), 0)
+            proc.stdout.close()
+
+            self.assertEqual(one_run, (["P", "40000", "0"], "1", "0,0,0,0,0"))
+            self.assertEqual(after_kills, one_run)
+
+            def printed(path):
+                with open(path, encoding="latin-1") as f:
+                    return [line for line in f.read().splitlines()
+                            if not line.startswith("==== ")]
+            # Every run's printout is in the journal, though each run was killed.
+            self.assertEqual(printed(killed), printed(journal))
+            self.assertIn("KRAJ FISKALNOG ISECKA", printed(journal))
+
+    def test_a_kill_at_any_moment_leaves_a_state_to_start_from(self):
+        """Sale lines sent one after another while the simulator is killed at a moment of
+        its own: started again, it holds every line it answered, and at most the one it took
+        without answering."""
+        with tempfile.TemporaryDirectory() as tmp:
+            files = ["--articles", os.path.join(tmp, "articles"), "--state",
+                     os.path.join(tmp, "state"), os.path.join(tmp, "journal.txt")]
+            for delay in (0.05, 0.13, 0.31, 0.5):
+                with self.subTest(delay=delay):
+                    proc = subprocess.Popen([BINARY, "--family", "Galeb", *files],
+                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            text=True)
+                    endpoint = proc.stdout.readline().strip()
+                    framed_reply(endpoint, 107, b"PA1,1.00,HLEB")
+                    framed_reply(endpoint, 48, b"1;7522,1")
+                    held = int(framed_reply(endpoint, 76).split(",")[2])
+                    answered = 0
+                    killer = threading.Timer(delay, proc.kill)
+                    killer.start()
+                    try:
+                        # No request to a terminal that may be another's by now.
+                        while proc.poll() is None:
+                            framed_reply(endpoint, 52, b"S1")
+                            answered += 1
+                    except (OSError, ValueError):
+                        pass  # the terminal gone mid-request
+                    killer.join()
+                    proc.wait(30)
+                    proc.stdout.close()
+                    proc.stdin.close()
+                    proc = subprocess.Popen([BINARY, "--family", "Galeb", *files],
+                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            text=True)
+                    endpoint = proc.stdout.readline().strip()
+                    lines = (int(framed_reply(endpoint, 76).split(",")[2]) - held) // 100
+                    self.assertIn(lines, (answered, answered + 1), answered)
+                    # Closed, the next try starts from an empty receipt.
+                    framed_reply(endpoint, 53, b"P+100000.00")
+                    framed_reply(endpoint, 56)
+                    proc.stdin.close()
+                    self.assertEqual(proc.wait(30), 0)
+                    proc.stdout.close()
+
     def test_wrong_arguments(self):
         for args in (["--family", "Nope", "j"], [], ["--port", "x", "j"], ["--port"],
-                     ["a", "b"], ["--colour", "j"], ["--articles"]):
+                     ["a", "b"], ["--colour", "j"], ["--articles"], ["--state"]):
             with self.subTest(args=args):
                 r = subprocess.run([BINARY, *args], stdin=subprocess.DEVNULL, capture_output=True,
                                    text=True)

@@ -147,8 +147,8 @@ std::string FramedFiscalDevice::Dispatch(int command, std::string_view data) {
 std::string FramedFiscalDevice::ArticleRecord(long long plu,
                                               const FiscalDeviceModel::Article* a) const {
     if (!a) return "F";
-    return Fields({"P", std::to_string(plu), a->tax, a->price.Text(), std::to_string(long(a->sold)),
-                   a->name});
+    return Fields({"P", model_.ListedNumber(plu), a->tax, a->price.Text(),
+                   std::to_string(long(a->sold)), a->name});
 }
 
 std::string FramedFiscalDevice::Articles107(std::string_view data) {
@@ -274,13 +274,13 @@ std::string FramedFiscalDevice::Deposit(std::string_view data) {
     auto amount = rt::Money::Parse(data.substr(1));
     if (!amount) return Fail(kBadCommand);
     bool in = data[0] == '+';
-    (in ? cashIn_ : cashOut_) += *amount;
     if (in || !amount->IsZero()) {
         model_.Deposit(in ? *amount : -*amount);
     } else {
         Print("ISPLATA " + amount->Text());  // the model reads a zero as cash in
     }
-    return Fields({"P", Para(model_.DrawerCash()), Para(cashIn_), Para(cashOut_)});
+    const auto [cashIn, cashOut] = model_.CashInOutEver();
+    return Fields({"P", Para(model_.DrawerCash()), Para(cashIn), Para(cashOut)});
 }
 
 void FramedFiscalDevice::SetPaperOut(bool on) {

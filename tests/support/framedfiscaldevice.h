@@ -131,8 +131,7 @@ private:
     bool shortInfo_ = false;
     bool displayConnected_ = true;
     FiscalDeviceModel model_;
-    long long nextArticle_ = 0;   // PLU after the last one read with "F"/"N"
-    rt::Money cashIn_, cashOut_;  // since the device was made, as its 70 reply gives them
+    long long nextArticle_ = 0;  // PLU after the last one read with "F"/"N"
     int drawerOpened_ = 0;
     std::vector<std::string> display_{"", ""};
     std::vector<std::string> header_{"", "", "", ""};

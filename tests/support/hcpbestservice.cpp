@@ -213,7 +213,7 @@ std::string HcpBestService::Carry(const std::string& document) {
             for (const auto& [plu, a] : device_.Articles()) {
                 QDomDocument one;
                 QDomElement e = one.createElement("A");
-                e.setAttribute("PLU", QString::number(plu));
+                e.setAttribute("PLU", QString::fromStdString(device_.ListedNumber(plu)));
                 e.setAttribute("DESC", QString::fromStdString(a.name));
                 e.setAttribute("VAT", QString::fromStdString(a.tax));
                 e.setAttribute("PRC", QString::number(a.price.Para()));

@@ -84,9 +84,8 @@ std::chrono::steady_clock::time_point LinkDevice::AnsweredAt() const {
     return answeredAt_;
 }
 
-std::string LinkDevice::ListLine(long long plu, const FiscalDeviceModel::Article& a) {
-    return "A;T;" + std::to_string(plu) + ";0;" + a.name + ";" + a.tax + ";" + a.price.Text() +
-           "\r\n";
+std::string LinkDevice::ListLine(const std::string& plu, const FiscalDeviceModel::Article& a) {
+    return "A;T;" + plu + ";0;" + a.name + ";" + a.tax + ";" + a.price.Text() + "\r\n";
 }
 
 void LinkDevice::Take(const std::string& name, const std::string& bytes) {
@@ -157,7 +156,8 @@ std::string LinkDevice::Command(const std::string& command, const std::string& d
     }
     if (command == "ACS") {
         std::string list;
-        for (const auto& [plu, a] : model_.Articles()) list += ListLine(plu, a);
+        for (const auto& [plu, a] : model_.Articles())
+            list += ListLine(model_.ListedNumber(plu), a);
         return list;
     }
     if (command == "ABS") {

@@ -71,8 +71,8 @@ public:
     // When the last answer file was complete.
     std::chrono::steady_clock::time_point AnsweredAt() const;
 
-    // An answer line of the article list for one article.
-    static std::string ListLine(long long plu, const FiscalDeviceModel::Article& a);
+    // An answer line of the article list for one article, its number as written.
+    static std::string ListLine(const std::string& plu, const FiscalDeviceModel::Article& a);
 
 private:
     void Take(const std::string& name, const std::string& bytes);

@@ -30,10 +30,14 @@ std::optional<double> PlainNumber(std::string_view text) {
 
 std::optional<long long> WholeWithin(double v, long long lo, long long hi) {
     // Compared as doubles first: only a value known to fit is converted.
-    if (!std::isfinite(v)) return std::nullopt;
-    const double whole = std::trunc(v);
-    if (whole < double(lo) || whole > double(hi)) return std::nullopt;
-    return static_cast<long long>(whole);
+    if (!std::isfinite(v) || v != std::trunc(v)) return std::nullopt;
+    if (v < double(lo) || v > double(hi)) return std::nullopt;
+    return static_cast<long long>(v);
+}
+
+std::optional<long long> ListedPlu(std::string_view text) {
+    const std::optional<double> v = PlainNumber(text);
+    return v ? WholeWithin(*v, 0, kMaxDevicePlu) : std::nullopt;
 }
 
 std::optional<double> AmountWithin(double v, double lo, double hi) {

@@ -22,8 +22,14 @@ inline constexpr long long kMaxDeviceAmountPara = 999'999'999'999LL;
 // anything else ("1e300", "nan", "0x7f", "12abc", ""): a device's figure is read as written
 // or not at all.
 std::optional<double> PlainNumber(std::string_view text);
-// v with its fraction dropped, when it lies within [lo, hi]; none otherwise (nan too).
+// v when it is a whole number within [lo, hi]; none otherwise (a fraction, nan too): a
+// number is never cut to another one.
 std::optional<long long> WholeWithin(double v, long long lo, long long hi);
+// An article number of a device's article list as the device wrote it: a plain decimal
+// whole number ("12", "12.00") from 0 to kMaxDevicePlu; none for anything else ("5.5",
+// "1e1", "-3", "", a number past the range), so that no article is listed under another
+// one's number.
+std::optional<long long> ListedPlu(std::string_view text);
 // v when it lies within [lo, hi]; none otherwise (nan too).
 std::optional<double> AmountWithin(double v, double lo, double hi);
 

@@ -27,16 +27,30 @@ FpMirrorRow RowOf(const relata::TPgTable& t) {
 // A refusal of the device or of the database, reported for the cashier.
 std::string Stopped(const FpMirrorRow& row) { return FpArticleStopped(row.sifra, row.naziv); }
 
-// How many numbers one article tries when the device turns out to hold the ones it is given.
+// How many numbers one article tries when the device does not take it under one it holds
+// no article under (its reply lost, the number found free).
 constexpr int kNumberTries = 3;
+// How many numbers held by other articles one article passes over, each mirrored on the
+// way: more than any device's article table holds (after the mirror was emptied, the device
+// still holds every article it was given), yet a bound for a device that claims every one.
+constexpr int kMostHeldPassed = 100'000;
 // A device name this long that begins a longer mirror name is that name, cut to the device.
 constexpr std::size_t kShortestCutName = 16;
 
 // An article the device holds under a number the mirror did not know: mirrored, so that the
-// number is never given to another article.
+// number is never given to another article. A mirror row of that name still waiting for a
+// number takes it (the device holds that article already: programmed again, it would be
+// there twice); otherwise a row is added.
 constexpr const char* kMirrorHeldSql =
+    "with named as (update fp_artikli set plu=$PLU, cena=$CENA\r\n"
+    "where plu is null and upper(naziv)=upper($NAZIV) returning oid)\r\n"
     "insert into fp_artikli (naziv,plu,cena,stt)\r\n"
-    "values ($NAZIV,$PLU,$CENA,false);\r\n";
+    "select $NAZIV,$PLU,$CENA,false where not exists (select 1 from named);\r\n";
+
+// Whether the mirror row has a number by now: an earlier row of the receipt found the
+// device holding its article.
+constexpr const char* kNumberedSql =
+    "select count(*) from fp_artikli where oid=$OID and plu is not null;";
 
 bool MirrorHeld(long long plu, const FpHeldArticle& held) {
     TQuery q;
@@ -45,6 +59,13 @@ bool MirrorHeld(long long plu, const FpHeldArticle& held) {
     q.SetNoIVar("PLU", plu);
     q.SetNoIVar("CENA", held.cena.ToNumber());
     return relata::PGEXEC(nullptr, q.Result());
+}
+
+bool NumberedMeanwhile(long long oid) {
+    TQuery q;
+    q.Query = kNumberedSql;
+    q.SetNoIVar("OID", oid);
+    return relata::PGGET(nullptr, q.Result()).Int() > 0;
 }
 
 }  // namespace
@@ -117,6 +138,7 @@ std::string FpArtikliUpkeep::Settle(const std::string& dokId) {
 }
 
 FpArtikliUpkeep::Numbered FpArtikliUpkeep::NumberRow(relata::TPgTable& t, FpMirrorRow row) {
+    if (row.plu == 0 && NumberedMeanwhile(row.oid)) return Numbered::Yes;
     const rt::Value price = t.Get("ncena");
     auto write = [&](const rt::Value& cena, bool uncertain) {
         rt::Value names = rt::Value::List({"plu", "cena", "plu_nesiguran"});
@@ -127,7 +149,10 @@ FpArtikliUpkeep::Numbered FpArtikliUpkeep::NumberRow(relata::TPgTable& t, FpMirr
         }
         return t.Update(names, values);
     };
-    for (int attempt = 0; attempt < kNumberTries; ++attempt) {
+    // A number another article holds is no failed try: it is mirrored, and the next one is
+    // the highest mirrored + 1, so the numbers go up until a free one (after the mirror was
+    // emptied, past every article the device still holds).
+    for (int attempt = 0, passed = 0; attempt < kNumberTries && passed <= kMostHeldPassed;) {
         row.plu = NumberFor(row);
         const FpProgrammed reply = options_.program ? options_.program(row) : FpProgrammed(true);
         if (reply.kind == FpProgrammed::Taken)
@@ -139,10 +164,15 @@ FpArtikliUpkeep::Numbered FpArtikliUpkeep::NumberRow(relata::TPgTable& t, FpMirr
             if (FpSameArticleName(held.naziv, row.naziv))
                 return write(held.cena.ToNumber(), false) ? Numbered::Yes : Numbered::No;
             if (!MirrorHeld(row.plu, held)) return Numbered::No;
-            continue;  // another article's number: the next one
+            // Another article's number: the next one. Numbered by its code, an article has
+            // that number only, tried again as after a failed try.
+            if (options_.numbering == Numbering::Code) ++attempt;
+            else ++passed;
+            continue;
         }
         if (held.state == FpHeldArticle::Absent) {
-            if (reply.kind == FpProgrammed::Lost) continue;  // not taken: it is tried again
+            // Not taken: it is tried again.
+            if (reply.kind == FpProgrammed::Lost && ++attempt < kNumberTries) continue;
             return Numbered::No;
         }
         // Nothing tells whether the device took it: the number is the row's until settled.

@@ -17,7 +17,9 @@
 // A new article whose reply was lost, or that the device says it holds already, is settled
 // by reading the number back where the device can be asked. A number the device may hold
 // without the program knowing for what stays in the mirror marked uncertain, so it is never
-// given to another article; the next receipt of that article settles it first.
+// given to another article; the next receipt of that article settles it first. A number
+// the device holds under another article is mirrored for that one and passed over: the
+// device's own articles (a mirror emptied after a model switch) cost no failed try.
 
 #include <functional>
 #include <string>

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/gui/fonts.h"
@@ -50,6 +51,22 @@ rt::Value ListStructure() {
          Value::List({"STT", "L", 1, 0, false})});
 }
 
+// The box for the articles a reading left off the list: their numbers as the device wrote
+// them, the first few, each cut to a readable length.
+std::string UnlistedText(const std::vector<std::string>& numbers) {
+    constexpr std::size_t kShown = 10, kWidth = 24;
+    std::string shown;
+    for (std::size_t i = 0; i < numbers.size() && i < kShown; ++i) {
+        const std::string& n = numbers[i];
+        shown += (i ? ", \"" : "\"") + (n.size() > kWidth ? n.substr(0, kWidth) + "..." : n) + "\"";
+    }
+    if (numbers.size() > kShown) shown += " i jos " + std::to_string(numbers.size() - kShown);
+    return "Uredjaj je dao artikle koji se ne mogu procitati (broj artikla: " + shown +
+           "). Broj artikla mora biti ceo broj od 0 do " + std::to_string(kMaxDevicePlu) +
+           ", a naziv, cena i poreska grupa ispravni. Ti artikli nisu na listi, pa im se "
+           "odavde nista ne salje: sredite ih na samom uredjaju.";
+}
+
 std::shared_ptr<TQuery> Template(const char* text) {
     auto q = TQuery::New();
     q->Query = text;
@@ -61,7 +78,8 @@ std::string NextSifra() {
     const rt::Value max = relata::PGGET(nullptr, kMaxSifra);
     // Six digits at most: anything else in the column is not a code to count on from.
     const long long n =
-        WholeWithin(max.IsNumber() ? max.Double() : rt::ParseNumber(max.Text()).value(), 0, 999'998)
+        WholeWithin(std::trunc(max.IsNumber() ? max.Double() : rt::ParseNumber(max.Text()).value()),
+                    0, 999'998)
             .value_or(0);
     char code[24];
     std::snprintf(code, sizeof code, "%06lld", n + 1);
@@ -117,7 +135,11 @@ bool TFpArtikli::Ask(const std::string& question) {
 }
 
 void TFpArtikli::Ucitaj() {
-    if (Fp) Fp->ArtikleCitaj(*this);
+    if (!Fp) return;
+    unlisted_.clear();
+    QPointer<TFpArtikli> self(this);
+    Fp->ArtikleCitaj(*this);
+    if (self && !unlisted_.empty()) rt::MsgBox(UnlistedText(unlisted_), "Paznja");
 }
 
 void TFpArtikli::Test() {
@@ -167,6 +189,8 @@ void TFpArtikli::BrisiSve() {
     }
     if (!self) return;
     progBar_->hide();
+    // The articles the reading could not list are still on the device.
+    if (!unlisted_.empty()) ok = false;
     relata::PGEXEC(nullptr, kDeleteUnnumbered);
     if (ok) {
         relata::PGEXEC(nullptr, kDeleteMirror);

@@ -5,6 +5,8 @@
 // reaches the device only through the driver it is given (Fp, borrowed).
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gui/dialog.h"
 #include "vido/controls/presparams.h"
@@ -41,6 +43,8 @@ public:
     // FpArticleScreen: SIFRA (the PLU), NAZIV (30, padded), TARIFA, CENA, STT.
     THash& Hs() override { return *hs_; }
     TProgBar* ProgBar() override { return progBar_; }
+    // Told once the reading is over, in one box.
+    void Unlisted(const std::string& number) override { unlisted_.push_back(number); }
 
     void Ucitaj();
     void Brisi();
@@ -59,6 +63,8 @@ private:
 
     std::shared_ptr<THash> hs_;
     TProgBar* progBar_ = nullptr;
+    // The device's articles the last reading left off the list, by their numbers as written.
+    std::vector<std::string> unlisted_;
 };
 
 // The sale window's "Fp-Artikli": the screen over owner with the running driver, modal,

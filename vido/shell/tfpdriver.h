@@ -40,6 +40,11 @@ public:
     virtual ~FpArticleScreen() = default;
     virtual THash& Hs() = 0;
     virtual TProgBar* ProgBar() = 0;
+    // An article of the device's list the driver left off it, named by its number as the
+    // device wrote it ("5.5", "1e1", ""): a number that is no article number of the device,
+    // or a name, price or tax group that does not read. Nothing on the list stands for it,
+    // so no action of the screen reaches it or another article under a cut number.
+    virtual void Unlisted(const std::string& number) { (void)number; }
 };
 
 // Name of the extra logical pair Racun adds to the payment record it returns: true when

@@ -17,7 +17,9 @@ TEST(DeviceNumbers, OutOfRangeIsRefused) {
         std::optional<long long> plu;
     } cases[] = {
         {0, 0},
-        {12.9, 12},
+        {12, 12},
+        {12.9, std::nullopt},  // never cut to another number
+        {-0.5, std::nullopt},
         {vido::kMaxDevicePlu, vido::kMaxDevicePlu},
         {vido::kMaxDevicePlu + 1.0, std::nullopt},
         {1e300, std::nullopt},
@@ -32,6 +34,31 @@ TEST(DeviceNumbers, OutOfRangeIsRefused) {
     EXPECT_EQ(vido::AmountWithin(149.9, 0, vido::kMaxDevicePrice), 149.9);
     for (double bad : {-0.01, 1e300, 10'000'000.0, inf, nan})
         EXPECT_FALSE(vido::AmountWithin(bad, 0, vido::kMaxDevicePrice)) << bad;
+}
+
+// An article number as a device's list writes it: a whole number from 0 to the largest PLU,
+// or nothing; "5.5" is not article 5, "1e1" not article 1 or 10.
+TEST(DeviceNumbers, ListedArticleNumbersAreWholeAsWritten) {
+    struct Case {
+        const char* text;
+        std::optional<long long> plu;
+    } cases[] = {
+        {"5", 5},
+        {" 12 ", 12},
+        {"12.00", 12},
+        {"0", 0},
+        {"9999999999999", vido::kMaxDevicePlu},
+        {"5.5", std::nullopt},
+        {"1e1", std::nullopt},
+        {"-3", std::nullopt},
+        {"", std::nullopt},
+        {"10000000000000", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"0x1f", std::nullopt},
+        {"+4", std::nullopt},
+        {"4,0", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vido::ListedPlu(c.text), c.plu) << c.text;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ std::vector<DeviceArticle> ReadDeviceArticles(std::string_view raw) {
 }
 
 std::optional<ArticleRow> ListRow(const DeviceArticle& a, bool vatPayer) {
-    const auto plu = WholeWithin(NumberOf(a.plu), 0, kMaxDevicePlu);
+    const auto plu = ListedPlu(a.plu);
     const auto vat = WholeWithin(NumberOf(a.vat), 0, kMaxDeviceTaxGroup);
     const auto cena = AmountWithin(NumberOf(a.price), 0, kMaxDevicePrice);
     if (!plu || !vat || !cena) return std::nullopt;

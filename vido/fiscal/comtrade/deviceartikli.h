@@ -24,9 +24,9 @@ struct DeviceArticle {
 // the bytes are valid UTF-8, else 852.
 std::vector<DeviceArticle> ReadDeviceArticles(std::string_view bytes);
 
-// The list row of an article: SIFRA (the PLU, 0 when no number), NAZIV (30 wide),
-// TARIFA (Vat - 2 for a VAT payer, else 4), CENA. None when a number lies out of its
-// range (bad data).
+// The list row of an article: SIFRA (the PLU), NAZIV (30 wide), TARIFA (Vat - 2 for a VAT
+// payer, else 4), CENA. None when a number lies out of its range or the PLU is no whole
+// article number as written ("5.5", "1e1", "": bad data).
 struct ArticleRow {
     long long sifra = 0;
     std::string naziv;

@@ -59,7 +59,10 @@ void TFpComTrade::ArtikleCitaj(FpArticleScreen& screen) {
     for (const auto& a : articles) {
         if (bar) bar->SetData(++done);
         const std::optional<comtrade::ArticleRow> row = comtrade::ListRow(a, payer);
-        if (!row) continue;
+        if (!row) {
+            screen.Unlisted(a.plu);
+            continue;
+        }
         hs.Append(
             rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
             rt::Value::List({row->sifra, row->naziv, row->tarifa, rt::Value::Num(row->cena, 2)}));

@@ -1,11 +1,14 @@
 // Cash in and out, the device's article list read and deleted, and the non-fiscal text,
 // which this printer does not print.
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/text.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
+#include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/dp25/dp25commands.h"
 #include "vido/fiscal/dp25/tfpdp25.h"
 #include "vido/fiscal/framed/framedcommands.h"
@@ -42,18 +45,24 @@ void TFpDp25::ArtikleCitaj(FpArticleScreen& screen) {
     }
     // The list ends at the device's own "no more", a failed or short reply, or a number
     // read before: a device that keeps answering is not read for ever.
-    std::vector<long long> seen;
+    std::vector<std::string> seen;
     for (const char* op = "F"; Message("107", op); op = "N") {
         rt::Array r = Extract("LNCNNNC");
         if (r.size() < 7 || !r[0].Bool()) break;
-        const long long plu = r[1].Int();
-        if (std::find(seen.begin(), seen.end(), plu) != seen.end()) break;
-        seen.push_back(plu);
+        const std::string written = Extract("LCC")[1].Text();
+        if (std::find(seen.begin(), seen.end(), written) != seen.end()) break;
+        seen.push_back(written);
         if (bar) bar->SetData(long(seen.size()));
+        // Never cut to another article's number.
+        const std::optional<long long> plu = ListedPlu(written);
+        if (!plu) {
+            screen.Unlisted(written);
+            continue;
+        }
         hs.Append(
             rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
             rt::Value::List(
-                {plu,
+                {*plu,
                  rt::PadR(rt::Left(FormatTxt(r[6].Text(), framed::kCpFpr, framed::kCp852, "*"),
                                    kListNameWidth),
                           kListNameWidth),

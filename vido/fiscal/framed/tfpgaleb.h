@@ -214,9 +214,12 @@ protected:
     // The count of programmed articles in the reply to 107 "I"; -1 when it has none.
     long ArticleCount();
     // Articles read with "F"/"N" until the device's list ends; false when a read failed or
-    // the list runs past count or does not go up.
+    // the list runs past count or its numbers do not go up (a record without a number
+    // aside).
     bool ReadArticles(long count, const std::function<void(const rt::Array&)>& each);
-    // An article record (L N C N N C) of the last reply; empty when none was delivered.
+    // An article record (L N C N N C) of the last reply, and the number as the device wrote
+    // it last; empty when none was delivered. The number (field 2) is nil when it is no
+    // whole article number as written ("5.5", "1e1"): never cut to another article's.
     rt::Array ArticleRecord();
     // The payment commands' data as this model writes them.
     std::vector<framed::PaymentCommand> Payments(rt::Money cash, rt::Money cheque,

@@ -93,6 +93,10 @@ long TFpGaleb::ArticleLimit(long count) const {
 rt::Array TFpGaleb::ArticleRecord() {
     rt::Array record = Extract("LNCNNC");
     if (record.size() < 6 || !record[0].Bool()) return {};
+    const std::string written = Extract("LCC")[1].Text();
+    const std::optional<long long> plu = ListedPlu(written);
+    record[1] = plu ? rt::Value(*plu) : rt::Value();
+    record.push_back(written);
     return record;
 }
 
@@ -112,9 +116,11 @@ bool TFpGaleb::ReadArticles(long count, const std::function<void(const rt::Array
         if (!Message("107", op)) return false;
         rt::Array record = ArticleRecord();
         if (record.empty()) return true;
-        const std::optional<long long> plu = WholeWithin(record[1].Double(), 0, kMaxDevicePlu);
-        if (n == count || !plu || *plu <= last) return false;
-        last = *plu;
+        if (n == count) return false;
+        if (!record[1].IsNil()) {
+            if (record[1].Int() <= last) return false;
+            last = record[1].Int();
+        }
         each(record);
     }
     return false;
@@ -122,12 +128,16 @@ bool TFpGaleb::ReadArticles(long count, const std::function<void(const rt::Array
 
 void TFpGaleb::PluDelAll() {
     std::vector<long long> plus;
+    bool unnumbered = false;
     // The information reply only bounds the reading; a reply without the count reads on.
     const long count = Message("107", "I") ? ArticleCount() : -1;
     // A list that could not be read whole deletes nothing: the mirror stays as it is.
-    const bool read = ReadArticles(
-        ArticleLimit(count), [&](const rt::Array& record) { plus.push_back(record[1].Int()); });
-    bool ok = read;
+    const bool read = ReadArticles(ArticleLimit(count), [&](const rt::Array& record) {
+        if (record[1].IsNil()) unnumbered = true;
+        else plus.push_back(record[1].Int());
+    });
+    // An article without a number to delete it by stays on the device.
+    bool ok = read && !unnumbered;
     if (read || profile_.deleteWhatWasRead) {
         for (long long plu : plus) {
             if (plu < profile_.deleteFrom || plu >= profile_.deleteBelow) continue;
@@ -157,7 +167,7 @@ void TFpGaleb::PluDelAll() {
 rt::Value TFpGaleb::PluGet(long long plu) {
     if (!Message("107", "R" + std::to_string(plu))) return rt::Value::NewArray();
     rt::Array record = ArticleRecord();
-    if (record.empty()) return rt::Value::NewArray();
+    if (record.empty() || record[1].IsNil()) return rt::Value::NewArray();
     return rt::Value::List(
         {record[1].Int(),
          rt::PadR(FormatTxt(record[5].Text(), framed::kCpFpr, framed::kCp852, "*"), kNameWidth),

@@ -69,7 +69,10 @@ void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
     long count = 0;
     ReadArticles(ArticleLimit(total), [&](const rt::Array& r) {
         if (bar) bar->SetData(++count);
-        if (!AmountWithin(r[3].Double(), 0, kMaxDevicePrice)) return;  // not a price
+        if (r[1].IsNil() || !AmountWithin(r[3].Double(), 0, kMaxDevicePrice)) {
+            screen.Unlisted(r[6].Text());
+            return;
+        }
         hs.Append(rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
                   rt::Value::List(
                       {r[1].Int(),

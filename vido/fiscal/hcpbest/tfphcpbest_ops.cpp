@@ -95,10 +95,13 @@ void TFpHcpBest::ArtikleCitaj(FpArticleScreen& screen) {
     for (const hcpbest::XmlRow& r : rows) {
         if (bar) bar->SetData(++done);
         // A row with a number no article has is bad data: it is not listed.
-        const auto plu = WholeWithin(NumberOf(r[0]), 0, kMaxDevicePlu);
+        const auto plu = ListedPlu(r[0]);
         const auto vat = WholeWithin(NumberOf(r[2]), 0, kMaxDeviceTaxGroup);
         const auto para = WholeWithin(std::round(NumberOf(r[3])), 0, kMaxDevicePricePara);
-        if (!plu || !vat || !para) continue;
+        if (!plu || !vat || !para) {
+            screen.Unlisted(r[0]);
+            continue;
+        }
         hs.Append(
             rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
             rt::Value::List({rt::Value::Num(double(*plu), 0), r[1], rt::Value::Num(double(*vat), 0),

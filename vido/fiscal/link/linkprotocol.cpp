@@ -107,7 +107,8 @@ std::size_t AnswerBound(std::string_view command) {
     return command == kArticleListCommand ? kListBytes : kAnswerBytes;
 }
 
-std::vector<DeviceArticle> ArticleList(std::string_view answer) {
+std::vector<DeviceArticle> ArticleList(std::string_view answer,
+                                       std::vector<std::string>* unlisted) {
     std::vector<DeviceArticle> list;
     for (const std::string& line : FILETOARRAY(answer)) {
         const Answer f(line);
@@ -116,11 +117,14 @@ std::vector<DeviceArticle> ArticleList(std::string_view answer) {
             const std::optional<double> v = PlainNumber(f.Field(n));
             return v ? check(*v) : std::nullopt;
         };
-        const auto plu = within(3, [](double v) { return WholeWithin(v, 0, kMaxDevicePlu); });
+        const auto plu = ListedPlu(f.Field(3));
         const auto tarifa =
             within(6, [](double v) { return WholeWithin(v, 0, kMaxDeviceTaxGroup); });
         const auto cena = within(7, [](double v) { return AmountWithin(v, 0, kMaxDevicePrice); });
-        if (!plu || !tarifa || !cena) continue;
+        if (!plu || !tarifa || !cena) {
+            if (unlisted) unlisted->push_back(f.Field(3));
+            continue;
+        }
         list.push_back({*plu, rt::PadR(f.Field(5), kListNameWidth), int(*tarifa), *cena});
     }
     return list;

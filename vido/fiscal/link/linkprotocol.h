@@ -89,9 +89,11 @@ struct DeviceArticle {
     double cena = 0;
 };
 inline constexpr int kListNameWidth = 30;
-// The article list answer: fields 3, 5, 6 and 7 of every line; a line with fewer than seven
-// fields, or with a number out of its range, is passed over.
-std::vector<DeviceArticle> ArticleList(std::string_view answer);
+// The article list answer: fields 3, 5, 6 and 7 of every line. A line with fewer than seven
+// fields is passed over; so is one with a number out of its range or an article number that
+// is no whole one as written ("5.5", "1e1"), named in *unlisted by its field 3.
+std::vector<DeviceArticle> ArticleList(std::string_view answer,
+                                       std::vector<std::string>* unlisted = nullptr);
 // The largest answer file read for a command: a line, or for the article list the
 // device's whole article memory.
 std::size_t AnswerBound(std::string_view command);

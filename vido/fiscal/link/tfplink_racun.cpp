@@ -251,8 +251,9 @@ FpPrinted TFpLink::Printed(long long mark, rt::Money) {
 }
 
 void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {
+    std::vector<std::string> unlisted;
     const std::vector<link::DeviceArticle> list =
-        link::ArticleList(Command(link::kArticleListCommand, "", true));
+        link::ArticleList(Command(link::kArticleListCommand, "", true), &unlisted);
     THash& hs = screen.Hs();
     hs.Zap();
     TProgBar* bar = screen.ProgBar();
@@ -268,6 +269,7 @@ void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {
         hs.Append(rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
                   rt::Value::List({a.sifra, a.naziv, a.tarifa, rt::Value::Num(a.cena, 2)}));
     }
+    for (const std::string& number : unlisted) screen.Unlisted(number);
     if (bar) bar->hide();
 }
 

@@ -492,8 +492,8 @@ TEST_F(ComTradeArticles, ReadsTheDevicesList) {
          rt::Utf8ToCp852("<R><X><ArtikliRead><a Des=\"Šećer\" Vat=\"5\" Price=\"1.5\">12</a>"
                          "<a Des=\"Hleb\" Vat=\"4\" Price=\"40\">x7</a></ArtikliRead></X></R>"),
          {},
-         V{"12|Šećer" + std::string(25, ' ') + "|3|1.50",
-           "0|Hleb" + std::string(26, ' ') + "|2|40.00"}},
+         // "x7" is no article's number: left off the list, not listed as article 0.
+         V{"12|Šećer" + std::string(25, ' ') + "|3|1.50"}},
         {"empty list", true, "<R><ArtikliRead></ArtikliRead></R>", {}, V{}},
         {"malformed", true, "<ArtikliRead><a Des=\"x\" Vat=\"3\" Price=\"1\">1</b>", {}, V{}},
         {"r refused", true, "", {"1"}, V{}},

@@ -97,6 +97,47 @@ TEST_F(HcpBestRacun, NewArticlesThenKnownOnesThenAPriceChange) {
     EXPECT_EQ(boxes.Take(), "");
 }
 
+// The model switched away and back with the mirror emptied: the service still holds every
+// article it was given. The first receipt passes over the numbers it holds under other
+// articles (each mirrored, none a failed try), gives an article of the receipt the number the
+// service holds it under (never programmed twice), finds its own article under its number,
+// programs the new one under the first free number, and prints.
+TEST_F(HcpBestRacun, AfterTheMirrorWasEmptiedTheServicesOwnArticlesAreNoFailedTry) {
+    const auto held = [this](long long plu, const std::string& name, long long para) {
+        sim.Device().SetArticle(plu, {name, "2", rt::Money::FromPara(para), "", 0});
+    };
+    held(1, "Staro 1", 1000);
+    held(2, "Staro 2", 1000);
+    held(3, "Mleko", 12050);
+    held(4, "Staro 4", 1000);
+    held(5, "Staro 5", 1000);
+    held(6, "Hleb", 4500);
+    Line("001255000001", "000002", "1", "45");
+    Line("001255000001", "000001", "2", "120.50");
+    Line("001255000001", "000003", "1", "987.30");
+    EXPECT_EQ(Run("001255000001", Pay(1273.30, 1300)),
+              "IZN=127330;GOT=130000;CEK=0;KRE=0;RAC=0;UPL=130000;POV=2670;ZAVRSEN=.T.;");
+    EXPECT_EQ(boxes.Take(), "");
+    EXPECT_EQ(Closed(), 1);
+    EXPECT_TRUE(Has(Last("RACUN"),
+                    "\t<DATA BCR='6' PRC='45.00' AMN='1.000'/>\r\n"
+                    "\t<DATA BCR='3' PRC='120.50' AMN='2.000'/>\r\n"
+                    "\t<DATA BCR='7' PRC='987.30' AMN='1.000'/>\r\n</RACUN>"));
+    EXPECT_EQ(Rows("select trim(naziv), plu::text from fp_artikli order by plu"),
+              (std::vector<std::vector<std::string>>{{"Staro 1", "1"},
+                                                     {"Staro 2", "2"},
+                                                     {"Mleko", "3"},
+                                                     {"Staro 4", "4"},
+                                                     {"Staro 5", "5"},
+                                                     {"Hleb", "6"},
+                                                     {"Televizor", "7"}}));
+    std::vector<std::string> names;
+    for (const auto& [plu, a] : sim.Device().Articles()) names.push_back(a.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Staro 1", "Staro 2", "Mleko", "Staro 4", "Staro 5",
+                                               "Hleb", "Televizor"}))
+        << "nothing written over, nothing twice";
+}
+
 TEST_F(HcpBestRacun, TwoLinesOfOneNewArticleAreOneDocument) {
     Line("001255000001", "000001", "1", "120.50");
     Line("001255000001", "000001", "3", "120.50");

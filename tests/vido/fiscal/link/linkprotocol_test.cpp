@@ -2,6 +2,9 @@
 // receipt text and the article list.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/link/linkprotocol.h"
 
@@ -133,16 +136,28 @@ TEST(LinkProtocol, ArticleList) {
 TEST(LinkProtocol, ArticleListRefusesNumbersOutOfRange) {
     // Each bad line stands between two good ones; only the good ones are listed.
     const std::string many(20, '9');  // beyond a long long
-    const std::string bads[] = {"A;T;" + many + ";0;X;2;1", "A;T;-" + many + ";0;X;2;1",
-                                "A;T;-5;0;X;2;1",           "A;T;99999999999999;0;X;2;1",
-                                "A;T;5;0;X;" + many + ";1", "A;T;5;0;X;100;1",
-                                "A;T;5;0;X;-1;1",           "A;T;5;0;X;2;" + many,
-                                "A;T;5;0;X;2;-0.01",        "A;T;5;0;X;2;10000000"};
+    const std::string bads[] = {"A;T;" + many + ";0;X;2;1",
+                                "A;T;-" + many + ";0;X;2;1",
+                                "A;T;-5;0;X;2;1",
+                                "A;T;99999999999999;0;X;2;1",
+                                "A;T;5;0;X;" + many + ";1",
+                                "A;T;5;0;X;100;1",
+                                "A;T;5;0;X;-1;1",
+                                "A;T;5;0;X;2;" + many,
+                                "A;T;5;0;X;2;-0.01",
+                                "A;T;5;0;X;2;10000000",
+                                "A;T;5.5;0;X;2;1",
+                                "A;T;1e1;0;X;2;1",
+                                "A;T;;0;X;2;1",
+                                "A;T;5;0;X;2.5;1"};
     for (const std::string& bad : bads) {
-        const auto list = link::ArticleList("A;T;1;0;P;2;1\r\n" + bad + "\r\nA;T;3;0;Q;2;1\r\n");
+        std::vector<std::string> unlisted;
+        const auto list =
+            link::ArticleList("A;T;1;0;P;2;1\r\n" + bad + "\r\nA;T;3;0;Q;2;1\r\n", &unlisted);
         ASSERT_EQ(list.size(), 2u) << bad;
         EXPECT_EQ(list[0].sifra, 1) << bad;
         EXPECT_EQ(list[1].sifra, 3) << bad;
+        EXPECT_EQ(unlisted, std::vector<std::string>{link::Answer(bad).Field(3)}) << bad;
     }
 }
 
