@@ -71,7 +71,7 @@ bool TFpHcpBest::Message(const std::string& command, int settled, Awaited awaite
     bool result = false;
     if (!Send(command)) {
         ErrDisplay();
-    } else if (Receive(awaited.waitMs > 0 ? awaited.waitMs : hcpbest::ReadWait())) {
+    } else if (Receive(awaited.waitMs > 0 ? awaited.waitMs : hcpbest::ReadWait(), awaited.what)) {
         result = true;
         last_ = Sent::Done;
     } else {
@@ -109,7 +109,7 @@ bool TFpHcpBest::Send(const std::string& command) {
     return nError == 0;
 }
 
-bool TFpHcpBest::Receive(int wait) {
+bool TFpHcpBest::Receive(int wait, const char* what) {
     LedReceive(true);
     nError = nErrSub = nErrFp = 0;
     notStarted_ = false;
@@ -122,7 +122,7 @@ bool TFpHcpBest::Receive(int wait) {
                       }};
     std::string reply;
     // The lamps repaint while the service works; past a moment a window says what is awaited.
-    DeviceWait device("odgovor programa uredjaja", wait);
+    DeviceWait device(what, wait);
     if (link_.ReceiveToEnd(reply, wait, nullptr, ending) != 0) {
         nError = 30;
         nErrSub = link_.NetError();
@@ -179,7 +179,8 @@ TFpHcpBest& TFpHcpBest::LedReceive(bool on) {
 }
 
 std::pair<rt::Date, std::string> TFpHcpBest::Vreme(const rt::Date&, const std::string&) {
-    if (!Message(hcpbest::StateQuery(), 0, {hcpbest::QueryWait()})) return {rt::Date(), ""};
+    if (!Message(hcpbest::StateQuery(), 0, {hcpbest::QueryWait(), false, hcpbest::kStateAwaited}))
+        return {rt::Date(), ""};
     auto rows = ReadTagAttr("STANJE_KASE", {"VREME"});
     // Exactly one state child carries the clock; anything else reads as no clock.
     return hcpbest::ClockOf(rows.size() == 1 ? rows.front().front() : std::string());

@@ -29,7 +29,12 @@ namespace hcpbest {
 struct Awaited {
     int waitMs = 0;
     bool silenceTold = false;
+    // What a wait's window says is awaited.
+    const char* what = "odgovor programa uredjaja";
 };
+
+// What a state query's window says is awaited.
+inline constexpr const char* kStateAwaited = "stanje uredjaja";
 
 }  // namespace hcpbest
 
@@ -103,7 +108,7 @@ protected:
     bool iOpen();
     bool iClose();
     bool Send(const std::string& command);
-    bool Receive(int waitMs);
+    bool Receive(int waitMs, const char* what);
     // The named attributes of the root tag's children named tag (of their children for
     // ReadTagAttr2) in the last reply.
     std::vector<hcpbest::XmlRow> ReadTagAttr(const std::string& tag,

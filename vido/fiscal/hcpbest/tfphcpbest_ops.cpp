@@ -123,6 +123,7 @@ rt::Value TFpHcpBest::ArtikleBrisi() {
 TFpHcpBest::BillState TFpHcpBest::ReadBill(Awaited awaited) {
     BillState state;
     if (awaited.waitMs <= 0) awaited.waitMs = hcpbest::QueryWait();
+    awaited.what = hcpbest::kStateAwaited;
     if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"), 0, awaited)) return state;
     state.answered = true;
     if (cBuffer.find(kNotStarted) != std::string::npos) return state;
