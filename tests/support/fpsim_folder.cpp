@@ -1,5 +1,6 @@
 // The families whose driver writes files into a folder the device's program watches.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/support/colibriregister.h"
@@ -15,8 +16,13 @@ class InFolder : public Device {
 public:
     explicit InFolder(const Place& place) : program_(place.folder) {}
     std::string Endpoint() const override { return program_.IsValid() ? program_.Folder() : ""; }
-    // The watching thread ends with the program; the model may be read while it looks on.
-    std::vector<std::string> Stop() override { return ModelOf(program_).Journal(); }
+    // The watching thread ends with the program; the model may be read while it looks on. A
+    // register answers nothing, so whoever stops it may not know it took every file yet: it
+    // takes those lying there first.
+    std::vector<std::string> Stop() override {
+        if constexpr (std::is_same_v<Program, ColibriRegister>) program_.Drain();
+        return ModelOf(program_).Journal();
+    }
 
 protected:
     FiscalDeviceModel* Articles() override { return &ModelOf(program_); }

@@ -60,7 +60,8 @@ TEST_F(PosNetPrinted, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         const long long mark = fp.ReceiptMark(dok);
         sim.SetFaults({});
         // The mark is the day's takings so far.
-        EXPECT_EQ(mark, c.markUnread ? vido::TFpDriver::kMarkUnread : model.Fiscal().Day().total.Para());
+        EXPECT_EQ(mark,
+                  c.markUnread ? vido::TFpDriver::kMarkUnread : model.Fiscal().Day().total.Para());
         if (*c.refused) model.Refuse(c.refused, 1);
         fp.Racun(&owner, dok, *vt::PaymentRecord(90, 100));
         if (*c.refused) model.Refuse(c.refused, 0);
