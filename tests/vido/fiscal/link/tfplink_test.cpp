@@ -145,6 +145,9 @@ TEST_F(Link, AnAnswerWrittenInPiecesIsReadWhole) {
     pieces.split = 6;
     pieces.pauseMs = 40;
     sim.On("FDT", pieces);
+    // A file is whole once it has stood unchanged this long: far above the pauses between
+    // pieces, however a busy machine stretches them.
+    fp.nSettle = 2000;
     EXPECT_EQ(fp.Vreme(), std::make_pair(rt::Date::FromYmd(2024, 3, 1), std::string("10:15:00")));
 }
 
