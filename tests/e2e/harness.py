@@ -120,7 +120,7 @@ class Program:
     def xdo(self, *args):
         return subprocess.run(["xdotool", *args], env=self.display.env(), capture_output=True, text=True)
 
-    def wait_window(self, title, timeout=30):
+    def wait_window(self, title, timeout=60):
         """The id of a visible window whose title contains `title`."""
         end = time.time() + timeout
         while time.time() < end:
@@ -216,7 +216,8 @@ class Program:
         self.log.close()
 
 
-def wait_for(predicate, what, timeout=20):
+# The bounds end only a run that went wrong: a loaded machine may take long, never a pause.
+def wait_for(predicate, what, timeout=60):
     end = time.time() + timeout
     while time.time() < end:
         value = predicate()

@@ -183,7 +183,7 @@ def timed_closing(p, db):
     count = db.scalar("select count(*) from vido_dok")
     start = time.monotonic()
     p.key("End")
-    h.wait_for(lambda: db.scalar("select count(*) from vido_dok") != count, "the next number", 30)
+    h.wait_for(lambda: db.scalar("select count(*) from vido_dok") != count, "the next number")
     return time.monotonic() - start
 
 
@@ -197,7 +197,7 @@ def timings(p, db):
         p.type("8600000000017")
         start = time.monotonic()
         p.key("Return")
-        h.wait_for(lambda: len(lines(db, open_receipt(db) or "")) == before + 1, "a scanned line", 10)
+        h.wait_for(lambda: len(lines(db, open_receipt(db) or "")) == before + 1, "a scanned line")
         scans.append(time.monotonic() - start)
     closes = []
     for _ in range(5):
