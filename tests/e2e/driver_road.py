@@ -443,6 +443,15 @@ def main():
         write_timing(shots_root, name, figure)
         print(f"driver road {name}: passed; asked at the kill after the close: "
               f"{'yes' if asked else 'no'}; daily report stored: {'yes' if driver.report else 'no'}")
+    except Exception:
+        # What the screen showed when the run went wrong, for whoever reads the failure.
+        try:
+            p.screenshot(os.path.join(shots, "failed.png"))
+            names = p.xdo("search", "--onlyvisible", "--name", ".", "getwindowname", "%@").stdout
+            print("windows at the failure:", names.splitlines())
+        except Exception:
+            pass
+        raise
     finally:
         mr.tear_down(p, sim, display, db, wd)
 
