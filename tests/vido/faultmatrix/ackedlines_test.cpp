@@ -108,11 +108,7 @@ protected:
         ran = false;
         vido::KASAINIT([&](vido::TFpDriver& fp) {
             ran = true;
-            window = std::make_unique<vido::TMain>();
-            window->Fp = &fp;
-            window->Create();
-            window->show();
-            vt::Pump(5);
+            window = SaleWindowOn(fp);
             onScreen = window->DokId;
             for (int retry = 0; retry < 3 && !window->Ds->Empty(); ++retry) End(*window);
             window.reset();

@@ -277,11 +277,7 @@ protected:
         clock.start();
         vido::KASAINIT([&](vido::TFpDriver& fp) {
             ran = true;
-            window = std::make_unique<vido::TMain>();
-            window->Fp = &fp;
-            window->Create();
-            window->show();
-            vt::Pump(5);
+            window = SaleWindowOn(fp);
             for (int retry = 0; retry < 3 && window->DokId == dokId; ++retry) End(*window);
             window.reset();
         });

@@ -396,11 +396,7 @@ TEST_F(FolderPlacing, ColibriEndedBetweenPlacingAndCompletion) {
         {
             auto script = Script();
             vido::KASAINIT([&](vido::TFpDriver& fp) {
-                window = std::make_unique<vido::TMain>();
-                window->Fp = &fp;
-                window->Create();
-                window->show();
-                vt::Pump(5);
+                window = SaleWindowOn(fp);
                 stored = Scalar("select count(*) from " + Year() + ".vido_dok where dokid='" +
                                 dokId + "'");
                 if (window->DokId == dokId) {

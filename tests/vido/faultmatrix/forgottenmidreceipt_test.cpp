@@ -58,11 +58,7 @@ protected:
         auto script = Script();
         vido::KASAINIT([&](vido::TFpDriver& fp) {
             ran = true;
-            window = std::make_unique<vido::TMain>();
-            window->Fp = &fp;
-            window->Create();
-            window->show();
-            vt::Pump(5);
+            window = SaleWindowOn(fp);
             SellOn(*window);
             window.reset();
         });

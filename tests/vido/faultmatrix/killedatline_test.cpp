@@ -159,15 +159,26 @@ protected:
         bool ran = false;
         vido::KASAINIT([&](vido::TFpDriver& fp) {
             ran = true;
-            window = std::make_unique<vido::TMain>();
-            window->Fp = &fp;
-            window->Create();
-            window->show();
-            vt::Pump(5);
+            window = SaleWindowOn(fp);
             for (int retry = 0; retry < 3 && !window->Ds->Empty(); ++retry) End(*window);
             window.reset();
         });
         return ran;
+    }
+
+    // The program that rang the sale up ends here; the one that closes it opens it again.
+    void ProgramEnds() {
+        window.reset();
+        driver->Close();
+        driver.reset();
+        Mark();
+    }
+
+    // What the start-up asked and showed before.
+    void ForgetAsked() {
+        asked.clear();
+        questions.clear();
+        unexpected.clear();
     }
 
     void Cell(const Kill& kill, int n) {
@@ -181,14 +192,8 @@ protected:
         const std::string dokId = w.DokId;
         RingUp(w, n);
         const std::vector<std::string> sale = SaleLines(dokId);
-        // The program that rang the sale up ends here; the one that closes it opens it again.
-        window.reset();
-        driver->Close();
-        driver.reset();
-        Mark();
-        asked.clear();
-        questions.clear();
-        unexpected.clear();
+        ProgramEnds();
+        ForgetAsked();
         // Past the lines the device counts the day's cash as handed, change included, as some
         // do: the amount it reports is the tender, not the receipt's.
         rig->Device().CountCashAsHanded(kill.line >= kPaid);
@@ -268,10 +273,7 @@ TEST_P(KilledAtLine, OnlyWhatTheDeviceCanHaveFinishedIsOffered) {
         const std::string dokId = w.DokId;
         RingUp(w, ++n);
         const std::vector<std::string> sale = SaleLines(dokId);
-        window.reset();
-        driver->Close();
-        driver.reset();
-        Mark();
+        ProgramEnds();
         std::string why;
         ASSERT_TRUE(EndKilledAt(dokId, c.line, &why)) << why;
         ASSERT_TRUE(rig->Carried());
@@ -302,11 +304,7 @@ TEST_P(KilledAtLine, OnlyWhatTheDeviceCanHaveFinishedIsOffered) {
                     true);
             vido::KASAINIT([&](vido::TFpDriver& fp) {
                 ran = true;
-                window = std::make_unique<vido::TMain>();
-                window->Fp = &fp;
-                window->Create();
-                window->show();
-                vt::Pump(5);
+                window = SaleWindowOn(fp);
                 script.reset();  // End answers its own dialogs
                 rig->Disarm();
                 for (int retry = 0; retry < 3 && !window->Ds->Empty(); ++retry) End(*window);
@@ -350,13 +348,8 @@ protected:
         RingUp(w, n);
         RingUpFourth(w, n);
         const std::vector<std::string> sale = SaleLines(dokId);
-        window.reset();
-        driver->Close();
-        driver.reset();
-        Mark();
-        asked.clear();
-        questions.clear();
-        unexpected.clear();
+        ProgramEnds();
+        ForgetAsked();
         rig->Device().CountCashAsHanded(false);
         pays = "250.15;120";
         std::string why;

@@ -172,6 +172,16 @@ private:
 constexpr const char* kPrintedQuestion = "Da li je FP odstampao racun ?";
 constexpr const char* kWhichBeginningQuestion = "Koji racun je FP zavrsio ?";
 
+// The sale window as the program opens it on the driver its start built.
+inline std::unique_ptr<vido::TMain> SaleWindowOn(vido::TFpDriver& fp) {
+    auto window = std::make_unique<vido::TMain>();
+    window->Fp = &fp;
+    window->Create();
+    window->show();
+    vt::Pump(5);
+    return window;
+}
+
 // The sale window's own words for a sale that stayed open: the shared ones, or what the
 // driver's Racun said stopped it (a family's own words).
 inline bool SaleMessage(const std::string& text, const std::vector<std::string>& stops) {
@@ -426,11 +436,7 @@ protected:
         auto script = Script();  // questions of the start-up and of the window's opening
         vido::KASAINIT([&](vido::TFpDriver& fp) {
             ran = true;
-            window = std::make_unique<vido::TMain>();
-            window->Fp = &fp;
-            window->Create();
-            window->show();
-            vt::Pump(5);
+            window = SaleWindowOn(fp);
             for (int retry = 0; retry < 3 && window->DokId == dokId; ++retry) End(*window);
             window.reset();
         });
