@@ -2,7 +2,8 @@
 """One sale's road on one fiscal driver class, the real program against that family's
 device simulator: the model chosen in the settings dialog, a receipt of a known, a new and
 a repriced article paid in cash, the daily report, a kill with lines on screen and a kill
-after the device closed the receipt, then the closing time over 20 short receipts.
+after the device closed the receipt, the closing time over 20 short receipts, then a closing
+on a slow device with the next article typed meanwhile.
 
 usage: driver_road.py VIDO_BINARY SOURCE_DIR SCREENSHOT_DIR FPSIM_BINARY CLASS
 """
@@ -25,9 +26,11 @@ import main_road as mr  # noqa: E402
 # report; calculator: the run that also opens the calculator over the sale window; card: the
 # sale is paid partly by card, and the daily report must carry it as card, not as cheque (the
 # framed printers lay out their day sums each their own way); mid: the program is also killed
-# by the device the moment it took line 2 of a receipt (every class that sends lines one by one).
-Driver = collections.namedtuple("Driver", "name code downs family link report calculator card mid",
-                                defaults=(False, False, False))
+# by the device the moment it took line 2 of a receipt (every class that sends lines one by one);
+# waits: the driver waits for the device to print the receipt (Colibri's register takes the
+# file and answers nothing), so a slow device's closing is tried.
+Driver = collections.namedtuple("Driver", "name code downs family link report calculator card mid waits",
+                                defaults=(False, False, False, True))
 DRIVERS = {d.name: d for d in (
     Driver("TFpGaleb", "002", 2, "Galeb", "com", True, card=True, mid=True),
     Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True, card=True, mid=True),
@@ -38,7 +41,7 @@ DRIVERS = {d.name: d for d in (
     Driver("TFpHcpSecunda", "011", 11, "Hcp", "com", True, mid=True),
     Driver("TFpPosNet", "016", 13, "PosNet", "com", True, mid=True),
     Driver("TFpComTrade", "015", 12, "ComTrade", "folder", False),
-    Driver("TFpColibri", "026", 16, "Colibri", "folder", False),
+    Driver("TFpColibri", "026", 16, "Colibri", "folder", False, waits=False),
     Driver("TFpLink", "027", 17, "Link", "folder", False),
     Driver("TFpHcpBest", "020", 14, "HcpBest", "tcp", False, mid=True),
     Driver("TFpGen200n", "004", 4, "Gen200n", "tcp", True, card=True, mid=True),
@@ -56,6 +59,8 @@ CASH = "1000"
 CARD = "10"
 QUESTION = "Paznja"  # the caption of the start's question about a receipt maybe printed
 ROUNDS = 20
+SLOW_MS = 1500  # each sale line of the slow device
+WAIT_WINDOW = "Fiskalni uredjaj"  # the caption of the window a wait on the device shows
 
 
 def quoted(text):
@@ -318,6 +323,48 @@ def kill_after_close(p, db, binary, display, wd, shots):
     return p, asked, total
 
 
+def slow_closing(p, db, main_w, sim, shots):
+    """A slow device (each sale line takes SLOW_MS): its wait window shows while the receipt's
+    progress window holds the focus. The next article, typed as soon as the payment dialog is
+    gone, is rung on the next receipt once this one is stored, and the sale window has the
+    focus again. The two receipts' totals."""
+    dokid = ring(p, db, (KNOWN,))
+    total = total_of(db, dokid)
+    sim.control(f"slow-lines {SLOW_MS}")
+    waited = []
+    try:
+        p.key("End")
+        w = p.wait_window("Naplata racuna")
+        p.focus(w)
+        p.type(CASH)
+        p.key("End")
+        p.wait_gone("Naplata racuna")
+        p.type(NEW.code)
+        p.key("Return")
+
+        def done():
+            if p.xdo("search", "--onlyvisible", "--name", WAIT_WINDOW).stdout.split():
+                if not waited:
+                    p.screenshot(os.path.join(shots, "slow_device_wait.png"))
+                waited.append(True)
+            return db.sql(f"select iznos::text, pl_got::text, stt_fp::text from vido_dok "
+                          f"where dokid={quoted(dokid)}")
+        assert h.wait_for(done, f"the stored receipt {dokid}") == [[total, CASH + ".00", "true"]]
+    finally:
+        sim.control("slow-lines 0")
+    assert waited, "the slow device's wait window was not seen"
+    sifra = db.scalar(f"select rtrim(sifra) from artikli where orgsifra='000{NEW.code}'")
+    nxt = h.wait_for(lambda: (lambda d: d if d and d != dokid and mr.lines(db, d) else None)(
+        mr.open_receipt(db)), "the article typed during the closing")
+    assert [r[0] for r in mr.lines(db, nxt)] == [sifra], mr.lines(db, nxt)
+    active = p.xdo("getactivewindow").stdout.strip()
+    assert active == main_w, ("the sale window has not the focus back",
+                              p.xdo("getwindowfocus", "getwindowname").stdout)
+    new_total = total_of(db, nxt)
+    assert close_cash(p, db, nxt) == [[new_total, CASH + ".00", "true"]]
+    return total, new_total
+
+
 def closing_times(p, db):
     """End in the payment dialog to the next number, over short receipts."""
     took = []
@@ -416,15 +463,16 @@ def main():
         daily_report(p, db, main_w, shots, driver)
         p, asked, killed_total = kill_after_close(p, db, binary, display, wd, shots)
         median = closing_times(p, db)
+        slow_totals = slow_closing(p, db, p.wait_window(mr.SALE_WINDOW), sim, shots) if driver.waits else ()
         mr.log_out(p, shots)
         mr.stored_consistently(db)
         journal = sim.finish()
         got = receipts(journal)
         # The receipt closed after the first kill, the sale, the one killed after its line 2
         # (where the class has it), the one closed before the last kill (printed once) and
-        # the timed ones.
+        # the timed ones, and the two of the slow device.
         killed = len(mid[1]) if mid else 0
-        assert len(got) == 1 + 1 + killed + 1 + ROUNDS, journal
+        assert len(got) == 1 + 1 + killed + 1 + ROUNDS + len(slow_totals), journal
         check_receipt(got[0], (KNOWN._replace(price=KNOWN.old), REPRICED._replace(price=REPRICED.old)),
                       first_total)
         check_receipt(got[1], (KNOWN, NEW, REPRICED), total)
@@ -437,7 +485,10 @@ def main():
                 check_line_for_line(receipt, articles, stored_lines)
                 sold += articles
             assert sorted(a.code for a in sold) == sorted(a.code for a in (KNOWN, NEW, REPRICED)), sold
-        check_receipt(got[-1 - ROUNDS], (KNOWN,), killed_total)
+        check_receipt(got[-1 - ROUNDS - len(slow_totals)], (KNOWN,), killed_total)
+        for receipt, articles, slow_total in zip(got[len(got) - len(slow_totals):], ((KNOWN,), (NEW,)),
+                                                 slow_totals):
+            check_receipt(receipt, articles, slow_total)
         figure = f"timing: {name} End to next number, median of {ROUNDS}: {median:.0f} ms"
         print(figure)
         write_timing(shots_root, name, figure)
@@ -449,6 +500,7 @@ def main():
             p.screenshot(os.path.join(shots, "failed.png"))
             names = p.xdo("search", "--onlyvisible", "--name", ".", "getwindowname", "%@").stdout
             print("windows at the failure:", names.splitlines())
+            print("keyboard focus at the failure:", p.xdo("getwindowfocus", "getwindowname").stdout.strip())
         except Exception:
             pass
         raise

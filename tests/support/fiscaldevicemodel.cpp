@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <thread>
 
 namespace vt {
 
@@ -204,6 +205,11 @@ FiscalDeviceModel::Result FiscalDeviceModel::Open(const std::vector<std::string>
 
 // The program that sent it dies only once the device has kept the line: what it is told
 // afterwards does not reach it, what the device holds stays.
+void FiscalDeviceModel::LineTaken(int count) {
+    kill_.Taken(count);
+    if (const int ms = linePauseMs_) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 FiscalDeviceModel::Result FiscalDeviceModel::Sell(long long plu, double quantity) {
     Result r;
     int count = 0;
@@ -217,7 +223,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::Sell(long long plu, double quantity
     }
     if (r != Result::Ok) return r;
     Changed();
-    kill_.Taken(count);
+    LineTaken(count);
     return r;
 }
 
@@ -233,7 +239,7 @@ FiscalDeviceModel::Result FiscalDeviceModel::SellItem(const std::string& name,
     }
     if (r != Result::Ok) return r;
     Changed();
-    kill_.Taken(count);
+    LineTaken(count);
     return r;
 }
 

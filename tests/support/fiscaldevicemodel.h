@@ -5,6 +5,7 @@
 // printed. No I/O and no protocol: each family's front-end parses its requests and calls
 // it. Safe to call from the simulator's thread and read from the test's.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -102,6 +103,8 @@ public:
     std::vector<ClosedReceipt> ClosedReceipts() const;
     // The program that sends the lines, ended right after the device takes one of them.
     LineKill& Kill() { return kill_; }
+    // From now on every sale line taken holds its reply back this long, as a slow device does.
+    void SlowLines(int ms) { linePauseMs_ = ms; }
     // From now on the day's cash counts what was handed, change included, as some devices
     // report it.
     void CountCashAsHanded(bool on) {
@@ -146,6 +149,8 @@ private:
     // Runs the change callback (outside the lock).
     void Changed();
     Result SellLocked(Line line);
+    // After a sale line was kept: the kill or the pause set for it.
+    void LineTaken(int count);
     rt::Money TotalLocked() const;
     rt::Money PaidLocked() const;
     Result CloseLocked();
@@ -165,6 +170,7 @@ private:
     std::vector<std::string> journal_;
     std::vector<ClosedReceipt> receipts_;
     LineKill kill_;
+    std::atomic<int> linePauseMs_ = 0;
     std::function<void()> onChange_;
     std::map<long long, std::string> listedAs_;
 };

@@ -33,6 +33,8 @@ public:
     // Ends the program pid with SIGKILL right after the device takes sale line `line` (from
     // 1) of a receipt, before it answers; false when the family keeps no fiscal state here.
     bool KillAtLine(int pid, int line);
+    // Every sale line taken from now on holds its reply back ms (0: none); false as above.
+    bool SlowLines(int ms);
     // Stops answering; what the device printed, one line each.
     virtual std::vector<std::string> Stop() = 0;
     // What the device has printed so far, one line each, while it answers.

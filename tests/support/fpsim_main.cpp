@@ -9,7 +9,8 @@
 // on its standard input put a fault on:
 // "deaf-after-lines N" (the device takes N more sale lines, then hears nothing), "hear" and
 // "kill-at-line N PID" (the program PID ended with SIGKILL right after the device takes a
-// receipt's sale line N, before its reply).
+// receipt's sale line N, before its reply), "slow-lines MS" (every sale line takes MS before
+// its reply; 0 takes it off).
 // With --articles the device starts with the articles FILE holds and keeps FILE up to date
 // with its article memory, as a real device keeps it when switched off. With --state it
 // does the same with its fiscal state: a receipt left open with its lines and payments, the
@@ -89,6 +90,7 @@ bool Parse(int argc, char** argv, Args& args) {
 void Control(Device& device, const std::string& line) {
     constexpr std::string_view kDeaf = "deaf-after-lines ";
     constexpr std::string_view kKill = "kill-at-line ";
+    constexpr std::string_view kSlow = "slow-lines ";
     if (line.starts_with(kDeaf)) {
         if (!device.DeafAfterLines(std::atoi(line.c_str() + kDeaf.size())))
             std::cerr << "vido_fpsim: no such fault for this family\n";
@@ -99,6 +101,9 @@ void Control(Device& device, const std::string& line) {
         if (std::sscanf(line.c_str() + kKill.size(), "%d %d", &at, &pid) != 2 ||
             !device.KillAtLine(pid, at))
             std::cerr << "vido_fpsim: cannot end the program at that line\n";
+    } else if (line.starts_with(kSlow)) {
+        if (!device.SlowLines(std::atoi(line.c_str() + kSlow.size())))
+            std::cerr << "vido_fpsim: no such fault for this family\n";
     }
 }
 

@@ -66,6 +66,13 @@ bool Device::KillAtLine(int pid, int line) {
     return true;
 }
 
+bool Device::SlowLines(int ms) {
+    FiscalDeviceModel* model = Fiscal();
+    if (!model || ms < 0) return false;
+    model->SlowLines(ms);
+    return true;
+}
+
 std::vector<std::string> Device::Printed() {
     FiscalDeviceModel* model = Fiscal();
     return model ? model->Journal() : std::vector<std::string>{};

@@ -102,9 +102,21 @@ QPointer<TFpProdaja> TFpProdaja::Open(QWidget* owner) {
     return w;
 }
 
+QPointer<QWidget> FpFocusBefore(QWidget* owner) {
+    if (QWidget* focus = platform::SetAppFocus()) return focus;
+    if (!owner) return nullptr;
+    QWidget* window = owner->window();
+    return window->focusWidget() ? window->focusWidget() : window;
+}
+
 void FpProgress::Close() {
-    if (w_) delete w_.data();
+    if (!w_) return;
+    // Keys typed on it and not yet taken in are kept for the window it was over.
+    DeviceWait::Paint();
+    if (!w_) return;
+    delete w_.data();
     w_.clear();
+    if (back_) platform::SetAppFocus(back_);
 }
 
 }  // namespace vido

@@ -53,11 +53,19 @@ private:
     TProgBar* Bar(QPoint pos);
 };
 
+// The control to give the focus back to once the receipt is done: the one holding it, or,
+// between windows (the payment dialog just gone, the sale window not yet given the focus by
+// the window system), the owner's own. Without it nothing would take the focus back from the
+// progress window, and the cashier's next keys would reach no window.
+QPointer<QWidget> FpFocusBefore(QWidget* owner);
+
 // Holds a receipt's progress window and deletes it on Close or when it goes out of scope
-// (unless its owner took it along first).
+// (unless its owner took it along first), giving the focus back as it goes: a window
+// manager may hand it to no window at all, the device's wait window taking none.
 class FpProgress {
 public:
-    explicit FpProgress(QWidget* owner) : w_(TFpProdaja::Open(owner)) {}
+    explicit FpProgress(QWidget* owner)
+        : back_(FpFocusBefore(owner)), w_(TFpProdaja::Open(owner)) {}
     ~FpProgress() { Close(); }
     FpProgress(const FpProgress&) = delete;
     FpProgress& operator=(const FpProgress&) = delete;
@@ -67,6 +75,7 @@ public:
     void Close();
 
 private:
+    QPointer<QWidget> back_;
     QPointer<TFpProdaja> w_;
 };
 

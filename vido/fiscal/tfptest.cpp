@@ -142,7 +142,7 @@ rt::Value TFpTest::ArtikleBrisi() {
 }
 
 rt::Value TFpTest::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
-    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> focus = FpFocusBefore(owner);
     FpProgress progress(owner);
 
     // The simulated device takes every article and price: one exchange each. A write the

@@ -50,6 +50,9 @@ constexpr int kGap = 8;
 struct KeptKey {
     std::unique_ptr<QEvent> event;
     QPointer<QObject> typedAt;  // had the focus when it was typed
+    // Its window's owners, nearest first: a window that goes meanwhile (a receipt's progress
+    // window) leaves its keys to the window it was over.
+    std::vector<QPointer<QWidget>> owners;
     std::vector<QPointer<QWidget>> modals;
 };
 
@@ -234,6 +237,10 @@ private:
         key.event.reset(e.clone());
         QWidget* focus = QApplication::focusWidget();
         key.typedAt = focus ? static_cast<QObject*>(focus) : watched;
+        QWidget* typedIn = focus ? focus : qobject_cast<QWidget*>(watched);
+        for (QWidget* w = typedIn ? typedIn->window()->parentWidget() : nullptr; w;
+             w = w->window()->parentWidget())
+            key.owners.emplace_back(w->window());
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isModal()) key.modals.emplace_back(w);
         kept_.push_back(std::move(key));
@@ -247,15 +254,26 @@ private:
                                      [modal](const QPointer<QWidget>& m) { return m == modal; });
     }
 
+    // The focus of the moment; between windows (one gone, the next not yet given the focus by
+    // the window system), where it was typed or the window that one was over.
+    static QObject* Receiver(const KeptKey& key) {
+        if (QWidget* focus = QApplication::focusWidget()) return focus;
+        if (QWidget* active = QApplication::activeWindow()) return active;
+        const auto* typedAt = qobject_cast<const QWidget*>(key.typedAt.data());
+        if (key.typedAt && (!typedAt || typedAt->isVisible())) return key.typedAt;
+        for (const QPointer<QWidget>& owner : key.owners)
+            if (owner && owner->isVisible())
+                return owner->focusWidget() ? owner->focusWidget() : owner.data();
+        return nullptr;
+    }
+
     // In the order typed, each to the focus of that moment: a key that opens a window sends
     // the next ones there only when that window was up before they were typed.
     void Deliver() {
         while (!kept_.empty() && Deliverable(kept_.front())) {
             KeptKey key = std::move(kept_.front());
             kept_.pop_front();
-            QObject* to = QApplication::focusWidget();
-            if (!to) to = QApplication::activeWindow();
-            if (!to) to = key.typedAt;
+            QObject* to = Receiver(key);
             if (to) QCoreApplication::sendEvent(to, key.event.get());
         }
     }

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -149,6 +151,36 @@ TEST_F(DeviceWaitAlone, ItStandsClearOfTheWindowItIsToldOf) {
             << w->frameGeometry().y() << " " << progress.frameGeometry().bottom();
     }
     DeviceWait::KeepClearOf(nullptr);
+}
+
+// Keys typed on a window that goes before they are given out (a receipt's progress window),
+// while no window has the focus yet, reach the field of the window it was over.
+TEST_F(DeviceWaitAlone, KeysTypedOnAWindowThatWentReachTheWindowItWasOver) {
+    QWidget sale;
+    auto* field = new QLineEdit(&sale);
+    sale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sale));
+    field->setFocus();
+    auto* progress = new QWidget(&sale, Qt::Dialog);
+    progress->setFocusPolicy(Qt::StrongFocus);
+    progress->show();
+    progress->activateWindow();
+    progress->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == progress; }, 5000));
+    {
+        DeviceWait wait("odgovor na stavku racuna", 5'000);
+        // Typed now, taken in by the wait's next pulse.
+        for (char c : std::string("12"))
+            for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(
+                    progress, new QKeyEvent(t, Qt::Key_1 + (c - '1'), Qt::NoModifier, QString(c)));
+        DeviceWait::Pause(20);
+        EXPECT_TRUE(DeviceWait::KeysKept());
+        delete progress;
+        QApplication::setActiveWindow(nullptr);  // the window system has given no focus yet
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 5000));
+    EXPECT_EQ(field->text().toStdString(), "12");
 }
 
 class ModelName : public vt::RegisterTest {};

@@ -170,7 +170,7 @@ Placed TFpColibri::Send(const std::string& name, const std::string& bytes) {
 }
 
 rt::Value TFpColibri::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
-    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> focus = FpFocusBefore(owner);
     std::string stopped;
     {
         FpProgress progress(owner);

@@ -60,7 +60,7 @@ int TFpComTrade::NameWidth() const {
 }
 
 rt::Value TFpComTrade::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
-    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> focus = FpFocusBefore(owner);
     std::string stopped;
     {
         FpProgress progress(owner);

@@ -54,7 +54,7 @@ void TFpDp25::AwaitPaper() {
 }
 
 rt::Value TFpDp25::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
-    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> focus = FpFocusBefore(owner);
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped;

@@ -90,7 +90,7 @@ FpPrinted TFpGaleb::Printed(long long mark, rt::Money amount) {
 }
 
 rt::Value TFpGaleb::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
-    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> focus = FpFocusBefore(owner);
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped;

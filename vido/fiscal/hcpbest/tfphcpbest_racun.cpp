@@ -68,7 +68,7 @@ FpArtikliUpkeep::Options TFpHcpBest::UpkeepOptions() {
 }
 
 rt::Value TFpHcpBest::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
-    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> focus = FpFocusBefore(owner);
     QPointer<QWidget> guard = owner;
     std::string stopped;
     std::vector<FpAckedLine> sale;

@@ -160,7 +160,7 @@ void TFpLink::AckSent(const std::string& dokId) {
 }
 
 rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
-    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> focus = FpFocusBefore(owner);
     const Request request = ReceiptRequest(owner, dokId, pay);
     const std::string id = link::ReceiptId(dokId);
     Outcome o;

@@ -144,7 +144,7 @@ void TFpPosNet::Tekst(const std::vector<std::string>& lines) {
 }
 
 rt::Value TFpPosNet::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
-    QPointer<QWidget> focus = platform::SetAppFocus();
+    QPointer<QWidget> focus = FpFocusBefore(owner);
     QPointer<QWidget> guard = owner;
     bool completed = false;
     std::string stopped;

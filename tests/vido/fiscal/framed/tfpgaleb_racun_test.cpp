@@ -2,7 +2,10 @@
 // articles numbered and repriced, the printed receipt, the payment taken from the device's
 // amount and corrected, and a receipt never reported otherwise than it ended on the device.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSettings>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,9 @@
 #include "vido/fiscal/fppaidincash.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/framed/framedsettings.h"
+#include "vido/fiscal/tfpprodaja.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/devicewait.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
 
@@ -182,6 +187,39 @@ TEST_F(RacunTest, CloseWhoseAnswerIsLostIsCompletedOnce) {
     auto cmds = sim.Device().Commands();
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), 56), 1);
     EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().text;
+}
+
+// Keys typed on the progress window reach the owner's field after the receipt, and the focus
+// is back there, also when no window held it as the receipt began (the payment dialog just
+// gone, the window system not yet done).
+TEST_F(RacunTest, TheFocusAndTheKeysTypedMeanwhileAreBackOnTheOwnersField) {
+    auto* field = new QLineEdit(&owner);
+    field->show();
+    owner.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+    QApplication::setActiveWindow(nullptr);
+    Line("001255000001", "000001", "1", "120");
+    bool typed = false;
+    fp.SetTx = [&](bool on) {
+        QWidget* progress = QApplication::activeWindow();
+        if (!on || typed || !qobject_cast<vido::TFpProdaja*>(progress)) return;
+        typed = true;
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : progress;
+        // Typed now, taken in while the driver waits for the device.
+        for (char c : std::string("12"))
+            for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(t, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(c)));
+    };
+    EXPECT_EQ(Pairs(fp.Racun(&owner, "001255000001", *Pay(120, 120))),
+              "IZN=12000;GOT=12000;CEK=0;KRE=0;RAC=0;UPL=12000;POV=0;ZAVRSEN=.T.;");
+    fp.SetTx = [](bool) {};
+    EXPECT_TRUE(typed) << "the progress window had the focus";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !vido::DeviceWait::KeysKept() && QApplication::focusWidget() == field; },
+        5000));
+    EXPECT_EQ(field->text().toStdString(), "12");
 }
 
 // A sale line whose exchange failed: the receipt's open flag and amounts (the device fills
