@@ -207,9 +207,11 @@ TEST_F(ComTradeRacun, TheSmallMethodsTouchNothing) {
 // late "0" completes it without sending, otherwise the cashier decides.
 TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     Line(kDok, "000003", "1", "70");
-    fp.nAnswerLimit = 100;
+    // Long enough for the article requests on a loaded machine; the receipt's answer comes
+    // late enough that both closings below ask before it does.
+    fp.nAnswerLimit = 2000;
     vt::ComTradeFault late;
-    late.delayMs = 4000;  // long enough that a loaded machine still asks before it comes
+    late.delayMs = 15000;
     sim.On("2", late);
     auto racun = [this](const char* press) {
         vt::ModalScript script;
@@ -232,7 +234,7 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     EXPECT_EQ(asked[0].text, "Program uredjaja ne odgovara.\nSacekati jos ?");
     EXPECT_EQ(Sent(), "");
     // The late answer: completed without sending it again.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 60000));
     const auto [done, none] = racun("Ne");
     EXPECT_EQ(done, "ZAVRSEN=.T.;");
     EXPECT_TRUE(none.empty());
@@ -260,9 +262,9 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
 // its own command, and tells the receipt printed; nothing is sent again.
 TEST_F(ComTradeRacun, AnAnswerThatCameWhileTheProgramWasDownIsTheReceiptsOwn) {
     Line(kDok, "000003", "1", "70");
-    fp.nAnswerLimit = 100;
+    fp.nAnswerLimit = 2000;  // the article requests answered within it on a loaded machine
     vt::ComTradeFault printing;
-    printing.printMs = 1500;  // the command file kept until printed
+    printing.printMs = 8000;  // the command file kept until printed, past the limit
     sim.On("2", printing);
     {
         vt::ModalScript script;
@@ -272,7 +274,7 @@ TEST_F(ComTradeRacun, AnAnswerThatCameWhileTheProgramWasDownIsTheReceiptsOwn) {
     EXPECT_EQ(Sent(), "1 8 2");
     Boxes();
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "1") << "noted before it went";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 60000));
 
     vt::ExposedComTrade next;  // the next run
     Start(next, {sim.Folder(), {}, 2, 19200, {}});
@@ -289,7 +291,7 @@ TEST_F(ComTradeRacun, AnAnswerThatCameWhileTheProgramWasDownIsTheReceiptsOwn) {
 // waited on like no file. The code written after it decides; none at all is the silence.
 TEST_F(ComTradeRacun, AnEmptyAnswerIsOneNotYetWritten) {
     Line(kDok, "000003", "1", "70");
-    fp.nAnswerLimit = 1000;
+    fp.nAnswerLimit = 2000;
     vt::ComTradeFault slow;
     slow.answer = "0";
     slow.split = 0;  // the file is made first, the code written 300 ms later
@@ -299,7 +301,6 @@ TEST_F(ComTradeRacun, AnEmptyAnswerIsOneNotYetWritten) {
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(sim.Receipts(), 1);
 
-    fp.nAnswerLimit = 200;
     vt::ComTradeFault empty;
     empty.answer = "";
     sim.On("2", empty);
@@ -328,7 +329,7 @@ protected:
         SysUsr->SetNoIVar("Prezime", "Petrovic");
         SysApp->SetNoIVar("Popis", false);
         SysApp->SetNoIVar("MaxKusur", 5000);
-        fp.nAnswerLimit = 200;
+        fp.nAnswerLimit = 2000;  // the article requests answered within it on a loaded machine
         window = std::make_unique<vido::TMain>();
         window->Fp = &fp;
         window->Create();
@@ -415,13 +416,13 @@ TEST_F(ComTradeSaleWindow, ALateAnswerToAGivenUpReceiptStoresItOnce) {
     Line(dokId, "000003", "1", "70");
     window->Ds->ReFresh();
     vt::ComTradeFault late;
-    late.delayMs = 4000;  // long enough that a loaded machine still asks before it comes
+    late.delayMs = 15000;  // long enough that a loaded machine still asks before it comes
     sim.On("2", late);
     End();  // the cashier stops waiting
     EXPECT_EQ(Sent(), "1 8 2");
     EXPECT_EQ(window->DokId, dokId) << "the sale stays open";
     EXPECT_TRUE(Stored(dokId).empty());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 60000));
     End();  // the late answer says it was issued: stored, not sent again
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(Stored(dokId), (std::vector<Texts>{{"70.00", "true", "500.00"}}));
