@@ -478,7 +478,8 @@ TEST_F(FolderAnswers, TFpComTradePrintsBeforeTakingTheRequest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         vt::ComTradeFault printing;
-        printing.printMs = 1300;  // past the second after which the cashier is asked
+        // Well past the second after which the cashier is asked, however busy the machine.
+        printing.printMs = 4000;
         printing.delayMs = c.answerMs;
         Run({.arm = [&](const std::string&) { r.sim.On("2", printing); },
              .firstAnswer = c.first,

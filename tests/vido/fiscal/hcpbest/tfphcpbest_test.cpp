@@ -249,7 +249,9 @@ TEST_F(HcpBest, RefusedConnectionKeepsAnEarlierDeviceCodeAndLeaksNoSocket) {
     sim.Refuse(true);
     const int files = OpenFiles();
     EXPECT_FALSE(fp.Message(kState));
-    EXPECT_EQ(OpenFiles(), files);
+    // The service's thread may close its end of an earlier connection meanwhile: no more
+    // files than before is no leak.
+    EXPECT_LE(OpenFiles(), files);
     EXPECT_EQ(fp.nError, 14);
     EXPECT_EQ(fp.nErrSub, 10061);
     EXPECT_EQ(Boxes(),
