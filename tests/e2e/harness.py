@@ -276,7 +276,8 @@ class Simulator:
         comports.map_com_ports(os.path.join(workdir, "registry.ini"), {port: self.endpoint})
 
     def control(self, line):
-        """Puts a fault on the device or takes it off: "deaf-after-lines N", "hear"."""
+        """Puts a fault on the device or takes it off: "deaf-after-lines N", "hear", "kill-at-line N PID",
+        "slow-lines MS"."""
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()
 
