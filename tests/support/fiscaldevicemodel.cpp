@@ -203,13 +203,13 @@ FiscalDeviceModel::Result FiscalDeviceModel::Open(const std::vector<std::string>
     return Result::Ok;
 }
 
-// The program that sent it dies only once the device has kept the line: what it is told
-// afterwards does not reach it, what the device holds stays.
 void FiscalDeviceModel::LineTaken(int count) {
     kill_.Taken(count);
     if (const int ms = linePauseMs_) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The program that sent it dies only once the device has kept the line: what it is told
+// afterwards does not reach it, what the device holds stays.
 FiscalDeviceModel::Result FiscalDeviceModel::Sell(long long plu, double quantity) {
     Result r;
     int count = 0;
