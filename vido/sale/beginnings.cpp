@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "relata/pgquery.h"
 #include "runtime/text.h"
 #include "vido/data/tquery.h"
 #include "vido/shell/tfpdriver.h"
@@ -12,12 +11,6 @@
 namespace vido {
 
 namespace {
-
-// The document's lines in entry order, from the note's year, with the article's name.
-constexpr const char* kDocLinesSql =
-    "select coalesce(a.naziv,s.sifra) as naziv,s.kol,s.cena\r\n"
-    "from vido_stav s left join artikli a on a.sifra=s.sifra\r\n"
-    "where s.kid=$KID and s.dokid=$DOKID order by s.dokstav;\r\n";
 
 constexpr const char* kMoveSql =
     "update vido_stav set dokid=$NEXT where kid=$KID and dokid=$DOKID and dokstav not in "
@@ -66,23 +59,6 @@ rt::Money Sum(const std::vector<FpPaidPart>& parts) {
 
 }  // namespace
 
-std::optional<std::vector<BeginningLine>> DocumentLines(const PendingReceipt& p) {
-    std::vector<BeginningLine> out;
-    const auto [enter, leave] = NoteYearPath(p);
-    if (!enter.empty() && !relata::PGEXEC(nullptr, enter)) return std::nullopt;
-    auto res = relata::PGUSE(nullptr, Keyed(kDocLinesSql, p).Result());
-    if (res) {
-        for (res->GoTop(); !res->Eof(); res->Skip())
-            out.push_back({rt::AllTrim(res->FieldGet("naziv").ToText()),
-                           res->FieldGet("kol").Double(),
-                           rt::Money::FromValue(res->FieldGet("cena"))});
-        relata::PGCLOSE(res);
-    }
-    if (!leave.empty()) relata::PGEXEC(nullptr, leave);
-    if (!res) return std::nullopt;
-    return out;
-}
-
 NoteEvidence EvidenceOf(const TFpDriver* fp, const PendingReceipt& p) {
     NoteEvidence e{p, p.paid ? *p.paid : NotedPaid(p.dokid)};
     e.recorded = p.recorded && fp && fp->WritesAhead();
@@ -90,11 +66,9 @@ NoteEvidence EvidenceOf(const TFpDriver* fp, const PendingReceipt& p) {
     return e;
 }
 
-std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p, bool whole,
-                                                       bool recorded, std::size_t* acked) {
-    const std::optional<std::vector<BeginningLine>> read = DocumentLines(p);
-    if (!read) return std::nullopt;
-    const std::vector<BeginningLine>& doc = *read;
+std::vector<NotePrinted> NoteBeginnings(const PendingReceipt& p,
+                                        const std::vector<BeginningLine>& doc, bool whole,
+                                        bool recorded, std::size_t* acked) {
     if (acked) *acked = WholeLines(p.acked, doc).back().lines;
     // A note not known to record every line sent has its acknowledged ones, if any: the device
     // may hold more than those, up to the whole sale.
@@ -161,21 +135,23 @@ std::vector<NotePrinted> BeginningsOf(const std::vector<NotePrinted>& beginnings
     return out;
 }
 
-std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p) {
-    const long long now = p.mark < 0 ? -1 : fp.ReceiptMark(p.dokid);
-    if (now > p.mark) return rt::Money::FromPara(now - p.mark);
-    return p.closedAtStart;
-}
-
 NoteVerdict Verdict(const NoteEvidence& e, const std::vector<NotePrinted>& beginnings,
                     std::size_t acked, std::optional<rt::Money> device) {
     NoteVerdict v;
     v.device = device;
-    const std::vector<NotePrinted> finishable = Finishable(e, beginnings, acked);
-    auto decided = [&v](const NotePrinted& b) {
+    auto possible = [acked](const NotePrinted& b) { return b.lines == 0 || b.lines >= acked; };
+    // What a recorded payment or close can have finished; where none was recorded, what the
+    // device's own keys can have finished of the lines it held.
+    const std::vector<NotePrinted> recorded = Finishable(e, beginnings, acked);
+    std::vector<NotePrinted> finishable = recorded;
+    if (recorded.size() == 1)
+        std::copy_if(beginnings.begin() + 1, beginnings.end(), std::back_inserter(finishable),
+                     possible);
+    auto decided = [&v, &recorded](const NotePrinted& b) {
         v.kind = NoteVerdict::Kind::Printed;
         v.printed = b;
         v.choices.clear();
+        v.unpaid = b.lines == 0 && recorded.size() == 1;
         return v;
     };
     auto among = [&v, &decided](std::vector<NotePrinted> choices, NoteVerdict::Kind kind) {
@@ -187,14 +163,9 @@ NoteVerdict Verdict(const NoteEvidence& e, const std::vector<NotePrinted>& begin
     std::vector<NotePrinted> matches;
     if (device)
         for (const NotePrinted& b : BeginningsOf(beginnings, *device, e.parts))
-            if (b.lines == 0 || b.lines >= acked) matches.push_back(b);
+            if (possible(b)) matches.push_back(b);
     // The device's own amount is one beginning's: that one, even one closed on its keys.
     if (matches.size() == 1) return decided(matches.front());
-    // Nothing recorded could have finished it: not fiscal, whatever paper the device left.
-    if (finishable.size() == 1) {
-        v.unpaid = true;
-        return decided(finishable.front());
-    }
     if (!device) return among(finishable, NoteVerdict::Kind::Ask);
     if (matches.empty()) return among(finishable, NoteVerdict::Kind::NoMatch);
     // Two beginnings come to the amount: those the note lets be finished, if any.
@@ -205,28 +176,45 @@ NoteVerdict Verdict(const NoteEvidence& e, const std::vector<NotePrinted>& begin
     return among(both.empty() ? matches : both, NoteVerdict::Kind::Ask);
 }
 
-NoteVerdict PrintedByDevice(TFpDriver& fp, const NoteEvidence& e) {
+NoteVerdict DecideNote(const SettleEvidence& ev) {
+    using Kind = NoteVerdict::Kind;
+    NoteVerdict v;
+    if (!ev.doc) {
+        v.kind = Kind::Unread;
+        return v;
+    }
+    const std::optional<FpLastReceipt>& told = ev.device;
+    if (told && (told->printed == FpPrinted::Silent || told->printed == FpPrinted::Open)) {
+        v.kind = told->printed == FpPrinted::Silent ? Kind::Silent : Kind::Open;
+        return v;
+    }
     std::size_t acked = 0;
-    const std::optional<std::vector<NotePrinted>> read =
-        NoteBeginnings(e.note, fp.TakesWhole(), e.recorded, &acked);
-    if (!read) {
-        NoteVerdict v;
-        v.kind = NoteVerdict::Kind::Unread;
+    const std::vector<NotePrinted> beginnings =
+        NoteBeginnings(ev.e.note, *ev.doc, ev.takesWhole, ev.e.recorded, &acked);
+    const std::optional<rt::Money> amount =
+        told && told->finished ? told->finished : ev.e.note.closedAtStart;
+    v = Verdict(ev.e, beginnings, acked, amount);
+    if (v.kind != Kind::Ask && v.kind != Kind::NoMatch) return v;
+    const bool unread = told && told->figuresUnread && ev.e.note.mark >= 0;
+    if (!ev.e.note.saidNothing) {
+        v.figuresUnread = unread;
         return v;
     }
-    const std::vector<NotePrinted>& beginnings = *read;
-    // Asked once: some devices tell what they know of the last receipt only once.
-    const FpPrinted printed = fp.Printed(e.note.mark, beginnings.back().amount);
-    if (printed == FpPrinted::Open) {
-        NoteVerdict v;
-        v.kind = NoteVerdict::Kind::Open;
+    // The cashier already said nothing was printed: that word stands once the figures have
+    // been read or never will be; until then it waits for them.
+    if (unread && !amount) {
+        v.kind = Kind::Waiting;
+        v.choices.clear();
         return v;
     }
-    std::optional<rt::Money> device;
-    if (printed == FpPrinted::No) device = rt::Money();
-    else if (printed == FpPrinted::Yes) device = beginnings.back().amount;
-    else device = DeviceAmount(fp, e.note);
-    return Verdict(e, beginnings, acked, device);
+    v.kind = Kind::Printed;
+    v.printed = beginnings.front();
+    v.choices.clear();
+    return v;
+}
+
+bool LinesMayHaveGone(const NoteEvidence& e) {
+    return !e.note.sent.empty() || !e.note.acked.empty() || !e.recorded;
 }
 
 std::string MoveUnprintedSql(const PendingReceipt& p, std::size_t keep, const std::string& next) {

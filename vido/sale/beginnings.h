@@ -16,10 +16,9 @@
 #include "runtime/money.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
+#include "vido/shell/tfpdriver.h"
 
 namespace vido {
-
-class TFpDriver;
 
 // A beginning of a noted receipt's document: its first `lines`, coming to `amount`.
 struct NotePrinted {
@@ -35,6 +34,9 @@ struct NoteVerdict {
         Ask,      // the device's figures leave choices: the cashier's word decides
         NoMatch,  // the device's amount is no beginning's: the cashier's word decides
         Unread,   // the document's lines could not be read: nothing can be decided now
+        Silent,   // the device did not answer: nothing is known, nothing is decided
+        Waiting,  // the cashier said nothing was printed while the device's figures could
+                  // not be read, and they still cannot: nothing goes until they can
     };
     Kind kind = Kind::Ask;
     NotePrinted printed;
@@ -43,6 +45,9 @@ struct NoteVerdict {
     // Decided as not finished because the note shows nothing that could have finished it
     // (no payment, no close), whatever lines the device printed.
     bool unpaid = false;
+    // The device keeps figures that will tell later: a "nothing printed" the cashier gives
+    // now waits for them.
+    bool figuresUnread = false;
 };
 
 // A noted receipt as the decision reads it: the note and its recorded payment parts.
@@ -56,18 +61,37 @@ struct NoteEvidence {
     bool paidWithDocument = false;
 };
 
+// The document's lines as the cashier reads them: name, quantity and price, in entry order.
+struct BeginningLine {
+    std::string naziv;
+    double kol = 0;
+    rt::Money cena;
+    rt::Money Amount() const { return rt::Money::Times(kol, cena); }
+};
+
+// Everything a settlement decides on, read once: the note, the document's lines and what the
+// device answered about the receipt.
+struct SettleEvidence {
+    NoteEvidence e;
+    // Nothing when they could not be read.
+    std::optional<std::vector<BeginningLine>> doc;
+    // Nothing when no device was asked (none, or the document's lines could not be read).
+    std::optional<FpLastReceipt> device;
+    bool takesWhole = false;  // the device takes the document whole
+};
+
 // The note as the decision reads it with the device's driver (none: no device).
 NoteEvidence EvidenceOf(const TFpDriver* fp, const PendingReceipt& p);
 
-// The beginnings of whole lines the note's sent lines make, shortest first, the empty one
-// included; a line sent in part ends them. A note that recorded no line sent and is not known
-// to record them (written before they were recorded) has those its acknowledged lines make
-// and the whole sale. whole: the device takes a document whole, so only nothing and all the
-// sent lines are beginnings. acked (when given): how many whole lines the device
-// acknowledged. Nothing when the document's lines could not be read.
-std::optional<std::vector<NotePrinted>> NoteBeginnings(const PendingReceipt& p, bool whole = false,
-                                                       bool recorded = false,
-                                                       std::size_t* acked = nullptr);
+// The beginnings of whole lines the note's sent lines make of the document's lines doc,
+// shortest first, the empty one included; a line sent in part ends them. A note that recorded
+// no line sent and is not known to record them (written before they were recorded) has those
+// its acknowledged lines make and the whole sale. whole: the device takes a document whole,
+// so only nothing and all the sent lines are beginnings. acked (when given): how many whole
+// lines the device acknowledged.
+std::vector<NotePrinted> NoteBeginnings(const PendingReceipt& p,
+                                        const std::vector<BeginningLine>& doc, bool whole = false,
+                                        bool recorded = false, std::size_t* acked = nullptr);
 
 // What the device can have finished of the beginnings, by what the note recorded: nothing
 // first, then each beginning a recorded payment or close can have finished (of at least the
@@ -80,27 +104,19 @@ std::vector<NotePrinted> Finishable(const NoteEvidence& e,
 std::vector<NotePrinted> BeginningsOf(const std::vector<NotePrinted>& beginnings, rt::Money amount,
                                       const std::vector<FpPaidPart>& parts = {});
 
-// What the device took for the note's receipt: its takings' growth since the note's mark,
-// else what the start-up's close brought the receipt to; nothing when neither is known.
-std::optional<rt::Money> DeviceAmount(TFpDriver& fp, const PendingReceipt& p);
-
 // The note's beginnings (acked: the whole lines the device acknowledged) against the device's
 // amount (nothing: it told none) and what the note lets be finished.
 NoteVerdict Verdict(const NoteEvidence& e, const std::vector<NotePrinted>& beginnings,
                     std::size_t acked, std::optional<rt::Money> device);
 
-// The device's figures against the note's beginnings.
-NoteVerdict PrintedByDevice(TFpDriver& fp, const NoteEvidence& e);
+// What the device finished of the noted receipt, from the evidence alone: a device that did
+// not answer decides nothing, one that holds the receipt open leaves it to End, its figures
+// pick a beginning, the note bounds what can have been finished, and the cashier is asked
+// only among what is left.
+NoteVerdict DecideNote(const SettleEvidence& ev);
 
-// The document's lines as the cashier reads them: name, quantity and price, in entry order.
-struct BeginningLine {
-    std::string naziv;
-    double kol = 0;
-    rt::Money cena;
-    rt::Money Amount() const { return rt::Money::Times(kol, cena); }
-};
-// Nothing when they could not be read.
-std::optional<std::vector<BeginningLine>> DocumentLines(const PendingReceipt& p);
+// Whether lines of the noted receipt may have reached the device (its paper may show them).
+bool LinesMayHaveGone(const NoteEvidence& e);
 
 // The recorded parts the device took for a beginning: the shortest run of them, from the
 // first, that comes to its amount or past it (the last one's excess is change); nothing when

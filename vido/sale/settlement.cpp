@@ -17,6 +17,7 @@
 #include "vido/sale/creditheld.h"
 #include "vido/sale/printedchoice.h"
 #include "vido/sale/racunstore.h"
+#include "vido/sale/settleevidence.h"
 #include "vido/sale/tmain.h"
 #include "vido/shell/docnumbers.h"
 #include "vido/shell/fiscalnote_pay.h"
@@ -57,10 +58,6 @@ std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
 
 std::string Register() { return Pos("Kli_Sifra"); }
 
-NoteEvidence Evidence(const TMain& w, const PendingReceipt& p) { return EvidenceOf(w.Fp, p); }
-
-bool TakesWhole(const TMain& w) { return w.Fp && w.Fp->TakesWhole(); }
-
 rt::Money PaidSum(const std::vector<FpPaidPart>& parts) {
     rt::Money sum;
     for (const FpPaidPart& part : parts) sum += part.amount;
@@ -80,27 +77,26 @@ std::string Header(const PendingReceipt& p, const NoteVerdict& v) {
     if (v.device)
         return text + "Fiskalni uredjaj je naplatio " + AmountText(*v.device) + ", racun iznosi " +
                AmountText(p.iznos) + ".";
-    return text + "Fiskalni uredjaj ne javlja iznos, racun iznosi " + AmountText(p.iznos) + ".";
+    text += "Fiskalni uredjaj ne javlja iznos, racun iznosi " + AmountText(p.iznos) + ".";
+    // Its figures will tell later: a "nothing" now sends nothing until they do.
+    if (v.figuresUnread)
+        text +=
+            "\nAko izaberete Nista, racun se ne stampa ponovo dok uredjaj ne javi stanje "
+            "svog prometa.";
+    return text;
 }
 
 // What the device finished of the note's receipt: its figures, then what the note itself
-// tells, then, when ask is set, the cashier. Nothing when it stays undecided.
-std::optional<NoteVerdict> Decide(TMain& w, const NoteEvidence& e, bool ask) {
-    NoteVerdict v;
-    std::size_t acked = 0;
-    if (w.Fp) {
-        v = PrintedByDevice(*w.Fp, e);
-    } else if (auto beginnings = NoteBeginnings(e.note, false, e.recorded, &acked)) {
-        v = Verdict(e, *beginnings, acked, std::nullopt);
-    } else {
-        v.kind = NoteVerdict::Kind::Unread;
-    }
+// tells, then, when ask is set, the cashier (asked set then). Nothing when it stays undecided.
+std::optional<NoteVerdict> Decide(TMain& w, const SettleEvidence& ev, bool ask,
+                                  bool* asked = nullptr) {
+    NoteVerdict v = DecideNote(ev);
     if (v.kind != NoteVerdict::Kind::Ask && v.kind != NoteVerdict::Kind::NoMatch) return v;
     if (!ask) return std::nullopt;
     const std::optional<NotePrinted> chosen =
-        ChoosePrinted(&w, Header(e.note, v),
-                      DocumentLines(e.note).value_or(std::vector<BeginningLine>{}), v.choices);
+        ChoosePrinted(&w, Header(ev.e.note, v), *ev.doc, v.choices);
     if (!chosen) return std::nullopt;
+    if (asked) *asked = true;
     v.kind = NoteVerdict::Kind::Printed;
     v.printed = *chosen;
     return v;
@@ -108,10 +104,11 @@ std::optional<NoteVerdict> Decide(TMain& w, const NoteEvidence& e, bool ask) {
 
 // What a completed receipt printed: every sent line (a line added after a request went is
 // not on it).
-std::optional<NotePrinted> CompletedOf(const PendingReceipt& p, bool whole) {
-    const std::optional<std::vector<NotePrinted>> beginnings = NoteBeginnings(p, whole, true);
-    if (!beginnings || beginnings->back().lines == 0) return std::nullopt;
-    NotePrinted b = beginnings->back();
+std::optional<NotePrinted> CompletedOf(const PendingReceipt& p,
+                                       const std::vector<BeginningLine>& doc, bool whole) {
+    const std::vector<NotePrinted> beginnings = NoteBeginnings(p, doc, whole, true);
+    if (beginnings.back().lines == 0) return std::nullopt;
+    NotePrinted b = beginnings.back();
     if (b.whole) b.amount = p.iznos;
     return b;
 }
@@ -119,24 +116,26 @@ std::optional<NotePrinted> CompletedOf(const PendingReceipt& p, bool whole) {
 // The beginning a completed note (its store failed, or its lines could not be read) stands
 // for: the lines decided, else every sent line, else (a note an earlier version left) the
 // beginning of the document the note's amount comes to, the whole one where none does.
-// Nothing when the document's lines cannot be read.
-std::optional<NotePrinted> DecidedOf(const PendingReceipt& p, bool whole) {
-    if (!p.printedLines && p.recorded && !p.sent.empty()) return CompletedOf(p, whole);
-    const std::optional<std::vector<BeginningLine>> doc = DocumentLines(p);
-    if (!doc || doc->empty()) return std::nullopt;
+// Nothing when the document's lines were not read.
+std::optional<NotePrinted> DecidedOf(const PendingReceipt& p,
+                                     const std::optional<std::vector<BeginningLine>>& read,
+                                     bool whole) {
+    if (!read || read->empty()) return std::nullopt;
+    const std::vector<BeginningLine>& doc = *read;
+    if (!p.printedLines && p.recorded && !p.sent.empty()) return CompletedOf(p, doc, whole);
     if (p.printedLines) {
-        if (*p.printedLines >= doc->size()) return NotePrinted{doc->size(), p.iznos, true};
+        if (*p.printedLines >= doc.size()) return NotePrinted{doc.size(), p.iznos, true};
         NotePrinted b{*p.printedLines, {}, false};
-        for (std::size_t i = 0; i < b.lines; ++i) b.amount += (*doc)[i].Amount();
+        for (std::size_t i = 0; i < b.lines; ++i) b.amount += doc[i].Amount();
         return b;
     }
     // A note an earlier version left tells the beginning it decided by its amount only.
     rt::Money amount;
-    for (std::size_t i = 0; !p.recorded && i + 1 < doc->size(); ++i) {
-        amount += (*doc)[i].Amount();
+    for (std::size_t i = 0; !p.recorded && i + 1 < doc.size(); ++i) {
+        amount += doc[i].Amount();
         if (amount == p.iznos) return NotePrinted{i + 1, amount, false};
     }
-    return NotePrinted{doc->size(), p.iznos, true};
+    return NotePrinted{doc.size(), p.iznos, true};
 }
 
 // A completion the lines of which cannot be read now: kept in this run and in the note, so
@@ -268,9 +267,13 @@ bool StoreSettled(TMain& w, const NoteEvidence& e, const NotePrinted& b, bool co
     return true;
 }
 
+// What the paper of a receipt not finished is: lines without a total.
+constexpr const char* kPaperNotReceipt = "Ako je uredjaj odstampao stavke, ta traka nije racun.";
+
 // Nothing of the note's receipt was printed: the note goes. A collection's copies go with it,
-// their credit lines still owed; a sale's lines stay on screen as they are.
-bool DropSettled(TMain& w, const PendingReceipt& p) {
+// their credit lines still owed; a sale's lines stay on screen as they are. paper: lines may
+// have reached the device, and what it printed of them is explained.
+bool DropSettled(TMain& w, const PendingReceipt& p, bool paper) {
     const bool collection = p.tip == "N" && OnScreen(p);
     const std::string text =
         (collection ? DropUnprintedSql(p, 0) : std::string()) + DropPendingSql(p.kid, p.dokid);
@@ -279,24 +282,53 @@ bool DropSettled(TMain& w, const PendingReceipt& p) {
     if (collection) {
         w.Ds->ReFresh();
         w.SetIznos(w.LinesTotal());
-        rt::MsgBox(
-            "Fiskalni racun naplate nije odstampan: naplata nije izvrsena.\r\nStavke su "
-            "ostale nenaplacene.",
-            "Paznja");
+        rt::MsgBox(std::string("Fiskalni racun naplate nije odstampan: naplata nije izvrsena.") +
+                       (paper ? std::string(" ") + kPaperNotReceipt : std::string()) +
+                       "\r\nStavke su ostale nenaplacene.",
+                   "Paznja");
     }
     return true;
 }
 
-// Why a sale whose lines went to the device is not fiscal: nothing that finishes a receipt
-// (its payment, a close) was sent, so any paper the device left has no total.
-void TellUnfinished(const PendingReceipt& p, SettleRoad road) {
-    std::string text = "Racun " + p.dokid +
-                       " nije zavrsen na fiskalnom uredjaju: naplata mu nije poslata, pa nije "
-                       "fiskalizovan i nije upisan. Ako je uredjaj odstampao stavke, ta traka "
-                       "nije racun.\r\n";
+// Why a sale whose lines may have gone to the device is not fiscal (unpaid: nothing that
+// finishes a receipt, its payment or a close, was sent), and what the paper it left is.
+void TellUnfinished(const PendingReceipt& p, SettleRoad road, bool unpaid) {
+    std::string text = "Racun " + p.dokid + " nije zavrsen na fiskalnom uredjaju" +
+                       (unpaid ? ": naplata mu nije poslata, pa" : ", pa") +
+                       " nije fiskalizovan i nije upisan. " + kPaperNotReceipt + "\r\n";
     text += road == SettleRoad::End ? "Prodaja se sada naplacuje i stampa iznova."
                                     : "Prodaja je na ekranu sa svim stavkama: naplatite je sa End.";
     rt::MsgBox(text, "Paznja");
+}
+
+// The device did not answer: nothing is known of the receipt, so nothing is decided.
+void TellSilent(const PendingReceipt& p, SettleRoad road) {
+    const bool later = road == SettleRoad::Start && !OnScreen(p);
+    rt::MsgBox("Fiskalni uredjaj ne odgovara, pa se ne zna sta je zavrsio od racuna " + p.dokid +
+                   ": nista nije upisano niti ponovo poslato uredjaju.\r\n" +
+                   (later ? "Kada uredjaj ponovo odgovori, pokrenite program ponovo."
+                          : "Prodaja ostaje na ekranu: kada uredjaj ponovo odgovori, pritisnite "
+                            "End."),
+               "Paznja");
+}
+
+// The cashier said nothing was printed while the device's figures could not be read: they
+// alone can show whether the receipt was finished after all.
+void TellWaiting(const PendingReceipt& p) {
+    rt::MsgBox("Fiskalni uredjaj ne javlja stanje svog prometa, pa se racun " + p.dokid +
+                   " ne stampa ponovo dok ga ne javi: tek ono pokazuje da li je racun ipak "
+                   "zavrsen.\r\nProdaja ostaje na ekranu: kada uredjaj javi promet "
+                   "(proverite ga), pritisnite End.",
+               "Paznja");
+}
+
+// What the buyer handed over for the whole receipt and gets back of it when amount was
+// taken: a sentence, or nothing when nothing goes back.
+std::string HandedBack(const PendingReceipt& p, rt::Money amount) {
+    const rt::Money handed = p.got + p.cek + p.kre + p.ost;
+    if (handed <= amount) return {};
+    return "\r\nKupac je predao " + AmountText(handed) + ": vratite mu " +
+           AmountText(handed - amount) + ".";
 }
 
 std::string LineText(const BeginningLine& l) {
@@ -318,11 +350,7 @@ std::string CollectedShort(const PendingReceipt& p, const NotePrinted& b,
                        p.dokid + " (" + AmountText(b.amount) + "): naplacene su samo stavke " +
                        LinesText(doc, 0, b.lines) + ".\r\nI dalje se duguju stavke " +
                        LinesText(doc, b.lines, doc.size()) + ".";
-    const rt::Money handed = p.got + p.cek + p.kre + p.ost;
-    if (handed > b.amount)
-        text += "\r\nKupac je predao " + AmountText(handed) + ": vratite mu " +
-                AmountText(handed - b.amount) + ".";
-    return text;
+    return text + HandedBack(p, b.amount);
 }
 
 // Tells the cashier what became of a receipt settled outside its own closing (doc: its lines
@@ -347,64 +375,83 @@ void TellStored(const PendingReceipt& p, const NotePrinted& b,
     }
     rt::MsgBox("Fiskalni uredjaj je odstampao " + PrintedName(b) + " racuna " + p.dokid + " (" +
                    AmountText(b.amount) +
-                   "): to je upisano, a ostale stavke su na novom racunu na ekranu.",
+                   "): to je upisano, a ostale stavke su na novom racunu na ekranu." +
+                   HandedBack(p, b.amount),
                "Paznja");
 }
 
-// Stores what the device printed and tells the cashier when told is set: the document's lines
-// are read before the store moves or drops those it did not print.
-bool StoreAndTell(TMain& w, const NoteEvidence& e, const NotePrinted& b, bool completed,
+// Stores what the device printed and tells the cashier when told is set (doc: the document's
+// lines as read before the store moves or drops those it did not print).
+bool StoreAndTell(TMain& w, const SettleEvidence& ev, const NotePrinted& b, bool completed,
                   bool told) {
-    const std::vector<BeginningLine> doc =
-        told && !b.whole ? DocumentLines(e.note).value_or(std::vector<BeginningLine>{})
-                         : std::vector<BeginningLine>{};
-    if (!StoreSettled(w, e, b, completed)) return false;
-    if (told) TellStored(e.note, b, doc);
+    if (!StoreSettled(w, ev.e, b, completed)) return false;
+    if (told) TellStored(ev.e.note, b, ev.doc.value_or(std::vector<BeginningLine>{}));
     return true;
 }
 
-// The cashier learns of a store where the closing asked for something else, where lines
-// came back on screen, or where the start-up's close paid the receipt.
-bool Told(SettleRoad road, const PendingReceipt& p, const NotePrinted& b) {
-    return road == SettleRoad::Other || !b.whole ||
-           (road == SettleRoad::Start && p.closedAtStart.has_value());
+// The cashier said "nothing" while the device's figures could not be read: the note stays
+// with its mark, marked so, until they can.
+bool KeepUntilFiguresRead(const PendingReceipt& p) {
+    PendingReceipt kept = p;
+    kept.saidNothing = true;
+    return SavePending(kept);
+}
+
+// Nothing of the note's receipt was finished: the note goes and the cashier learns what the
+// paper the device may have left is. False when the note stays.
+bool SettledUnfinished(TMain& w, const SettleEvidence& ev, const NoteVerdict& v, SettleRoad road) {
+    const PendingReceipt& p = ev.e.note;
+    const bool paper = LinesMayHaveGone(ev.e);
+    if (!DropSettled(w, p, paper)) return false;
+    if (road == SettleRoad::Start && OtherYear(p))
+        rt::MsgBox(
+            "Racun " + p.dokid + " iz " + p.dokGodina + ". godine nije fiskalizovan i nije upisan.",
+            "Paznja");
+    else if (paper && p.tip != "N") TellUnfinished(p, road, v.unpaid);
+    return true;
 }
 
 // A note settled for a closing of that road.
 SettleResult Settle(TMain& w, const PendingReceipt& p, SettleRoad road) {
-    const NoteEvidence e = Evidence(w, p);
+    // A completed note needs no word of the device's.
+    const SettleEvidence ev = LoadEvidence(w.Fp, p, !p.zavrsen);
     if (p.zavrsen) {
-        const std::optional<NotePrinted> b = DecidedOf(p, TakesWhole(w));
+        const std::optional<NotePrinted> b = DecidedOf(p, ev.doc, ev.takesWhole);
         if (!b) {
             KeepCompleted(w, p);
             return {Kind::Stopped, p};
         }
-        if (!StoreAndTell(w, e, *b, true, Told(road, p, *b))) return {Kind::Stopped, p};
+        if (!StoreAndTell(w, ev, *b, true, true)) return {Kind::Stopped, p};
         return {Kind::Stored, p};
     }
-    const std::optional<NoteVerdict> v = Decide(w, e, true);
+    bool asked = false;
+    const std::optional<NoteVerdict> v = Decide(w, ev, true, &asked);
     if (!v) return {Kind::Stopped, p};  // unanswered: the next closing asks again
-    if (v->kind == NoteVerdict::Kind::Unread) {
-        rt::MsgBox(kNoteUnread, "Paznja");
-        return {Kind::Stopped, p};
-    }
-    if (v->kind == NoteVerdict::Kind::Open) {
-        if (road == SettleRoad::End) return {Kind::Held, p};
-        if (road == SettleRoad::Other) rt::MsgBox(kReceiptHeld, "Paznja");
-        return {Kind::Stopped, p};
+    switch (v->kind) {
+        case NoteVerdict::Kind::Unread:
+            rt::MsgBox(kNoteUnread, "Paznja");
+            return {Kind::Stopped, p};
+        case NoteVerdict::Kind::Silent: TellSilent(p, road); return {Kind::Silent, p};
+        case NoteVerdict::Kind::Waiting: TellWaiting(p); return {Kind::Stopped, p};
+        case NoteVerdict::Kind::Open:
+            if (road == SettleRoad::End) return {Kind::Held, p};
+            if (road == SettleRoad::Other) rt::MsgBox(kReceiptHeld, "Paznja");
+            return {Kind::Stopped, p};
+        default: break;
     }
     if (v->printed.lines == 0) {
-        if (!DropSettled(w, p)) return {Kind::Stopped, p};
-        if (road == SettleRoad::Start && OtherYear(p))
-            rt::MsgBox("Racun " + p.dokid + " iz " + p.dokGodina +
-                           ". godine nije fiskalizovan i nije upisan.",
-                       "Paznja");
-        else if (v->unpaid && !p.sent.empty() && p.tip != "N") TellUnfinished(p, road);
+        // A word given without the device's figures waits for them before anything is sent.
+        if (asked && v->figuresUnread) {
+            if (KeepUntilFiguresRead(p)) TellWaiting(p);
+            else rt::MsgBox(kNoteUnread, "Paznja");
+            return {Kind::Stopped, p};
+        }
+        if (!SettledUnfinished(w, ev, *v, road)) return {Kind::Stopped, p};
         // A collection taken back ends the closing: its receipt on screen is gone.
         return {p.tip == "N" ? Kind::Stored : Kind::Free, p};
     }
-    if (!StoreAndTell(w, e, v->printed, false, Told(road, p, v->printed)))
-        return {Kind::Stopped, p};
+    // Stored without the closing the cashier asked for: the paper printed is the receipt.
+    if (!StoreAndTell(w, ev, v->printed, false, true)) return {Kind::Stopped, p};
     return {Kind::Stored, p};
 }
 
@@ -449,36 +496,41 @@ void SettleAfterRacun(TMain& w, const PendingReceipt& note, bool completed,
     p.cek = note.cek;
     p.kre = note.kre;
     p.ost = note.ost;
-    const NoteEvidence e = Evidence(w, p);
+    const std::string told = stopped.empty() ? kNotCompleted : stopped;
+    // A device that answered neither the request nor the state query after it gets nothing
+    // more in this closing, the display included; the next closing settles the receipt.
+    if (!completed &&
+        (stopped == fpstop::kNoAnswer || stopped == fpstop::kNoAnswerUnpaid || failed)) {
+        rt::MsgBox(told, "Paznja");
+        return;
+    }
+    const SettleEvidence ev = LoadEvidence(w.Fp, p, !completed);
     if (completed) {
-        if (const std::optional<NotePrinted> b = DecidedOf(p, TakesWhole(w)))
-            StoreSettled(w, e, *b, true);
+        if (const std::optional<NotePrinted> b = DecidedOf(p, ev.doc, ev.takesWhole))
+            StoreSettled(w, ev.e, *b, true);
         else KeepCompleted(w, p);
         return;
     }
-    const std::string told = stopped.empty() ? kNotCompleted : stopped;
     // The display of a device behind a folder is one more request to the device program
     // that has just not finished the receipt: not waited for again.
-    const auto stays = [&] {
-        rt::MsgBox(told, "Paznja");
+    const auto stays = [&](const std::string& text) {
+        rt::MsgBox(text, "Paznja");
         if (w.Fp && !w.Fp->ThroughFolder())
             w.Fp->Poruka("Prekid naplate:", AmountText(w.GetIznos()));
     };
-    // A device that answered neither the request nor the state query after it gets nothing
-    // more in this closing, the display included; the next closing settles the receipt.
-    if (stopped == fpstop::kNoAnswer || stopped == fpstop::kNoAnswerUnpaid || failed) {
+    const std::optional<NoteVerdict> v = Decide(w, ev, false);
+    if (v && v->kind == NoteVerdict::Kind::Silent) {
         rt::MsgBox(told, "Paznja");
         return;
     }
-    const std::optional<NoteVerdict> v = Decide(w, e, false);
-    if (!v || v->kind == NoteVerdict::Kind::Open || v->kind == NoteVerdict::Kind::Unread)
-        return stays();
+    if (!v || v->kind != NoteVerdict::Kind::Printed) return stays(told);
     if (v->printed.lines == 0) {
-        stays();
-        DropSettled(w, p);
+        const bool paper = LinesMayHaveGone(ev.e);
+        stays(paper ? told + "\r\n" + kPaperNotReceipt : told);
+        DropSettled(w, p, paper);
         return;
     }
-    StoreAndTell(w, e, v->printed, false, true);
+    StoreAndTell(w, ev, v->printed, false, true);
 }
 
 bool Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long long> held,
@@ -489,7 +541,7 @@ bool Fiscalise(TMain& w, PendingReceipt note, TType& pay, std::optional<long lon
     // What the device shows before the receipt begins tells later whether it was printed: a
     // device that can tell it and did not is sent nothing.
     note.mark = held ? *held : w.Fp ? w.Fp->ReceiptMark(note.dokid) : -1;
-    if (note.mark == TFpDriver::kMarkUnread) {
+    if (TFpDriver::MarkUnread(note.mark)) {
         *why = kMarkNotRead;
         return false;
     }
@@ -520,7 +572,9 @@ void SettleAtStart(TMain& w) {
     // Only once the device has no receipt open: an open one was claimed at the start (End
     // finishes it) or closed there.
     if (w.Fp && w.Fp->RacunInfo().first) return;
-    for (const PendingReceipt& p : notes) Settle(w, p, SettleRoad::Start);
+    // A device that does not answer is not asked about the next note again.
+    for (const PendingReceipt& p : notes)
+        if (Settle(w, p, SettleRoad::Start).kind == Kind::Silent) return;
 }
 
 bool ClaimOpenReceipt(TFpDriver& fp) {

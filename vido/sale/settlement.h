@@ -32,6 +32,7 @@ struct SettleResult {
         Held,     // the device holds the receipt open: End goes on with it (note)
         Stored,   // what the device printed is stored: the closing is over
         Stopped,  // the note stays, the cashier told why: the closing stops
+        Silent,   // the device did not answer: the note stays, nothing decided; stops
     };
     Kind kind = Kind::Free;
     PendingReceipt note;

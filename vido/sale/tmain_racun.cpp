@@ -155,7 +155,7 @@ void TMain::Racun(const std::string& mode) {
     // A note an earlier closing left is settled first, on the one road.
     const SettleResult settled =
         SettleBefore(*this, FiscalMode(mode) ? SettleRoad::End : SettleRoad::Other);
-    if (settled.kind == SettleResult::Kind::Stored || settled.kind == SettleResult::Kind::Stopped)
+    if (settled.kind != SettleResult::Kind::Free && settled.kind != SettleResult::Kind::Held)
         return;
     // A collection's copies that no note stands for are credit lines, never a sale: they go
     // back first, or the closing stops.

@@ -19,16 +19,17 @@ namespace {
 
 constexpr const char* kSaveSql =
     "insert into vido_fiskal (kid,dokid,tip,iznos,pl_got,pl_cek,pl_kre,pl_ost,isecak,partner,"
-    "lnk_dokid,zavrsen,stampa,rpt_tip,godina,fp_mark,dok_godina,odstampano)\r\n"
+    "lnk_dokid,zavrsen,stampa,rpt_tip,godina,fp_mark,dok_godina,odstampano,zapis,kasir_nista)\r\n"
     "values "
     "($KID,$DOKID,$TIP,$IZNOS,$GOT,$CEK,$KRE,$OST,$ISECAK,$PARTNER,$LNKDOKID,$ZAVRSEN,$STAMPA,"
-    "$RPTTIP,$GODINA,$MARK,$DOKGODINA,$ODSTAMPANO)\r\n"
+    "$RPTTIP,$GODINA,$MARK,$DOKGODINA,$ODSTAMPANO,$ZAPIS,$NISTA)\r\n"
     "on conflict (kid,dokid) do update set tip=excluded.tip,iznos=excluded.iznos,"
     "pl_got=excluded.pl_got,pl_cek=excluded.pl_cek,pl_kre=excluded.pl_kre,pl_ost=excluded.pl_ost,"
     "isecak=excluded.isecak,partner=excluded.partner,lnk_dokid=excluded.lnk_dokid,"
     "zavrsen=excluded.zavrsen,stampa=excluded.stampa,rpt_tip=excluded.rpt_tip,"
     "godina=excluded.godina,fp_mark=excluded.fp_mark,dok_godina=excluded.dok_godina,"
-    "odstampano=excluded.odstampano,stamp=now();"
+    "odstampano=excluded.odstampano,zapis=excluded.zapis,kasir_nista=excluded.kasir_nista,"
+    "stamp=now();"
     "\r\n"
     "delete from vido_fiskal_stav where kid=$KID and dokid=$DOKID;\r\n";
 
@@ -42,7 +43,7 @@ constexpr const char* kLoadSql =
     "select "
     "f.kid,f.dokid,f.tip,f.iznos,f.pl_got,f.pl_cek,f.pl_kre,f.pl_ost,f.isecak,f.partner,"
     "f.lnk_dokid,f.zavrsen,f.stampa,f.rpt_tip,f.godina,f.fp_mark,f.dok_godina,f.otvoren,"
-    "f.odstampano,f.zapis,\r\n"
+    "f.odstampano,f.zapis,f.kasir_nista,\r\n"
     "(select string_agg(s.stav_oid::text,';' order by s.oid) from vido_fiskal_stav s\r\n"
     " where s.kid=f.kid and s.dokid=f.dokid) as stavke,\r\n"
     "(select z.iznos::text from vido_fiskal_start z where z.kid=f.kid and z.dokid=f.dokid)\r\n"
@@ -241,6 +242,7 @@ std::vector<PendingReceipt> Read(const std::string& sql, bool* failed) {
         if (const long long n = res->FieldGet("odstampano").Int(); n >= 0)
             p.printedLines = std::size_t(n);
         p.recorded = res->FieldGet("zapis").Int() >= 1;
+        p.saidNothing = res->FieldGet("kasir_nista").Bool();
         for (const std::vector<std::string>& oid : Runs(res->FieldGet("stavke")))
             p.stavke.push_back(std::atoll(oid.front().c_str()));
         // A NULL reads as an empty text, never as 0.00.
@@ -315,6 +317,9 @@ bool SavePending(const PendingReceipt& p) {
     q.SetNoIVar("MARK", p.mark);
     q.SetNoIVar("DOKGODINA", YearOf(p));
     q.SetNoIVar("ODSTAMPANO", rt::Number(p.printedLines ? double(*p.printedLines) : -1.0, 0));
+    // A note read as written by an earlier version stays so when it is written again.
+    q.SetNoIVar("ZAPIS", rt::Number(p.recorded ? 1.0 : 0.0, 0));
+    q.SetNoIVar("NISTA", p.saidNothing);
     std::string text = q.Result();
     for (long long oid : p.stavke) {
         TQuery line = Keyed(kLineSql, p.kid, p.dokid);

@@ -63,6 +63,9 @@ struct PendingReceipt {
     // parts, the opening); false for a note an earlier version of the program left, whose
     // missing records are not known, never "not sent".
     bool recorded = true;
+    // The cashier said nothing was printed while the device's figures could not be read: the
+    // note stays, and nothing is sent, until they can be.
+    bool saidNothing = false;
     // The payment parts recorded (fiscalnote_pay.h), as read with the note; nothing for a note
     // that was not read from the server.
     std::optional<std::vector<FpPaidPart>> paid;

@@ -36,7 +36,13 @@ std::pair<bool, rt::Money> TFpDriver::RacunInfo() { return {false, rt::Money()};
 
 long long TFpDriver::ReceiptMark(const std::string&) { return -1; }
 
-FpPrinted TFpDriver::Printed(long long, rt::Money) { return FpPrinted::Unknown; }
+FpLastReceipt FpLastReceiptOf(FpPrinted printed, rt::Money amount) {
+    if (printed == FpPrinted::Yes) return {printed, amount};
+    if (printed == FpPrinted::No) return {printed, rt::Money()};
+    return {printed};
+}
+
+FpLastReceipt TFpDriver::LastReceipt(long long, rt::Money) { return {}; }
 
 bool TFpDriver::ResumeReceipt(const std::string&) { return false; }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,8 +56,29 @@ inline constexpr const char* kFpCompleted = "ZAVRSEN";
 inline constexpr const char* kFpStopped = "PREKID";
 
 // Whether the device printed a receipt begun at a mark (ReceiptMark). Open: not printed, and
-// the device still holds a receipt open, which closing it may yet print.
-enum class FpPrinted { No, Yes, Unknown, Open };
+// the device still holds a receipt open, which closing it may yet print. Unknown: the device
+// answered and cannot tell. Silent: it did not answer, or a request of the receipt is still
+// within its answer limit: nothing is known, so nothing may be decided on it.
+enum class FpPrinted { No, Yes, Unknown, Open, Silent };
+
+// What the device tells of the receipt begun at a mark, asked once.
+struct FpLastReceipt {
+    FpLastReceipt() = default;
+    FpLastReceipt(FpPrinted p, std::optional<rt::Money> f = std::nullopt, bool unread = false)
+        : printed(p), finished(f), figuresUnread(unread) {}
+
+    FpPrinted printed = FpPrinted::Unknown;
+    // What the device's figures show it finished since the mark (its takings' growth), where
+    // they tell an amount: nothing for No, the receipt's amount for Yes, another amount when
+    // they cannot say which receipt it was.
+    std::optional<rt::Money> finished;
+    // The device keeps figures that tell it (the mark was read) but did not give them now: a
+    // word given without them waits until they can be read.
+    bool figuresUnread = false;
+};
+
+// What a device tells that knows only whether the receipt was printed (all of it or nothing).
+FpLastReceipt FpLastReceiptOf(FpPrinted printed, rt::Money amount);
 
 class TFpDriver {
 public:
@@ -91,13 +113,19 @@ public:
     // What the device shows before the receipt of the document begins that tells later
     // whether it was printed: a figure that grows by the amount of every receipt it closes
     // (its day's takings in para), or what names the receipt's answer; -1 when the device
-    // cannot tell, kMarkUnread when it can but did not answer: nothing is sent then, or its
-    // printing could never be told.
+    // cannot tell, kMarkUnread when it can but refused to, kMarkSilent when it did not answer:
+    // nothing is sent on either, or its printing could never be told.
     virtual long long ReceiptMark(const std::string& dokId);
     static constexpr long long kMarkUnread = -2;
-    // Whether a receipt of that amount, begun at mark, has been printed since; Open while the
-    // device holds a receipt open.
-    virtual FpPrinted Printed(long long mark, rt::Money amount);
+    static constexpr long long kMarkSilent = -3;
+    static bool MarkUnread(long long mark) { return mark == kMarkUnread || mark == kMarkSilent; }
+    // What the device tells of a receipt of that amount begun at mark, asked once (some
+    // devices tell what they know of the last receipt only once, and every question of a
+    // silent device costs a limit).
+    virtual FpLastReceipt LastReceipt(long long mark, rt::Money amount);
+    FpPrinted Printed(long long mark, rt::Money amount) {
+        return LastReceipt(mark, amount).printed;
+    }
     // The longest the start's check (Open, Vreme, RacunInfo) waits for a device that does not
     // answer, in ms, before the driver gives up or asks the cashier; 0 for a device that is
     // never waited for. The start tells it the cashier while the device is checked.

@@ -104,9 +104,9 @@ public:
         if (stopped) ++displays;
         return Watched::Poruka(l1, l2);
     }
-    vido::FpPrinted Printed(long long mark, rt::Money amount) override {
+    vido::FpLastReceipt LastReceipt(long long mark, rt::Money amount) override {
         if (stopped) ++stateQueries;
-        return Watched::Printed(mark, amount);
+        return Watched::LastReceipt(mark, amount);
     }
     bool stopped = false;
     int displays = 0;

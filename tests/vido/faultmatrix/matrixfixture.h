@@ -96,7 +96,11 @@ struct Outcome {
 class Watched : public vido::TFpDriver {
 public:
     Watched(std::unique_ptr<vido::TFpDriver> inner, std::function<void(const rt::Value&)> onRacun)
-        : inner_(std::move(inner)), onRacun_(std::move(onRacun)) {}
+        : inner_(std::move(inner)), onRacun_(std::move(onRacun)) {
+        // The lamps the program points at this driver light for the wrapped one.
+        SetRx = [this](bool on) { inner_->SetRx(on); };
+        SetTx = [this](bool on) { inner_->SetTx(on); };
+    }
 
     std::string ClassName() const override { return inner_->ClassName(); }
     void Init(const vido::FpArgs& args) override { inner_->Init(args); }
@@ -118,13 +122,22 @@ public:
         const long long mark = inner_->ReceiptMark(dokId);
         return mark < 0 || !skewed_ ? mark : mark + takingsBeside;
     }
-    vido::FpPrinted Printed(long long mark, rt::Money amount) override {
-        const vido::FpPrinted told = inner_->Printed(mark, amount);
-        return (blind || skewed_) && told != vido::FpPrinted::Open ? vido::FpPrinted::Unknown
-                                                                   : told;
+    vido::FpLastReceipt LastReceipt(long long mark, rt::Money amount) override {
+        vido::FpLastReceipt told = inner_->LastReceipt(mark, amount);
+        if (told.printed == vido::FpPrinted::Open || told.printed == vido::FpPrinted::Silent)
+            return told;
+        if (blind) return {};
+        if (skewed_) {
+            told.printed = vido::FpPrinted::Unknown;
+            if (told.finished) *told.finished += rt::Money::FromPara(takingsBeside);
+        }
+        return told;
     }
+    long long CheckLimitMs() const override { return inner_->CheckLimitMs(); }
     bool WritesAhead() const override { return inner_->WritesAhead(); }
+    bool ThroughFolder() const override { return inner_->ThroughFolder(); }
     bool TakesWhole() const override { return inner_->TakesWhole(); }
+    bool PaysWithDocument() const override { return inner_->PaysWithDocument(); }
     bool ResumeReceipt(const std::string& dokId) override { return inner_->ResumeReceipt(dokId); }
     bool Poruka(const std::string& l1 = "", const std::string& l2 = "") override {
         return inner_->Poruka(l1, l2);
@@ -152,6 +165,7 @@ public:
     bool ArtikalBrisi(long long plu, const std::string& naziv) override {
         return inner_->ArtikalBrisi(plu, naziv);
     }
+    bool DeletesOneArticle() const override { return inner_->DeletesOneArticle(); }
     void ArtikleCitaj(vido::FpArticleScreen& screen) override { inner_->ArtikleCitaj(screen); }
     rt::Value ArtikleBrisi() override { return inner_->ArtikleBrisi(); }
 

@@ -11,7 +11,9 @@
 #include "runtime/date.h"
 #include "tests/vido/shell/register_fixture.h"
 #include "vido/data/sysrecords.h"
+#include "vido/fiscal/fptakings.h"
 #include "vido/sale/beginnings.h"
+#include "vido/sale/settleevidence.h"
 #include "vido/shell/appsys.h"
 #include "vido/shell/fiscalnote.h"
 #include "vido/shell/fiscalnote_pay.h"
@@ -54,11 +56,10 @@ public:
     }
     rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
     long long ReceiptMark(const std::string&) override { return takings; }
-    vido::FpPrinted Printed(long long mark, rt::Money amount) override {
-        if (open) return vido::FpPrinted::Open;
-        if (mark < 0 || takings < 0) return vido::FpPrinted::Unknown;
-        if (takings == mark) return vido::FpPrinted::No;
-        return takings - mark == amount.Para() ? vido::FpPrinted::Yes : vido::FpPrinted::Unknown;
+    vido::FpLastReceipt LastReceipt(long long mark, rt::Money amount) override {
+        return vido::FpReceiptByTakings(
+            open ? vido::FpOpenState::Open : vido::FpOpenState::Closed, mark,
+            [this] { return takings; }, amount);
     }
     bool TakesWhole() const override { return whole; }
     bool WritesAhead() const override { return ahead; }
@@ -277,7 +278,7 @@ TEST_F(BeginningsTest, TheDevicesAmountPicksOneBeginningOfTheSentLines) {
         fp.whole = c.whole;
         const auto note = vido::LoadPending("001", dok);
         ASSERT_TRUE(note);
-        const vido::NoteVerdict v = vido::PrintedByDevice(fp, {*note, vido::NotedPaid(dok)});
+        const vido::NoteVerdict v = vido::DecideNote(vido::LoadEvidence(&fp, *note));
         EXPECT_EQ(v.kind, c.kind);
         if (c.kind == Kind::Printed) {
             EXPECT_EQ(v.printed.lines, c.printed);
@@ -498,7 +499,7 @@ TEST_F(BeginningsTest, TheNoteTellsWhatTheDeviceCanHaveFinished) {
         const auto note = vido::LoadPending("001", dok);
         ASSERT_TRUE(note);
         EXPECT_EQ(note->recorded, !c.earlier);
-        const vido::NoteVerdict v = vido::PrintedByDevice(fp, vido::EvidenceOf(&fp, *note));
+        const vido::NoteVerdict v = vido::DecideNote(vido::LoadEvidence(&fp, *note));
         EXPECT_EQ(v.kind, c.kind);
         if (c.kind == Kind::Printed) {
             EXPECT_EQ(v.printed.lines, c.printed);

@@ -36,7 +36,9 @@ public:
     std::pair<bool, rt::Money> RacunInfo() override { return {openReceipt, rt::Money()}; }
     // What it tells of a receipt whose end was not reported.
     vido::FpPrinted printed = vido::FpPrinted::No;
-    vido::FpPrinted Printed(long long, rt::Money) override { return printed; }
+    vido::FpLastReceipt LastReceipt(long long, rt::Money amount) override {
+        return vido::FpLastReceiptOf(printed, amount);
+    }
     bool writesAhead = false;
     bool WritesAhead() const override { return writesAhead; }
 };

@@ -20,6 +20,7 @@
 #include "tests/vido/sale/veresija_fixture.h"
 #include "vido/controls/tdslistbox.h"
 #include "vido/controls/teditnumber.h"
+#include "vido/fiscal/fptakings.h"
 #include "vido/fiscal/nonfiscal/nfisecak.h"
 #include "vido/reports/reportengine.h"
 #include "vido/sale/buyerdialog.h"
@@ -42,8 +43,9 @@ public:
         return vido::FpRacunResult(pay, completes);
     }
     // It knows what it printed.
-    vido::FpPrinted Printed(long long, rt::Money) override {
-        return completes ? vido::FpPrinted::Yes : vido::FpPrinted::No;
+    vido::FpLastReceipt LastReceipt(long long, rt::Money amount) override {
+        return vido::FpLastReceiptOf(completes ? vido::FpPrinted::Yes : vido::FpPrinted::No,
+                                     amount);
     }
 };
 
@@ -105,7 +107,11 @@ public:
         return vido::FpRacunResult(pay, false);
     }
     long long ReceiptMark(const std::string&) override { return tells ? mark : -1; }
-    vido::FpPrinted Printed(long long, rt::Money) override { return vido::FpPrinted::Unknown; }
+    // It holds no receipt open; its takings tell the rest.
+    vido::FpLastReceipt LastReceipt(long long since, rt::Money amount) override {
+        return vido::FpReceiptByTakings(
+            vido::FpOpenState::Closed, since, [this] { return ReceiptMark({}); }, amount);
+    }
 };
 
 class VeresijaBranchTest : public vt::VeresijaTest {

@@ -223,8 +223,8 @@ long long TFpColibri::ReceiptMark(const std::string& dokId) {
 }
 
 // Told by the placing's record and the folders only: with the server silent nothing is known.
-FpPrinted TFpColibri::Printed(long long mark, rt::Money) {
-    return colibri::PlacedReceipt(ExchangeFolder(cPath), mark);
+FpLastReceipt TFpColibri::LastReceipt(long long mark, rt::Money amount) {
+    return FpLastReceiptOf(colibri::PlacedReceipt(ExchangeFolder(cPath), mark), amount);
 }
 
 }  // namespace vido

@@ -63,7 +63,7 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // From the placing record and the folders: placed (still in "Bon" or taken) Yes, never
     // placed No. Without a mark: No when the last receipt not completed never went out.
-    FpPrinted Printed(long long mark, rt::Money amount) override;
+    FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // The receipt's lines are recorded in its note before its file moves.
     bool WritesAhead() const override { return true; }
     std::pair<bool, rt::Money> RacunInfo() override;

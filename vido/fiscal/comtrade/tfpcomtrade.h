@@ -67,7 +67,7 @@ public:
     // is looked for first: at once right after the cashier stopped waiting, for a short
     // while for a request taken back unread, otherwise waited for. A request taken back tells
     // nothing by itself: the program may have been printing it.
-    FpPrinted Printed(long long mark, rt::Money amount) override;
+    FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // Every sale command of a receipt is recorded in its note before "2" goes.
     bool WritesAhead() const override { return true; }
     std::pair<bool, rt::Money> RacunInfo() override;
@@ -127,6 +127,8 @@ protected:
     std::string notPlaced_;
 
 private:
+    // Whether the receipt of that mark was printed, by its request's answer.
+    FpPrinted AnsweredOf(long long mark);
     // Polls for the answer file for up to limitMs of silence, then asks the cashier whether
     // to wait on (when ask); none when no answer came or the file was refused (refused_).
     std::optional<std::string> AwaitAnswer(int limitMs, bool ask);

@@ -194,7 +194,11 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
                                   "\r\n" + kAnswerGivenUp;
 }
 
-FpPrinted TFpComTrade::Printed(long long mark, rt::Money) {
+FpLastReceipt TFpComTrade::LastReceipt(long long mark, rt::Money amount) {
+    return FpLastReceiptOf(AnsweredOf(mark), amount);
+}
+
+FpPrinted TFpComTrade::AnsweredOf(long long mark) {
     // The answer awaited for this receipt: looked for right after the cashier stopped
     // waiting, waited for later.
     if (lostReceipt_ && mark >= 0 && ReceiptMark(*lostReceipt_) == mark)

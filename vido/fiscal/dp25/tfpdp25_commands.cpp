@@ -127,7 +127,7 @@ bool TFpDp25::InterSec() { return Message("69", "1"); }
 long long TFpDp25::ReceiptMark(const std::string&) {
     // The closing tells a silent device once, with what happens to the sale.
     const SilenceToldByStop hush(*this);
-    if (!Message("65", "4")) return kMarkUnread;
+    if (!Message("65", "4")) return Refused() ? kMarkUnread : kMarkSilent;
     const rt::Array f = Extract("LNNN");
     if (f.size() < 4) return -1;
     return (Hundredths(f, 2) + Hundredths(f, 3) + Hundredths(f, 4)).Para();

@@ -18,6 +18,7 @@
 #include "vido/fiscal/fpgrowth.h"
 #include "vido/fiscal/fpopenreceipt.h"
 #include "vido/fiscal/fpreceiptlines.h"
+#include "vido/fiscal/fptakings.h"
 #include "vido/fiscal/framed/devicetext.h"
 #include "vido/fiscal/framed/framedprofile.h"
 #include "vido/shell/fiscalnote.h"
@@ -54,7 +55,7 @@ public:
     bool RacunPlati(rt::Money amount) override;
     // The day's cash, cheque and card sums (110) added up.
     long long ReceiptMark(const std::string& dokId) override;
-    FpPrinted Printed(long long mark, rt::Money amount) override;
+    FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     bool WritesAhead() const override { return true; }
     bool ResumeReceipt(const std::string& dokId) override;
 
@@ -84,9 +85,10 @@ public:
 
 protected:
     // What the device reported about the open receipt; answered false when the exchange
-    // failed (open false and due 0 then).
+    // failed (open false and due 0 then), refused when the device answered it with an error.
     struct TrsState {
         bool answered = false;
+        bool refused = false;
         bool open = false;
         rt::Money total, paid, due;
     };
@@ -237,6 +239,9 @@ protected:
     long ArticleLimit(long count) const;
     // The status request of a check was answered (well or with a device error).
     bool StatusAnswered() const { return nError == 0 || nError == 51; }
+    // The last exchange failed on the device's own refusal (an error it reports, a frame it
+    // refused), not on silence: the device is there and cannot tell.
+    bool Refused() const { return nError == 51 || nError == 32; }
     // The last exchange's failure is a lost reply its caller settles: no box for it.
     bool Hushed() const { return hushLost_ && nError == 31; }
 

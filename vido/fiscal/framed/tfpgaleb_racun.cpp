@@ -71,7 +71,7 @@ bool TFpGaleb::RacunPlati(rt::Money amount) { return TrsEnd(amount > Money() ? a
 long long TFpGaleb::ReceiptMark(const std::string&) {
     // The closing tells a silent device once, with what happens to the sale.
     const SilenceToldByStop hush(*this);
-    if (!Message("110")) return kMarkUnread;
+    if (!Message("110")) return Refused() ? kMarkUnread : kMarkSilent;
     rt::Array f = Extract("NNNNNN");
     const framed::DaySumFields& s = profile_.daySums;
     if (f.size() < 5) return -1;
@@ -82,10 +82,12 @@ long long TFpGaleb::ReceiptMark(const std::string&) {
     return (field(s.cash) + field(s.cheque) + field(s.card)).Para();
 }
 
-FpPrinted TFpGaleb::Printed(long long mark, rt::Money amount) {
+FpLastReceipt TFpGaleb::LastReceipt(long long mark, rt::Money amount) {
+    // A silent device is told by the settlement, once.
+    const SilenceToldByStop hush(*this);
     const TrsState state = ReadTrs();
-    return FpPrintedByTakings(
-        state.answered ? std::optional<bool>(state.open) : std::nullopt, mark,
+    return FpReceiptByTakings(
+        FpOpenStateOf(state.answered, state.refused, state.open), mark,
         [this] { return ReceiptMark({}); }, amount);
 }
 

@@ -49,7 +49,10 @@ bool TFpGaleb::TrsLine(long long plu, double quantity) {
 
 TFpGaleb::TrsState TFpGaleb::ReadTrs() {
     TrsState state;
-    if (!Message("76", "T")) return state;
+    if (!Message("76", "T")) {
+        state.refused = Refused();
+        return state;
+    }
     rt::Array fields = Extract("LNNN");
     state.answered = true;
     state.open = !fields.empty() && fields[0].Bool();

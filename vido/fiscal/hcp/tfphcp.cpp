@@ -294,6 +294,7 @@ std::string TFpHcp::ErrMsg() const { return hcp::DeviceErrorText(nErrSub); }
 
 void TFpHcp::ErrDisplay(const std::string& cmd) {
     if (nError <= 0 || (nError == 51 && quietCode_ != 0 && nErrSub == quietCode_)) return;
+    if (hushSilence_ && nError == 31) return;
     std::string message = nError == 51 ? ErrMsg() : hcp::TransportErrorText(nError);
     rt::MsgBox(framed::ErrorText(nError, nErrSub, message), framed::ErrorTitle(ClassName(), cmd));
 }

@@ -57,7 +57,7 @@ public:
     // The day's cash, card and cheque totals (0x56) added up.
     long long ReceiptMark(const std::string& dokId) override;
     // From the receipt state (0x38) and the day's totals against the mark.
-    FpPrinted Printed(long long mark, rt::Money amount) override;
+    FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // Each sale command is in the note before it goes (SellFrom).
     bool WritesAhead() const override { return true; }
     // True when the receipt open on the device is this document's (its note recorded the
@@ -136,8 +136,12 @@ protected:
     struct TrsState {
         bool answered = false;
         bool open = false;
-        rt::Money due;  // what is still to be paid on the open receipt
+        rt::Money due;         // what is still to be paid on the open receipt
+        bool refused = false;  // not answered: the device refused the query, not silent
     };
+    // The last exchange failed on the device's own refusal (an error it reports, a frame it
+    // refused), not on silence.
+    bool Refused() const { return nError == 51 || nError == 32; }
     TrsState ReadTrs();
     // {open, amount}; {false, 0} when the query failed.
     std::pair<bool, rt::Money> TrsInfo();
@@ -313,6 +317,8 @@ private:
     bool unanswered_ = false;
     // A device code (with error 51) whose box is not shown: its refusal is being mended.
     int quietCode_ = 0;
+    // A silent device shows no box: the caller tells the cashier, once.
+    bool hushSilence_ = false;
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

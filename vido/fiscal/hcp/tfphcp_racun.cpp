@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/app.h"
@@ -129,11 +130,14 @@ std::pair<bool, rt::Money> TFpHcp::RacunInfo() { return TrsInfo(); }
 
 bool TFpHcp::RacunPlati(rt::Money amount) { return TrsEnd(amount, Money(), Money()); }
 
-FpPrinted TFpHcp::Printed(long long mark, rt::Money amount) {
+FpLastReceipt TFpHcp::LastReceipt(long long mark, rt::Money amount) {
+    const bool was = std::exchange(hushSilence_, true);
     const TrsState state = ReadTrs();
-    return FpPrintedByTakings(
-        state.answered ? std::optional<bool>(state.open) : std::nullopt, mark,
+    const FpLastReceipt told = FpReceiptByTakings(
+        FpOpenStateOf(state.answered, state.refused, state.open), mark,
         [this] { return ReceiptMark({}); }, amount);
+    hushSilence_ = was;
+    return told;
 }
 
 void TFpHcp::Tekst(const std::vector<std::string>& lines) {

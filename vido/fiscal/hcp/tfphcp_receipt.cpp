@@ -77,7 +77,7 @@ bool TFpHcp::TrsLineVoid(long long plu, double quantity) {
 }
 
 TFpHcp::TrsState TFpHcp::ReadTrs() {
-    if (!Message("38")) return {};
+    if (!Message("38")) return {false, false, {}, Refused()};
     rt::Array f = Extract({{8, "N", 2},
                            {8, "N", 2},
                            {4, "N", 0},
@@ -87,7 +87,7 @@ TFpHcp::TrsState TFpHcp::ReadTrs() {
                            {4, "N", 0},
                            {1, "N", 0}});
     const bool open = static_cast<unsigned long long>(f[2].Int()) != hcp::kNoReceipt;
-    return {true, open, rt::Money::FromValue(f[0])};
+    return {true, open, rt::Money::FromValue(f[0]), false};
 }
 
 std::pair<bool, rt::Money> TFpHcp::TrsInfo() {

@@ -68,7 +68,7 @@ std::string AmountsLine(double kol, double cena) {
 }  // namespace
 
 long long TFpHcp::ReceiptMark(const std::string&) {
-    if (!Message("56")) return kMarkUnread;
+    if (!Message("56")) return Refused() ? kMarkUnread : kMarkSilent;
     if (cBuffer.size() < kDayBytes) return -1;
     const rt::Array totals = Extract(DayFields());
     auto money = [&totals](std::size_t i) { return rt::Money::FromValue(totals[i]); };

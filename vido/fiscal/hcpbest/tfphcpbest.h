@@ -72,7 +72,7 @@ public:
     // From the service's state and the sale's note: a receipt still open is not printed yet;
     // with none open, the sale's receipt can have been finished only by a payment its note
     // recorded before it went (or by the start-up's close), and otherwise was not printed.
-    FpPrinted Printed(long long mark, rt::Money amount) override;
+    FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // The receipt document's lines are in the note before it goes (SendDocument).
     bool WritesAhead() const override { return true; }
     // {open, its subtotal} from the receipt state; {false, 0} after the box.
@@ -97,6 +97,10 @@ public:
     void ArtikleCitaj(FpArticleScreen& screen) override;
     bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     rt::Value ArtikleBrisi() override;
+
+private:
+    // Whether the sale's receipt of that mark was printed, from the service's state.
+    FpPrinted AnsweredOf(long long mark);
 
 protected:
     using Awaited = hcpbest::Awaited;

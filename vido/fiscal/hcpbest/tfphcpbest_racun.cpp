@@ -152,9 +152,13 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::st
 
 long long TFpHcpBest::ReceiptMark(const std::string& dokId) { return FpDokMark(dokId); }
 
-FpPrinted TFpHcpBest::Printed(long long mark, Money) {
+FpLastReceipt TFpHcpBest::LastReceipt(long long mark, Money amount) {
+    return FpLastReceiptOf(AnsweredOf(mark), amount);
+}
+
+FpPrinted TFpHcpBest::AnsweredOf(long long mark) {
     const BillState state = ReadBill();
-    if (!state.answered) return FpPrinted::Unknown;
+    if (!state.answered) return FpPrinted::Silent;
     // Still open: not printed yet, closing it may.
     if (state.open) return FpPrinted::Open;
     // None open: the sale's receipt was finished by a payment its note recorded, or by the

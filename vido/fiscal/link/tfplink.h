@@ -66,7 +66,7 @@ public:
     // waiting for it, and then unknown. A request still
     // in the folder is taken back, which tells nothing: the program may hold it until it
     // has printed.
-    FpPrinted Printed(long long mark, rt::Money amount) override;
+    FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // The receipt's sale commands are recorded in its note before its request is placed.
     bool WritesAhead() const override { return true; }
     void Tekst(const std::vector<std::string>& lines = {}) override;
@@ -125,6 +125,8 @@ protected:
     bool placed_ = false;
 
 private:
+    // Whether the receipt of that mark was printed, by its request's answer.
+    FpPrinted AnsweredOf(long long mark);
     FpArtikliUpkeep::Options UpkeepOptions() const;
     // The receipt's request text and the sale commands it carries, as the note records them.
     struct Request {

@@ -216,7 +216,11 @@ std::optional<std::string> TFpLink::TakeReceiptAnswer(const std::string& id) {
     return text;
 }
 
-FpPrinted TFpLink::Printed(long long mark, rt::Money) {
+FpLastReceipt TFpLink::LastReceipt(long long mark, rt::Money amount) {
+    return FpLastReceiptOf(AnsweredOf(mark), amount);
+}
+
+FpPrinted TFpLink::AnsweredOf(long long mark) {
     const std::string id = link::NumberId(mark);
     const bool justWaited = std::exchange(justGaveUp_, false) && mark == lastMark_;
     const std::string name = id.empty() ? "" : link::RequestName(link::kReceipt, id);

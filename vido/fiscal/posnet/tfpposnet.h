@@ -59,7 +59,7 @@ public:
     // The day's totals of the nine tax groups ("$t") added up.
     long long ReceiptMark(const std::string& dokId) override;
     // From the receipt state ("*i") and the day's totals against the mark.
-    FpPrinted Printed(long long mark, rt::Money amount) override;
+    FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // Each sale command is in the note before it goes (SellLines).
     bool WritesAhead() const override { return true; }
     void Tekst(const std::vector<std::string>& lines = {}) override;

@@ -118,7 +118,8 @@ long long TFpPosNet::ReceiptMark(const std::string&) {
     // A closing's first question gets the whole limit, whatever the last closing met.
     unanswered_ = false;
     const Reply totals = GetTot();
-    if (!totals.IsFields() || unanswered_) return kMarkUnread;
+    if (unanswered_) return kMarkSilent;
+    if (!totals.IsFields()) return kMarkUnread;
     long long sum = 0;
     for (std::size_t n = 1; n <= kTaxGroups; ++n) {
         // A day's figures without all the groups tell nothing.
@@ -128,12 +129,12 @@ long long TFpPosNet::ReceiptMark(const std::string&) {
     return sum;
 }
 
-FpPrinted TFpPosNet::Printed(long long mark, rt::Money amount) {
+FpLastReceipt TFpPosNet::LastReceipt(long long mark, rt::Money amount) {
     const SaleRoad road(*this);
     unanswered_ = false;
     const auto state = ReceiptState();
-    return FpPrintedByTakings(
-        state ? std::optional<bool>(state->first) : std::nullopt, mark,
+    return FpReceiptByTakings(
+        FpOpenStateOf(state.has_value(), !unanswered_, state && state->first), mark,
         [this] { return ReceiptMark({}); }, amount);
 }
 
