@@ -184,6 +184,11 @@ NoteVerdict DecideNote(const SettleEvidence& ev) {
         return v;
     }
     const std::optional<FpLastReceipt>& told = ev.device;
+    if (NothingWent(ev.e)) {
+        v.kind = Kind::Printed;
+        v.unpaid = true;
+        return v;
+    }
     if (told && (told->printed == FpPrinted::Silent || told->printed == FpPrinted::Open)) {
         v.kind = told->printed == FpPrinted::Silent ? Kind::Silent : Kind::Open;
         return v;
@@ -211,6 +216,12 @@ NoteVerdict DecideNote(const SettleEvidence& ev) {
     v.printed = beginnings.front();
     v.choices.clear();
     return v;
+}
+
+bool NothingWent(const NoteEvidence& e) {
+    const PendingReceipt& p = e.note;
+    return e.recorded && p.sent.empty() && p.acked.empty() && !p.opened && e.parts.empty() &&
+           !p.closedAtStart && !p.saidNothing;
 }
 
 bool LinesMayHaveGone(const NoteEvidence& e) {

@@ -117,6 +117,10 @@ NoteVerdict DecideNote(const SettleEvidence& ev);
 
 // Whether lines of the noted receipt may have reached the device (its paper may show them).
 bool LinesMayHaveGone(const NoteEvidence& e);
+// Whether the note shows that nothing of its receipt went to the device: written by a driver
+// that records each command, the opening and each payment part before it goes, it recorded
+// none. Its receipt was not printed, whatever the device says or does not say.
+bool NothingWent(const NoteEvidence& e);
 
 // The recorded parts the device took for a beginning: the shortest run of them, from the
 // first, that comes to its amount or past it (the last one's excess is change); nothing when

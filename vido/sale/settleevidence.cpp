@@ -40,7 +40,7 @@ std::optional<std::vector<BeginningLine>> DocumentLines(const PendingReceipt& p)
 
 SettleEvidence LoadEvidence(TFpDriver* fp, const PendingReceipt& p, bool ask) {
     SettleEvidence ev{EvidenceOf(fp, p), DocumentLines(p), std::nullopt, fp && fp->TakesWhole()};
-    if (!fp || !ask || !ev.doc) return ev;
+    if (!fp || !ask || !ev.doc || NothingWent(ev.e)) return ev;
     // The receipt asked about is the one of every sent line.
     const NotePrinted all = NoteBeginnings(p, *ev.doc, ev.takesWhole, ev.e.recorded).back();
     ev.device = fp->LastReceipt(p.mark, all.amount);

@@ -294,11 +294,13 @@ TEST_F(BeginningsTest, TheDevicesAmountPicksOneBeginningOfTheSentLines) {
 }
 
 // A receipt is finished by its payment or close: on a driver that records both before they
-// go, the note tells what the device can have finished. Nothing recorded as paid or closed is
-// not fiscal whatever the device printed, unless its own amount is a beginning's (closed on
-// its keys); after a payment only nothing or every sent line; after a start-up's close the
-// beginning it came to; never fewer lines than the device acknowledged. A note an earlier
-// version left (not known to record everything) keeps every beginning.
+// go, the note tells what the device can have finished. Nothing recorded as paid or closed:
+// the device's own figures decide (its amount a beginning's: closed on its keys), and where
+// they tell nothing of it the cashier chooses among nothing and what its keys can have
+// finished, never "not fiscal" by default; after a payment only nothing or every sent line;
+// after a start-up's close the beginning it came to; never fewer lines than the device
+// acknowledged. A note an earlier version left (not known to record everything) keeps every
+// beginning.
 TEST_F(BeginningsTest, TheNoteTellsWhatTheDeviceCanHaveFinished) {
     using Kind = vido::NoteVerdict::Kind;
     constexpr long long kNone = -1;
@@ -325,10 +327,10 @@ TEST_F(BeginningsTest, TheNoteTellsWhatTheDeviceCanHaveFinished) {
          false,
          false,
          false,
-         Kind::Printed,
+         Kind::Ask,
          0,
-         {},
-         true},
+         {0, 3},
+         false},
         {"lines sent, no payment, the takings fit no beginning",
          all,
          all,
@@ -338,10 +340,10 @@ TEST_F(BeginningsTest, TheNoteTellsWhatTheDeviceCanHaveFinished) {
          false,
          false,
          false,
-         Kind::Printed,
+         Kind::NoMatch,
          0,
-         {},
-         true},
+         {0, 3},
+         false},
         {"no payment, closed on its keys: its amount is a beginning's",
          all,
          {kMleko},
@@ -417,10 +419,10 @@ TEST_F(BeginningsTest, TheNoteTellsWhatTheDeviceCanHaveFinished) {
          true,
          false,
          false,
-         Kind::Printed,
+         Kind::Ask,
          0,
-         {},
-         true},
+         {0, 3},
+         false},
         {"a document whose payment goes apart, paid",
          all,
          {},

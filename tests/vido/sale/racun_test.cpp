@@ -354,7 +354,13 @@ TEST_F(RacunTest, AReceiptTheDeviceDidNotCompleteStaysOpen) {
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"),
                   printed == vido::FpPrinted::Open ? "1" : "0");
         ASSERT_FALSE(boxes.Messages().empty());
-        EXPECT_EQ(boxes.Messages().front().text, vido::kNotCompleted);
+        // A driver that does not record what it sends may have printed lines: their paper is
+        // explained where the receipt is settled as not finished.
+        EXPECT_EQ(boxes.Messages().front().text,
+                  std::string(vido::kNotCompleted) +
+                      (printed == vido::FpPrinted::No
+                           ? "\r\nAko je uredjaj odstampao stavke, ta traka nije racun."
+                           : ""));
     }
 }
 
@@ -406,8 +412,9 @@ TEST_F(RacunTest, ANoteWithoutCompletionAsksTheDeviceThenTheCashier) {
         auto& w = OpenWith(device);
         Search("123");
         const std::string dokId = w.DokId;
-        Exec("insert into vido_fiskal (kid, dokid, tip, iznos, pl_got) values ('001', '" + dokId +
-             "', 'S', 120, 120)");
+        // Written by this version: it says it records every command before it goes.
+        Exec("insert into vido_fiskal (kid, dokid, tip, iznos, pl_got, zapis) values ('001', '" +
+             dokId + "', 'S', 120, 120, 1)");
         window.reset();
         device.printed = c.printed;
         device.writesAhead = c.writesAhead;
