@@ -373,21 +373,23 @@ struct Private {
 
 // A folder this account alone can change: ours, and open to no other account. Only then can
 // no other account put a file of its own under a name written there before it is renamed;
-// a folder another account made first, or left open to all, is never written in.
-bool OurOwn(int fd) {
+// a folder another account made first, or left open to others, is never written in. One we
+// made a moment ago is taken with the mode the file system shows: a share or a USB disk
+// shows modes of its own, not those asked for.
+bool OurOwn(int fd, bool made) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return made || (st.st_mode & 077) == 0;
 }
 
 // The name in rootFd opened as a folder of our own, never through a link; closed, with
 // errno EPERM, when it is anything else.
-Fd OpenOwn(int rootFd, const std::string& name) {
+Fd OpenOwn(int rootFd, const std::string& name, bool made) {
     Fd fd(::openat(rootFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.ok() || OurOwn(fd.get())) return fd;
-    { Fd notOurs = std::move(fd); }
+    if (!fd.ok() || OurOwn(fd.get(), made)) return fd;
+    fd = Fd();  // closed before errno says why
     errno = EPERM;
-    return Fd();
+    return fd;
 }
 
 // Removes what stands under the shared name and may not be used: a link, a file, an empty
@@ -415,7 +417,7 @@ Private FreshFolder(const Dir& dir, std::string* why) {
             if (errno == EEXIST) continue;
             break;
         }
-        Fd fd = OpenOwn(root, name);
+        Fd fd = OpenOwn(root, name, true);
         if (fd.ok()) return {std::move(fd), name, true};
         ::unlinkat(root, name.c_str(), AT_REMOVEDIR);  // put in its place since it was made
     }
@@ -427,11 +429,14 @@ Private FreshFolder(const Dir& dir, std::string* why) {
 // its name and is not ours alone is removed when it can be, else a fresh folder is made.
 Private PrivateFolder(const Dir& dir, std::string* why) {
     const int root = dir.root.get();
+    bool made = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Fd fd = OpenOwn(root, kPrivateFolder);
+        Fd fd = OpenOwn(root, kPrivateFolder, made);
         if (fd.ok()) return {std::move(fd), kPrivateFolder, false};
+        made = false;
         if (errno == ENOENT) {
-            if (::mkdirat(root, kPrivateFolder, 0700) == 0 || errno == EEXIST) continue;
+            made = ::mkdirat(root, kPrivateFolder, 0700) == 0;
+            if (made || errno == EEXIST) continue;
             FailedAt(why, dir.rootPath, errno);
             return {};
         }
