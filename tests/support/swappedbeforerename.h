@@ -41,7 +41,7 @@ private:
         struct stat folder {};
         ::lstat(std::filesystem::path(path).parent_path().c_str(), &folder);
         self.folders_.push_back(folder);
-        const QString command = QString(R"(rm -f -- "$1" && printf %s > "$1")").arg(kTheirs);
+        const QString command = QString(R"(rm -f -- "$1" && printf )") + kTheirs + R"( > "$1")";
         if (self.account_.Shell(command, QString::fromStdString(path)) == 0) ++self.swapped_;
     }
 

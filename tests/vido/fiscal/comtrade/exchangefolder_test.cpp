@@ -614,13 +614,17 @@ TEST_F(PlaceFileTest, APrivateFolderNotOurOwnIsNotUsed) {
                 const struct stat& used = swap.Folders().front();
                 EXPECT_EQ(used.st_uid, ::geteuid()) << "written in a folder of ours";
                 EXPECT_EQ(used.st_mode & 077, 0u) << "open to no other account";
-                if (c.used) EXPECT_EQ(used.st_ino, premade.st_ino) << "ours alone is used";
+                if (c.used) {
+                    EXPECT_EQ(used.st_ino, premade.st_ino) << "ours alone is used";
+                }
             }
             struct stat file {};
             ASSERT_EQ(::lstat((folder + "/MainIn.Dat").c_str(), &file), 0);
             EXPECT_EQ(file.st_uid, ::geteuid());
             EXPECT_EQ(Slurp(folder + "/MainIn.Dat"), bytes) << "what is placed is ours";
-            if (c.theirFile) EXPECT_EQ(Slurp(own + "/theirs.txt"), "THEIRS");
+            if (c.theirFile) {
+                EXPECT_EQ(Slurp(own + "/theirs.txt"), "THEIRS") << "their file stays";
+            }
             EXPECT_EQ(Entries(folder), (std::vector<std::string>{".vido-temp", "MainIn.Dat"}));
             EXPECT_TRUE(Entries(staging + "/Temp").empty());
         }
