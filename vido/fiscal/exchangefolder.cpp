@@ -363,37 +363,86 @@ Placed WriteUnnamed(const Dir& dir, std::string_view bytes, bool keepPlain, bool
     return FailedAt(why, dir.path, EEXIST);
 }
 
-std::string PrivatePath(const Dir& dir) { return dir.rootPath + "/" + kPrivateFolder; }
+// The driver's own subfolder as opened for one placing: the shared name, or where that is
+// taken by what may neither be used nor removed, a folder made for this placing alone.
+struct Private {
+    Fd fd;
+    std::string name;    // in the exchange folder
+    bool fresh = false;  // made for this placing: removed after it
+};
 
-// The driver's own subfolder of the exchange folder, made when missing; never reached
-// through a link: what stands under its name and is no folder is removed first. A folder
-// that cannot be made is the exchange folder's fault, one standing there that cannot be
-// opened its own.
-Fd PrivateFolder(const Dir& dir, std::string* why) {
-    std::string where = PrivatePath(dir);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        Fd fd(::openat(dir.root.get(), kPrivateFolder,
-                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (fd.ok()) return fd;
-        if (errno == ENOENT) {
-            where = dir.rootPath;
-            if (::mkdirat(dir.root.get(), kPrivateFolder, 0700) != 0 && errno != EEXIST) break;
-            where = PrivatePath(dir);
-        } else if (errno == ELOOP || errno == ENOTDIR) {
-            where = dir.rootPath;
-            if (::unlinkat(dir.root.get(), kPrivateFolder, 0) != 0 && errno != ENOENT) break;
-            where = PrivatePath(dir);
-        } else {
-            break;
-        }
-    }
-    FailedAt(why, where, errno);
-    return Fd();
+// A folder this account alone can change: ours, and open to no other account. Only then can
+// no other account put a file of its own under a name written there before it is renamed;
+// a folder another account made first, or left open to others, is never written in. One we
+// made a moment ago is taken with the mode the file system shows: a share or a USB disk
+// shows modes of its own, not those asked for.
+bool OurOwn(int fd, bool made) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return made || (st.st_mode & 077) == 0;
+}
+
+// The name in rootFd opened as a folder of our own, never through a link; closed, with
+// errno EPERM, when it is anything else.
+Fd OpenOwn(int rootFd, const std::string& name, bool made) {
+    Fd fd(::openat(rootFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok() || OurOwn(fd.get(), made)) return fd;
+    fd = Fd();  // closed before errno says why
+    errno = EPERM;
+    return fd;
+}
+
+// Removes what stands under the shared name and may not be used: a link, a file, an empty
+// folder. False when it stays (another account's in a shared folder, or not empty).
+bool ClearPrivate(int rootFd) {
+    struct stat st {};
+    if (::fstatat(rootFd, kPrivateFolder, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    const int flags = S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0;
+    return ::unlinkat(rootFd, kPrivateFolder, flags) == 0 || errno == ENOENT;
 }
 
 std::string PrivateName() {
     return "v" + std::to_string(QCoreApplication::applicationPid()) + "-" +
            std::to_string(QRandomGenerator::global()->generate()) + ".tmp";
+}
+
+// A folder of our own under a new name, for one placing. A folder that cannot be made is the
+// exchange folder's fault.
+Private FreshFolder(const Dir& dir, std::string* why) {
+    const int root = dir.root.get();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string name = std::string(kPrivateFolder) + "-" +
+                                 std::to_string(QRandomGenerator::global()->generate());
+        if (::mkdirat(root, name.c_str(), 0700) != 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        Fd fd = OpenOwn(root, name, true);
+        if (fd.ok()) return {std::move(fd), name, true};
+        ::unlinkat(root, name.c_str(), AT_REMOVEDIR);  // put in its place since it was made
+    }
+    FailedAt(why, dir.rootPath, errno);
+    return {};
+}
+
+// The driver's own subfolder of the exchange folder, made when missing. What stands under
+// its name and is not ours alone is removed when it can be, else a fresh folder is made.
+Private PrivateFolder(const Dir& dir, std::string* why) {
+    const int root = dir.root.get();
+    bool made = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Fd fd = OpenOwn(root, kPrivateFolder, made);
+        if (fd.ok()) return {std::move(fd), kPrivateFolder, false};
+        made = false;
+        if (errno == ENOENT) {
+            made = ::mkdirat(root, kPrivateFolder, 0700) == 0;
+            if (made || errno == EEXIST) continue;
+            FailedAt(why, dir.rootPath, errno);
+            return {};
+        }
+        if (!ClearPrivate(root)) break;
+    }
+    return FreshFolder(dir, why);
 }
 
 // Renames from (in fromFd) to dir's name in one step: the name shows only the whole file,
@@ -419,38 +468,47 @@ Placed RenameIn(int fromFd, const std::string& from, const Dir& dir, bool keepPl
     return Placed::Done;
 }
 
+BeforeRename& BeforeRenameHook() {
+    static BeforeRename hook = nullptr;
+    return hook;
+}
+
 // bytes under a name of its own in the private folder, then renamed to dir's name: for a
 // file system without files without a name. The file is made new (never one standing
-// there, never through a link) and renamed only while it is still the one written.
-Placed WriteRenamed(const Dir& dir, std::string_view bytes, bool keepPlain, std::string* why) {
-    Fd priv = PrivateFolder(dir, why);
-    if (!priv.ok()) return Placed::Failed;
-    const std::string privPath = PrivatePath(dir);
+// there, never through a link), in a folder no other account can change, so the file
+// renamed is the one written.
+Placed WriteInPrivate(const Dir& dir, const Private& priv, std::string_view bytes, bool keepPlain,
+                      std::string* why) {
+    const std::string privPath = dir.rootPath + "/" + priv.name;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string tmp = PrivateName();
         // The mode a file without a name gets: a device program under another account reads
         // it as it reads those.
-        Fd fd(::openat(priv.get(), tmp.c_str(),
+        Fd fd(::openat(priv.fd.get(), tmp.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
         if (!fd.ok() && errno == EEXIST) continue;
         if (!fd.ok()) return FailedAt(why, privPath, errno);
-        struct stat written {
-        }, named{};
-        Placed placed = Placed::Failed;
-        if (!WriteAll(fd.get(), bytes) || ::fstat(fd.get(), &written) != 0)
+        if (!WriteAll(fd.get(), bytes)) {
             FailedAt(why, privPath, errno);
-        else if (::fstatat(priv.get(), tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-                 named.st_dev != written.st_dev || named.st_ino != written.st_ino)
-            FailedAt(why, privPath, EEXIST);  // another file under its name since
-        else {
-            int err = 0;
-            placed = RenameIn(priv.get(), tmp, dir, keepPlain, &err);
-            if (placed == Placed::Failed) FailedAt(why, dir.path, err);
+            ::unlinkat(priv.fd.get(), tmp.c_str(), 0);
+            return Placed::Failed;
         }
-        if (placed != Placed::Done) ::unlinkat(priv.get(), tmp.c_str(), 0);
+        if (BeforeRename hook = BeforeRenameHook()) hook(privPath + "/" + tmp);
+        int err = 0;
+        const Placed placed = RenameIn(priv.fd.get(), tmp, dir, keepPlain, &err);
+        if (placed == Placed::Failed) FailedAt(why, dir.path, err);
+        if (placed != Placed::Done) ::unlinkat(priv.fd.get(), tmp.c_str(), 0);
         return placed;
     }
     return FailedAt(why, dir.path, EEXIST);
+}
+
+Placed WriteRenamed(const Dir& dir, std::string_view bytes, bool keepPlain, std::string* why) {
+    const Private priv = PrivateFolder(dir, why);
+    if (!priv.fd.ok()) return Placed::Failed;
+    const Placed placed = WriteInPrivate(dir, priv, bytes, keepPlain, why);
+    if (priv.fresh) ::unlinkat(dir.root.get(), priv.name.c_str(), AT_REMOVEDIR);
+    return placed;
 }
 
 // bytes under dir's name, whole or not at all: a file without a name linked in, or where
@@ -506,6 +564,8 @@ std::optional<std::string> ReadIn(int dirFd, const std::string& name, std::size_
 }  // namespace
 
 void SetUnnamedOpen(UnnamedOpen open) { UnnamedOpener() = open; }
+
+void SetBeforeRename(BeforeRename hook) { BeforeRenameHook() = hook; }
 
 Placed PlaceFile(const std::string& folder, const std::string& name, std::string_view bytes,
                  bool keepPlain, std::string* why) {

@@ -86,11 +86,13 @@ enum class Placed { Done, Occupied, Failed, LinkedFolder };
 // opened without following a link), so that no other name ever shows there and the name
 // shows only the whole file: a new file without a name is made in its folder and linked
 // under the name once complete; where the file system makes no such files (shares, USB
-// disks), a new file is written in the driver's own subfolder ".vido-temp" of folder (made
-// when missing, never reached through a link) and renamed into place. Whatever stands under
-// the name and is no plain file (a link, a pipe, an empty folder) is removed first: nothing
-// is ever written through it. A plain file there is replaced, or kept when keepPlain
-// (Occupied then).
+// disks), a new file is written in the driver's own subfolder ".vido-temp" of folder and
+// renamed into place. That subfolder is used only when it is ours and open to no other
+// account (made when missing, never reached through a link); what else stands under its
+// name is removed, or where it cannot be, a folder of our own is made for the one placing.
+// Whatever stands under the name and is no plain file (a link, a pipe, an empty folder) is
+// removed first: nothing is ever written through it. A plain file there is replaced, or
+// kept when keepPlain (Occupied then).
 Placed PlaceFile(const std::string& folder, const std::string& name, std::string_view bytes,
                  bool keepPlain = false, std::string* why = nullptr);
 
@@ -144,5 +146,10 @@ void PauseRepainting(int ms);
 // puts a file system that refuses such files in place of the system's. nullptr: the system.
 using UnnamedOpen = int (*)(int dirFd, int flags, unsigned mode);
 void SetUnnamedOpen(UnnamedOpen open);
+
+// Called with the path of a file written in the driver's own subfolder, right before it is
+// renamed into place; a test does there what another account could. nullptr: nothing.
+using BeforeRename = void (*)(const std::string& path);
+void SetBeforeRename(BeforeRename hook);
 
 }  // namespace vido

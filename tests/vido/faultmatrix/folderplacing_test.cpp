@@ -9,13 +9,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,10 +28,12 @@
 #include <vector>
 
 #include "runtime/text.h"
+#include "tests/support/anotheraccount.h"
 #include "tests/support/colibriregister.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/namewatch.h"
 #include "tests/support/nounnamedfiles.h"
+#include "tests/support/swappedbeforerename.h"
 #include "tests/support/testmount.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/faultmatrix/quickcomtrade.h"
@@ -59,6 +60,102 @@ protected:
                                   dokId + "' order by s.dokstav"))
             out.push_back(r[0] + " | " + r[1] + " | " + r[2]);
         return out;
+    }
+
+    // A sale on each folder family, the device program under another account, on a share (no
+    // files without a name) with the staging folder on another disk: every file goes by the
+    // driver's own subfolder and is renamed in. The start of ComTrade and Link gets its
+    // answer, and each family prints the sale that is stored, line for line. shared readies
+    // the folder the program watches, after looks at it once the program has ended.
+    void SaleWithTheProgramAs(const vt::AnotherAccount& account,
+                              const std::function<void(const std::string&)>& shared,
+                              const std::function<void(const std::string&)>& after) {
+        vt::NoUnnamedFiles share;
+        const struct {
+            const char* cls;
+            const char* family;
+            std::function<std::unique_ptr<vido::TFpDriver>()> make;
+        } families[] = {
+            {"TFpComTrade", "ComTrade", [] { return std::make_unique<fm::QuickComTrade>(); }},
+            {"TFpLink", "Link", [] { return std::make_unique<vido::TFpLink>(); }},
+            {"TFpColibri", "Colibri", [] { return std::make_unique<vido::TFpColibri>(); }},
+        };
+        int n = 80;
+        for (const auto& f : families) {
+            SCOPED_TRACE(f.cls);
+            // The program's folder and journal, its account's to write; the staging folder on
+            // another disk.
+            QTemporaryDir base, elsewhere("/dev/shm/vido-XXXXXX");
+            ASSERT_TRUE(base.isValid() && elsewhere.isValid());
+            const std::string folder = base.filePath("ex").toStdString();
+            const std::string journal = base.filePath("journal.txt").toStdString();
+            fs::create_directory(folder);
+            std::ofstream(journal).close();
+            fs::permissions(base.path().toStdString(), fs::perms(0755));
+            shared(folder);
+            fs::permissions(journal, fs::perms(0666));
+            fs::create_directory(elsewhere.path().toStdString() + "/Temp");
+            SysApp->SetNoIVar("Path", elsewhere.path().toStdString());
+
+            QProcess program;
+            account.Start(program, VIDO_FPSIM,
+                          {"--family", f.family, "--folder", QString::fromStdString(folder),
+                           QString::fromStdString(journal)});
+            ASSERT_TRUE(program.waitForStarted(10000));
+            ASSERT_TRUE(program.waitForReadyRead(30000)) << "the device program started";
+            EXPECT_EQ(program.readLine().trimmed().toStdString(), folder);
+
+            std::optional<vt::FakeClock> fast;  // a Link request unread is not waited for 30 s
+            if (std::string(f.cls) == "TFpLink") fast.emplace(50);
+            driver = std::make_unique<Watched>(f.make(), [](const rt::Value&) {});
+            driver->Init({folder, {}, 2, 19200, {}});
+            driver->Create();
+            boxes.Clear();
+            EXPECT_TRUE(driver->Open()) << "the start command answered";
+            EXPECT_EQ(driver->Vreme().first, rt::Date::Today()) << "the clock read";
+            auto& w = Open();
+            const std::string dokId = w.DokId;
+            RingUp(w, ++n);
+            End(w);
+            const bool closed = w.DokId != dokId;
+            EXPECT_TRUE(closed) << "stored";
+            EXPECT_EQ(boxes.Messages().size(), 0u)
+                << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
+            window.reset();
+            driver->Close();
+            driver.reset();
+            fast.reset();
+
+            // Ended, the program has written all it printed.
+            program.closeWriteChannel();
+            ASSERT_TRUE(program.waitForFinished(30000));
+            std::vector<std::string> printed;
+            std::ifstream in(journal);
+            for (std::string line; std::getline(in, line);) {
+                const std::size_t x = line.find(" x ");
+                if (x == std::string::npos) continue;
+                const std::string left = line.substr(0, x);  // name, quantity
+                const std::size_t blank = left.rfind(' ');
+                const std::string right = line.substr(x + 3);  // price = amount tax
+                printed.push_back(rt::AllTrim(left.substr(0, blank)) + " | " +
+                                  left.substr(blank + 1) + " | " +
+                                  right.substr(0, right.find(' ')));
+            }
+            std::vector<std::string> stored;
+            for (const auto& r :
+                 Rows("select rtrim(a.naziv), s.kol::numeric(14,3)::text, "
+                      "s.cena::text from " +
+                      Year() + ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" +
+                      dokId + "' order by s.dokstav"))
+                stored.push_back(r[0] + " | " + r[1] + " | " + r[2]);
+            EXPECT_EQ(stored.size(), 3u);
+            EXPECT_EQ(printed, stored) << "printed what is stored, line for line";
+            after(folder);
+            // A sale left open goes: the next family's is a sale of its own.
+            if (!closed)
+                Exec("delete from " + Year() + ".vido_stav where dokid='" + dokId +
+                     "'; delete from vido_fiskal_stav; delete from vido_fiskal;");
+        }
     }
 };
 
@@ -188,98 +285,46 @@ TEST_F(FolderPlacing, APlacingThatCannotSucceedIsToldOnceAndTheSaleStays) {
 
 // The device program under another account, on a share (no files without a name) with the
 // staging folder on another disk: every file goes by the driver's own subfolder and is
-// renamed in, and the program reads it as it reads any file given it. The start of ComTrade
-// and Link gets its answer, and each family prints the sale that is stored, line for line.
+// renamed in, and the program reads it as it reads any file given it.
 TEST_F(FolderPlacing, ADeviceProgramUnderAnotherAccountReadsWhatIsPlaced) {
-    if (::geteuid() != 0) GTEST_SKIP() << "running the device program as another user needs root";
-    const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody) GTEST_SKIP() << "no user \"nobody\" to run the device program as";
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (setpriv.isEmpty()) GTEST_SKIP() << "no setpriv to run the device program as another user";
-    vt::NoUnnamedFiles share;
-    const struct {
-        const char* cls;
-        const char* family;
-        std::function<std::unique_ptr<vido::TFpDriver>()> make;
-    } families[] = {
-        {"TFpComTrade", "ComTrade", [] { return std::make_unique<fm::QuickComTrade>(); }},
-        {"TFpLink", "Link", [] { return std::make_unique<vido::TFpLink>(); }},
-        {"TFpColibri", "Colibri", [] { return std::make_unique<vido::TFpColibri>(); }},
+    const vt::AnotherAccount account;
+    if (!account.IsValid()) GTEST_SKIP() << account.Why();
+    SaleWithTheProgramAs(
+        account, [](const std::string& folder) { fs::permissions(folder, fs::perms(0777)); },
+        [](const std::string&) {});
+}
+
+// The folder the device program watches is shared by every account (its account's, mode
+// 1777), and that account made the driver's own subfolder first, open to all, with a file of
+// its own in it; at every file written, before its rename, the account tries to put its own
+// bytes under the name. The subfolder is not used and nothing is swapped: each family prints
+// the sale that is stored, line for line, and the account's file stays as it was.
+TEST_F(FolderPlacing, AnotherAccountsSubfolderIsNotUsed) {
+    const vt::AnotherAccount account;
+    if (!account.IsValid()) GTEST_SKIP() << account.Why();
+    const auto theirs = [&](const std::string& path) {
+        EXPECT_EQ(::chown(path.c_str(), account.Uid(), account.Gid()), 0) << path;
     };
-    int n = 80;
-    for (const auto& f : families) {
-        SCOPED_TRACE(f.cls);
-        // The program's folder and journal, its account's to write; the staging folder on
-        // another disk.
-        QTemporaryDir base, elsewhere("/dev/shm/vido-XXXXXX");
-        ASSERT_TRUE(base.isValid() && elsewhere.isValid());
-        const std::string folder = base.filePath("ex").toStdString();
-        const std::string journal = base.filePath("journal.txt").toStdString();
-        fs::create_directory(folder);
-        std::ofstream(journal).close();
-        fs::permissions(base.path().toStdString(), fs::perms(0755));
-        fs::permissions(folder, fs::perms(0777));
-        fs::permissions(journal, fs::perms(0666));
-        fs::create_directory(elsewhere.path().toStdString() + "/Temp");
-        SysApp->SetNoIVar("Path", elsewhere.path().toStdString());
-
-        QProcess program;
-        program.start(setpriv, {"--reuid=" + QString::number(nobody->pw_uid),
-                                "--regid=" + QString::number(nobody->pw_gid), "--clear-groups",
-                                VIDO_FPSIM, "--family", f.family, "--folder",
-                                QString::fromStdString(folder), QString::fromStdString(journal)});
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(program.waitForReadyRead(30000)) << "the device program started";
-        EXPECT_EQ(program.readLine().trimmed().toStdString(), folder);
-
-        std::optional<vt::FakeClock> fast;  // a Link request unread is not waited for 30 s
-        if (std::string(f.cls) == "TFpLink") fast.emplace(50);
-        driver = std::make_unique<Watched>(f.make(), [](const rt::Value&) {});
-        driver->Init({folder, {}, 2, 19200, {}});
-        driver->Create();
-        boxes.Clear();
-        EXPECT_TRUE(driver->Open()) << "the start command answered";
-        EXPECT_EQ(driver->Vreme().first, rt::Date::Today()) << "the clock read";
-        auto& w = Open();
-        const std::string dokId = w.DokId;
-        RingUp(w, ++n);
-        End(w);
-        const bool closed = w.DokId != dokId;
-        EXPECT_TRUE(closed) << "stored";
-        EXPECT_EQ(boxes.Messages().size(), 0u)
-            << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
-        window.reset();
-        driver->Close();
-        driver.reset();
-        fast.reset();
-
-        // Ended, the program has written all it printed.
-        program.closeWriteChannel();
-        ASSERT_TRUE(program.waitForFinished(30000));
-        std::vector<std::string> printed;
-        std::ifstream in(journal);
-        for (std::string line; std::getline(in, line);) {
-            const std::size_t x = line.find(" x ");
-            if (x == std::string::npos) continue;
-            const std::string left = line.substr(0, x);  // name, quantity
-            const std::size_t blank = left.rfind(' ');
-            const std::string right = line.substr(x + 3);  // price = amount tax
-            printed.push_back(rt::AllTrim(left.substr(0, blank)) + " | " + left.substr(blank + 1) +
-                              " | " + right.substr(0, right.find(' ')));
-        }
-        std::vector<std::string> stored;
-        for (const auto& r :
-             Rows("select rtrim(a.naziv), s.kol::numeric(14,3)::text, "
-                  "s.cena::text from " +
-                  Year() + ".vido_stav s join artikli a on a.sifra=s.sifra where s.dokid='" +
-                  dokId + "' order by s.dokstav"))
-            stored.push_back(r[0] + " | " + r[1] + " | " + r[2]);
-        EXPECT_EQ(stored.size(), 3u);
-        EXPECT_EQ(printed, stored) << "printed what is stored, line for line";
-        // A sale left open goes: the next family's is a sale of its own.
-        if (!closed)
-            Exec("delete from " + Year() + ".vido_stav where dokid='" + dokId +
-                 "'; delete from vido_fiskal_stav; delete from vido_fiskal;");
+    vt::SwappedBeforeRename swap(account);
+    SaleWithTheProgramAs(
+        account,
+        [&](const std::string& folder) {
+            const std::string own = folder + "/.vido-temp";
+            fs::create_directory(own);
+            std::ofstream(own + "/theirs.txt") << "THEIRS";
+            for (const std::string& path : {folder, own, own + "/theirs.txt"}) theirs(path);
+            fs::permissions(folder, fs::perms(01777));
+            fs::permissions(own, fs::perms(0777));
+        },
+        [](const std::string& folder) {
+            std::ifstream in(folder + "/.vido-temp/theirs.txt");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "THEIRS");
+        });
+    EXPECT_GT(swap.Written(), 0) << "the files went by a subfolder";
+    EXPECT_EQ(swap.Swapped(), 0) << "another account put its bytes in";
+    for (const struct stat& used : swap.Folders()) {
+        EXPECT_EQ(used.st_uid, ::geteuid());
+        EXPECT_EQ(used.st_mode & 077, 0u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,9 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/anotheraccount.h"
 #include "tests/support/namewatch.h"
 #include "tests/support/nounnamedfiles.h"
 #include "tests/support/registryfile.h"
+#include "tests/support/swappedbeforerename.h"
 #include "tests/support/testmount.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
@@ -543,6 +546,92 @@ TEST_F(PlaceFileTest, EveryRoutePlacesTheFileWithOneMode) {
     SysApp->SetNoIVar("Path", saved);
 }
 
+// On a share (no files without a name) a file is written in the driver's own subfolder and
+// renamed in. In a folder shared by every account (mode 1777) that subfolder may have been
+// made first by another account, or left open to others: it is not used, so another account
+// that puts a file of its own under the written file's name before the rename cannot, and
+// what is placed is ours; placed, or staged on another disk and copied. Another account's
+// files stay as they are, and nothing of ours is left beside the file.
+TEST_F(PlaceFileTest, APrivateFolderNotOurOwnIsNotUsed) {
+    vt::AnotherAccount other;
+    if (!other.IsValid()) GTEST_SKIP() << other.Why();
+    vt::NoUnnamedFiles share;
+    if (!SysApp) SysApp = vido::TType::New();
+    const rt::Value saved = SysApp->Get("Path");
+    QTemporaryDir elsewhere("/dev/shm/vido-XXXXXX");
+    ASSERT_TRUE(elsewhere.isValid());
+    const std::string staging = elsewhere.path().toStdString();
+    fs::create_directories(staging + "/Temp");
+    SysApp->SetNoIVar("Path", staging);
+    fs::permissions(dir.path().toStdString(), fs::perms(0755));  // the other account gets in
+    const std::string folder = dir.filePath("ex").toStdString();
+    const std::string own = folder + "/.vido-temp";
+    const std::string bytes = "0_2_2";
+    struct Way {
+        const char* name;
+        std::function<vido::Placed()> put;
+    } ways[] = {
+        {"placed", [&] { return vido::PlaceFile(folder, "MainIn.Dat", bytes); }},
+        {"staged on another disk and copied",
+         [&] { return vido::StageAndCopy(folder, "MainIn.Dat", bytes); }},
+    };
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        bool theirFile;  // another account's file in it
+        bool used;
+    } cases[] = {
+        {"another account's, open to all", other.Uid(), 0777, false, false},
+        {"another account's, its own alone", other.Uid(), 0700, false, false},
+        {"another account's with its file, open to all", other.Uid(), 0777, true, false},
+        {"ours, open to all", ::geteuid(), 0777, false, false},
+        {"ours, open to read", ::geteuid(), 0755, false, false},
+        {"ours alone", ::geteuid(), 0700, false, true},
+    };
+    for (const auto& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+            fs::create_directory(folder);
+            fs::permissions(folder, fs::perms(01777));
+            fs::create_directory(own);
+            if (c.theirFile) {
+                std::ofstream(own + "/theirs.txt") << "THEIRS";
+                ASSERT_EQ(::chown((own + "/theirs.txt").c_str(), c.owner, other.Gid()), 0);
+            }
+            ASSERT_EQ(::chown(own.c_str(), c.owner, other.Gid()), 0);
+            ASSERT_EQ(::chmod(own.c_str(), c.mode), 0);
+            struct stat premade {};
+            ASSERT_EQ(::lstat(own.c_str(), &premade), 0);
+
+            {
+                vt::SwappedBeforeRename swap(other);
+                EXPECT_EQ(way.put(), vido::Placed::Done);
+                ASSERT_EQ(swap.Written(), 1) << "written in a folder and renamed in";
+                EXPECT_EQ(swap.Swapped(), 0) << "another account put its file under the name";
+                const struct stat& used = swap.Folders().front();
+                EXPECT_EQ(used.st_uid, ::geteuid()) << "written in a folder of ours";
+                EXPECT_EQ(used.st_mode & 077, 0u) << "open to no other account";
+                if (c.used) {
+                    EXPECT_EQ(used.st_ino, premade.st_ino) << "ours alone is used";
+                }
+            }
+            struct stat file {};
+            ASSERT_EQ(::lstat((folder + "/MainIn.Dat").c_str(), &file), 0);
+            EXPECT_EQ(file.st_uid, ::geteuid());
+            EXPECT_EQ(Slurp(folder + "/MainIn.Dat"), bytes) << "what is placed is ours";
+            if (c.theirFile) {
+                EXPECT_EQ(Slurp(own + "/theirs.txt"), "THEIRS") << "their file stays";
+            }
+            EXPECT_EQ(Entries(folder), (std::vector<std::string>{".vido-temp", "MainIn.Dat"}));
+            EXPECT_TRUE(Entries(staging + "/Temp").empty());
+        }
+    }
+    SysApp->SetNoIVar("Path", saved);
+}
+
 // Why a placing failed, in the cashier's words, blamed on the folder that refused it: a
 // folder on a read-only disk, a full disk, and the driver's own subfolder read-only on a
 // share; placed, or staged on another disk and copied. Real disks: mounted for the test.
@@ -573,6 +662,7 @@ TEST_F(PlaceFileTest, AFailedPlacingGivesItsReasonInWords) {
         {"the driver's own subfolder read-only, on a share",
          [&] {
              fs::create_directory(own);
+             fs::permissions(own, fs::perms::owner_all);  // ours alone, so it is used
              return vt::TestMount::ReadOnly(own);
          },
          true, own + ": disk je samo za citanje"},
