@@ -453,7 +453,8 @@ def scanned_ahead(p, db, sim):
     codes = [(KNOWN, NEW, REPRICED)[i % 3] for i in range(SCANNED)]
     first_total = print_slowly(
         p, db, sim, first,
-        lambda: p.xdo("type", "--delay", "40", "".join(a.code + "\n" for a in codes)), within=False)
+        lambda: p.xdo("key", "--delay", "40", *[k for a in codes for k in (*a.code, "Return")]),
+        within=False)
     nxt = next_receipt(db, first, SCANNED)
     got = [r[0] for r in mr.lines(db, nxt)]
     assert got == [sifra_of(db, a) for a in codes], got
