@@ -66,6 +66,7 @@ AHEAD_MS = 8000  # each sale line while keys are typed ahead: the typing ends we
 # An article that only a key typed ahead and dropped could ring.
 AHEAD = Article("1000", "VINO", None, "500.00")
 SCANNED = 50  # codes a scanner types right after a closing
+SCANNED_CASH = "10000"  # what pays for them
 WAIT_WINDOW = "Fiskalni uredjaj"  # the caption of the window a wait on the device shows
 
 
@@ -420,14 +421,14 @@ def typed_ahead(p, db, sim, shots, pay):
     nxt = next_receipt(db, first, 1)
     w = p.wait_window("Naplata racuna")
     p.screenshot(os.path.join(shots, f"typed_ahead_{'pay' if pay else 'esc'}.png"))
-    printed = [((KNOWN,), first_total)]
+    printed = [((KNOWN,), first_total, CASH)]
     if pay:
         total = total_of(db, nxt)
         p.focus(w)
         p.type(CASH)
         p.key("End")
         assert stored(db, nxt) == [[total, CASH + ".00", "true"]]
-        printed.append(((NEW,), total))
+        printed.append(((NEW,), total, CASH))
     else:
         p.key("Escape")
         p.wait_gone("Naplata racuna")
@@ -441,7 +442,7 @@ def typed_ahead(p, db, sim, shots, pay):
     assert db.scalar(f"select count(*) from vido_stav where sifra={quoted(sifra_of(db, AHEAD))}") == "0"
     total = total_of(db, last)
     assert close_cash(p, db, last) == [[total, CASH + ".00", "true"]]
-    printed.append((tuple(want), total))
+    printed.append((tuple(want), total, CASH))
     return printed
 
 
@@ -459,8 +460,8 @@ def scanned_ahead(p, db, sim):
     got = [r[0] for r in mr.lines(db, nxt)]
     assert got == [sifra_of(db, a) for a in codes], got
     total = total_of(db, nxt)
-    assert close_cash(p, db, nxt) == [[total, CASH + ".00", "true"]]
-    return [((KNOWN,), first_total), (tuple(codes), total)]
+    assert close_cash(p, db, nxt, cash=SCANNED_CASH) == [[total, SCANNED_CASH + ".00", "true"]]
+    return [((KNOWN,), first_total, CASH), (tuple(codes), total, SCANNED_CASH)]
 
 
 def ahead(p, db, main_w, sim, shots):
@@ -494,13 +495,13 @@ def receipts(journal):
     return out
 
 
-def check_receipt(lines, articles, total):
+def check_receipt(lines, articles, total, cash=CASH):
     """The receipt's lines with their prices, its total and the cash payment."""
     text = "\n".join(lines)
     for a in articles:
         assert any(a.name in l and re.search(rf"\b{re.escape(a.price)}\b", l) for l in lines), (a, text)
     assert f"UKUPNO {total}" in lines, (total, text)
-    paid = [l for l in lines if re.fullmatch(rf"\S+ ({re.escape(CASH)}\.00|{re.escape(total)})", l)
+    paid = [l for l in lines if re.fullmatch(rf"\S+ ({re.escape(cash)}\.00|{re.escape(total)})", l)
             and not l.startswith(("UKUPNO", "CEK", "KARTICA", "VIRMAN"))]
     assert paid, ("no cash payment", text)
 
@@ -580,8 +581,8 @@ def main():
         # the timed ones, the two of the slow device and those of the keys typed ahead.
         killed = len(mid[1]) if mid else 0
         assert len(got) == 1 + 1 + killed + 1 + ROUNDS + len(slow_totals) + len(ahead_printed), journal
-        for receipt, (articles, ahead_total) in zip(got[len(got) - len(ahead_printed):], ahead_printed):
-            check_receipt(receipt, articles, ahead_total)
+        for receipt, (articles, ahead_total, cash) in zip(got[len(got) - len(ahead_printed):], ahead_printed):
+            check_receipt(receipt, articles, ahead_total, cash)
         got = got[:len(got) - len(ahead_printed)]
         check_receipt(got[0], (KNOWN._replace(price=KNOWN.old), REPRICED._replace(price=REPRICED.old)),
                       first_total)

@@ -212,7 +212,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e == delivering_) return false;
+        // A kept key on its way, and the keys the program sends while it acts on one (the
+        // sale window hands a character to its search field): none is the cashier's typing.
+        if (e == delivering_ || (delivering_ && !e->spontaneous())) return false;
         if (e->type() == QEvent::Show) {
             // Keys typed before a box or question came up are for no part of it.
             if (!kept_.empty() && IsBox(watched, *e)) Drop();
@@ -279,10 +281,9 @@ private:
     void Keep(QObject* watched, const QEvent& e) {
         KeptKey key;
         key.event.reset(e.clone());
-        // Sent to a widget, or to a window of the window system, which gives it to the focus.
-        QWidget* typedIn = qobject_cast<QWidget*>(watched);
-        if (!typedIn) typedIn = QApplication::focusWidget();
-        key.window = KeyWindow(typedIn ? typedIn : WidgetOf(watched));
+        // The window the window system gave it to (or the widget it was sent to).
+        QWidget* typedIn = WidgetOf(watched);
+        key.window = KeyWindow(typedIn ? typedIn : QApplication::focusWidget());
         key.modal = QApplication::activeModalWidget();
         key.underModal = key.modal != nullptr;
         if (SaleKeys* sale = SaleKeysOf(key.window)) key.sale = sale->SaleTypedFor();
@@ -407,7 +408,7 @@ private:
     std::deque<KeptKey> kept_;
     int pulsing_ = 0;
     bool filtering_ = false;
-    QEvent* delivering_ = nullptr;  // a kept key on its way: not kept again
+    QEvent* delivering_ = nullptr;  // a kept key on its way
     QPointer<QWidget> modalAtPulse_;
     QTimer settle_;
 };

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/keys.h"
 #include "tests/support/waitwatch.h"
 #include "tests/vido/shell/register_fixture.h"
 #include "vido/shell/devicewait.h"
@@ -274,6 +275,48 @@ TEST_F(DeviceWaitAlone, AKeyTypedAfterAWaitNeverOvertakesThoseKeptDuringIt) {
     QCoreApplication::processEvents();
     EXPECT_EQ(sale.field->text().toStdString(), "123");
     EXPECT_TRUE(sale.dropped.empty());
+}
+
+// Hands a key typed on one widget to another, which takes the focus, as the sale window's
+// main loop hands a character typed outside its search field to that field.
+class HandOn : public QObject {
+public:
+    HandOn(QWidget* from, QWidget* to) : from_(from), to_(to) { qApp->installEventFilter(this); }
+    ~HandOn() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != from_ || e->type() != QEvent::KeyPress || to_->hasFocus()) return false;
+        const platform::KeyCode k = platform::KeyCodeOf(*static_cast<QKeyEvent*>(e));
+        to_->setFocus();
+        platform::SendKey(to_, k.code, k.isChar);
+        return true;
+    }
+
+private:
+    QWidget* from_;
+    QWidget* to_;
+};
+
+// A kept key the program hands on to another widget as it acts on it arrives there in its
+// turn, not after the keys kept behind it.
+TEST_F(DeviceWaitAlone, AKeptKeyHandedOnKeepsItsTurn) {
+    SaleWindow sale;
+    ASSERT_TRUE(sale.Up());
+    auto* other = new QLineEdit(&sale);
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([other] { return other->hasFocus(); }, 5000));
+    {
+        DeviceWait wait("odgovor na stavku racuna", 5'000);
+        Type(other, "125");
+        DeviceWait::Pause(20);
+        EXPECT_TRUE(DeviceWait::KeysKept());
+    }
+    HandOn hand(other, sale.field);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sale.field->text().toStdString(), "125");
+    EXPECT_EQ(other->text().toStdString(), "");
 }
 
 // A box or question that comes up after keys were typed takes none of them, nor does the
