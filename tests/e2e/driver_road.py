@@ -336,34 +336,21 @@ def slow_closing(p, db, main_w, sim, shots):
     gone, is rung on the next receipt once this one is stored, and the sale window has the
     focus again. The two receipts' totals."""
     dokid = ring(p, db, (KNOWN,))
-    total = total_of(db, dokid)
-    sim.control(f"slow-lines {SLOW_MS}")
     waited = []
-    try:
-        p.key("End")
-        w = p.wait_window("Naplata racuna")
-        p.focus(w)
-        p.type(CASH)
-        p.key("End")
-        p.wait_gone("Naplata racuna")
+
+    def watch():
+        if p.xdo("search", "--onlyvisible", "--name", WAIT_WINDOW).stdout.split():
+            if not waited:
+                p.screenshot(os.path.join(shots, "slow_device_wait.png"))
+            waited.append(True)
+
+    def typing():
         p.type(NEW.code)
         p.key("Return")
-
-        def done():
-            if p.xdo("search", "--onlyvisible", "--name", WAIT_WINDOW).stdout.split():
-                if not waited:
-                    p.screenshot(os.path.join(shots, "slow_device_wait.png"))
-                waited.append(True)
-            return db.sql(f"select iznos::text, pl_got::text, stt_fp::text from vido_dok "
-                          f"where dokid={quoted(dokid)}")
-        assert h.wait_for(done, f"the stored receipt {dokid}") == [[total, CASH + ".00", "true"]]
-    finally:
-        sim.control("slow-lines 0")
+    total = print_slowly(p, db, sim, dokid, typing, ms=SLOW_MS, within=False, watch=watch)
     assert waited, "the slow device's wait window was not seen"
-    sifra = db.scalar(f"select rtrim(sifra) from artikli where orgsifra='000{NEW.code}'")
-    nxt = h.wait_for(lambda: (lambda d: d if d and d != dokid and mr.lines(db, d) else None)(
-        mr.open_receipt(db)), "the article typed during the closing")
-    assert [r[0] for r in mr.lines(db, nxt)] == [sifra], mr.lines(db, nxt)
+    nxt = next_receipt(db, dokid, 1)
+    assert [r[0] for r in mr.lines(db, nxt)] == [sifra_of(db, NEW)], mr.lines(db, nxt)
     active = p.xdo("getactivewindow").stdout.strip()
     assert active == main_w, ("the sale window has not the focus back",
                               p.xdo("getwindowfocus", "getwindowname").stdout)
@@ -376,12 +363,12 @@ def sifra_of(db, a):
     return db.scalar(f"select rtrim(sifra) from artikli where orgsifra='{a.code.zfill(6)}'")
 
 
-def print_slowly(p, db, sim, dokid, typing, within=True):
-    """The receipt on screen paid in cash on a slow device, `typing` typed as it begins to print
-    (within: all of it while it prints, the device's wait window still up after it); once it is
-    stored, the device is quick again."""
+def print_slowly(p, db, sim, dokid, typing, ms=AHEAD_MS, within=True, watch=lambda: None):
+    """The receipt on screen paid in cash on a device that takes ms a sale line, `typing` typed
+    as it begins to print (within: all of it while it prints, the device's wait window still up
+    after it), `watch` looked at until it is stored; then the device is quick again. Its total."""
     total = total_of(db, dokid)
-    sim.control(f"slow-lines {AHEAD_MS}")
+    sim.control(f"slow-lines {ms}")
     try:
         p.key("End")
         w = p.wait_window("Naplata racuna")
@@ -392,7 +379,12 @@ def print_slowly(p, db, sim, dokid, typing, within=True):
         typing()
         assert not within or p.xdo("search", "--onlyvisible", "--name", WAIT_WINDOW).stdout.split(), \
             "the keys were not all typed while the receipt printed"
-        assert stored(db, dokid) == [[total, CASH + ".00", "true"]]
+
+        def done():
+            watch()
+            return db.sql(f"select iznos::text, pl_got::text, stt_fp::text from vido_dok "
+                          f"where dokid={quoted(dokid)}")
+        assert h.wait_for(done, f"the stored receipt {dokid}") == [[total, CASH + ".00", "true"]]
     finally:
         sim.control("slow-lines 0")
     return total
