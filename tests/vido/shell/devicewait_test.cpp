@@ -145,6 +145,7 @@ TEST_F(DeviceWaitAlone, AWaitInsideAnotherShowsNoMoreThanThatOneHasLeft) {
         EXPECT_LE(shown(), 3);
         EXPECT_GE(shown(), (4'000 - waited + 999) / 1000);
     }
+    EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWatch::Window(); }, 5000));
 }
 
 // A run of quick exchanges shows nothing, however long the work they make up; the waits of one
@@ -304,6 +305,7 @@ TEST_F(DeviceWaitAlone, AKeptKeyHandedOnKeepsItsTurn) {
     SaleWindow sale;
     ASSERT_TRUE(sale.Up());
     auto* other = new QLineEdit(&sale);
+    other->show();
     other->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([other] { return other->hasFocus(); }, 5000));
     {
