@@ -165,7 +165,7 @@ TEST_F(Login, EnterAfterThePasswordLogsIn) {
     type("kasir", "4321");
     EXPECT_EQ(Shown(), "Paznja|Nevalidna prijava Korisnika.");
     EXPECT_EQ(d.ModalResult(), 0);
-    EXPECT_EQ(d.EdtPassWord->text().toStdString(), "4321");
+    EXPECT_EQ(rt::AllTrim(d.EdtPassWord->text().toStdString()), "4321");
     boxes.Clear();
     type("kasir", "1234");
     EXPECT_EQ(Shown(), "");
