@@ -212,14 +212,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        // A kept key on its way, and the keys the program sends while it acts on one (the
-        // sale window hands a character to its search field): none is the cashier's typing.
-        if (e == delivering_ || (delivering_ && !e->spontaneous())) return false;
         if (e->type() == QEvent::Show) {
             // Keys typed before a box or question came up are for no part of it.
             if (!kept_.empty() && IsBox(watched, *e)) Drop();
             return false;
         }
+        // A kept key on its way, and the keys the program sends while it acts on one (the
+        // sale window hands a character to its search field): none is the cashier's typing.
+        if (e == delivering_ || (delivering_ && !e->spontaneous())) return false;
         // A window that came up meanwhile (a box of a timer's) is no part of the wait.
         const bool waiting = pulsing_ > 0 && QApplication::activeModalWidget() == modalAtPulse_;
         // Keys typed while others are kept go after them, never before.
@@ -250,7 +250,12 @@ protected:
 private:
     Waits() {
         settle_.setInterval(kSettleEveryMs);
-        connect(&settle_, &QTimer::timeout, this, [this] { Settle(); });
+        // Posted, not run in the timer's own call: a kept key that opens a dialog runs the
+        // dialog's event loop inside that call, where the timer would not fire again.
+        connect(&settle_, &QTimer::timeout, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { Settle(); }, Qt::QueuedConnection);
+        });
     }
 
     WaitWindow::Lines Lines() const {
