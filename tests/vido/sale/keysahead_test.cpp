@@ -52,6 +52,9 @@ TEST_F(KeysAhead, TypedWhileTheReceiptPrintsTheyReachTheNextSaleOrNothing) {
         SlowFp device;
         device.completes = completes;
         window.reset();
+        // A receipt the case before left open is none of this one's.
+        Exec("delete from posl" + year + ".vido_stav s where not exists (select 1 from posl" +
+             year + ".vido_dok d where d.kid = s.kid and d.dokid = s.dokid)");
         auto& w = Open(&device);
         device.typedOn = w.edtPretraga;
         Search("123");
