@@ -267,7 +267,7 @@ TEST_F(DeviceWaitAlone, AKeyTypedAfterAWaitNeverOvertakesThoseKeptDuringIt) {
     {
         DeviceWait wait("odgovor na stavku racuna", 5'000);
         Type(sale.field, "12");
-        DeviceWait::Pause(20);
+        DeviceWait::Paint();  // taken in, not yet given out
         EXPECT_TRUE(DeviceWait::KeysKept());
         EXPECT_EQ(sale.field->text().toStdString(), "");
     }
@@ -351,21 +351,24 @@ TEST_F(DeviceWaitAlone, KeysTypedBeforeABoxCameUpAreDroppedAndTold) {
     EXPECT_EQ(sale.dropped, (std::vector<std::string>{"1000 Enter"}));
 }
 
-// Keys typed in a dialog that went before they were given out reach no other window.
-TEST_F(DeviceWaitAlone, KeysTypedInADialogThatWentReachNoOtherWindow) {
+// Keys typed in a window that went before they were given out (a tool window over the sale
+// window, closed meanwhile) reach no other window.
+TEST_F(DeviceWaitAlone, KeysTypedInAWindowThatWentReachNoOtherWindow) {
     SaleWindow sale;
     ASSERT_TRUE(sale.Up());
-    QDialog dialog(&sale);
-    auto* field = new QLineEdit(&dialog);
-    QTimer::singleShot(0, &dialog, [&] {
-        field->setFocus();
+    QWidget tool(&sale, Qt::Tool);
+    auto* field = new QLineEdit(&tool);
+    tool.show();
+    QApplication::setActiveWindow(&tool);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 5000));
+    {
         DeviceWait wait("odgovor uredjaja", 5'000);
         Type(field, "55", true);
-        DeviceWait::Pause(20);
+        DeviceWait::Paint();
         EXPECT_TRUE(DeviceWait::KeysKept());
-        dialog.accept();  // the wait's work ends the dialog
-    });
-    dialog.exec();
+        tool.hide();  // the wait's work closes it
+    }
     EXPECT_TRUE(QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(field->text().toStdString(), "");
