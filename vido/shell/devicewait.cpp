@@ -183,12 +183,16 @@ public:
     void Show() {
         if (!HasWindows() || !OnGuiThread()) return;
         const bool fresh = !window_;
-        if (fresh) window_ = std::make_unique<WaitWindow>();
+        if (fresh) {
+            under_ = QApplication::activeWindow();
+            window_ = std::make_unique<WaitWindow>();
+        }
         if (!window_->Say(Lines()) && !fresh) return;
         Place();
         if (fresh) {
             window_->show();
             shown_.start();
+            Filtering();
         }
         Settling();
     }
@@ -205,6 +209,7 @@ public:
         // Keys typed while it was up are kept before a box of the caller's may take them.
         Process();
         if (atOnce) window_.reset();
+        Filtering();
         Settling();
     }
 
@@ -220,6 +225,7 @@ protected:
         // A kept key on its way, and the keys the program sends while it acts on one (the
         // sale window hands a character to its search field): none is the cashier's typing.
         if (e == delivering_ || (delivering_ && !e->spontaneous())) return false;
+        if (OnWaitWindow(watched) && PassOn(watched, e)) return true;
         // A window that came up meanwhile (a box of a timer's) is no part of the wait.
         const bool waiting = pulsing_ > 0 && QApplication::activeModalWidget() == modalAtPulse_;
         // Keys typed while others are kept go after them, never before.
@@ -283,11 +289,43 @@ private:
         window_->move(pos);
     }
 
+    // A window manager may give the wait's window the keys all the same: they are the
+    // window's it came up over.
+    bool OnWaitWindow(QObject* watched) const {
+        QWidget* w = WidgetOf(watched);
+        return w && window_ && w->window() == window_.get();
+    }
+    QWidget* Under() const {
+        if (!under_) return nullptr;
+        return under_->focusWidget() ? under_->focusWidget() : under_.data();
+    }
+    // A key on the wait's window outside a wait, to the window under it; true when taken.
+    bool PassOn(QObject* watched, QEvent* e) {
+        const bool keeping =
+            (pulsing_ > 0 && QApplication::activeModalWidget() == modalAtPulse_) || !kept_.empty();
+        if (keeping) return false;  // kept as the window under it's (Keep)
+        switch (e->type()) {
+            case QEvent::ShortcutOverride: e->accept(); return true;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::InputMethod: {
+                QWidget* to = Under();
+                if (!to || to == WidgetOf(watched)) return true;
+                QEvent* outer = delivering_;
+                delivering_ = e;
+                QCoreApplication::sendEvent(to, e);
+                delivering_ = outer;
+                return true;
+            }
+            default: return false;
+        }
+    }
+
     void Keep(QObject* watched, const QEvent& e) {
         KeptKey key;
         key.event.reset(e.clone());
         // The window the window system gave it to (or the widget it was sent to).
-        QWidget* typedIn = WidgetOf(watched);
+        QWidget* typedIn = OnWaitWindow(watched) ? Under() : WidgetOf(watched);
         key.window = KeyWindow(typedIn ? typedIn : QApplication::focusWidget());
         key.modal = QApplication::activeModalWidget();
         key.underModal = key.modal != nullptr;
@@ -379,9 +417,9 @@ private:
         if (to && !text.empty()) to->KeysDropped(text);
     }
 
-    // The filter is up while a pulse runs or keys are kept.
+    // The filter is up while a pulse runs, keys are kept or the window is up.
     void Filtering() {
-        const bool wanted = HasWindows() && (pulsing_ > 0 || !kept_.empty());
+        const bool wanted = HasWindows() && (pulsing_ > 0 || !kept_.empty() || window_);
         if (wanted == filtering_) return;
         filtering_ = wanted;
         if (wanted) qApp->installEventFilter(this);
@@ -409,6 +447,7 @@ private:
     bool Seen() const { return !window_ || shown_.elapsed() >= DeviceWait::kShownAtLeastMs; }
 
     std::unique_ptr<WaitWindow> window_;
+    QPointer<QWidget> under_;  // active when the window came up
     QElapsedTimer shown_;
     std::deque<KeptKey> kept_;
     int pulsing_ = 0;
