@@ -321,6 +321,22 @@ TEST_F(DeviceWaitAlone, AKeptKeyHandedOnKeepsItsTurn) {
     EXPECT_EQ(other->text().toStdString(), "");
 }
 
+// A window manager may give the wait's window the keys, as it stays up a moment after the
+// wait: they go to the window it came up over.
+TEST_F(DeviceWaitAlone, KeysGivenToTheWaitsWindowGoToTheWindowUnderIt) {
+    SaleWindow sale;
+    ASSERT_TRUE(sale.Up());
+    {
+        DeviceWait wait("odgovor na stavku racuna", 5'000);
+        PulseUntilShown();
+    }
+    QWidget* up = WaitWatch::Window();
+    ASSERT_NE(up, nullptr) << "seen a moment, not flashed";
+    QTest::keyClicks(up, "12");
+    EXPECT_EQ(sale.field->text().toStdString(), "12");
+    EXPECT_TRUE(QTest::qWaitFor([] { return !WaitWatch::Window(); }, 5000));
+}
+
 // A box or question that comes up after keys were typed takes none of them, nor does the
 // window under it once it goes: they are dropped and the sale window says which. Keys typed
 // in the box are its own.
