@@ -183,10 +183,9 @@ public:
     void Show() {
         if (!HasWindows() || !OnGuiThread()) return;
         const bool fresh = !window_;
-        if (fresh) {
-            under_ = QApplication::activeWindow();
-            window_ = std::make_unique<WaitWindow>();
-        }
+        if (QWidget* active = QApplication::activeWindow(); active && active != window_.get())
+            under_ = active;
+        if (fresh) window_ = std::make_unique<WaitWindow>();
         if (!window_->Say(Lines()) && !fresh) return;
         Place();
         if (fresh) {
@@ -447,7 +446,7 @@ private:
     bool Seen() const { return !window_ || shown_.elapsed() >= DeviceWait::kShownAtLeastMs; }
 
     std::unique_ptr<WaitWindow> window_;
-    QPointer<QWidget> under_;  // active when the window came up
+    QPointer<QWidget> under_;  // active while the window is up
     QElapsedTimer shown_;
     std::deque<KeptKey> kept_;
     int pulsing_ = 0;
