@@ -63,6 +63,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Enter in the password field.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FillMenu();

@@ -64,8 +64,7 @@ TEST_F(FirstRun, EmptyTableToSettingsToLogin) {
         .Do(
             [](QWidget*) {
                 Enter("kasir");
-                Enter("1234");
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                Enter("1234");  // Enter after the password logs in
             },
             true);
     ASSERT_TRUE(vido::APPCONFIG());
