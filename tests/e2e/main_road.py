@@ -64,7 +64,7 @@ def login(p, shots):
     p.type("kasir")
     p.key("Return")
     p.type("1234")
-    p.key("Return")
+    p.key("Return", "Return")
     p.wait_gone("Prijava")
 
 

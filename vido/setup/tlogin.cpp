@@ -121,7 +121,6 @@ TLogIn::TLogIn(QWidget* parent)
     IcoFp->Activate = [this](QPoint pos, TIcon* icon) {
         Opcije->popup(icon->mapToGlobal(platform::ToQtPoint(pos, icon->height())));
     };
-    EdtPassWord->installEventFilter(this);
     connect(BtnOk, &QPushButton::clicked, this, [this] { Provera(); });
     connect(BtnCancel, &QPushButton::clicked, this,
             [this] { SetModalResult(platform::MRESULT_CANCEL); });
@@ -208,19 +207,6 @@ void TLogIn::Postavka() {
 }
 
 void TLogIn::BaseConfig() { RunServerDialog(this); }
-
-// Enter in the password goes on to "Prijavi se" and logs in there and then: name, Enter,
-// password, Enter. A refused attempt's box gives the focus back to the user name.
-bool TLogIn::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == EdtPassWord && e->type() == QEvent::KeyPress &&
-        platform::KeyCodeOf(*static_cast<QKeyEvent*>(e)).code == platform::K_ENTER) {
-        e->accept();
-        BtnOk->setFocus(Qt::TabFocusReason);
-        Provera();
-        return true;
-    }
-    return platform::Dialog::eventFilter(watched, e);
-}
 
 void TLogIn::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {

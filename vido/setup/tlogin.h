@@ -63,8 +63,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    // Enter in the password field.
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FillMenu();

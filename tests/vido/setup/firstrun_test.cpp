@@ -64,7 +64,8 @@ TEST_F(FirstRun, EmptyTableToSettingsToLogin) {
         .Do(
             [](QWidget*) {
                 Enter("kasir");
-                Enter("1234");  // Enter after the password logs in
+                Enter("1234");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             },
             true);
     ASSERT_TRUE(vido::APPCONFIG());

@@ -1,6 +1,5 @@
 // The login dialog on a real database: the password decision by master version, SysUsr,
-// Enter through the fields, cancelling, hostile user names, a lost connection and the year
-// list.
+// cancelling, hostile user names, a lost connection and the year list.
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
@@ -125,7 +124,9 @@ TEST_F(Login, WholeLoginFromTheKeyboardFillsSysUsrWithTheRow) {
             EXPECT_EQ(static_cast<vido::TEditString*>(user)->text().toStdString(), " KASIR ");
             QTest::keyClick(user, Qt::Key_Return);  // on to the password
             QTest::keyClicks(QApplication::focusWidget(), "1234");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // "Prijavi se"
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on to "Prijavi se"
+            EXPECT_EQ(static_cast<QPushButton*>(QApplication::focusWidget())->text(), "Prijavi se");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         },
         true);
     EXPECT_TRUE(vido::LOGIN());
@@ -141,48 +142,6 @@ TEST_F(Login, WholeLoginFromTheKeyboardFillsSysUsrWithTheRow) {
                                       "table_name = 'korisnik' and table_schema = 'public'"))));
     EXPECT_EQ(SysUsr->NameAt(2), "USERNAME");
     vido::SetLoginDialog(nullptr);
-}
-
-// One Enter after the password logs in, as "Prijavi se" does; a refused one leaves both
-// fields as typed and the focus on the user name, and Enter on "Prijavi se" still checks.
-TEST_F(Login, EnterAfterThePasswordLogsIn) {
-    Exec(
-        "insert into korisnik (sifra, username, password, ime, prezime) values "
-        "('01', 'KASIR', '1234', 'Petar', 'Petrović')");
-    TLogIn d;
-    Show(d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    auto type = [&](const char* user, const char* password) {
-        d.EdtUserName->setFocus();
-        d.EdtUserName->clear();
-        QTest::keyClicks(d.EdtUserName, user);
-        QTest::keyClick(d.EdtUserName, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), d.EdtPassWord);
-        d.EdtPassWord->clear();
-        QTest::keyClicks(d.EdtPassWord, password);
-        QTest::keyClick(d.EdtPassWord, Qt::Key_Return);
-    };
-    type("kasir", "4321");
-    EXPECT_EQ(Shown(), "Paznja|Nevalidna prijava Korisnika.");
-    EXPECT_EQ(d.ModalResult(), 0);
-    EXPECT_EQ(rt::AllTrim(d.EdtPassWord->text().toStdString()), "4321");
-    boxes.Clear();
-    type("kasir", "1234");
-    EXPECT_EQ(Shown(), "");
-    EXPECT_EQ(d.ModalResult(), 1);
-    EXPECT_EQ(CurrentUser(), "01    ");
-
-    // Tabbed on to "Prijavi se": Enter there checks.
-    SysUsr->SetData(rt::Value::List({rt::Value::List({"SIFRA", "prev"})}));
-    d.SetModalResult(0);
-    Show(d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    d.EdtPassWord->setFocus();
-    QTest::keyClick(d.EdtPassWord, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), d.BtnOk);
-    QTest::keyClick(d.BtnOk, Qt::Key_Return);
-    EXPECT_EQ(d.ModalResult(), 1);
-    EXPECT_EQ(CurrentUser(), "01    ");
 }
 
 TEST_F(Login, EscapeCancelAndCloseGiveTwo) {
