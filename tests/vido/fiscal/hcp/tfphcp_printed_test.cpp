@@ -38,7 +38,7 @@ TEST_F(PrintedTest, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
          9000,
          FpPrinted::Open},
         {"nothing sold", "000009", {}, false, false, 9000, FpPrinted::No},
-        {"device silent when asked", "000002", {}, false, true, 9000, FpPrinted::Unknown},
+        {"device silent when asked", "000002", {}, false, true, 9000, FpPrinted::Silent},
         {"no mark taken", "000002", {}, true, false, 9000, FpPrinted::Unknown},
     };
     int n = 0;
@@ -52,7 +52,7 @@ TEST_F(PrintedTest, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         sim.SetFaults({});
         // The mark is the day's takings so far.
         EXPECT_EQ(mark,
-                  c.markUnread ? vido::TFpDriver::kMarkUnread : printer.Model().Day().total.Para());
+                  c.markUnread ? vido::TFpDriver::kMarkSilent : printer.Model().Day().total.Para());
         sim.SetFaults(c.during);
         fp.Racun(&owner, dok, *vt::PaymentRecord(90, 100));
         sim.SetFaults({});

@@ -14,6 +14,7 @@
 #include "tests/vido/fiscal/hcpbest/hcpbest_start_fixture.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/ackedlines.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/fiscalnote.h"
 
@@ -23,8 +24,10 @@ using Lines = std::vector<std::string>;
 using vt::HcpBestStart;
 
 bool Told(const vt::MessageRecorder& boxes, const std::string& text) {
+    // A receipt settled as not finished says after the stop what its paper is.
+    const std::string paper = text + "\r\n" + vido::kPaperNotReceipt;
     for (const auto& m : boxes.Messages())
-        if (m.text == text) return true;
+        if (m.text == text || m.text == paper) return true;
     return false;
 }
 
