@@ -23,8 +23,8 @@ std::string Visible(const std::string& name) {
 }
 
 const char* const kShortLine =
-    "Lista artikala iz FP-a nije procitana do kraja: artikli posle poslednjeg procitanog nisu "
-    "poznati i za njih nista nije obrisano. Otklonite uzrok, pa pritisnite \"Ucitaj\" ponovo.";
+    "Lista artikala iz FP-a nije procitana do kraja, pa na njoj mozda nema svih artikala "
+    "uredjaja; za njih nista nije obrisano. Otklonite uzrok, pa pritisnite \"Ucitaj\" ponovo.";
 
 }  // namespace
 
@@ -66,7 +66,7 @@ std::string ArticleListGaps::NotDeletedText(const std::vector<DeviceRecord>& ref
     if (!leftOff_.empty())
         line("Nisu obrisani artikli koji se ne mogu procitati: " + RecordsText(leftOff_) + ".");
     if (short_)
-        line("Nisu obrisani artikli posle poslednjeg procitanog: lista nije procitana do kraja.");
+        line("Nisu obrisani artikli koji nisu procitani: lista nije procitana do kraja.");
     return text;
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/fiscal/screendelete.h"
+#include "tests/vido/fiscal/screendriver.h"
 #include "vido/data/thash.h"
 #include "vido/fiscal/tfpartikli.h"
 
@@ -111,19 +112,11 @@ TEST_P(ArticleList, NumbersNoArticleHasAreLeftOffWithAMessage) {
 }
 
 // The class's driver as the screen holds it, each delete the screen asks for written down.
-class Recording : public vido::TFpDriver {
+class Recording : public vt::ScreenDriver {
 public:
     explicit Recording(vido::TFpDriver& inner) : inner_(inner) {}
-    std::string ClassName() const override { return inner_.ClassName(); }
-    void Init(const vido::FpArgs&) override {}
-    void Create(const vido::FpArgs&) override {}
-    bool Open() override { return true; }
-    bool Close() override { return true; }
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
-        return {d, t};
-    }
-    rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
     void ArtikleCitaj(vido::FpArticleScreen& screen) override { inner_.ArtikleCitaj(screen); }
+    bool DeletesOneArticle() const override { return inner_.DeletesOneArticle(); }
     bool ArtikalBrisi(long long plu, const std::string& naziv) override {
         asked.push_back(plu);
         return inner_.ArtikalBrisi(plu, naziv);

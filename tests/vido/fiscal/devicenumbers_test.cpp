@@ -77,11 +77,15 @@ TEST(DeviceNumbers, ListedArticleNumbersAreWholeAsWritten) {
 
 // A name a device gave is a name only without control characters or undecoded text.
 TEST(DeviceNumbers, ReadableNames) {
-    for (const char* good : {"Hleb", "", "Čaj, 0.5 l", "a\x80b"})
+    for (const char* good : {"Hleb", "", "Čaj, 0.5 l",
+                             "a\x80"
+                             "b"})
         EXPECT_TRUE(vido::ReadableName(good)) << good;
     for (const char* bad : {"Dv\x07"
                             "a",
-                            "\x01", "A\tB", "A\nB", "A\x7F", "Hl\xEF\xBF\xBDeb"})
+                            "\x01", "A\tB", "A\nB", "A\x7F",
+                            "Hl\uFFFD"
+                            "eb"})
         EXPECT_FALSE(vido::ReadableName(bad)) << bad;
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/screendriver.h"
 #include "vido/controls/dsbrowsemodel.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/tprogbar.h"
@@ -34,7 +35,7 @@ struct DeviceArticle {
 };
 
 // A device holding a list of articles; ArtikalBrisi refuses the PLUs in `refuse`.
-class FakeDevice : public vido::TFpDriver {
+class FakeDevice : public vt::ScreenDriver {
 public:
     std::vector<DeviceArticle> articles;
     std::set<long long> refuse;
@@ -45,16 +46,6 @@ public:
     std::vector<std::pair<std::string, std::string>> leftOff;
     bool cut = false;
     std::vector<bool> barShown;  // the screen's bar while reading
-
-    std::string ClassName() const override { return "TFpFake"; }
-    void Init(const vido::FpArgs&) override {}
-    void Create(const vido::FpArgs&) override {}
-    bool Open() override { return true; }
-    bool Close() override { return true; }
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
-        return {d, t};
-    }
-    rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
 
     void ArtikleCitaj(vido::FpArticleScreen& screen) override {
         ++reads;
@@ -231,8 +222,8 @@ TEST_F(TFpArtikliDb, WhatTheReadingLeftOffIsToldAndNeverCalledDeleted) {
         "cena i poreska grupa ispravni.\r\nTi artikli nisu na listi i za njih nista nije "
         "obrisano: sredite ih na samom uredjaju, pa pritisnite \"Ucitaj\".";
     const std::string shortLine =
-        "Lista artikala iz FP-a nije procitana do kraja: artikli posle poslednjeg procitanog "
-        "nisu poznati i za njih nista nije obrisano. Otklonite uzrok, pa pritisnite \"Ucitaj\" "
+        "Lista artikala iz FP-a nije procitana do kraja, pa na njoj mozda nema svih artikala "
+        "uredjaja; za njih nista nije obrisano. Otklonite uzrok, pa pritisnite \"Ucitaj\" "
         "ponovo.";
     const std::string warning =
         "Upozorenje | Operacija brisanja artikala nije uspela.\r\n"
@@ -259,7 +250,7 @@ TEST_F(TFpArtikliDb, WhatTheReadingLeftOffIsToldAndNeverCalledDeleted) {
          true,
          "Paznja | " + shortLine,
          warning +
-             "Nisu obrisani artikli posle poslednjeg procitanog: lista nije procitana do kraja. "
+             "Nisu obrisani artikli koji nisu procitani: lista nije procitana do kraja. "
              "|| Paznja | " +
              shortLine},
         {"both",
