@@ -218,6 +218,21 @@ TEST_P(ArticleTable, RecordsThatDoNotReadAmongGoodOnes) {
     const bool rising = std::find(kRising.begin(), kRising.end(), GetParam()) != kRising.end();
     const bool byText = GetParam() != "TFpHcp";  // the HCP's list carries binary numbers
     const bool deletes = rig->NewDriver()->DeletesOneArticle();
+    // A reading's boxes: the HCP's list ends where the device refuses to go on, in its own
+    // box; then the records left off.
+    auto reading = [this](const std::string& records) {
+        std::vector<std::string> shown;
+        if (GetParam() == "TFpHcp")
+            shown.push_back(
+                "Greska [TFpHcp:13] | (51) Fiskalni printer:\r\n(18) Nepostojeci artikal");
+        if (!records.empty()) shown.push_back(UnlistedBox(records));
+        return shown;
+    };
+    auto joined = [](const std::vector<std::string>& shown) {
+        std::string text;
+        for (const std::string& b : shown) text += (text.empty() ? "" : " || ") + b;
+        return text;
+    };
     vt::FiscalDeviceModel& device = rig->Device();
     driver = NewDriver();
     driver->Init(rig->Args());
@@ -241,7 +256,7 @@ TEST_P(ArticleTable, RecordsThatDoNotReadAmongGoodOnes) {
 
         QTest::mouseClick(dlg.BtnUcitaj, Qt::LeftButton);
         EXPECT_EQ(Listed(dlg), c.listed);
-        EXPECT_EQ(boxes.Take(), UnlistedBox(c.told));
+        EXPECT_EQ(boxes.Take(), joined(reading(c.told)));
         if (!deletes) continue;
 
         std::vector<long long> held = Held();
@@ -257,8 +272,9 @@ TEST_P(ArticleTable, RecordsThatDoNotReadAmongGoodOnes) {
         QTest::mouseClick(dlg.BtnBrisiSve, Qt::LeftButton);
         EXPECT_EQ(fp.asked, c.asked) << "only the listed articles, each by its own number";
         EXPECT_EQ(Held(), c.stays);
-        EXPECT_EQ(boxes.Take(),
-                  NotDeletedBox(c.told) + (c.retold.empty() ? "" : " || " + UnlistedBox(c.retold)));
+        std::vector<std::string> afterAll = reading(c.retold);
+        afterAll.insert(afterAll.begin(), NotDeletedBox(c.told));
+        EXPECT_EQ(boxes.Take(), joined(afterAll));
         EXPECT_EQ(Listed(dlg), c.relisted);
     }
 }
