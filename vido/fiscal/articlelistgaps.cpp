@@ -65,8 +65,7 @@ std::string ArticleListGaps::NotDeletedText(const std::vector<DeviceRecord>& ref
     if (!refused.empty()) line("Uredjaj nije obrisao: " + RecordsText(refused) + ".");
     if (!leftOff_.empty())
         line("Nisu obrisani artikli koji se ne mogu procitati: " + RecordsText(leftOff_) + ".");
-    if (short_)
-        line("Nisu obrisani artikli koji nisu procitani: lista nije procitana do kraja.");
+    if (short_) line("Nisu obrisani artikli koji nisu procitani: lista nije procitana do kraja.");
     return text;
 }
 
