@@ -1,4 +1,4 @@
-// The fiscal receipt and the device's article list of the request-file driver.
+// The fiscal receipt of the request-file driver.
 #include <QPointer>
 
 #include <utility>
@@ -252,34 +252,6 @@ FpPrinted TFpLink::AnsweredOf(long long mark) {
         return FpPrinted::Yes;
     }
     return answer.Field(2) == "F" ? FpPrinted::No : FpPrinted::Unknown;
-}
-
-void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {
-    std::vector<std::string> unlisted;
-    const std::vector<link::DeviceArticle> list =
-        link::ArticleList(Command(link::kArticleListCommand, "", true), &unlisted);
-    THash& hs = screen.Hs();
-    hs.Zap();
-    TProgBar* bar = screen.ProgBar();
-    if (bar) {
-        bar->SetMin(0);
-        bar->SetMax(long(list.size()));
-        bar->SetData(0);
-        bar->show();
-    }
-    long done = 0;
-    for (const link::DeviceArticle& a : list) {
-        if (bar) bar->SetData(++done);
-        hs.Append(rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
-                  rt::Value::List({a.sifra, a.naziv, a.tarifa, rt::Value::Num(a.cena, 2)}));
-    }
-    for (const std::string& number : unlisted) screen.Unlisted(number);
-    if (bar) bar->hide();
-}
-
-rt::Value TFpLink::ArtikleBrisi() {
-    relata::PGEXEC(nullptr, "delete from fp_artikli;");
-    return Command("ABS", "", true);
 }
 
 }  // namespace vido
