@@ -235,7 +235,11 @@ void TNaplataVeresije::CreateLines() {
     const int h = height();
     GrpLista = Group(this, "Lista nenaplaćenih stavki", {244, 52, 484, h - 164});
     BrwLista = new TDsBrowse(GrpLista, GrpLista);
-    Placed(BrwLista, 6, 16, 472, h - 186);
+    Placed(BrwLista, 6, 16, 472, h - 206);
+    // Who holds the line under the cursor, whole: beside the kept columns the grid shows
+    // only the start of it.
+    LblDrzi = Label(GrpLista, "", {6, h - 188, 472, 18});
+    LblDrzi->setTextFormat(Qt::PlainText);
     BrwLista->DataSet = DsLista;
     BrwLista->ColorSchema = "GRAY";
     BrwLista->FntSize = 10;
@@ -248,6 +252,7 @@ void TNaplataVeresije::CreateLines() {
     BrwLista->setFocusPolicy(Qt::StrongFocus);
     BrwLista->setTabKeyNavigation(false);  // Tab leaves the grid; Ctrl+I inverts the marks
     BrwLista->KeyBoard = [this](int key) { KeyProcessLista(key); };
+    BrwLista->ItemMarked = [this](long) { ShowHolder(); };
     BrwLista->Create();
 }
 
@@ -339,6 +344,7 @@ void TNaplataVeresije::Odaberi() {
     }
     izd_ = rt::Money();
     ShowTotals();
+    ShowHolder();
 }
 
 void TNaplataVeresije::KeyProcessLista(int key) {
@@ -365,11 +371,22 @@ void TNaplataVeresije::KeyProcessLista(int key) {
     DsLista->GoTo(row);
     BrwLista->RefreshAll();
     ShowTotals();
+    ShowHolder();
 }
 
 bool TNaplataVeresije::Held(long row) const {
     const rt::Value& v = DsLista->Cell(row, DsLista->ColPos("drzi"));
     return v.IsText() && !rt::AllTrim(v.Text()).empty();
+}
+
+void TNaplataVeresije::ShowHolder() {
+    const long row = DsLista->RecNo();
+    const bool held = !DsLista->Empty() && Held(row);
+    LblDrzi->setText(held ? QString::fromStdString(
+                                "Drzi je " +
+                                rt::AllTrim(DsLista->Cell(row, DsLista->ColPos("drzi")).Text()) +
+                                ".")
+                          : QString());
 }
 
 void TNaplataVeresije::ShowTotals() {

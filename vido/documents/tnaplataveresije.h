@@ -77,6 +77,7 @@ public:
     std::shared_ptr<TQuery> QryLista;
     std::shared_ptr<relata::TPgTable> DsLista;
     TDsBrowse* BrwLista = nullptr;
+    QLabel* LblDrzi = nullptr;
     QGroupBox* GrpInfo = nullptr;
     QLabel *LblUku = nullptr, *InfUku = nullptr, *LblIzd = nullptr, *InfIzd = nullptr,
            *LblOst = nullptr, *InfOst = nullptr;
@@ -98,6 +99,8 @@ private:
     void CreateBottom();
     // The lines statement for the chosen year (none runs for a year that is not 4 digits).
     void ListFor(const std::string& year);
+    // Shows who holds the line under the cursor; nothing for a free line.
+    void ShowHolder();
     // Re-sums the marked lines and shows the three totals.
     void ShowTotals();
 

@@ -14,6 +14,7 @@
 #include "platform/serial/comports.h"
 #include "runtime/codepage.h"
 #include "runtime/date.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/ptyprintersink.h"
 #include "tests/support/registryfile.h"
@@ -604,22 +605,22 @@ TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsShownHeldAndNotCollected) {
         {"its copy stands on register 004's receipt", [&] { copied(Copy::Stands); }, held, "09:40"},
         {"collected meanwhile",
          [&] { Exec("update " + stav + " set stt_ver=false where oid=" + lines[1]); },
-         name + ": vec je naplacena"},
-        {"a note's line whose note is gone", noteLine, ""},
+         name + ": vec je naplacena", ""},
+        {"a note's line whose note is gone", noteLine, "", ""},
         {"a note whose document is stored",
          [&] {
              note();
              stored();
          },
-         ""},
-        {"a record whose copy is gone", [&] { copied(Copy::Gone); }, ""},
-        {"a record of a goods line", [&] { copied(Copy::Goods); }, ""},
+         "", ""},
+        {"a record whose copy is gone", [&] { copied(Copy::Gone); }, "", ""},
+        {"a record of a goods line", [&] { copied(Copy::Goods); }, "", ""},
         {"a record whose document is stored",
          [&] {
              copied(Copy::Stands);
              stored();
          },
-         ""},
+         "", ""},
     };
     for (const Case& c : cases) {
         for (const bool fiscal : {true, false}) {
@@ -637,7 +638,7 @@ TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsShownHeldAndNotCollected) {
             window.reset();
             auto& w = OpenSale();
             const std::string dokId = w.DokId;
-            std::string listed, marked, holder, totals;
+            std::string listed, marked, holder, totals, told;
             {
                 vt::ModalScript script;
                 script.Do(
@@ -647,6 +648,7 @@ TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsShownHeldAndNotCollected) {
                         listed = Marks(dialog);
                         ListKey(dialog, Qt::Key_Down);
                         ListKey(dialog, Qt::Key_Space);
+                        told = dialog->LblDrzi->text().toStdString();
                         ListKey(dialog, Qt::Key_A, Qt::ControlModifier);
                         marked = Marks(dialog);
                         holder = Holder(dialog, 2);
@@ -665,10 +667,12 @@ TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsShownHeldAndNotCollected) {
                 EXPECT_EQ(holder,
                           "kasa 004, racun 004-255-000009, od 02.03." + year + " " + c.since);
                 EXPECT_EQ(totals, "400.00 149.50 250.50") << "the buyer owes the held line too";
+                EXPECT_EQ(told, "Drzi je " + holder + ".") << "under the grid, the cursor on it";
             } else {
                 EXPECT_EQ(listed, "100.00;250.50;49.50");
                 EXPECT_EQ(marked, "100.00*;250.50*;49.50*");
                 EXPECT_EQ(holder, "");
+                EXPECT_EQ(told, "");
             }
 
             reset();
@@ -778,6 +782,9 @@ TEST_F(VeresijaBranchTest, ALineAnotherRegisterHoldsIsShownHeldThereAndCollected
                                 shown == "kasa 004, racun 004-255-000002, od " + after)
                         << shown.toStdString();
                 }
+                EXPECT_EQ(dialog->LblDrzi->text(),
+                          "Drzi je " + QString::fromStdString(Holder(dialog, 1)) + ".")
+                    << "the line under the cursor";
                 ListKey(dialog, Qt::Key_Space);
                 ListKey(dialog, Qt::Key_A, Qt::ControlModifier);
                 ListKey(dialog, Qt::Key_I, Qt::ControlModifier);
@@ -785,6 +792,8 @@ TEST_F(VeresijaBranchTest, ALineAnotherRegisterHoldsIsShownHeldThereAndCollected
                 EXPECT_EQ(Totals(dialog), "400.00 0.00 400.00") << "what the buyer owes";
                 QApplication::processEvents();
                 vt::SaveScreenshot(dialog, "tnaplataveresije_held");
+                EXPECT_TRUE(vt::ClippedTexts(dialog->LblDrzi).empty())
+                    << testing::PrintToString(vt::ClippedTexts(dialog->LblDrzi));
                 QTest::mouseClick(dialog->BtnNaplata, Qt::LeftButton);
                 EXPECT_EQ(dialog->ModalResult(), 0);
                 d->close();
@@ -794,7 +803,7 @@ TEST_F(VeresijaBranchTest, ALineAnotherRegisterHoldsIsShownHeldThereAndCollected
         QTest::keyClick(window->edtPretraga, Qt::Key_N, Qt::ControlModifier);
         EXPECT_TRUE(script.Done());
     }
-    ASSERT_EQ(boxes.Messages().size(), 1u);
+    ASSERT_EQ(boxes.Messages().size(), 1u) << boxes.Take();
     EXPECT_EQ(boxes.Messages()[0].text, "Nepotpuni podaci za izdavanje racuna.");
     EXPECT_TRUE(Copies(dokId).empty()) << "nothing copied at 003";
     EXPECT_TRUE(device.printed.empty()) << "nothing printed at 003";
@@ -1040,10 +1049,10 @@ TEST_F(VeresijaBranchTest, HoldsRecordedBeforeTheirTimeWasKeptGetASoundOne) {
         "),"
         "('001','004255000013',1,'" +
         year + "'," + lines[2] + ")");
-    const std::string loaded = Scalar("select clock_timestamp()::timestamp(0)::text");
-    const std::string times =
-        "select rtrim(dokid)||' '||case when od >= '" + loaded +
-        "' then 'at the load' else od::text end from vido_naplata order by dokid";
+    const std::string loaded = Scalar("select to_char(clock_timestamp(),'YYYY-MM-DD HH24:MI:SS')");
+    const std::string times = "select rtrim(dokid)||' '||case when od >= '" + loaded +
+                              "' then 'at the load' else to_char(od,'YYYY-MM-DD HH24:MI:SS') end "
+                              "from vido_naplata order by dokid";
     const std::vector<std::vector<std::string>> expected = {
         {"004255000011 " + last + "-03-02 08:15:30"},
         {"004255000012 " + last + "-12-30 00:00:00"},
