@@ -785,10 +785,13 @@ TEST_F(VeresijaBranchTest, ALineAnotherRegisterHoldsIsShownHeldThereAndCollected
                 EXPECT_EQ(dialog->LblDrzi->text(),
                           "Drzi je " + QString::fromStdString(Holder(dialog, 1)) + ".")
                     << "the line under the cursor";
-                ListKey(dialog, Qt::Key_Space);
-                ListKey(dialog, Qt::Key_A, Qt::ControlModifier);
-                ListKey(dialog, Qt::Key_I, Qt::ControlModifier);
-                EXPECT_EQ(Marks(dialog), "100.00!;250.50!;49.50!") << "no key marks them";
+                for (const auto& [key, mods] :
+                     {std::pair{Qt::Key_Space, Qt::KeyboardModifiers(Qt::NoModifier)},
+                      std::pair{Qt::Key_A, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                      std::pair{Qt::Key_I, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+                    ListKey(dialog, key, mods);
+                    EXPECT_EQ(Marks(dialog), "100.00!;250.50!;49.50!") << "no key marks them";
+                }
                 EXPECT_EQ(Totals(dialog), "400.00 0.00 400.00") << "what the buyer owes";
                 QApplication::processEvents();
                 vt::SaveScreenshot(dialog, "tnaplataveresije_held");
