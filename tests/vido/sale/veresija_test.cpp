@@ -690,7 +690,9 @@ TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsShownHeldAndNotCollected) {
             };
             Collect(choice);
             if (c.why.empty()) {
-                EXPECT_EQ(Header(dokId)[0], "N");
+                EXPECT_EQ(Header(dokId),
+                          (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00", "0.00",
+                                                    fiscal ? "true" : "false", "00042", "0"}));
                 EXPECT_EQ(Copies(dokId), kCopies);
                 EXPECT_EQ(Unpaid(), "0");
                 EXPECT_EQ(device.printed.size(), fiscal ? 1u : 0u);
@@ -878,7 +880,8 @@ TEST_F(VeresijaBranchTest, ACollectionTheDeviceWasNotSentSaysToCollectAgain) {
     boxes.Clear();
     Collect(choice);
     EXPECT_EQ(unread.printed, std::vector<std::string>{dokId + " 400.00"});
-    EXPECT_EQ(Header(dokId)[0], "N");
+    EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00",
+                                                       "0.00", "true", "00042", "0"}));
     EXPECT_EQ(Unpaid(), "0");
     EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
 }
@@ -898,7 +901,8 @@ TEST_F(VeresijaBranchTest, ARecordNamingAGoodsLineTakesNothingBack) {
     w.Racun("G");
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(Copies(dokId), std::vector<std::string>{"000001 1.000 120.00 120.00 true"});
-    EXPECT_EQ(Header(dokId)[0], "S");
+    EXPECT_EQ(Header(dokId), (std::vector<std::string>{"S", "120.00", "200.00", "0.00", "0.00",
+                                                       "0.00", "true", "", "0"}));
     EXPECT_NE(w.DokId, dokId);
     EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
 }
