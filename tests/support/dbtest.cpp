@@ -137,10 +137,10 @@ std::string DbTest::Scalar(const std::string& sql) {
     return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
 }
 
-void DbTest::LoadDemoTwice(const std::string& file) {
+void DbTest::LoadTwice(const std::string& folder, const std::string& file) {
     const char* src = std::getenv("VIDO_SOURCE_DIR");
     ASSERT_TRUE(src) << "VIDO_SOURCE_DIR is not set";
-    std::ifstream in(std::string(src) + "/db/demo/" + file);
+    std::ifstream in(std::string(src) + "/db/" + folder + "/" + file);
     std::stringstream sql;
     sql << in.rdbuf();
     ASSERT_FALSE(sql.str().empty()) << file;

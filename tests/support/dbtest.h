@@ -43,9 +43,13 @@ protected:
     std::vector<std::vector<std::string>> Rows(const std::string& sql);
     // Loads a file of db/demo (by $VIDO_SOURCE_DIR) twice, as a second `scripts/demo` run
     // would; fails the test when the file is missing or empty.
-    void LoadDemoTwice(const std::string& file);
+    void LoadDemoTwice(const std::string& file) { LoadTwice("demo", file); }
+    // The same with a file of db/schema, as an upgrade loads it, and then again.
+    void LoadSchemaTwice(const std::string& file) { LoadTwice("schema", file); }
 
 private:
+    void LoadTwice(const std::string& folder, const std::string& file);
+
     std::string db_;
     PGconn* conn_ = nullptr;
 };
