@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "platform/gui/keys.h"
 #include "runtime/codepage.h"
@@ -28,6 +31,7 @@
 #include "tests/vido/sale/sale_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/data/clock.h"
+#include "vido/fiscal/fprequestnote.h"
 #include "vido/fiscal/link/linkdrivers.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
@@ -49,6 +53,14 @@ const char* kGivenUp =
     "Program uredjaja nije odgovorio: nije poznato da li je racun odstampan.\r\nRacun je "
     "ostao otvoren. Kada program uredjaja odgovori, pritisnite End: odstampan racun se "
     "upisuje, a neodstampan se salje ponovo.";
+
+// What the settlement tells of a sale the cashier said nothing of was printed.
+std::string UnfinishedBox(const std::string& dokId) {
+    return "Paznja | Racun " + dokId +
+           " nije zavrsen na fiskalnom uredjaju, pa nije fiskalizovan i nije upisan. Ako je "
+           "uredjaj odstampao stavke, ta traka nije racun.\r\nProdaja je na ekranu sa svim "
+           "stavkama: naplatite je sa End.";
+}
 
 // The program answers only after ms.
 // Well past the driver's limit on the fake clock, also on a busy machine.
@@ -499,6 +511,13 @@ protected:
         SaleTest::TearDown();
     }
 
+    // Milliseconds since the receipt request was last placed, on the server's clock.
+    long long PlacedAgoMs() {
+        return std::stoll(
+            Scalar("select floor(extract(epoch from clock_timestamp()-placed)*1000)::bigint "
+                   "from vido_fiskal_zahtev"));
+    }
+
     // A started sale closed with End while the program answers its receipt as fault says;
     // the driver's wait is over before a late answer comes, the cashier stops waiting ("Ne")
     // and the program ends there. The sale's number.
@@ -694,12 +713,14 @@ TEST_F(LinkWait, TheSaleWindowsQuestionAtTheStartIsAWaitWithItsWindow) {
 namespace {
 
 // The program took the receipt's request and never answered; the cashier stopped waiting and
-// the program ended. The next start looks for that answer a short while only (the run before
-// waited its limit for it), then asks once what was printed: one box, well within one
-// exchange's limit, where it used to wait the whole limit again with a black screen.
-TEST_F(LinkStart, AReceiptLeftUnansweredIsLookedForShortlyAtTheNextStart) {
+// the program ended. The request's limit ran out in the run before: the next start does not
+// wait for it again and asks once what was printed, one box well within one exchange's limit,
+// where it used to wait the whole limit again with a black screen.
+TEST_F(LinkStart, AReceiptWhoseLimitRanOutIsNotWaitedForAgainAtTheNextStart) {
     const std::string dokId = GivenUpThenEnded(vt::LinkFault::Silent());  // taken, unanswered
     EXPECT_EQ(Boxes(), std::string("Paznja | ") + kGivenUp);
+    // The run before waited its limit on a fast clock: the server's clock is told so.
+    Exec("update vido_fiskal_zahtev set placed=placed-interval '30 seconds'");
     sim.Clear();
     QElapsedTimer clock;  // the real clock, as the cashier waits
     long long askedAfter = -1;
@@ -719,12 +740,122 @@ TEST_F(LinkStart, AReceiptLeftUnansweredIsLookedForShortlyAtTheNextStart) {
     EXPECT_EQ(startUp.Unanswered(), 0);
     EXPECT_TRUE(startUp.Shown()[0].buttons.contains("Nista"))
         << "the question what was printed: " << startUp.Shown()[0].text.toStdString();
-    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Boxes(), UnfinishedBox(dokId));
     EXPECT_GE(askedAfter, 0);
     EXPECT_LT(askedAfter, vido::TFpLink::kLooks * vido::TFpLink::kLookMs / 2)
         << "within half of one exchange's limit";
     EXPECT_EQ(onScreen, dokId) << "not printed: the sale is on screen";
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program ended right after the device program took the receipt's request: its run's
+// wait was over at once on a fast clock, the request placed a moment ago on the server's
+// clock. The next start asks neither the program nor the cashier anything while the
+// request's limit runs (its check reports that wait): it waits for the answer under the
+// window, and the sale is stored once without a question when the answer comes; when none
+// comes, the question what was printed comes once the limit ran out, not before.
+TEST_F(LinkStart, AReceiptPlacedAMomentBeforeTheEndIsWaitedForAtTheNextStart) {
+    constexpr long long kFaster = 20;  // the rest of the limit passes in a second or two
+    const struct {
+        const char* name;
+        bool prints;  // the program prints it while the start waits
+    } cases[] = {{"printed while the start waits", true}, {"never answered", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::LinkFault held;
+        held.held = true;
+        const std::string dokId = GivenUpThenEnded(held);
+        ASSERT_TRUE(sim.Holding()) << "the program took the receipt";
+        Boxes();
+        sim.Clear();
+        Sent();
+        const long long left = vido::TFpLink::kLimitMs - PlacedAgoMs();
+        ASSERT_GT(left, 20'000) << "placed a moment ago";
+        {
+            vt::ExposedLink next;
+            Start(next);
+            EXPECT_GE(next.CheckLimitMs(), left + vido::TFpLink::kLimitMs)
+                << "the start's check reports the wait for it";
+            EXPECT_LE(next.CheckLimitMs(),
+                      2 * vido::TFpLink::kLimitMs + vido::TFpDriver::kCheckSlackMs);
+        }
+        vt::FakeClock clock(kFaster);
+        const long long start = clock.NowMs();
+        long long askedAt = -1;
+        bool waited = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (waited || !vt::WaitWatch::Window()) return;
+            waited = true;
+            if (c.prints) sim.PrintHeld();
+        });
+        look.start(10);
+        vt::ModalScript startUp;
+        startUp.Do([&](QWidget*) { askedAt = clock.NowMs() - start; });
+        startUp.Press("Nista");  // nothing on the paper yet
+        std::string onScreen;
+        vido::KASAINIT([&](vido::TFpDriver& driver) {
+            onScreen = Open(&driver).DokId;
+            window.reset();
+        });
+        look.stop();
+        EXPECT_TRUE(waited) << "the start's wait shows its window";
+        const std::string sent = Sent();
+        EXPECT_EQ(sent.substr(0, 3), "FDT") << "nothing asked of the program before: " << sent;
+        EXPECT_FALSE(QString::fromStdString(sent).split(' ').contains("F"))
+            << "not sent again: " << sent;
+        if (c.prints) {
+            EXPECT_EQ(startUp.Shown().size(), 0u) << "nobody asked";
+            EXPECT_NE(onScreen, dokId) << "stored at the start";
+            EXPECT_EQ(Rows("select iznos::text, stt_fp::text from posl" + year +
+                           ".vido_dok where dokid='" + dokId + "'"),
+                      (std::vector<std::vector<std::string>>{{"120.00", "true"}}));
+            EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev where odgovor is null"), "0")
+                << "its answer kept with it";
+            Boxes();
+        } else {
+            ASSERT_EQ(startUp.Shown().size(), 1u) << "asked once";
+            EXPECT_GE(askedAt, left - 2000) << "asked only once the request's limit ran out";
+            EXPECT_EQ(onScreen, dokId) << "nothing printed: the sale is on screen";
+            EXPECT_EQ(sim.Model().ReceiptsClosed(), 1) << "nothing more printed";
+            EXPECT_EQ(Boxes(), UnfinishedBox(dokId));
+        }
+    }
+}
+
+std::string SchemaFile(const std::string& name) {
+    const char* root = std::getenv("VIDO_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/db/schema/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A request an earlier version noted kept no placing time: the upgrade counts its limit from
+// the upgrade, never as run out long ago, so the next start waits for it before it asks.
+TEST_F(LinkStart, ARequestNotedBeforeTheUpgradeCountsItsLimitFromTheUpgrade) {
+    Exec("alter table vido_fiskal_zahtev drop column placed");
+    const std::string dokId = SysPos->Get("Pos_Sifra").ToText() + "255000902";
+    vt::NoteSale(dokId);
+    Exec(
+        "insert into vido_fiskal_zahtev (kid,dokid,driver,naziv,sadrzaj,note_oid,stamp) "
+        "select kid,dokid,'TFpLink','PF000902.DAT','INF;x',oid,now()-interval '1 hour' "
+        "from vido_fiskal where dokid='" +
+        dokId + "'");
+    const std::string upgrade = SchemaFile("69_request_placed.sql");
+    ASSERT_FALSE(upgrade.empty());
+    ASSERT_TRUE(vt::RunSql(DbName(), upgrade));
+    ASSERT_TRUE(vt::RunSql(DbName(), upgrade)) << "loaded twice, as an upgrade may";
+    EXPECT_LT(PlacedAgoMs(), 60'000) << "counted from the upgrade";
+    vt::ExposedLink next;
+    Start(next);
+    EXPECT_GT(vido::AwaitedLeftMs("TFpLink", vido::TFpLink::kLimitMs), 0);
+    EXPECT_GE(next.CheckLimitMs(), vido::TFpLink::kLimitMs + 1);
 }
 
 }  // namespace
