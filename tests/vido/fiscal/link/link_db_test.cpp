@@ -275,6 +275,61 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
     }
 }
 
+// After the cashier stopped waiting for the receipt's answer, its request's limit has run out
+// since it was placed: the next closing looks for the answer once and does not wait a whole
+// limit again; nothing is sent again, and an answer come meanwhile still tells.
+TEST_F(LinkDb, AfterTheCashierStoppedWaitingTheNextClosingDoesNotWaitAgain) {
+    ThreeLines();
+    const long long mark = fp.ReceiptMark(kDok);
+    sim.On("F", vt::LinkFault::Silent());
+    {
+        vt::FakeClock clock;  // its limit passes at once
+        vt::ModalScript script;
+        script.Press("Ne");
+        auto pay = Pay();
+        EXPECT_EQ(vido::FpStoppedText(Racun(kDok, *pay)), kGivenUp);
+    }
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown) << "the closing's own";
+    // That wait lasted the limit on the fast clock: the server's clock is told so.
+    Exec("update vido_fiskal_zahtev set placed=placed-interval '30 seconds'");
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown) << "the next closing's";
+    EXPECT_LT(took.elapsed(), vido::TFpLink::kLimitMs / 2) << "not a whole limit again";
+    sim.LeaveAnswer("VF000123.DAT", "0;T;");
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+    EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
+    EXPECT_EQ(Boxes(), "");
+}
+
+// A receipt refused and sent again under its name is placed anew: its limit runs from that
+// sending, not from the first one, however long the cashier took to answer the question.
+TEST_F(LinkDb, AReceiptSentAgainCountsItsLimitFromTheNewPlacing) {
+    ThreeLines();
+    sim.Script({"x;F;Nema papira"});
+    vt::FakeClock clock(20);  // a limit passes in a second and a half
+    vt::ModalScript script;
+    script.Do([this](QWidget*) {
+        // The second sending is taken and never answered; the question waited an hour.
+        vt::LinkFault held;
+        held.held = true;
+        sim.On("F", held);
+        Exec("update vido_fiskal_zahtev set placed=placed-interval '1 hour'");
+    });
+    script.Press("Da");
+    script.Press("Ne");  // no waiting on for the second one
+    auto pay = Pay();
+    EXPECT_EQ(vido::FpStoppedText(Racun(kDok, *pay)), kGivenUp);
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(ReceiptRequests(), (std::vector<std::string>{"PF000123.DAT", "PF000123.DAT"}));
+    EXPECT_TRUE(sim.Holding());
+    EXPECT_LT(std::stoll(Scalar("select floor(extract(epoch from clock_timestamp()-placed))"
+                                "::bigint from vido_fiskal_zahtev")),
+              600)
+        << "placed with the second sending";
+    Boxes();
+}
+
 // The program printed at once and answered after the driver gave up: Enter on the question
 // keeps the receipt from being sent again; its late answer then tells it was printed.
 TEST_F(LinkDb, TheQuestionsDefaultDoesNotSendAReceiptThatMayBePrinted) {
