@@ -229,7 +229,7 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     const auto [givenUp, waitOn] = racun("Ne");
     EXPECT_EQ(givenUp, kGivenUp);
     ASSERT_EQ(waitOn.size(), 1u);
-    EXPECT_EQ(waitOn[0].text,
+    EXPECT_EQ(waitOn[0].text.toStdString(),
               "Program uredjaja ne odgovara.\nRacun je mozda vec izdat.\nSacekati jos ?");
     EXPECT_EQ(Sent(), "1 8 2");
     EXPECT_EQ(Boxes(), "") << "the stop alone tells, with what to do";
