@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -29,7 +28,7 @@
 #include "tests/support/comtradedevice.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/linkdevice.h"
-#include "tests/support/waitwatch.h"
+#include "tests/support/waitshown.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/faultmatrix/quickcomtrade.h"
 #include "vido/fiscal/comtrade/tfpcomtrade.h"
@@ -383,21 +382,17 @@ protected:
         rig->Disarm();
         clock.Rate(1);
         const std::size_t before = late.requests().size();
-        bool moved = false;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (moved || !vt::WaitWatch::Window() || !late.idle() || !late.holding()) return;
-            moved = true;
-            clock.Advance(kPastALook);
-            clock.After(4, [&] { late.print(); });
-        });
-        look.start(20);
+        vt::WhenWaitShown waiting(
+            [&] {
+                clock.Advance(kPastALook);
+                clock.After(4, [&] { late.print(); });
+            },
+            [&] { return late.idle() && late.holding(); });
         boxes.Clear();
         const auto shown = StartAnswering(dokId, [this](QWidget* d) { Answer(d); }).first;
-        look.stop();
         // Whatever came of the start, the program prints what it took.
         if (late.holding()) late.print();
-        EXPECT_TRUE(moved) << "the start waited for the device program under its window";
+        EXPECT_TRUE(waiting.Done()) << "the start waited for the device program under its window";
         EXPECT_EQ(asked, "") << "asked what was printed while the device program could print";
         for (const std::string& text : shown)
             EXPECT_EQ(text.find(kWhichBeginningQuestion), std::string::npos) << text;

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -19,7 +18,7 @@
 #include "runtime/text.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/modalscript.h"
-#include "tests/support/waitwatch.h"
+#include "tests/support/waitshown.h"
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
@@ -345,19 +344,13 @@ TEST_F(ComTradeRacun, AReceiptPlacedAMomentAgoIsWaitedForAtTheOpening) {
         EXPECT_GE(next.CheckLimitMs(), left + next.nAnswerLimit) << "the check reports it";
         vt::FakeClock clock(20);  // the rest of the limit passes in a few seconds
         const long long start = clock.NowMs();
-        bool waited = false;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (waited || !vt::WaitWatch::Window()) return;
-            waited = true;
+        vt::WhenWaitShown waiting([&] {
             if (c.prints) sim.PrintHeld();
         });
-        look.start(10);
         vt::ModalScript none;
         EXPECT_TRUE(next.Open());
         const long long took = clock.NowMs() - start;
-        look.stop();
-        EXPECT_TRUE(waited) << "the wait shows its window";
+        EXPECT_TRUE(waiting.Done()) << "the wait shows its window";
         EXPECT_EQ(none.Shown().size(), 0u);
         EXPECT_EQ(Boxes(), "");
         const long long mark = next.ReceiptMark(c.dok);

@@ -13,17 +13,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "platform/gui/keys.h"
 #include "runtime/codepage.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/waitshown.h"
 #include "tests/support/waitwatch.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/link/link_fixture.h"
@@ -841,14 +839,9 @@ TEST_F(LinkStart, AReceiptPlacedAMomentBeforeTheEndIsWaitedForAtTheNextStart) {
         vt::FakeClock clock(kFaster);
         const long long start = clock.NowMs();
         long long askedAt = -1;
-        bool waited = false;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (waited || !vt::WaitWatch::Window()) return;
-            waited = true;
+        vt::WhenWaitShown waiting([&] {
             if (c.prints) sim.PrintHeld();
         });
-        look.start(10);
         vt::ModalScript startUp;
         startUp.Do([&](QWidget*) { askedAt = clock.NowMs() - start; });
         startUp.Press("Nista");  // nothing on the paper yet
@@ -857,8 +850,7 @@ TEST_F(LinkStart, AReceiptPlacedAMomentBeforeTheEndIsWaitedForAtTheNextStart) {
             onScreen = Open(&driver).DokId;
             window.reset();
         });
-        look.stop();
-        EXPECT_TRUE(waited) << "the start's wait shows its window";
+        EXPECT_TRUE(waiting.Done()) << "the start's wait shows its window";
         const std::string sent = Sent();
         EXPECT_EQ(sent.substr(0, 3), "FDT") << "nothing asked of the program before: " << sent;
         EXPECT_FALSE(QString::fromStdString(sent).split(' ').contains("F"))
@@ -883,14 +875,6 @@ TEST_F(LinkStart, AReceiptPlacedAMomentBeforeTheEndIsWaitedForAtTheNextStart) {
     }
 }
 
-std::string SchemaFile(const std::string& name) {
-    const char* root = std::getenv("VIDO_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/db/schema/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A request an earlier version noted kept no placing time: the upgrade counts its limit from
 // the upgrade, never as run out long ago, so the next start waits for it before it asks.
 TEST_F(LinkStart, ARequestNotedBeforeTheUpgradeCountsItsLimitFromTheUpgrade) {
@@ -902,7 +886,7 @@ TEST_F(LinkStart, ARequestNotedBeforeTheUpgradeCountsItsLimitFromTheUpgrade) {
         "select kid,dokid,'TFpLink','PF000902.DAT','INF;x',oid,now()-interval '1 hour' "
         "from vido_fiskal where dokid='" +
         dokId + "'");
-    const std::string upgrade = SchemaFile("69_request_placed.sql");
+    const std::string upgrade = vt::SchemaFile("69_request_placed.sql");
     ASSERT_FALSE(upgrade.empty());
     ASSERT_TRUE(vt::RunSql(DbName(), upgrade));
     ASSERT_TRUE(vt::RunSql(DbName(), upgrade)) << "loaded twice, as an upgrade may";
