@@ -62,6 +62,13 @@ bool RunSql(const std::string& db, const std::string& sql) {
     return err.empty();
 }
 
+std::string SchemaFile(const std::string& name) {
+    std::ifstream in(Env("VIDO_SOURCE_DIR", ".") + "/db/schema/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string ConnInfo(const std::string& dbname) {
     // Each test names its own database: a PGDATABASE in the environment would win over it.
     ::unsetenv("PGDATABASE");

@@ -24,6 +24,9 @@ void DropDatabase(const std::string& name);
 // Runs statements on a connection of their own to the database (as the cluster's
 // administrator); false, with the server's message on stderr, when they fail.
 bool RunSql(const std::string& db, const std::string& sql);
+// The text of a schema file of the source tree ("65_fiscal_recorded.sql"), as an upgrade loads
+// it; "" when it cannot be read.
+std::string SchemaFile(const std::string& name);
 
 class DbTest : public ::testing::Test {
 protected:

@@ -11,10 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,14 +26,6 @@ using namespace fm;
 // The schema files the upgrade brings, in the order it loads them.
 const char* const kUpgrade[] = {"64_fiscal_opened.sql", "65_fiscal_recorded.sql"};
 
-std::string SchemaFile(const std::string& name) {
-    const char* root = std::getenv("VIDO_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/db/schema/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class EarlierNotes : public FaultMatrix {
 protected:
     // The note table as the earlier version's schema made it.
@@ -48,7 +37,7 @@ protected:
     // The upgrade: the later schema files, loaded once each.
     void Upgrade() {
         for (const char* file : kUpgrade) {
-            const std::string text = SchemaFile(file);
+            const std::string text = vt::SchemaFile(file);
             ASSERT_FALSE(text.empty()) << file;
             ASSERT_TRUE(vt::RunSql(DbName(), text)) << file;
         }
