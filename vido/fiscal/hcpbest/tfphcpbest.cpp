@@ -1,5 +1,7 @@
 #include "vido/fiscal/hcpbest/tfphcpbest.h"
 
+#include <QElapsedTimer>
+
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
@@ -64,14 +66,25 @@ bool TFpHcpBest::Close() { return true; }
 bool TFpHcpBest::Message(const std::string& command, int settled, Awaited awaited) {
     last_ = Sent::Not;
     refusal_.clear();
-    if (!iOpen()) {
+    // One wait from the connection to the reply: its window says the longest all of it may
+    // take, the state query that settles a lost reply included.
+    const hcpbest::MessageWaits waits =
+        hcpbest::WaitsOf(awaited.waitMs > 0 ? awaited.waitMs : hcpbest::ReadWait(),
+                         awaited.settleMs, awaited.settles, hcpbest::ConnectWait());
+    DeviceWait wait(awaited.what, waits.wholeMs);
+    QElapsedTimer clock;
+    clock.start();
+    if (!iOpen(waits.connectMs)) {
         ErrDisplay();
         return false;
     }
+    // Connected: the reply's wait is what is left.
+    const hcpbest::ReplyWait reply = hcpbest::ReplyWaitAfter(waits, clock.elapsed());
+    wait.Then(awaited.what, reply.shownMs);
     bool result = false;
     if (!Send(command)) {
         ErrDisplay();
-    } else if (Receive(awaited.waitMs > 0 ? awaited.waitMs : hcpbest::ReadWait(), awaited.what)) {
+    } else if (Receive(reply.waitMs, awaited.what)) {
         result = true;
         last_ = Sent::Done;
     } else {
@@ -84,12 +97,12 @@ bool TFpHcpBest::Message(const std::string& command, int settled, Awaited awaite
     return result;
 }
 
-bool TFpHcpBest::iOpen() {
+bool TFpHcpBest::iOpen(int connectMs) {
     nError = nErrSub = 0;
     if (lConnected) {
         nError = 11;
     } else {
-        link_.SetConnectWait(hcpbest::ConnectWait());
+        link_.SetConnectWait(connectMs > 0 ? connectMs : hcpbest::ConnectWait());
         nError = link_.Connect(cHost, nPort);
         nErrSub = link_.NetError();
         nSocket = link_.Socket();

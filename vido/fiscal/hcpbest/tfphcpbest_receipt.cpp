@@ -79,12 +79,14 @@ std::string TFpHcpBest::SendDocument(const std::string& dokId,
     for (const FpAckedLine& line : sale) lines.push_back({line.plu, line.cena, line.kol});
     // Taken: its acknowledgement goes with the payment's record. Awaited as long as its
     // lines may take to print; a silence costs that, one short state query and the stop.
-    const Awaited awaited{hcpbest::ReceiptWait(sale.size()), true};
+    const Awaited awaited{.waitMs = hcpbest::ReceiptWait(sale.size()),
+                          .silenceTold = true,
+                          .settleMs = hcpbest::SettleWait()};
     if (SendReceipt(dokId, hcpbest::ReceiptDocument(lines), awaited))
         return NoteAckedAll(dokId, 0, sale) ? "" : fpstop::kNoteFailed;
     if (last_ == Sent::Lost) {
         // Its reply lost, the state tells whether the service holds it open.
-        const BillState state = ReadBill({hcpbest::SettleWait(), true});
+        const BillState state = ReadBill(Settling());
         if (!state.answered) return fpstop::Silent(dokId);
         if (state.open) return HoldsSent(dokId, sale, state) ? "" : NotThisSale(dokId, sale, state);
     }
