@@ -25,23 +25,15 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         // A held reply costs the receipt's wait and the state query after it: short ones.
         SetWaits(2000, 300);
-        Article("000001", "Mleko", 1, "120.50");
-        Article("000002", "Hleb", 2, "45");
+        TwoArticles();
     }
     // A sale of 286.00 whose receipt document the service carried out while its reply was
     // held, so the program stopped with its note: the document sent, no payment.
     void Carried(const std::string& dok) {
-        Line(dok, "000001", "2", "120.50");
-        Line(dok, "000002", "1", "45");
-        vido::PendingReceipt note;
-        note.kid = "001";
-        note.dokid = dok;
-        note.tip = "S";
-        ASSERT_TRUE(vido::SavePending(note));
         vt::HcpBestFaults held;
         held.holdReplyOf = "RACUN";
         sim.SetFaults(held);
-        (void)fp.Racun(&owner, dok, *Pay(286, 300));
+        (void)NotedSale(dok);
         sim.SetFaults({});
         ASSERT_TRUE(sim.Device().ReceiptOpen());
         ASSERT_EQ(vido::NotedSent(dok).size(), 2u);

@@ -2,6 +2,7 @@
 // unanswered is one wait with the state query that settles it, and the wait's window says, from
 // when it comes, the longest both may take; then what the state query has left. The window
 // names nothing else meanwhile (not the connections under it).
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include "tests/vido/fiscal/hcpbest/hcpbest_db_fixture.h"
 #include "vido/fiscal/hcpbest/hcpbestsettings.h"
 #include "vido/shell/devicewait.h"
-#include "vido/shell/fiscalnote.h"
 
 namespace {
 
@@ -24,25 +24,13 @@ protected:
         HcpBestDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         vido::DeviceWait::SetDevice({}, {});
-        Article("000001", "Mleko", 1, "120.50");
-        Article("000002", "Hleb", 2, "45");
-    }
-    // Sale dok of two lines, 286.00, with its note; the pairs Racun returned.
-    rt::Value Sale(const std::string& dok) {
-        Line(dok, "000001", "2", "120.50");
-        Line(dok, "000002", "1", "45");
-        vido::PendingReceipt note;
-        note.kid = "001";
-        note.dokid = dok;
-        note.tip = "S";
-        EXPECT_TRUE(vido::SavePending(note));
-        return fp.Racun(&owner, dok, *Pay(286, 300));
+        TwoArticles();
     }
 };
 
 TEST_F(HcpBestWait, AnUnansweredDocumentAndItsStateQueryAreOneWaitWithinTheLimitShown) {
     // The articles on the device first: the sale below sends no article document.
-    ASSERT_NE(Pairs(Sale("001255000001")).find("ZAVRSEN=.T."), std::string::npos);
+    ASSERT_NE(Pairs(NotedSale("001255000001")).find("ZAVRSEN=.T."), std::string::npos);
     {
         QSettings ini(dir.path() + "/vido.ini", QSettings::IniFormat);
         ini.setValue(vido::hcpbest::kReadWaitKey, 1500);
@@ -50,6 +38,8 @@ TEST_F(HcpBestWait, AnUnansweredDocumentAndItsStateQueryAreOneWaitWithinTheLimit
     }
     ASSERT_EQ(vido::hcpbest::ReceiptWait(2), 1500);
     ASSERT_EQ(vido::hcpbest::SettleWait(), 700);
+    // That sale's window gone, the next one's is looked at.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !vt::WaitWatch::Window(); }, 10'000));
     vt::HcpBestFaults silent;
     silent.silentFrom = "RACUN";
     sim.SetFaults(silent);
@@ -63,7 +53,7 @@ TEST_F(HcpBestWait, AnUnansweredDocumentAndItsStateQueryAreOneWaitWithinTheLimit
     });
     look.start(10);
     vt::WaitWatch watch;
-    (void)Sale("001255000002");
+    (void)NotedSale("001255000002");
     look.stop();
     EXPECT_EQ(sim.Commands().back(), "STANJE_RACUNA") << "the state query settled it";
     const std::string document =
