@@ -76,7 +76,8 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // From the service's state: a receipt still open is not printed yet; with none open the
     // service cannot tell whether it finished the sale's receipt (it keeps no figures of its
-    // receipts, and the cashier may have paid it on the device's keys); not answered: silent.
+    // receipts, and the cashier may have paid it on the device's keys), unless it refused the
+    // sale's document, the last thing sent for it; not answered: silent.
     FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // The receipt document's lines are in the note before it goes (SendDocument).
     bool WritesAhead() const override { return true; }
@@ -173,6 +174,9 @@ protected:
     bool notStarted_ = false;
     // The box of the last message's refusal that its caller settles (empty: none).
     std::string refusal_;
+    // The sale whose receipt document the service refused, nothing sent for it since: it
+    // began no receipt of it (empty: none).
+    std::string refusedDok_;
 
     FpTcpLink link_{hcpbest::LinkOptions()};
 

@@ -152,12 +152,15 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::st
 
 long long TFpHcpBest::ReceiptMark(const std::string& dokId) { return FpDokMark(dokId); }
 
-FpLastReceipt TFpHcpBest::LastReceipt(long long, Money) {
+FpLastReceipt TFpHcpBest::LastReceipt(long long mark, Money) {
     // A silence is the settlement's to tell: no box of the driver's for it.
     const BillState state = ReadBill({0, true});
     if (!state.answered && !state.refused) return {FpPrinted::Silent};
     // Still open: not printed yet, closing it may.
     if (state.open) return {FpPrinted::Open};
+    // The service's own answer to the sale's document: it began no receipt of it.
+    if (state.answered && !refusedDok_.empty() && FpMarkDokId(mark) == refusedDok_)
+        return {FpPrinted::No, Money()};
     // The service keeps no figure of the receipts it finished: one it no longer holds may have
     // been finished by its payment, by the start-up's close or on the device's own keys, or
     // never. Only the paper tells (a state it refused to give tells nothing either).

@@ -72,6 +72,7 @@ std::string TFpHcpBest::SendDocument(const std::string& dokId,
                                      const std::vector<FpAckedLine>& sale) {
     // Recorded before it goes: whatever the service may print is in the note. A payment sent
     // before may have finished the sale's receipt: then nothing goes.
+    refusedDok_.clear();
     const DocumentNoted noted = NoteDocumentSent(dokId, sale);
     if (noted == DocumentNoted::Paid) return kMayBeFinished;
     if (noted != DocumentNoted::Written) return fpstop::kNoteFailed;
@@ -90,6 +91,8 @@ std::string TFpHcpBest::SendDocument(const std::string& dokId,
         if (!state.answered) return fpstop::Silent(dokId);
         if (state.open) return HoldsSent(dokId, sale, state) ? "" : NotThisSale(dokId, sale, state);
     }
+    // Refused, the document or an article it needed: the service began no receipt of it.
+    if (last_ == Sent::Refused) refusedDok_ = dokId;
     rt::MsgBox("Neuspesno slanje racuna", "Greska");
     return fpstop::kNotOpened;
 }

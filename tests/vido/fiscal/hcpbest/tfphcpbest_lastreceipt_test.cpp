@@ -97,4 +97,27 @@ TEST_F(HcpBestLastReceipt, TheServiceTellsOnlyAReceiptStillOpen) {
     }
 }
 
+// The service refused the sale's document: the driver that heard it knows no receipt of it
+// began; after a new start that answer is gone, and the service cannot tell.
+TEST_F(HcpBestLastReceipt, ARefusedDocumentBeganNoReceipt) {
+    const std::string dok = "001255000001";
+    vt::HcpBestFaults refused;
+    refused.failCommand = "RACUN";
+    refused.failNumber = "39";
+    sim.SetFaults(refused);
+    EXPECT_NE(Pairs(NotedSale(dok)).find("ZAVRSEN=.F."), std::string::npos);
+    sim.SetFaults({});
+    ASSERT_FALSE(sim.Device().ReceiptOpen());
+    const vido::FpLastReceipt heard = fp.LastReceipt(fp.ReceiptMark(dok), rt::Money());
+    EXPECT_EQ(heard.printed, FpPrinted::No);
+    EXPECT_EQ(heard.finished, rt::Money());
+    EXPECT_EQ(fp.LastReceipt(fp.ReceiptMark("001255000002"), rt::Money()).printed,
+              FpPrinted::Unknown)
+        << "another sale";
+    vt::Best next;
+    next.Init({{}, vt::HcpBestService::kHost, sim.Port(), {}, {}});
+    next.Create();
+    EXPECT_EQ(next.LastReceipt(next.ReceiptMark(dok), rt::Money()).printed, FpPrinted::Unknown);
+}
+
 }  // namespace

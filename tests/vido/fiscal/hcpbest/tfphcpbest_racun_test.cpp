@@ -360,13 +360,12 @@ TEST_F(HcpBestRacun, Faults) {
          vido::FpPrinted::Unknown,
          "",  // settled from the service's state: nothing to tell
          ""},
-        // No receipt open: the service cannot tell a refused one from one finished since.
         {"receipt refused",
          refused,
          false,
          {"STANJE_RACUNA", "RACUN"},
          0,
-         vido::FpPrinted::Unknown,
+         vido::FpPrinted::No,
          "Greska | Neuspesno slanje racuna",
          vido::fpstop::kNotOpened},
         // One limit and one short state query; the stop is the cashier's one box.
