@@ -84,7 +84,7 @@ bool TFpHcpBest::Message(const std::string& command, int settled, Awaited awaite
     bool result = false;
     if (!Send(command)) {
         ErrDisplay();
-    } else if (Receive(reply.waitMs, awaited.what)) {
+    } else if (Receive(reply.waitMs)) {
         result = true;
         last_ = Sent::Done;
     } else {
@@ -122,7 +122,7 @@ bool TFpHcpBest::Send(const std::string& command) {
     return nError == 0;
 }
 
-bool TFpHcpBest::Receive(int wait, const char* what) {
+bool TFpHcpBest::Receive(int wait) {
     LedReceive(true);
     nError = nErrSub = nErrFp = 0;
     notStarted_ = false;
@@ -134,13 +134,11 @@ bool TFpHcpBest::Receive(int wait, const char* what) {
                           return scan.Whole() || scan.Refused();
                       }};
     std::string reply;
-    // The lamps repaint while the service works; past a moment a window says what is awaited.
-    DeviceWait device(what, wait);
+    // The lamps repaint while the service works; the message's wait names what is awaited.
     if (link_.ReceiveToEnd(reply, wait, nullptr, ending) != 0) {
         nError = 30;
         nErrSub = link_.NetError();
     }
-    device.End();
     cBuffer = nError > 0 ? std::string() : rt::AllTrim(reply);
     reply_ = hcpbest::ParseReply(cBuffer);
     if (nError == 0) {

@@ -115,7 +115,7 @@ protected:
     bool iOpen(int connectMs = 0);
     bool iClose();
     bool Send(const std::string& command);
-    bool Receive(int waitMs, const char* what);
+    bool Receive(int waitMs);
     // The named attributes of the root tag's children named tag (of their children for
     // ReadTagAttr2) in the last reply.
     std::vector<hcpbest::XmlRow> ReadTagAttr(const std::string& tag,
