@@ -75,16 +75,21 @@ bool TFpHcpBest::Message(const std::string& command, int settled, Awaited awaite
     QElapsedTimer clock;
     clock.start();
     if (!iOpen(waits.connectMs)) {
+        wait.End();
         ErrDisplay();
         return false;
     }
     // Connected: the reply's wait is what is left.
     const hcpbest::ReplyWait reply = hcpbest::ReplyWaitAfter(waits, clock.elapsed());
     wait.Then(awaited.what, reply.shownMs);
+    const bool sent = Send(command);
+    const bool received = sent && Receive(reply.waitMs);
+    // The wait is over before a box of its own comes.
+    wait.End();
     bool result = false;
-    if (!Send(command)) {
+    if (!sent) {
         ErrDisplay();
-    } else if (Receive(reply.waitMs)) {
+    } else if (received) {
         result = true;
         last_ = Sent::Done;
     } else {
