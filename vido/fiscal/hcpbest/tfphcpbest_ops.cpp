@@ -123,11 +123,18 @@ rt::Value TFpHcpBest::ArtikleBrisi() {
     return true;
 }
 
+TFpHcpBest::Awaited TFpHcpBest::Settling() {
+    return {.waitMs = hcpbest::SettleWait(), .silenceTold = true, .settles = true};
+}
+
 TFpHcpBest::BillState TFpHcpBest::ReadBill(Awaited awaited) {
     BillState state;
     if (awaited.waitMs <= 0) awaited.waitMs = hcpbest::QueryWait();
     awaited.what = hcpbest::kStateAwaited;
-    if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"), 0, awaited)) return state;
+    if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"), 0, awaited)) {
+        state.refused = last_ == Sent::Refused;
+        return state;
+    }
     state.answered = true;
     if (cBuffer.find(kNotStarted) != std::string::npos) return state;
     state.open = true;
