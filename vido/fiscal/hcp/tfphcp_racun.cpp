@@ -64,9 +64,8 @@ std::string Member(const std::shared_ptr<TType>& record, const char* name) {
 // The device refused the question about its receipt state, so nothing went: what it said (its
 // box may have been shown earlier already), and what the cashier does.
 std::string StateRefusedText(const std::string& said) {
-    return "Fiskalni uredjaj je odbio upit o stanju racuna: " + said +
-           ".\r\nRacun mu nije poslat. Prodaja ostaje na ekranu: otklonite uzrok na uredjaju, pa "
-           "pritisnite End.";
+    return "Fiskalni uredjaj je odbio upit o stanju racuna, pa mu racun nije poslat:\r\n" + said +
+           "\r\nProdaja ostaje na ekranu: otklonite uzrok na uredjaju, pa pritisnite End.";
 }
 
 std::string ForgottenText(const FpLine& line, Money paid) {

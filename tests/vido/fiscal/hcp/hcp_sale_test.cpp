@@ -357,9 +357,9 @@ TEST_P(HcpSale, ADeviceThatCannotTellIsToldOnceForAStartAndEnd) {
             EXPECT_EQ(questions.Shown().size(), 1u) << "the payment only";
             EXPECT_EQ(shown, (std::vector<std::string>{
                                  box,
-                                 "Paznja | Fiskalni uredjaj je odbio upit o stanju racuna: "
-                                 "(103) Komanda se ne moze izvrsiti.\r\nRacun mu nije "
-                                 "poslat. Prodaja ostaje na ekranu: otklonite uzrok na "
+                                 "Paznja | Fiskalni uredjaj je odbio upit o stanju racuna, pa "
+                                 "mu racun nije poslat:\r\n(103) Komanda se ne moze "
+                                 "izvrsiti\r\nProdaja ostaje na ekranu: otklonite uzrok na "
                                  "uredjaju, pa pritisnite End."}));
             EXPECT_EQ(after, onScreen) << "stays on screen";
             Exec("delete from vido_fiskal_stav; delete from vido_fiskal;");
