@@ -52,14 +52,6 @@ const char* kGivenUp =
     "ostao otvoren. Kada program uredjaja odgovori, pritisnite End: odstampan racun se "
     "upisuje, a neodstampan se salje ponovo.";
 
-// What the settlement tells of a sale the cashier said nothing of was printed.
-std::string UnfinishedBox(const std::string& dokId) {
-    return "Paznja | Racun " + dokId +
-           " nije zavrsen na fiskalnom uredjaju, pa nije fiskalizovan i nije upisan. Ako je "
-           "uredjaj odstampao stavke, ta traka nije racun.\r\nProdaja je na ekranu sa svim "
-           "stavkama: naplatite je sa End.";
-}
-
 // The program answers only after ms.
 // Well past the driver's limit on the fake clock, also on a busy machine.
 constexpr int kLateMs = 5000;
@@ -793,7 +785,7 @@ TEST_F(LinkStart, AReceiptWhoseLimitRanOutIsNotWaitedForAgainAtTheNextStart) {
     EXPECT_EQ(startUp.Unanswered(), 0);
     EXPECT_TRUE(startUp.Shown()[0].buttons.contains("Nista"))
         << "the question what was printed: " << startUp.Shown()[0].text.toStdString();
-    EXPECT_EQ(Boxes(), UnfinishedBox(dokId));
+    EXPECT_EQ(Boxes(), "") << "the whole document printed nothing: no strip to explain";
     EXPECT_GE(askedAfter, 0);
     EXPECT_LT(askedAfter, vido::TFpLink::kLooks * vido::TFpLink::kLookMs / 2)
         << "within half of one exchange's limit";
@@ -870,7 +862,7 @@ TEST_F(LinkStart, AReceiptPlacedAMomentBeforeTheEndIsWaitedForAtTheNextStart) {
             EXPECT_GE(askedAt, left - 2000) << "asked only once the request's limit ran out";
             EXPECT_EQ(onScreen, dokId) << "nothing printed: the sale is on screen";
             EXPECT_EQ(sim.Model().ReceiptsClosed(), 1) << "nothing more printed";
-            EXPECT_EQ(Boxes(), UnfinishedBox(dokId));
+            EXPECT_EQ(Boxes(), "") << "the whole document printed nothing: no strip to explain";
         }
     }
 }
