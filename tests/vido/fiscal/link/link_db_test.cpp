@@ -648,6 +648,7 @@ TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) 
     for (int i = 0; i < 1000 && !QFileInfo::exists(answer); ++i) QTest::qWait(10);
     ASSERT_TRUE(QFileInfo::exists(answer));
     EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "false");
+    Boxes();  // the run before told its stop
     sim.Clear();
     vt::ModalScript startUp;
     bool ran = false;
@@ -658,6 +659,9 @@ TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) 
     });
     ASSERT_TRUE(ran);
     EXPECT_EQ(startUp.Shown().size() + std::size_t(startUp.Unanswered()), 0u) << "asked";
+    EXPECT_EQ(Boxes(),
+              "Paznja | Fiskalni racun " + dokId + " je odstampan i upisan je bez ponovne stampe.")
+        << "the paper printed meanwhile is the receipt";
     EXPECT_EQ(Rows("select iznos::text, stt_fp::text from posl" + year + ".vido_dok where dokid='" +
                    dokId + "'"),
               (std::vector<std::vector<std::string>>{{"120.00", "true"}}));
