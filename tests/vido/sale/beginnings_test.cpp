@@ -9,6 +9,8 @@
 
 #include "relata/pgquery.h"
 #include "runtime/date.h"
+#include "tests/support/quietfpdriver.h"
+#include "tests/vido/sale/verdictexpect.h"
 #include "tests/vido/shell/register_fixture.h"
 #include "vido/data/sysrecords.h"
 #include "vido/fiscal/fptakings.h"
@@ -44,17 +46,9 @@ const FpAckedLine kJajaLine1{8, 2.5, Para(9990), 1};
 const FpAckedLine kHlebLine2{9, 2, Para(4500), 2};
 
 // A device whose day's takings grow by what it closes, told by the test.
-class TakingsDevice : public vido::TFpDriver {
+class TakingsDevice : public vt::QuietFpDriver {
 public:
     std::string ClassName() const override { return "TTakings"; }
-    void Init(const vido::FpArgs&) override {}
-    void Create(const vido::FpArgs&) override {}
-    bool Open() override { return true; }
-    bool Close() override { return true; }
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
-        return {d, t};
-    }
-    rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
     long long ReceiptMark(const std::string&) override { return takings; }
     vido::FpLastReceipt LastReceipt(long long mark, rt::Money amount) override {
         return vido::FpReceiptByTakings(
@@ -279,13 +273,7 @@ TEST_F(BeginningsTest, TheDevicesAmountPicksOneBeginningOfTheSentLines) {
         const auto note = vido::LoadPending("001", dok);
         ASSERT_TRUE(note);
         const vido::NoteVerdict v = vido::DecideNote(vido::LoadEvidence(&fp, *note));
-        EXPECT_EQ(v.kind, c.kind);
-        if (c.kind == Kind::Printed) {
-            EXPECT_EQ(v.printed.lines, c.printed);
-        }
-        std::vector<std::size_t> offered;
-        for (const vido::NotePrinted& b : v.choices) offered.push_back(b.lines);
-        EXPECT_EQ(offered, c.choices);
+        vt::ExpectVerdict(v, c.kind, c.printed, c.choices);
         if (c.kind == Kind::NoMatch) {
             EXPECT_EQ(v.device, Para(c.growth));
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/money.h"
+#include "tests/vido/sale/verdictexpect.h"
 #include "vido/sale/beginnings.h"
 
 namespace {
@@ -283,13 +284,7 @@ TEST(NoteDecision, EveryAnswerAgainstWhatTheNoteRecorded) {
         ev.doc = kDoc;
         ev.device = Answer(c.told);
         const vido::NoteVerdict v = vido::DecideNote(ev);
-        EXPECT_EQ(v.kind, c.kind);
-        if (c.kind == Kind::Printed) {
-            EXPECT_EQ(v.printed.lines, c.printed);
-        }
-        std::vector<std::size_t> offered;
-        for (const vido::NotePrinted& b : v.choices) offered.push_back(b.lines);
-        EXPECT_EQ(offered, c.choices);
+        vt::ExpectVerdict(v, c.kind, c.printed, c.choices);
         EXPECT_EQ(v.unpaid, c.unpaid);
         EXPECT_EQ(v.figuresUnread, c.figuresUnread);
     }

@@ -18,6 +18,7 @@
 #include "relata/pgquery.h"
 #include "relata/pgschema.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/quietfpdriver.h"
 #include "tests/support/relatatest.h"
 #include "tests/vido/controls/controls_host.h"
 #include "vido/data/sysrecords.h"
@@ -29,17 +30,10 @@
 
 namespace vt {
 
-class FpDisplay : public vido::TFpDriver {
+class FpDisplay : public QuietFpDriver {
 public:
     std::vector<std::pair<std::string, std::string>> shown;
     std::string ClassName() const override { return "TFpDisplay"; }
-    void Init(const vido::FpArgs&) override {}
-    void Create(const vido::FpArgs&) override {}
-    bool Open() override { return true; }
-    bool Close() override { return true; }
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
-        return {d, t};
-    }
     bool Poruka(const std::string& l1, const std::string& l2) override {
         shown.emplace_back(l1, l2);
         return true;
