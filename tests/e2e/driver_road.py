@@ -3,7 +3,8 @@
 device simulator: the model chosen in the settings dialog, a receipt of a known, a new and
 a repriced article paid in cash, the daily report, a kill with lines on screen and a kill
 after the device closed the receipt, the closing time over 20 short receipts, then a closing
-on a slow device with the next article typed meanwhile.
+on a slow device with the next article typed meanwhile, and (where the class says) keys typed
+ahead during such a closing: the next sale and its payment, and a scanner's fifty codes.
 
 usage: driver_road.py VIDO_BINARY SOURCE_DIR SCREENSHOT_DIR FPSIM_BINARY CLASS
 """
@@ -28,11 +29,12 @@ import main_road as mr  # noqa: E402
 # framed printers lay out their day sums each their own way); mid: the program is also killed
 # by the device the moment it took line 2 of a receipt (every class that sends lines one by one);
 # waits: the driver waits for the device to print the receipt (Colibri's register takes the
-# file and answers nothing), so a slow device's closing is tried.
-Driver = collections.namedtuple("Driver", "name code downs family link report calculator card mid waits",
-                                defaults=(False, False, False, True))
+# file and answers nothing), so a slow device's closing is tried; ahead: keys typed ahead during
+# such a closing are tried too.
+Driver = collections.namedtuple("Driver", "name code downs family link report calculator card mid waits ahead",
+                                defaults=(False, False, False, True, False))
 DRIVERS = {d.name: d for d in (
-    Driver("TFpGaleb", "002", 2, "Galeb", "com", True, card=True, mid=True),
+    Driver("TFpGaleb", "002", 2, "Galeb", "com", True, card=True, mid=True, ahead=True),
     Driver("TGpGaleb", "021", 15, "GpGaleb", "com", True, calculator=True, card=True, mid=True),
     Driver("TGpGaleb350", "006", 6, "GpGaleb350", "com", True, card=True, mid=True),
     Driver("TFp600", "007", 7, "GpGaleb", "com", True, card=True, mid=True),
@@ -42,7 +44,7 @@ DRIVERS = {d.name: d for d in (
     Driver("TFpPosNet", "016", 13, "PosNet", "com", True, mid=True),
     Driver("TFpComTrade", "015", 12, "ComTrade", "folder", False),
     Driver("TFpColibri", "026", 16, "Colibri", "folder", False, waits=False),
-    Driver("TFpLink", "027", 17, "Link", "folder", False),
+    Driver("TFpLink", "027", 17, "Link", "folder", False, ahead=True),
     Driver("TFpHcpBest", "020", 14, "HcpBest", "tcp", False, mid=True),
     Driver("TFpGen200n", "004", 4, "Gen200n", "tcp", True, card=True, mid=True),
 )}
@@ -60,6 +62,11 @@ CARD = "10"
 QUESTION = "Paznja"  # the caption of the start's question about a receipt maybe printed
 ROUNDS = 20
 SLOW_MS = 1500  # each sale line of the slow device
+AHEAD_MS = 8000  # each sale line while keys are typed ahead: the typing ends well before it
+# An article that only a key typed ahead and dropped could ring.
+AHEAD = Article("1000", "VINO", None, "500.00")
+SCANNED = 50  # codes a scanner types right after a closing
+SCANNED_CASH = "10000"  # what pays for them
 WAIT_WINDOW = "Fiskalni uredjaj"  # the caption of the window a wait on the device shows
 
 
@@ -329,9 +336,39 @@ def slow_closing(p, db, main_w, sim, shots):
     gone, is rung on the next receipt once this one is stored, and the sale window has the
     focus again. The two receipts' totals."""
     dokid = ring(p, db, (KNOWN,))
-    total = total_of(db, dokid)
-    sim.control(f"slow-lines {SLOW_MS}")
     waited = []
+
+    def watch():
+        if p.xdo("search", "--onlyvisible", "--name", WAIT_WINDOW).stdout.split():
+            if not waited:
+                p.screenshot(os.path.join(shots, "slow_device_wait.png"))
+            waited.append(True)
+
+    def typing():
+        p.type(NEW.code)
+        p.key("Return")
+    total = print_slowly(p, db, sim, dokid, typing, ms=SLOW_MS, within=False, watch=watch)
+    assert waited, "the slow device's wait window was not seen"
+    nxt = next_receipt(db, dokid, 1)
+    assert [r[0] for r in mr.lines(db, nxt)] == [sifra_of(db, NEW)], mr.lines(db, nxt)
+    active = p.xdo("getactivewindow").stdout.strip()
+    assert active == main_w, ("the sale window has not the focus back",
+                              p.xdo("getwindowfocus", "getwindowname").stdout)
+    new_total = total_of(db, nxt)
+    assert close_cash(p, db, nxt) == [[new_total, CASH + ".00", "true"]]
+    return total, new_total
+
+
+def sifra_of(db, a):
+    return db.scalar(f"select rtrim(sifra) from artikli where orgsifra='{a.code.zfill(6)}'")
+
+
+def print_slowly(p, db, sim, dokid, typing, ms=AHEAD_MS, within=True, watch=lambda: None):
+    """The receipt on screen paid in cash on a device that takes ms a sale line, `typing` typed
+    as it begins to print (within: all of it while it prints, the device's wait window still up
+    after it), `watch` looked at until it is stored; then the device is quick again. Its total."""
+    total = total_of(db, dokid)
+    sim.control(f"slow-lines {ms}")
     try:
         p.key("End")
         w = p.wait_window("Naplata racuna")
@@ -339,30 +376,92 @@ def slow_closing(p, db, main_w, sim, shots):
         p.type(CASH)
         p.key("End")
         p.wait_gone("Naplata racuna")
-        p.type(NEW.code)
-        p.key("Return")
+        typing()
+        assert not within or p.xdo("search", "--onlyvisible", "--name", WAIT_WINDOW).stdout.split(), \
+            "the keys were not all typed while the receipt printed"
 
         def done():
-            if p.xdo("search", "--onlyvisible", "--name", WAIT_WINDOW).stdout.split():
-                if not waited:
-                    p.screenshot(os.path.join(shots, "slow_device_wait.png"))
-                waited.append(True)
+            watch()
             return db.sql(f"select iznos::text, pl_got::text, stt_fp::text from vido_dok "
                           f"where dokid={quoted(dokid)}")
         assert h.wait_for(done, f"the stored receipt {dokid}") == [[total, CASH + ".00", "true"]]
     finally:
         sim.control("slow-lines 0")
-    assert waited, "the slow device's wait window was not seen"
-    sifra = db.scalar(f"select rtrim(sifra) from artikli where orgsifra='000{NEW.code}'")
-    nxt = h.wait_for(lambda: (lambda d: d if d and d != dokid and mr.lines(db, d) else None)(
-        mr.open_receipt(db)), "the article typed during the closing")
-    assert [r[0] for r in mr.lines(db, nxt)] == [sifra], mr.lines(db, nxt)
-    active = p.xdo("getactivewindow").stdout.strip()
-    assert active == main_w, ("the sale window has not the focus back",
-                              p.xdo("getwindowfocus", "getwindowname").stdout)
-    new_total = total_of(db, nxt)
-    assert close_cash(p, db, nxt) == [[new_total, CASH + ".00", "true"]]
-    return total, new_total
+    return total
+
+
+def next_receipt(db, dokid, count):
+    """The receipt after dokid once it holds count lines."""
+    return h.wait_for(lambda: (lambda d: d if d and d != dokid and len(mr.lines(db, d)) >= count else None)(
+        mr.open_receipt(db)), f"{count} lines on the receipt after {dokid}")
+
+
+def typed_ahead(p, db, sim, shots, pay):
+    """While a receipt prints, the next sale typed ahead: its article, End and its cash. The
+    article is rung on the next receipt and End opens its payment dialog; the cash typed
+    before that dialog came is dropped (the status line says so), never typed into it nor
+    rung as an article once it goes. The cashier pays (pay) or leaves with Esc; the next
+    article typed goes where it was typed. The receipts printed, each its articles and total."""
+    first = ring(p, db, (KNOWN,))
+
+    def typing():
+        p.type(NEW.code)
+        p.key("Return", "End")
+        p.type(AHEAD.code)
+        p.key("Return")
+    first_total = print_slowly(p, db, sim, first, typing)
+    nxt = next_receipt(db, first, 1)
+    w = p.wait_window("Naplata racuna")
+    p.screenshot(os.path.join(shots, f"typed_ahead_{'pay' if pay else 'esc'}.png"))
+    printed = [((KNOWN,), first_total, CASH)]
+    if pay:
+        total = total_of(db, nxt)
+        p.focus(w)
+        p.type(CASH)
+        p.key("End")
+        assert stored(db, nxt) == [[total, CASH + ".00", "true"]]
+        printed.append(((NEW,), total, CASH))
+    else:
+        p.key("Escape")
+        p.wait_gone("Naplata racuna")
+    # Typed now, it acts after anything kept: the receipt on screen shows what became of it.
+    ring(p, db, (KNOWN,))
+    last = mr.open_receipt(db)
+    want = [KNOWN] if pay else [NEW, KNOWN]
+    assert [r[0] for r in mr.lines(db, last)] == [sifra_of(db, a) for a in want], mr.lines(db, last)
+    assert not p.xdo("search", "--onlyvisible", "--name", "Naplata racuna").stdout.split(), \
+        "a payment dialog opened again"
+    assert db.scalar(f"select count(*) from vido_stav where sifra={quoted(sifra_of(db, AHEAD))}") == "0"
+    total = total_of(db, last)
+    assert close_cash(p, db, last) == [[total, CASH + ".00", "true"]]
+    printed.append((tuple(want), total, CASH))
+    return printed
+
+
+def scanned_ahead(p, db, sim):
+    """A scanner's codes, each with its Enter at 40 ms a key, right after End in the payment
+    dialog of a slow device: the next receipt holds them all, line for line in the order
+    scanned. The receipts printed, each its articles and total."""
+    first = ring(p, db, (KNOWN,))
+    codes = [(KNOWN, NEW, REPRICED)[i % 3] for i in range(SCANNED)]
+    first_total = print_slowly(
+        p, db, sim, first,
+        lambda: p.xdo("key", "--delay", "40", *[k for a in codes for k in (*a.code, "Return")]),
+        within=False)
+    nxt = next_receipt(db, first, SCANNED)
+    got = [r[0] for r in mr.lines(db, nxt)]
+    assert got == [sifra_of(db, a) for a in codes], got
+    total = total_of(db, nxt)
+    assert close_cash(p, db, nxt, cash=SCANNED_CASH) == [[total, SCANNED_CASH + ".00", "true"]]
+    return [((KNOWN,), first_total, CASH), (tuple(codes), total, SCANNED_CASH)]
+
+
+def ahead(p, db, main_w, sim, shots):
+    db.sql(f"insert into artikli (sifra, orgsifra, naziv, jm, tarifa, cena) values "
+           f"('000098', '{AHEAD.code.zfill(6)}', 'VINO CRNO', 'KOM', 1, {AHEAD.price})")
+    p.focus(main_w)
+    return typed_ahead(p, db, sim, shots, True) + typed_ahead(p, db, sim, shots, False) + \
+        scanned_ahead(p, db, sim)
 
 
 def closing_times(p, db):
@@ -388,13 +487,13 @@ def receipts(journal):
     return out
 
 
-def check_receipt(lines, articles, total):
+def check_receipt(lines, articles, total, cash=CASH):
     """The receipt's lines with their prices, its total and the cash payment."""
     text = "\n".join(lines)
     for a in articles:
         assert any(a.name in l and re.search(rf"\b{re.escape(a.price)}\b", l) for l in lines), (a, text)
     assert f"UKUPNO {total}" in lines, (total, text)
-    paid = [l for l in lines if re.fullmatch(rf"\S+ ({re.escape(CASH)}\.00|{re.escape(total)})", l)
+    paid = [l for l in lines if re.fullmatch(rf"\S+ ({re.escape(cash)}\.00|{re.escape(total)})", l)
             and not l.startswith(("UKUPNO", "CEK", "KARTICA", "VIRMAN"))]
     assert paid, ("no cash payment", text)
 
@@ -464,15 +563,19 @@ def main():
         p, asked, killed_total = kill_after_close(p, db, binary, display, wd, shots)
         median = closing_times(p, db)
         slow_totals = slow_closing(p, db, p.wait_window(mr.SALE_WINDOW), sim, shots) if driver.waits else ()
+        ahead_printed = ahead(p, db, p.wait_window(mr.SALE_WINDOW), sim, shots) if driver.ahead else []
         mr.log_out(p, shots)
         mr.stored_consistently(db)
         journal = sim.finish()
         got = receipts(journal)
         # The receipt closed after the first kill, the sale, the one killed after its line 2
         # (where the class has it), the one closed before the last kill (printed once) and
-        # the timed ones, and the two of the slow device.
+        # the timed ones, the two of the slow device and those of the keys typed ahead.
         killed = len(mid[1]) if mid else 0
-        assert len(got) == 1 + 1 + killed + 1 + ROUNDS + len(slow_totals), journal
+        assert len(got) == 1 + 1 + killed + 1 + ROUNDS + len(slow_totals) + len(ahead_printed), journal
+        for receipt, (articles, ahead_total, cash) in zip(got[len(got) - len(ahead_printed):], ahead_printed):
+            check_receipt(receipt, articles, ahead_total, cash)
+        got = got[:len(got) - len(ahead_printed)]
         check_receipt(got[0], (KNOWN._replace(price=KNOWN.old), REPRICED._replace(price=REPRICED.old)),
                       first_total)
         check_receipt(got[1], (KNOWN, NEW, REPRICED), total)

@@ -58,6 +58,29 @@ void ComTradeDevice::SetReadFile(const std::string& bytes) {
     readFile_ = bytes;
 }
 
+void ComTradeDevice::OnHeld(std::function<void()> taken) {
+    std::lock_guard lock(mutex_);
+    onHeld_ = std::move(taken);
+}
+
+bool ComTradeDevice::Holding() const {
+    std::lock_guard lock(mutex_);
+    return held_.has_value();
+}
+
+bool ComTradeDevice::PrintHeld() {
+    std::optional<std::pair<std::string, std::string>> held;
+    {
+        std::lock_guard lock(mutex_);
+        held.swap(held_);
+    }
+    if (!held) return false;
+    endpoint_.Write(kAnswer, Issue(held->first, held->second));
+    std::lock_guard lock(mutex_);
+    answeredAt_ = std::chrono::steady_clock::now();
+    return true;
+}
+
 std::vector<std::string> ComTradeDevice::Commands() const {
     std::lock_guard lock(mutex_);
     return commands_;
@@ -115,6 +138,19 @@ void ComTradeDevice::Take(const std::string& command) {
         }
     }
     if (fault.gone) return endpoint_.Remove(kCommand);
+    if (fault.held && command == "2") {
+        const auto lines = TakeData("ArtRacun.Xml");
+        const auto payments = TakeData("Placanja.Xml");
+        endpoint_.Remove(kCommand);
+        std::function<void()> taken;
+        {
+            std::lock_guard lock(mutex_);
+            held_ = {lines.value_or(""), payments.value_or("")};
+            taken = onHeld_;
+        }
+        if (taken) taken();
+        return;
+    }
     // The command file leaves the folder once the command is done.
     if (!endpoint_.Pause(fault.printMs)) return;
     std::optional<std::string> given = fault.answer ? fault.answer : scripted;

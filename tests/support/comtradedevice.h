@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/fiscaldevicemodel.h"
@@ -39,6 +41,9 @@ struct ComTradeFault {
     // Carrying it out takes this long, MainIn.Dat kept in the folder meanwhile and removed
     // once done; the answer follows delayMs after the removal.
     int printMs = 0;
+    // The receipt ("2") taken out of the folder at once with its data files and issued late,
+    // when PrintHeld says; the program answers other commands meanwhile.
+    bool held = false;
 };
 
 class ComTradeDevice {
@@ -58,6 +63,12 @@ public:
     void LeaveAnswer(const std::string& bytes);
     // What "r" writes as ArtikliRead.Xml in place of the model's list.
     void SetReadFile(const std::string& bytes);
+    // Called on the program's thread when it has taken a receipt to issue late (held).
+    void OnHeld(std::function<void()> taken);
+    // Whether a receipt taken to issue late has not been issued yet.
+    bool Holding() const;
+    // Issues the receipt held and writes its answer, at once; false when none is held.
+    bool PrintHeld();
 
     // The command texts taken, in order.
     std::vector<std::string> Commands() const;
@@ -93,6 +104,9 @@ private:
     FiscalDeviceModel model_;
     std::map<long long, ComTradeArticle> pending_;
     std::chrono::steady_clock::time_point answeredAt_;
+    // A receipt ("2") taken to be carried out late: its lines and payments.
+    std::optional<std::pair<std::string, std::string>> held_;
+    std::function<void()> onHeld_;
     FolderEndpoint endpoint_;  // last: its thread stops before the model goes
 };
 

@@ -62,6 +62,13 @@ bool RunSql(const std::string& db, const std::string& sql) {
     return err.empty();
 }
 
+std::string SchemaFile(const std::string& name) {
+    std::ifstream in(Env("VIDO_SOURCE_DIR", ".") + "/db/schema/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string ConnInfo(const std::string& dbname) {
     // Each test names its own database: a PGDATABASE in the environment would win over it.
     ::unsetenv("PGDATABASE");
@@ -141,10 +148,10 @@ std::string DbTest::Scalar(const std::string& sql) {
     return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
 }
 
-void DbTest::LoadDemoTwice(const std::string& file) {
+void DbTest::LoadTwice(const std::string& folder, const std::string& file) {
     const char* src = std::getenv("VIDO_SOURCE_DIR");
     ASSERT_TRUE(src) << "VIDO_SOURCE_DIR is not set";
-    std::ifstream in(std::string(src) + "/db/demo/" + file);
+    std::ifstream in(std::string(src) + "/db/" + folder + "/" + file);
     std::stringstream sql;
     sql << in.rdbuf();
     ASSERT_FALSE(sql.str().empty()) << file;

@@ -24,6 +24,9 @@ void DropDatabase(const std::string& name);
 // Runs statements on a connection of their own to the database (as the cluster's
 // administrator); false, with the server's message on stderr, when they fail.
 bool RunSql(const std::string& db, const std::string& sql);
+// The text of a schema file of the source tree ("65_fiscal_recorded.sql"), as an upgrade loads
+// it; "" when it cannot be read.
+std::string SchemaFile(const std::string& name);
 
 class DbTest : public ::testing::Test {
 protected:
@@ -47,9 +50,13 @@ protected:
     std::vector<std::vector<std::string>> Rows(const std::string& sql);
     // Loads a file of db/demo (by $VIDO_SOURCE_DIR) twice, as a second `scripts/demo` run
     // would; fails the test when the file is missing or empty.
-    void LoadDemoTwice(const std::string& file);
+    void LoadDemoTwice(const std::string& file) { LoadTwice("demo", file); }
+    // The same with a file of db/schema, as an upgrade loads it, and then again.
+    void LoadSchemaTwice(const std::string& file) { LoadTwice("schema", file); }
 
 private:
+    void LoadTwice(const std::string& folder, const std::string& file);
+
     std::string db_;
     PGconn* conn_ = nullptr;
 };

@@ -186,6 +186,10 @@ std::string HcpBestService::Answer(const std::string& document) {
     return reply;
 }
 
+bool HcpBestService::PayOnKeys() {
+    return device_.PayRestAndClose() == FiscalDeviceModel::Result::Ok;
+}
+
 bool HcpBestService::WaitCarried(int limitMs) {
     std::unique_lock lock(mu_);
     return carried_.wait_for(lock, std::chrono::milliseconds(limitMs),

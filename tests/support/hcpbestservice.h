@@ -72,6 +72,10 @@ public:
     // Replies held so far (holdReplyOf).
     int Held() const { return held_; }
 
+    // The cashier pays the receipt the device holds open on the device's own keys, what is due
+    // in cash, and the device closes it: the program hears nothing of it, and the service
+    // reports no receipt open from then on, as after any close. False when none was open.
+    bool PayOnKeys();
     // The reply to a document as the device model gives it (carried out), without faults.
     std::string Answer(const std::string& document);
     // Returns once no document is being carried out: one the device began (and a fault

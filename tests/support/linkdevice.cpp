@@ -69,6 +69,30 @@ void LinkDevice::LeaveAnswer(const std::string& name, const std::string& bytes) 
     endpoint_.Write("Odgovor/" + name, bytes);
 }
 
+void LinkDevice::OnHeld(std::function<void()> taken) {
+    std::lock_guard lock(mutex_);
+    onHeld_ = std::move(taken);
+}
+
+bool LinkDevice::Holding() const {
+    std::lock_guard lock(mutex_);
+    return held_.has_value();
+}
+
+bool LinkDevice::PrintHeld() {
+    std::optional<Request> held;
+    {
+        std::lock_guard lock(mutex_);
+        held.swap(held_);
+    }
+    if (!held) return false;
+    const std::string answer = Model(held->name.substr(1, 1), rt::Cp852ToUtf8(held->content));
+    endpoint_.Write("Odgovor/V" + held->name.substr(1), rt::Utf8ToCp852(answer));
+    std::lock_guard lock(mutex_);
+    answeredAt_ = std::chrono::steady_clock::now();
+    return true;
+}
+
 std::vector<LinkDevice::Request> LinkDevice::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -107,6 +131,17 @@ void LinkDevice::Take(const std::string& name, const std::string& bytes) {
     }
     // A silent program is not running: it takes the file and does nothing with it.
     if (fault.silent) return endpoint_.Remove(name);
+    if (fault.held) {
+        endpoint_.Remove(name);
+        std::function<void()> taken;
+        {
+            std::lock_guard lock(mutex_);
+            held_ = Request{name, bytes};
+            taken = onHeld_;
+        }
+        if (taken) taken();
+        return;
+    }
     // The request leaves the folder once printed.
     if (!endpoint_.Pause(fault.printMs)) return;
     std::string answer = scripted ? *scripted : fault.answer ? *fault.answer : Model(type, text);

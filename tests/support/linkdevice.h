@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,9 @@ struct LinkFault {
     // Printing takes this long, the request kept in the folder meanwhile and removed once
     // printed; the answer follows delayMs after the removal.
     int printMs = 0;
+    // Taken out of the folder at once and printed late, when PrintHeld says; the program
+    // answers other requests meanwhile.
+    bool held = false;
 
     static LinkFault Silent() {
         LinkFault f;
@@ -64,6 +68,12 @@ public:
     void Clear();
     // An answer file standing in "Odgovor" before the next request.
     void LeaveAnswer(const std::string& name, const std::string& bytes);
+    // Called on the program's thread when it has taken a request to print late (held).
+    void OnHeld(std::function<void()> taken);
+    // Whether a request taken to print late has not been printed yet.
+    bool Holding() const;
+    // Prints the request held and writes its answer, at once; false when none is held.
+    bool PrintHeld();
 
     std::vector<Request> Requests() const;
     // Each request's text ("FDT", "EKR;;"), the receipts and texts by their type letter.
@@ -87,6 +97,8 @@ private:
     std::map<std::string, LinkFault> faults_;
     std::deque<std::string> script_;
     std::chrono::steady_clock::time_point answeredAt_;
+    std::optional<Request> held_;
+    std::function<void()> onHeld_;
     FiscalDeviceModel model_;
     FolderEndpoint endpoint_;  // last: its thread stops before the model goes
 };

@@ -22,6 +22,7 @@
 #include "vido/data/tquery.h"
 #include "vido/data/yearquery.h"
 #include "vido/documents/buyerparts.h"
+#include "vido/shell/creditholds.h"
 #include "vido/shell/povracaj.h"
 
 namespace vido {
@@ -55,21 +56,19 @@ constexpr const char* kNoEntriesSql =
     "select ''::text as naziv, ''::text as sifra where false;\r\n";
 
 // "select *": the inner rows already carry their real oid column. A line that a collection
-// of any register holds is not offered: one its note names (vido_fiskal_stav), or one whose
-// copy stands on a receipt not stored (vido_naplata; the copies are the working year's).
+// of any register holds (creditholds.h) is listed with who holds it and since when (drzi),
+// and cannot be marked; the earliest hold of the line names it.
 constexpr const char* kListaSql =
     "select right(s.dokid,6) as broj, s.dokstav as rbroj, d.datum, a.sifra as id, a.orgsifra as "
-    "sifra, a.naziv, a.jm, s.tarifa, s.stopa, s.kol, s.cena, s.iznos, false as stt, s.oid\r\n"
+    "sifra, a.naziv, a.jm, s.tarifa, s.stopa, s.kol, s.cena, s.iznos, false as stt, s.oid,\r\n"
+    "coalesce('kasa '||left(h.dokid,3)||', racun '||left(h.dokid,3)||'-'||substr(h.dokid,4,3)||"
+    "'-'||substr(h.dokid,7,6)||', od '||to_char(h.od,'DD.MM.YYYY HH24:MI'),'') as drzi\r\n"
     "from (select * from posl@GODINA.vido_stav v where kid=$KLIJENT and "
-    "left(dokid,6)=($OBJEKAT||'255') and stt_ver=true\r\n"
-    "and not exists (select 1 from vido_fiskal_stav n where n.godina=$GODINA and "
-    "n.stav_oid=v.oid)\r\n"
-    "and not exists (select 1 from vido_naplata h where h.godina=$GODINA and h.stav_oid=v.oid\r\n"
-    "and exists (select 1 from vido_stav c where c.oid=h.kopija and c.kid=h.kid and "
-    "c.dokid=h.dokid)\r\n"
-    "and not exists (select 1 from vido_dok k where k.kid=h.kid and k.dokid=h.dokid)) #OID) s\r\n"
+    "left(dokid,6)=($OBJEKAT||'255') and stt_ver=true #OID) s\r\n"
     "left outer join posl@GODINA.vido_dok d on d.kid=s.kid and d.dokid=s.dokid\r\n"
     "left outer join artikli a on a.sifra=s.sifra\r\n"
+    "left outer join (select distinct on (stav_oid) stav_oid, dokid, od from (@HOLDS) x\r\n"
+    "where godina=$GODINA order by stav_oid, od, dokid) h on h.stav_oid=s.oid\r\n"
     "where d.partner=$SIFRA\r\n"
     "order by s.dokid, s.dokstav;\r\n";
 
@@ -77,7 +76,7 @@ constexpr const char* kNoLinesSql =
     "select ''::text as broj, 0 as rbroj, null::timestamp as datum, ''::text as id, ''::text as "
     "sifra, ''::text as naziv, ''::text as jm, 0 as tarifa, 0::numeric(5,2) as stopa, "
     "0::numeric(12,3) as kol, 0::numeric(12,2) as cena, 0::numeric(14,2) as iznos, false as stt, "
-    "0::oid as oid where false;\r\n";
+    "0::oid as oid, ''::text as drzi where false;\r\n";
 
 constexpr const char* kTotalPicture = "999,999,999.99";
 constexpr const char* kGroupFont = "8.MS Sans Serif Bold";
@@ -144,6 +143,7 @@ TNaplataVeresije::TNaplataVeresije(QWidget* owner, QSize size, PresParams pp)
     QryLista->SetNoIVar("Klijent", SysPos->Get("Kli_Sifra"));
     QryLista->SetNoIVar("Objekat", SysPos->Get("Pos_Sifra"));
     QryLista->SetNoIVar("Sifra", rt::Value("*"));
+    QryLista->SetNoIVar("Holds", rt::Value::Tagged(StandingHoldsSql(), rt::TextTag::Sql));
     // The lines are edited in the year they are listed from (ListFor follows the choice).
     DsLista =
         relata::TPgTable::New(nullptr, rt::Value(QryLista),
@@ -235,18 +235,24 @@ void TNaplataVeresije::CreateLines() {
     const int h = height();
     GrpLista = Group(this, "Lista nenaplaćenih stavki", {244, 52, 484, h - 164});
     BrwLista = new TDsBrowse(GrpLista, GrpLista);
-    Placed(BrwLista, 6, 16, 472, h - 186);
+    Placed(BrwLista, 6, 16, 472, h - 206);
+    // Who holds the line under the cursor, whole: beside the kept columns the grid shows
+    // only the start of it.
+    LblDrzi = Label(GrpLista, "", {6, h - 188, 472, 18});
+    LblDrzi->setTextFormat(Qt::PlainText);
     BrwLista->DataSet = DsLista;
     BrwLista->ColorSchema = "GRAY";
     BrwLista->FntSize = 10;
+    // Who holds a line comes next to the frozen columns, as wide as its texts (FitColumns).
     BrwLista->ColNames = rt::Value::List(
-        {"stt", "datum", "iznos", "broj", "rbroj", "sifra", "naziv", "jm", "kol", "cena"});
-    BrwLista->ColPictures = rt::Value::List(
-        {rt::Value(), 19, "9,999,999.99", 6, "99999", 6, 30, 3, "999.999", "99,999.99"});
+        {"stt", "datum", "iznos", "drzi", "broj", "rbroj", "sifra", "naziv", "jm", "kol", "cena"});
+    BrwLista->ColPictures = rt::Value::List({rt::Value(), 19, "9,999,999.99", rt::Value(), 6,
+                                             "99999", 6, 30, 3, "999.999", "99,999.99"});
     BrwLista->Footter = false;
     BrwLista->setFocusPolicy(Qt::StrongFocus);
     BrwLista->setTabKeyNavigation(false);  // Tab leaves the grid; Ctrl+I inverts the marks
     BrwLista->KeyBoard = [this](int key) { KeyProcessLista(key); };
+    BrwLista->ItemMarked = [this](long) { ShowHolder(); };
     BrwLista->Create();
 }
 
@@ -293,6 +299,9 @@ void TNaplataVeresije::OnFormLoad() {
     LstGod->SetData(rt::Value(YearText(SysApp->Get("Godina"))));
     LstKli->SetData(SysPos->Get("Kli_Sifra"));
     LstObj->SetData(SysPos->Get("Pos_Sifra"));
+    // A register with no documents of its own starts on the first register listed: the list
+    // shows what the lines are read for.
+    if (LstObj->GetData().IsNil()) LstObj->SetData(rt::Value(), false);
     BrwLista->SetLeftFrozen({1, 2, 3});  // the mark, the date and the amount
 }
 
@@ -326,6 +335,7 @@ void TNaplataVeresije::Odaberi() {
         for (long r = 1; r <= DsLista->RowCount(); ++r)
             uku_ += rt::Money::FromValue(DsLista->Cell(r, DsLista->ColPos("iznos")));
         DsLista->GoTop();
+        BrwLista->FitColumns({"drzi"});
     } else {
         odabran_.clear();
         LblOdabran->clear();
@@ -334,13 +344,16 @@ void TNaplataVeresije::Odaberi() {
     }
     izd_ = rt::Money();
     ShowTotals();
+    ShowHolder();
 }
 
 void TNaplataVeresije::KeyProcessLista(int key) {
     const long row = DsLista->RecNo();
     const long n = DsLista->Empty() ? 0 : DsLista->RowCount();
     const long mark = DsLista->ColPos("stt"), amount = DsLista->ColPos("iznos");
+    // A line another receipt holds keeps its mark off.
     auto set = [&](long r, auto change) {
+        if (Held(r)) return;
         DsLista->GoTo(r);
         DsLista->SetNoIVar("stt", rt::Value(change(DsLista->Cell(r, mark).Bool())));
     };
@@ -358,6 +371,22 @@ void TNaplataVeresije::KeyProcessLista(int key) {
     DsLista->GoTo(row);
     BrwLista->RefreshAll();
     ShowTotals();
+    ShowHolder();
+}
+
+bool TNaplataVeresije::Held(long row) const {
+    const rt::Value& v = DsLista->Cell(row, DsLista->ColPos("drzi"));
+    return v.IsText() && !rt::AllTrim(v.Text()).empty();
+}
+
+void TNaplataVeresije::ShowHolder() {
+    const long row = DsLista->RecNo();
+    const bool held = !DsLista->Empty() && Held(row);
+    LblDrzi->setText(held ? QString::fromStdString(
+                                "Drzi je " +
+                                rt::AllTrim(DsLista->Cell(row, DsLista->ColPos("drzi")).Text()) +
+                                ".")
+                          : QString());
 }
 
 void TNaplataVeresije::ShowTotals() {

@@ -1,8 +1,10 @@
 #pragma once
 // "Naplata veresije": the cashier finds a buyer, marks that buyer's credit lines still
-// unpaid in the chosen year, firm and register, and chooses how they are paid. The dialog
-// writes nothing: the marks live in DsLista's memory, and the closing routine reads
-// OutParam and DsLista after ShowModal, copies the marked lines and clears their flags.
+// unpaid in the chosen year, firm and register, and chooses how they are paid. A line that a
+// collection of any register holds is listed with its holder and cannot be marked; it counts
+// in Ukupno, which the buyer still owes. The dialog writes nothing: the marks live in DsLista's
+// memory, and the closing routine reads OutParam and DsLista after ShowModal, copies the marked
+// lines and clears their flags.
 
 #include <memory>
 #include <string>
@@ -56,6 +58,8 @@ public:
     std::string Odabran() const { return odabran_; }
     // The year whose lines DsLista lists ("" when none was valid).
     std::string ListYear() const { return listYear_; }
+    // Whether line `row` of DsLista is held by another receipt (its drzi names it).
+    bool Held(long row) const;
 
     std::shared_ptr<TType> OutParam = TType::New();
     QGroupBox* GrpTrazi = nullptr;
@@ -73,6 +77,7 @@ public:
     std::shared_ptr<TQuery> QryLista;
     std::shared_ptr<relata::TPgTable> DsLista;
     TDsBrowse* BrwLista = nullptr;
+    QLabel* LblDrzi = nullptr;
     QGroupBox* GrpInfo = nullptr;
     QLabel *LblUku = nullptr, *InfUku = nullptr, *LblIzd = nullptr, *InfIzd = nullptr,
            *LblOst = nullptr, *InfOst = nullptr;
@@ -94,6 +99,8 @@ private:
     void CreateBottom();
     // The lines statement for the chosen year (none runs for a year that is not 4 digits).
     void ListFor(const std::string& year);
+    // Shows who holds the line under the cursor; nothing for a free line.
+    void ShowHolder();
     // Re-sums the marked lines and shows the three totals.
     void ShowTotals();
 

@@ -1,20 +1,26 @@
 #include "vido/fiscal/fppaidincash.h"
 
+#include <algorithm>
+
 #include "runtime/ui.h"
 
 namespace vido {
 
-std::string FpPaidInCashText(const std::vector<FpPaidPart>& refused, rt::Money cash) {
-    std::string parts;
-    bool card = false;
-    for (const FpPaidPart& p : refused) {
-        card = card || p.kind == FpPaidPart::Card;
+std::string FpPartsText(const std::vector<FpPaidPart>& parts) {
+    std::string text;
+    for (const FpPaidPart& p : parts) {
         const char* kind = p.kind == FpPaidPart::Card     ? "kartica "
                            : p.kind == FpPaidPart::Cheque ? "cek "
                                                           : "gotovina ";
-        parts += (parts.empty() ? "" : ", ") + std::string(kind) + p.amount.Text();
+        text += (text.empty() ? "" : ", ") + std::string(kind) + p.amount.Text();
     }
-    std::string text = "Fiskalni uredjaj nije prihvatio placanje (" + parts +
+    return text;
+}
+
+std::string FpPaidInCashText(const std::vector<FpPaidPart>& refused, rt::Money cash) {
+    const bool card = std::any_of(refused.begin(), refused.end(),
+                                  [](const FpPaidPart& p) { return p.kind == FpPaidPart::Card; });
+    std::string text = "Fiskalni uredjaj nije prihvatio placanje (" + FpPartsText(refused) +
                        "); racun je zavrsen placanjem u gotovini.\r\nNaplatite od kupca ukupno " +
                        cash.Text() + " u gotovini.";
     // The terminal may have charged the card already: only the cashier can undo that.

@@ -10,6 +10,8 @@
 
 namespace vido {
 
+// The parts as the cashier reads them: "gotovina 100.00, kartica 93.50".
+std::string FpPartsText(const std::vector<FpPaidPart>& parts);
 // The box's text: refused, the parts the device refused (in the order they went); cash, all
 // the sale is stored as paid in cash.
 std::string FpPaidInCashText(const std::vector<FpPaidPart>& refused, rt::Money cash);

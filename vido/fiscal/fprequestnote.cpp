@@ -1,5 +1,7 @@
 #include "vido/fiscal/fprequestnote.h"
 
+#include <algorithm>
+
 #include "relata/pgquery.h"
 #include "runtime/text.h"
 #include "vido/data/sysrecords.h"
@@ -11,24 +13,28 @@ namespace vido {
 namespace {
 
 constexpr const char* kNoteSql =
-    "insert into vido_fiskal_zahtev (kid,dokid,driver,naziv,sadrzaj,note_oid)\r\n"
+    "insert into vido_fiskal_zahtev (kid,dokid,driver,naziv,sadrzaj,note_oid,placed)\r\n"
     "select $KID,$DOKID,$DRIVER,$NAZIV,$SADRZAJ,\r\n"
-    "(select oid from vido_fiskal where kid=$KID and dokid=$DOKID)\r\n"
+    "(select oid from vido_fiskal where kid=$KID and dokid=$DOKID),clock_timestamp()\r\n"
     "on conflict (kid,dokid,driver) do update set naziv=excluded.naziv,"
-    "sadrzaj=excluded.sadrzaj,odgovor=null,note_oid=excluded.note_oid,stamp=now()\r\n"
+    "sadrzaj=excluded.sadrzaj,odgovor=null,note_oid=excluded.note_oid,stamp=now(),"
+    "placed=excluded.placed\r\n"
     "returning oid;\r\n";
 
-constexpr const char* kReadAllSql =
-    "select z.dokid,z.naziv,z.sadrzaj,z.odgovor,z.note_oid is not null and not exists\r\n"
-    "(select 1 from vido_fiskal f where f.oid=z.note_oid and not f.zavrsen) as settled\r\n"
-    "from vido_fiskal_zahtev z\r\n"
-    "where z.kid=$KID and z.driver=$DRIVER order by z.stamp, z.oid;\r\n";
+constexpr const char* kPlacedSql =
+    "update vido_fiskal_zahtev set placed=clock_timestamp()\r\n"
+    "where kid=$KID and dokid=$DOKID and driver=$DRIVER returning oid;\r\n";
 
-constexpr const char* kReadSaleSql =
+// Every request of the driver, or sale DOKID's alone; placed_ago on the server's clock (a clock
+// set back reads 0, and nothing waits a day).
+constexpr const char* kReadSql =
     "select z.dokid,z.naziv,z.sadrzaj,z.odgovor,z.note_oid is not null and not exists\r\n"
-    "(select 1 from vido_fiskal f where f.oid=z.note_oid and not f.zavrsen) as settled\r\n"
+    "(select 1 from vido_fiskal f where f.oid=z.note_oid and not f.zavrsen) as settled,\r\n"
+    "least(86400000,greatest(0,floor(extract(epoch from clock_timestamp()-z.placed)*1000)))"
+    "::integer as placed_ago\r\n"
     "from vido_fiskal_zahtev z\r\n"
-    "where z.kid=$KID and z.driver=$DRIVER and z.dokid=$DOKID;\r\n";
+    "where z.kid=$KID and z.driver=$DRIVER and ($DOKID='' or z.dokid=$DOKID)\r\n"
+    "order by z.stamp, z.oid;\r\n";
 
 constexpr const char* kAnswerSql =
     "update vido_fiskal_zahtev set odgovor=$ODGOVOR\r\n"
@@ -50,8 +56,7 @@ TQuery Keyed(const char* text, const std::string& driver, const std::string& dok
 
 std::vector<FpRequest> Read(const std::string& driver, const std::string& dokid) {
     std::vector<FpRequest> out;
-    auto res = relata::PGUSE(
-        nullptr, Keyed(dokid.empty() ? kReadAllSql : kReadSaleSql, driver, dokid).Result());
+    auto res = relata::PGUSE(nullptr, Keyed(kReadSql, driver, dokid).Result());
     if (!res) return out;
     for (res->GoTop(); !res->Eof(); res->Skip()) {
         FpRequest r;
@@ -62,6 +67,7 @@ std::vector<FpRequest> Read(const std::string& driver, const std::string& dokid)
         const std::string answer = res->FieldGet("odgovor").ToText();
         if (!answer.empty()) r.odgovor = answer;
         r.settled = res->FieldGet("settled").Bool();
+        r.placedAgoMs = res->FieldGet("placed_ago").Int();
         out.push_back(r);
     }
     relata::PGCLOSE(res);
@@ -83,6 +89,10 @@ bool NoteRequest(const std::string& driver, const std::string& dokid, const std:
     return Returned(q);
 }
 
+bool NoteRequestPlaced(const std::string& driver, const std::string& dokid) {
+    return Returned(Keyed(kPlacedSql, driver, dokid));
+}
+
 std::optional<FpRequest> NotedRequest(const std::string& driver, const std::string& dokid) {
     std::vector<FpRequest> found = Read(driver, dokid);
     if (found.empty()) return std::nullopt;
@@ -100,6 +110,17 @@ bool NoteRequestAnswer(const std::string& driver, const std::string& dokid,
 
 bool DropRequest(const std::string& driver, const std::string& dokid) {
     return relata::PGEXECREPEATABLE(nullptr, Keyed(kDropSql, driver, dokid).Result());
+}
+
+long long LimitLeftMs(const FpRequest& r, long long limitMs) {
+    return std::clamp(limitMs - r.placedAgoMs, 0LL, limitMs);
+}
+
+long long AwaitedLeftMs(const std::string& driver, long long limitMs) {
+    long long left = 0;
+    for (const FpRequest& r : NotedRequests(driver))
+        if (!r.odgovor && !r.settled) left = std::max(left, LimitLeftMs(r, limitMs));
+    return left;
 }
 
 }  // namespace vido

@@ -56,7 +56,12 @@ int OpenDriverPort(HeldPort state, int port, const SerialLine& line) {
 
 std::string ReadSerialLine(int port) {
     const auto found = ReadWaits().find(port);
-    const int wait = found == ReadWaits().end() ? 0 : found->second;
+    return ReadSerialLine(port, found == ReadWaits().end() ? 0 : found->second);
+}
+
+std::string ReadSerialLine(int port, int waitMs) {
+    const auto found = ReadWaits().find(port);
+    const int wait = std::clamp(waitMs, 0, found == ReadWaits().end() ? 0 : found->second);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

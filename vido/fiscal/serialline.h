@@ -42,5 +42,7 @@ int CloseDriverPort(HeldPort state, int port);
 // of the wait on the device (DeviceWait::Pulse); bytes end a wait no DeviceWait frames
 // (DeviceWait::Heard).
 std::string ReadSerialLine(int port);
+// The same, waiting no longer than waitMs (what is left of a wait that ends at its limit).
+std::string ReadSerialLine(int port, int waitMs);
 
 }  // namespace vido

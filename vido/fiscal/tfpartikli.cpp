@@ -51,22 +51,6 @@ rt::Value ListStructure() {
          Value::List({"STT", "L", 1, 0, false})});
 }
 
-// The box for the articles a reading left off the list: their numbers as the device wrote
-// them, the first few, each cut to a readable length.
-std::string UnlistedText(const std::vector<std::string>& numbers) {
-    constexpr std::size_t kShown = 10, kWidth = 24;
-    std::string shown;
-    for (std::size_t i = 0; i < numbers.size() && i < kShown; ++i) {
-        const std::string& n = numbers[i];
-        shown += (i ? ", \"" : "\"") + (n.size() > kWidth ? n.substr(0, kWidth) + "..." : n) + "\"";
-    }
-    if (numbers.size() > kShown) shown += " i jos " + std::to_string(numbers.size() - kShown);
-    return "Uredjaj je dao artikle koji se ne mogu procitati (broj artikla: " + shown +
-           "). Broj artikla mora biti ceo broj od 0 do " + std::to_string(kMaxDevicePlu) +
-           ", a naziv, cena i poreska grupa ispravni. Ti artikli nisu na listi, pa im se "
-           "odavde nista ne salje: sredite ih na samom uredjaju.";
-}
-
 std::shared_ptr<TQuery> Template(const char* text) {
     auto q = TQuery::New();
     q->Query = text;
@@ -136,10 +120,10 @@ bool TFpArtikli::Ask(const std::string& question) {
 
 void TFpArtikli::Ucitaj() {
     if (!Fp) return;
-    unlisted_.clear();
+    gaps_.Clear();
     QPointer<TFpArtikli> self(this);
     Fp->ArtikleCitaj(*this);
-    if (self && !unlisted_.empty()) rt::MsgBox(UnlistedText(unlisted_), "Paznja");
+    if (self && !gaps_.Whole()) rt::MsgBox(gaps_.ReadingText(), "Paznja");
 }
 
 void TFpArtikli::Test() {
@@ -179,27 +163,28 @@ void TFpArtikli::BrisiSve() {
     TFpProdaja::Stage(progBar_, hs_->RowCount());
     TFpProdaja::Advance(progBar_, 0);
     progBar_->show();
-    bool ok = true;
+    std::vector<DeviceRecord> refused;
     for (hs_->GoTop(); !hs_->Eof() && self; hs_->Skip()) {
         TFpProdaja::Advance(progBar_, hs_->RecNo());
         const rt::Value naziv = hs_->Get("NAZIV");
         // The test article stays on the device.
         if (naziv.Text().find(kTestArticle) != std::string::npos) continue;
-        if (!DeleteArticle(hs_->Get("SIFRA").Int(), naziv)) ok = false;
+        const long long plu = hs_->Get("SIFRA").Int();
+        if (!DeleteArticle(plu, naziv)) refused.push_back({std::to_string(plu), naziv.Text()});
     }
     if (!self) return;
     progBar_->hide();
-    // The articles the reading could not list are still on the device.
-    if (!unlisted_.empty()) ok = false;
     relata::PGEXEC(nullptr, kDeleteUnnumbered);
-    if (ok) {
+    // The articles the reading could not list are still on the device.
+    if (refused.empty() && gaps_.Whole()) {
         relata::PGEXEC(nullptr, kDeleteMirror);
         rt::MsgBox("Svi artikli iz FP-a su obrisani.", "Obavestenje");
     } else {
         rt::MsgBox(
             "Operacija brisanja artikala nije uspela.\r\n"
             "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
-            "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije.",
+            "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije.\r\n" +
+                gaps_.NotDeletedText(refused),
             "Upozorenje");
     }
     if (self) Ucitaj();

@@ -10,6 +10,7 @@
 
 #include "platform/gui/dialog.h"
 #include "vido/controls/presparams.h"
+#include "vido/fiscal/articlelistgaps.h"
 #include "vido/shell/tfpdriver.h"
 
 class QPushButton;
@@ -44,7 +45,10 @@ public:
     THash& Hs() override { return *hs_; }
     TProgBar* ProgBar() override { return progBar_; }
     // Told once the reading is over, in one box.
-    void Unlisted(const std::string& number) override { unlisted_.push_back(number); }
+    void Unlisted(const std::string& number, const std::string& name) override {
+        gaps_.LeftOff({number, name});
+    }
+    void Unfinished() override { gaps_.Short(); }
 
     void Ucitaj();
     void Brisi();
@@ -63,8 +67,8 @@ private:
 
     std::shared_ptr<THash> hs_;
     TProgBar* progBar_ = nullptr;
-    // The device's articles the last reading left off the list, by their numbers as written.
-    std::vector<std::string> unlisted_;
+    // What the last reading could not list.
+    ArticleListGaps gaps_;
 };
 
 // The sale window's "Fp-Artikli": the screen over owner with the running driver, modal,

@@ -43,6 +43,9 @@ TFpProdaja::TFpProdaja(QWidget* owner, QPoint pos, QSize size, PresParams pp, bo
     PBarCene = Bar({8, 60});
     LblProd = Label("Prodaja", {8, 32});
     PBarProd = Bar({8, 8});
+    // It holds the focus while the receipt prints; what the cashier types then is for the
+    // sale window.
+    DeviceWait::KeysToOwner(this);
     if (visible) show();
 }
 

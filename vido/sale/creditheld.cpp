@@ -14,6 +14,7 @@
 #include "vido/data/yearquery.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/tmain.h"
+#include "vido/shell/creditholds.h"
 #include "vido/shell/docnumbers.h"
 
 namespace vido {
@@ -31,12 +32,6 @@ constexpr const char* kCopiesTaken =
     "Stavke naplate veresije su uklonjene sa racuna: naplata nije izvrsena, stavke veresije su "
     "ostale nenaplacene.\r\nRacun nije zatvoren.";
 
-// A record holds its line while its copy stands on a receipt whose document is not stored
-// (the copies are the working year's).
-constexpr const char* kLiveSql =
-    "exists (select 1 from vido_stav c where c.oid=h.kopija and c.kid=h.kid and c.dokid=h.dokid)"
-    "\r\nand not exists (select 1 from vido_dok d where d.kid=h.kid and d.dokid=h.dokid)";
-
 // The lines locked first, then read anew: what another register wrote before it let them go
 // is seen.
 constexpr const char* kLockSql =
@@ -44,11 +39,9 @@ constexpr const char* kLockSql =
 constexpr const char* kStateSql =
     "select s.oid, right(s.dokid,6) as broj, s.dokstav, coalesce(a.naziv,s.sifra) as naziv, "
     "s.iznos, s.stt_ver,\r\n"
-    "coalesce((select min(n.dokid) from vido_fiskal_stav n where n.godina=$GODINA and "
-    "n.stav_oid=s.oid\r\n"
-    "and not (n.kid=$KID and n.dokid=$DOKID)),\r\n"
-    "(select min(h.dokid) from vido_naplata h where h.godina=$GODINA and h.stav_oid=s.oid\r\n"
-    "and not (h.kid=$KID and h.dokid=$DOKID) and @LIVE), '') as drzi\r\n"
+    "coalesce((select min(h.dokid) from (@HOLDS) h where h.godina=$GODINA and "
+    "h.stav_oid=s.oid\r\n"
+    "and not (h.kid=$KID and h.dokid=$DOKID)), '') as drzi\r\n"
     "from posl@GODINA.vido_stav s left join artikli a on a.sifra=s.sifra\r\n"
     "where s.oid in (@LINES) order by s.dokid, s.dokstav;\r\n";
 
@@ -57,16 +50,20 @@ constexpr const char* kOwedNoMoreSql =
     "from posl@GODINA.vido_stav s left join artikli a on a.sifra=s.sifra\r\n"
     "where s.oid in (@LINES) and not s.stt_ver order by s.dokid, s.dokstav;\r\n";
 
+// The rows of those lines that hold nothing go: a note's line left by its note would stop
+// the next note of the line.
 constexpr const char* kStaleSql =
-    "delete from vido_naplata h where h.godina=$GODINA and h.stav_oid in (@LINES) and not (@LIVE);"
-    "\r\n";
+    "delete from vido_naplata where godina=$GODINA and stav_oid in (@LINES)\r\n"
+    "and oid not in (select zapis from (@HOLDS) h);\r\n"
+    "delete from vido_fiskal_stav where godina=$GODINA and stav_oid in (@LINES)\r\n"
+    "and oid not in (select zapis from (@HOLDS) h);\r\n";
 constexpr const char* kHoldSql =
     "insert into vido_naplata (kid,dokid,kopija,godina,stav_oid) values ";
 
 constexpr const char* kTakeBackSql =
     "with h as (delete from vido_naplata where kid=$KID and dokid=$DOKID returning kopija)\r\n"
     "delete from vido_stav c using h where c.oid=h.kopija and c.kid=$KID and c.dokid=$DOKID "
-    "returning c.oid;\r\n";
+    "and not c.stt_rob returning c.oid;\r\n";
 
 std::string OidList(const std::vector<long long>& oids) {
     std::string list;
@@ -79,7 +76,7 @@ TQuery Of(const std::string& text, const std::string& godina, const std::vector<
     q.Query = text;
     q.SetNoIVar("GODINA", godina);
     q.SetNoIVar("LINES", rt::Value::Tagged(OidList(lines), rt::TextTag::Sql));
-    q.SetNoIVar("LIVE", rt::Value::Tagged(kLiveSql, rt::TextTag::Sql));
+    q.SetNoIVar("HOLDS", rt::Value::Tagged(StandingHoldsSql(), rt::TextTag::Sql));
     return q;
 }
 

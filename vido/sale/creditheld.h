@@ -2,10 +2,10 @@
 // The credit lines a collection holds, on every register of the database. The copies a
 // collection puts on its receipt are recorded with the credit lines they copy (vido_naplata)
 // in the transaction that appends them, once those lines are locked and found still owed and
-// held by no other receipt: by no note of a fiscal receipt (vido_fiskal_stav) and by no copies
-// standing on another receipt. The records go with the collection's store, or with the copies
-// taken back. Copies whose take-back failed stay recorded: the receipt is not closed as a sale
-// while they stand, after a new start too.
+// held by no other receipt (creditholds.h: by no standing note of a fiscal receipt and by no
+// copies standing on another receipt). The records go with the collection's store, or with the
+// copies taken back. Copies whose take-back failed stay recorded: the receipt is not closed as a
+// sale while they stand, after a new start too.
 
 #include <optional>
 #include <string>
@@ -40,8 +40,8 @@ std::optional<std::vector<std::string>> UnavailableLines(const std::string& godi
 std::string UnavailableText(const std::vector<std::string>& lines);
 
 // Inside the caller's transaction: records the copies on receipt kid + dokid of the credit
-// lines of year godina (records of those lines that hold nothing any more go first). False
-// when the server refused.
+// lines of year godina (the rows of those lines that hold nothing, a note's or a copy's, go
+// first). False when the server refused.
 bool HoldLines(const std::string& kid, const std::string& dokid, const std::string& godina,
                const std::vector<HeldLine>& held);
 
@@ -53,8 +53,8 @@ extern const char* const kReleaseHeldSql;
 CreditLines NoLongerOwed(const std::string& godina, const std::vector<long long>& lines);
 
 // Takes the collection's copies standing on receipt kid + dokid back, with their records, in
-// one statement: how many copies went. Nothing when the server refused (it said why): the
-// copies and their records stay.
+// one statement: how many copies went (a record naming a goods line takes none). Nothing when the
+// server refused (it said why): the copies and their records stay.
 std::optional<long long> TakeBackCopies(const std::string& kid, const std::string& dokid);
 
 // Why the receipt cannot be closed while a collection's copies stand on it.

@@ -35,6 +35,7 @@ const char* const kMarkNotRead =
     "posle prekida ne bi znalo da li je racun odstampan.";
 const char* const kNoteNotSaved =
     "Zapis o racunu nije upisan u bazu podataka, pa racun nije poslat fiskalnom uredjaju.";
+const char* const kPaperNotReceipt = "Ako je uredjaj odstampao stavke, ta traka nije racun.";
 const char* const kNoteUnread =
     "Zapis o fiskalnom racunu ove prodaje nije procitan iz baze podataka, pa se prodaja sada ne "
     "moze zatvoriti.\r\nProverite vezu sa bazom i pokusajte ponovo.";
@@ -267,8 +268,11 @@ bool StoreSettled(TMain& w, const NoteEvidence& e, const NotePrinted& b, bool co
     return true;
 }
 
-// What the paper of a receipt not finished is: lines without a total.
-constexpr const char* kPaperNotReceipt = "Ako je uredjaj odstampao stavke, ta traka nije racun.";
+// Whether the device may have printed lines of a receipt it did not finish: one that takes its
+// document whole prints all of it or nothing.
+bool PaperMayShowLines(const SettleEvidence& ev) {
+    return !ev.takesWhole && LinesMayHaveGone(ev.e);
+}
 
 // Nothing of the note's receipt was printed: the note goes. A collection's copies go with it,
 // their credit lines still owed; a sale's lines stay on screen as they are. paper: lines may
@@ -401,7 +405,7 @@ bool KeepUntilFiguresRead(const PendingReceipt& p) {
 // paper the device may have left is. False when the note stays.
 bool SettledUnfinished(TMain& w, const SettleEvidence& ev, const NoteVerdict& v, SettleRoad road) {
     const PendingReceipt& p = ev.e.note;
-    const bool paper = LinesMayHaveGone(ev.e);
+    const bool paper = PaperMayShowLines(ev);
     if (!DropSettled(w, p, paper)) return false;
     if (road == SettleRoad::Start && OtherYear(p))
         rt::MsgBox(
@@ -421,7 +425,10 @@ SettleResult Settle(TMain& w, const PendingReceipt& p, SettleRoad road) {
             KeepCompleted(w, p);
             return {Kind::Stopped, p};
         }
-        if (!StoreAndTell(w, ev, *b, true, true)) return {Kind::Stopped, p};
+        // A completion this run reported was told when its store failed, and End stores it
+        // as the cashier was asked to.
+        const bool told = road != SettleRoad::End || !b->whole;
+        if (!StoreAndTell(w, ev, *b, true, told)) return {Kind::Stopped, p};
         return {Kind::Stored, p};
     }
     bool asked = false;
@@ -525,7 +532,7 @@ void SettleAfterRacun(TMain& w, const PendingReceipt& note, bool completed,
     }
     if (!v || v->kind != NoteVerdict::Kind::Printed) return stays(told);
     if (v->printed.lines == 0) {
-        const bool paper = LinesMayHaveGone(ev.e);
+        const bool paper = PaperMayShowLines(ev);
         stays(paper ? told + "\r\n" + kPaperNotReceipt : told);
         DropSettled(w, p, paper);
         return;

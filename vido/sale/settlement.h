@@ -40,6 +40,9 @@ struct SettleResult {
 
 // Why another closing cannot go on while the device holds the sale's receipt open.
 extern const char* const kReceiptHeld;
+// What the paper of a receipt not finished is, said wherever lines may have reached the
+// device: after a stop's words, or in the box of a receipt settled as not finished.
+extern const char* const kPaperNotReceipt;
 // Why a closing stops when the note cannot be read.
 extern const char* const kNoteUnread;
 // Why a receipt was not sent: the device did not tell the figure that shows later whether it

@@ -1,6 +1,7 @@
 #include "vido/sale/tmain.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -23,6 +24,7 @@
 #include "vido/sale/statuslamp.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/kasainit.h"
+#include "vido/shell/keptkeys.h"
 
 namespace vido {
 
@@ -49,6 +51,7 @@ TMain::TMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
                      AppColor("ClrText"), AppColor("ClrBGround"));
     LblTitle->setText("AppMod: Prodajni rezim rada");
     Anchored(LblTitle, "XF", "YR", "XR", "YF");
+    BuildStatus();
     OpenLines();
     Opcije = std::make_unique<TImageMenu>(nullptr);
     Opcije->setTitle("Opcije");
@@ -60,6 +63,27 @@ TMain::TMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 }
 
 TMain::~TMain() = default;
+
+// In the title's strip, right-aligned: it grows with the title.
+void TMain::BuildStatus() {
+    LblStatus = new QLabel(LblTitle);
+    platform::SetCompoundFont(LblStatus, "8.MS Sans Serif Bold");
+    platform::SetForeground(LblStatus, platform::CLR_YELLOW);
+    LblStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* strip = new QHBoxLayout(LblTitle);
+    strip->setContentsMargins(0, 0, 4, 0);
+    strip->addStretch(1);
+    strip->addWidget(LblStatus);
+}
+
+void TMain::KeysDropped(const std::string& typed) {
+    LblStatus->setText(QString::fromStdString(DroppedKeysLine(typed)));
+}
+
+void TMain::SaleChanged() {
+    ++sale_;
+    LblStatus->clear();
+}
 
 void TMain::OpenLines() {
     Partner.clear();

@@ -20,6 +20,7 @@
 #include "runtime/number.h"
 #include "vido/sale/searchfield.h"
 #include "vido/shell/fiscalnote.h"
+#include "vido/shell/salekeys.h"
 #include "vido/shell/tsalewindow.h"
 #include "vido/shell/winplace.h"
 
@@ -38,7 +39,7 @@ class TType;
 class TVidoBrowse;
 struct TypedQuantity;
 
-class TMain : public QWidget, public TSaleWindow {
+class TMain : public QWidget, public TSaleWindow, public SaleKeys {
     Q_OBJECT
 public:
     // New + Init: the window and every control, laid out at 800 x 600, not yet loaded.
@@ -70,6 +71,16 @@ public:
     void Operacije(const std::string& code) override;
     // The discount dialog over the open receipt, then the total rebuilt from the lines.
     void Popust() override;
+
+    // --- SaleKeys: keys typed ahead go to the sale they were typed for ---------------------
+    long long SaleOnScreen() const override { return sale_; }
+    bool SaleClosing() const override { return closingSale_ == sale_; }
+    // Shown in the status line until another sale comes on screen.
+    void KeysDropped(const std::string& typed) override;
+    // Another document number on screen: another sale.
+    void SaleChanged();
+    // The sale on screen goes to the device: keys typed meanwhile are for the next one.
+    void Closing(bool on) { closingSale_ = on ? sale_ : -1; }
 
     // --- the window's own operations ----------------------------------------------------
     void OnFormLoad();
@@ -117,6 +128,7 @@ public:
     TVidoBrowse* brw = nullptr;
     SearchField* edtPretraga = nullptr;
     QLabel* LblTitle = nullptr;
+    QLabel* LblStatus = nullptr;  // at the right of the title: what the cashier should know
     QGroupBox *GrpDatum = nullptr, *GrpVreme = nullptr, *GrpKomunikacija = nullptr;
     QLabel *lblDatum = nullptr, *lblVreme = nullptr, *LedRx = nullptr, *LedTx = nullptr;
     QGroupBox* GrpKlijent = nullptr;
@@ -154,6 +166,7 @@ protected:
 private:
     std::shared_ptr<PendingReceipt> fiscalised_;  // see Fiscalised
     // Init, by parts.
+    void BuildStatus();
     void BuildHeader();
     void BuildSearch();
     void BuildSide();
@@ -185,6 +198,8 @@ private:
     void PeriodReport();
 
     rt::Money iznos_;
+    long long sale_ = 0;
+    long long closingSale_ = -1;
     AnchorTable anchorTable_;
     bool anchored_ = false;
 };

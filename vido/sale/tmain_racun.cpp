@@ -78,6 +78,15 @@ void NotSent(const std::string& why) {
 
 std::string Pos(const char* name) { return SysPos->Get(name).ToText(); }
 
+// The receipt to the device; keys typed meanwhile are for the sale that comes next.
+void Print(TMain& w, const PendingReceipt& note, TType& pay, std::optional<long long> mark) {
+    w.Closing(true);
+    std::string why;
+    const bool sent = Fiscalise(w, note, pay, mark, &why);
+    w.Closing(false);
+    if (!sent) NotSent(why);
+}
+
 bool FiscalMode(const std::string& mode) {
     return mode == "G" || mode == "C" || mode == "K" || mode == "V";
 }
@@ -134,7 +143,9 @@ bool StoreDocument(const std::string& dokId, const Branch& b, const DocValues& v
 
 void NextDocument(TMain& w, bool display) {
     std::string error;
+    const std::string before = w.DokId;
     w.DokId = NextDokId(Pos("Kli_Sifra"), Pos("Pos_Sifra"), kVdRacun, &error).value_or("");
+    if (w.DokId != before) w.SaleChanged();
     w.Qry->SetNoIVar("DOKID", w.DokId);
     w.Ds->ReFresh();
     w.SetIznos(rt::Money());
@@ -208,7 +219,7 @@ void TMain::Racun(const std::string& mode) {
     if (held && (held->tip != "S" || !NotedPaid(held->dokid).empty())) {
         TType pay;
         PaymentOf(*held, pay);
-        if (std::string why; !Fiscalise(*this, *held, pay, held->mark, &why)) NotSent(why);
+        Print(*this, *held, pay, held->mark);
         return;
     }
     if (const std::string twice = FpTwoPrices(DokId); !twice.empty()) {
@@ -234,7 +245,7 @@ void TMain::Racun(const std::string& mode) {
         note.partner = buyer.Get("Sifra").ToText();
         note.isecak = buyer.Get("Isecak").Int();
         note.stampa = buyer.Get("Stampa").Bool();  // the invoice, once the document is stored
-        if (std::string why; !Fiscalise(*this, note, pay, mark, &why)) NotSent(why);
+        Print(*this, note, pay, mark);
         return;
     }
     for (const char* name : {"Izn", "Upl"}) pay.SetNoIVar(name, total.ToNumber());
@@ -248,7 +259,7 @@ void TMain::Racun(const std::string& mode) {
     }
     note.partner = Partner;
     note.lnkDokId = LnkDokId;
-    if (std::string why; !Fiscalise(*this, note, pay, mark, &why)) NotSent(why);
+    Print(*this, note, pay, mark);
 }
 
 void TMain::RecoverPending() { SettleAtStart(*this); }

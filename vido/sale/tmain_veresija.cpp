@@ -45,6 +45,11 @@ namespace vido {
 namespace {
 
 constexpr const char* kNotStored = "Naplata nije upisana u bazu.\r\nStavke su ostale nenaplacene.";
+constexpr const char* kNotCollected = "\r\nNaplata nije izvrsena.";
+// The device was sent nothing: the same collection can be made again.
+constexpr const char* kCollectAgain =
+    "\r\nNaplata nije izvrsena, stavke veresije su ostale nenaplacene: ponovite naplatu sa "
+    "Ctrl+N.";
 
 struct Collection {
     PendingReceipt note;            // the document as it is to be stored
@@ -64,12 +69,15 @@ void ShowStored(TMain& w) {
     w.SetIznos(w.LinesTotal());
 }
 
-// The copies go with their records. Copies the server would not take back stay recorded, so
-// that no closing sells them: the cashier is told.
-void TakeBack(TMain& w, Collection& c) {
+// Nothing reached the device: the copies go with their records, and the cashier reads why
+// (why) and what comes next (next). Copies the server would not take back stay recorded, so
+// that no closing sells them: the cashier is told that instead.
+void TakeBack(TMain& w, Collection& c, const std::string& why, const char* next,
+              const char* title) {
     const bool gone = TakeBackCopies(c.note.kid, w.DokId).has_value();
     c.copies.clear();
     ShowStored(w);
+    rt::MsgBox(why + (gone ? next : kNotCollected), title);
     if (!gone) rt::MsgBox(kCopiesStand, "Greska");
 }
 
@@ -161,14 +169,10 @@ void Collect(TMain& w, TNaplataVeresije& dlg) {
     }
     if (!InTransaction([&] { return AppendMarked(w, lista, c); })) return Forget(w, c, nullptr);
     w.SetIznos(w.LinesTotal());
-    if (const std::string twice = FpTwoPrices(w.DokId); !twice.empty()) {
-        rt::MsgBox(twice + "\r\nNaplata nije izvrsena.", "Paznja");  // nothing reached the device
-        return TakeBack(w, c);
-    }
-    if (std::string why; !Fiscalise(w, c.note, pay, std::nullopt, &why)) {
-        rt::MsgBox(why + "\r\nNaplata nije izvrsena.", "Greska");
-        TakeBack(w, c);
-    }
+    if (const std::string twice = FpTwoPrices(w.DokId); !twice.empty())
+        return TakeBack(w, c, twice, kNotCollected, "Paznja");
+    if (std::string why; !Fiscalise(w, c.note, pay, std::nullopt, &why))
+        TakeBack(w, c, why, kCollectAgain, "Greska");
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "relata/tresult.h"
 #include "runtime/text.h"
 #include "vido/controls/dialoglook.h"
+#include "vido/shell/keptkeys.h"
+#include "vido/shell/salekeys.h"
 
 namespace vido {
 
@@ -32,6 +36,9 @@ struct DeviceWaitFrame {
     std::string what;
     long long limitMs = 0;
     QElapsedTimer since;
+    // How long it may take from since on: its own limit or what the wait around it has left,
+    // whichever ends first (0: no limit).
+    long long boundMs = 0;
 };
 
 namespace {
@@ -45,15 +52,18 @@ constexpr int kSettleEveryMs = 20;
 // Between the window and the one it keeps clear of.
 constexpr int kGap = 8;
 
-// A key typed during a wait, with the modal windows that were up then: it goes to one of
-// them or to no modal window at all, never to one that came up after it was typed.
+// Marks a window whose keys belong to the window it is over.
+constexpr const char* kKeysToOwner = "vidoKeysToOwner";
+// Of keys dropped, the status line shows this many characters.
+constexpr std::size_t kDroppedShown = 40;
+
+// A key typed during a wait: the window it belongs to, what was on screen then.
 struct KeptKey {
     std::unique_ptr<QEvent> event;
-    QPointer<QObject> typedAt;  // had the focus when it was typed
-    // Its window's owners, nearest first: a window that goes meanwhile (a receipt's progress
-    // window) leaves its keys to the window it was over.
-    std::vector<QPointer<QWidget>> owners;
-    std::vector<QPointer<QWidget>> modals;
+    QPointer<QWidget> window;  // null: no window had the focus
+    QPointer<QWidget> modal;   // the modal window active then (null: none was)
+    bool underModal = false;
+    std::optional<long long> sale;  // the sale it was typed for, when its window holds sales
 };
 
 bool OnGuiThread() {
@@ -62,6 +72,26 @@ bool OnGuiThread() {
 }
 
 bool HasWindows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// A key sent to a window of the window system: its top-level widget.
+QWidget* WidgetOf(QObject* o) {
+    if (auto* w = qobject_cast<QWidget*>(o)) return w;
+    if (auto* window = qobject_cast<QWindow*>(o))
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window) return w;
+    return nullptr;
+}
+
+// The window a key typed in w belongs to: one that passes its keys on (a receipt's progress
+// window) gives them to the window it is over.
+QWidget* KeyWindow(QWidget* w) {
+    QWidget* window = w ? w->window() : nullptr;
+    while (window && window->property(kKeysToOwner).toBool() && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+SaleKeys* SaleKeysOf(QWidget* w) { return dynamic_cast<SaleKeys*>(w); }
 
 // Title, then one label per line; a line without text is not shown.
 class WaitWindow : public QWidget {
@@ -101,6 +131,15 @@ private:
     Lines said_;
 };
 
+// The wait bounded as it begins: by its own limit and by the time the wait around it (the
+// one before it) has left, each bounding every wait inside it.
+void Bound(Frame& f, const Frame* around) {
+    f.boundMs = f.limitMs > 0 ? f.limitMs : 0;
+    if (!around || around->boundMs <= 0) return;
+    const long long left = std::max<long long>(1, around->boundMs - around->since.elapsed());
+    f.boundMs = f.boundMs > 0 ? std::min(f.boundMs, left) : left;
+}
+
 class Waits : public QObject {
 public:
     std::vector<Frame*> frames;
@@ -134,22 +173,25 @@ public:
         const bool windows = HasWindows();
         if (windows && pulsing_++ == 0) {
             modalAtPulse_ = QApplication::activeModalWidget();
-            qApp->installEventFilter(this);
+            Filtering();
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (windows && --pulsing_ == 0) qApp->removeEventFilter(this);
+        if (windows && --pulsing_ == 0) Filtering();
     }
 
     // The window up, saying what the waits say now.
     void Show() {
         if (!HasWindows() || !OnGuiThread()) return;
         const bool fresh = !window_;
+        if (QWidget* active = QApplication::activeWindow(); active && active != window_.get())
+            under_ = active;
         if (fresh) window_ = std::make_unique<WaitWindow>();
         if (!window_->Say(Lines()) && !fresh) return;
         Place();
         if (fresh) {
             window_->show();
             shown_.start();
+            Filtering();
         }
         Settling();
     }
@@ -166,6 +208,7 @@ public:
         // Keys typed while it was up are kept before a box of the caller's may take them.
         Process();
         if (atOnce) window_.reset();
+        Filtering();
         Settling();
     }
 
@@ -173,8 +216,19 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            // Keys typed before a box or question came up are for no part of it.
+            if (!kept_.empty() && IsBox(watched, *e)) Drop();
+            return false;
+        }
+        // A kept key on its way, and the keys the program sends while it acts on one (the
+        // sale window hands a character to its search field): none is the cashier's typing.
+        if (e == delivering_ || (delivering_ && !e->spontaneous())) return false;
+        if (OnWaitWindow(watched) && PassOn(watched, e)) return true;
         // A window that came up meanwhile (a box of a timer's) is no part of the wait.
-        if (pulsing_ == 0 || QApplication::activeModalWidget() != modalAtPulse_) return false;
+        const bool waiting = pulsing_ > 0 && QApplication::activeModalWidget() == modalAtPulse_;
+        // Keys typed while others are kept go after them, never before.
+        if (!waiting && kept_.empty()) return false;
         switch (e->type()) {
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
@@ -193,7 +247,7 @@ protected:
             case QEvent::TouchEnd:
             case QEvent::TouchCancel:
             case QEvent::TabletPress:
-            case QEvent::TabletRelease: return true;
+            case QEvent::TabletRelease: return waiting;
             default: return false;
         }
     }
@@ -201,21 +255,23 @@ protected:
 private:
     Waits() {
         settle_.setInterval(kSettleEveryMs);
-        connect(&settle_, &QTimer::timeout, this, [this] { Settle(); });
+        // Posted, not run in the timer's own call: a kept key that opens a dialog runs the
+        // dialog's event loop inside that call, where the timer would not fire again.
+        connect(&settle_, &QTimer::timeout, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { Settle(); }, Qt::QueuedConnection);
+        });
     }
 
     WaitWindow::Lines Lines() const {
-        // What the innermost wait that says so awaits; the longest the outermost wait that
-        // has a limit may take, which bounds all the waits inside it.
+        // What the innermost wait that says so awaits, and how long it may still take.
         const Frame* named = nullptr;
         for (auto it = frames.rbegin(); it != frames.rend() && !named; ++it)
             if (!(*it)->what.empty()) named = *it;
-        long long limit = 0;
-        for (auto it = frames.begin(); it != frames.end() && limit == 0; ++it)
-            limit = (*it)->limitMs;
+        const long long bound = frames.empty() ? 0 : frames.back()->boundMs;
         return {"Ceka se: " + (named ? named->what : std::string(DeviceWait::kAnswer)),
                 model.empty() ? std::string() : "Uredjaj: " + model, place,
-                limit > 0 ? DeviceWait::LimitText(limit) : std::string()};
+                bound > 0 ? DeviceWait::LimitText(bound) : std::string()};
     }
 
     // Centred on the screen; below (or above) the window it keeps clear of.
@@ -232,50 +288,141 @@ private:
         window_->move(pos);
     }
 
+    // A window manager may give the wait's window the keys all the same: they are the
+    // window's it came up over.
+    bool OnWaitWindow(QObject* watched) const {
+        QWidget* w = WidgetOf(watched);
+        return w && window_ && w->window() == window_.get();
+    }
+    QWidget* Under() const {
+        if (!under_) return nullptr;
+        return under_->focusWidget() ? under_->focusWidget() : under_.data();
+    }
+    // A key on the wait's window outside a wait, to the window under it; true when taken.
+    bool PassOn(QObject* watched, QEvent* e) {
+        const bool keeping =
+            (pulsing_ > 0 && QApplication::activeModalWidget() == modalAtPulse_) || !kept_.empty();
+        if (keeping) return false;  // kept as the window under it's (Keep)
+        switch (e->type()) {
+            case QEvent::ShortcutOverride: e->accept(); return true;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::InputMethod: {
+                QWidget* to = Under();
+                if (!to || to == WidgetOf(watched)) return true;
+                QEvent* outer = delivering_;
+                delivering_ = e;
+                QCoreApplication::sendEvent(to, e);
+                delivering_ = outer;
+                return true;
+            }
+            default: return false;
+        }
+    }
+
     void Keep(QObject* watched, const QEvent& e) {
         KeptKey key;
         key.event.reset(e.clone());
-        QWidget* focus = QApplication::focusWidget();
-        key.typedAt = focus ? static_cast<QObject*>(focus) : watched;
-        QWidget* typedIn = focus ? focus : qobject_cast<QWidget*>(watched);
-        for (QWidget* w = typedIn ? typedIn->window()->parentWidget() : nullptr; w;
-             w = w->window()->parentWidget())
-            key.owners.emplace_back(w->window());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->isModal()) key.modals.emplace_back(w);
+        // The window the window system gave it to (or the widget it was sent to).
+        QWidget* typedIn = OnWaitWindow(watched) ? Under() : WidgetOf(watched);
+        key.window = KeyWindow(typedIn ? typedIn : QApplication::focusWidget());
+        key.modal = QApplication::activeModalWidget();
+        key.underModal = key.modal != nullptr;
+        if (SaleKeys* sale = SaleKeysOf(key.window)) key.sale = sale->SaleTypedFor();
         kept_.push_back(std::move(key));
+        Filtering();
         Settling();
     }
 
-    bool Deliverable(const KeptKey& key) const {
-        if (pulsing_ > 0 || !frames.empty()) return false;
-        QWidget* modal = QApplication::activeModalWidget();
-        return !modal || std::any_of(key.modals.begin(), key.modals.end(),
-                                     [modal](const QPointer<QWidget>& m) { return m == modal; });
+    // A window shown by the program (not the window system again) that takes the keys: not
+    // the wait's own, a tip, or one whose keys go to the window it is over.
+    bool IsBox(QObject* watched, const QEvent& e) const {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->isWindow() || e.spontaneous() || w == window_.get()) return false;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::ToolTip || type == Qt::Desktop || w->property(kKeysToOwner).toBool())
+            return false;
+        return std::none_of(kept_.begin(), kept_.end(),
+                            [w](const KeptKey& k) { return k.window == w; });
     }
 
-    // The focus of the moment; between windows (one gone, the next not yet given the focus by
-    // the window system), where it was typed or the window that one was over.
-    static QObject* Receiver(const KeptKey& key) {
-        if (QWidget* focus = QApplication::focusWidget()) return focus;
-        if (QWidget* active = QApplication::activeWindow()) return active;
-        const auto* typedAt = qobject_cast<const QWidget*>(key.typedAt.data());
-        if (key.typedAt && (!typedAt || typedAt->isVisible())) return key.typedAt;
-        for (const QPointer<QWidget>& owner : key.owners)
-            if (owner && owner->isVisible())
-                return owner->focusWidget() ? owner->focusWidget() : owner.data();
-        return nullptr;
+    KeptKeyFacts FactsOf(const KeptKey& key) const {
+        KeptKeyFacts f;
+        f.windowGone = !key.window || !key.window->isVisible();
+        f.modalChanged =
+            (key.underModal && !key.modal) || QApplication::activeModalWidget() != key.modal.data();
+        if (SaleKeys* sale = SaleKeysOf(key.window); sale && key.sale) {
+            f.forSale = true;
+            f.typedFor = *key.sale;
+            f.onScreen = sale->SaleOnScreen();
+            f.closing = sale->SaleClosing();
+        }
+        return f;
     }
 
-    // In the order typed, each to the focus of that moment: a key that opens a window sends
-    // the next ones there only when that window was up before they were typed.
+    // The focus of the moment when it is in the key's window, else that window's own.
+    static QWidget* Receiver(const KeptKey& key) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->window() == key.window) return focus;
+        return key.window->focusWidget() ? key.window->focusWidget() : key.window.data();
+    }
+
+    // In the order typed, each to its window once nothing holds it back; those whose window,
+    // sale or screen changed go nowhere, and the cashier is told.
     void Deliver() {
-        while (!kept_.empty() && Deliverable(kept_.front())) {
+        std::vector<KeptKey> dropped;
+        while (!kept_.empty() && pulsing_ == 0 && frames.empty()) {
+            const KeptKeyFate fate = FateOf(FactsOf(kept_.front()));
+            if (fate == KeptKeyFate::Hold) break;
             KeptKey key = std::move(kept_.front());
             kept_.pop_front();
-            QObject* to = Receiver(key);
-            if (to) QCoreApplication::sendEvent(to, key.event.get());
+            if (fate == KeptKeyFate::Drop) {
+                dropped.push_back(std::move(key));
+                continue;
+            }
+            Tell(dropped);  // before the key may open a box
+            QEvent* outer = delivering_;
+            delivering_ = key.event.get();
+            QCoreApplication::sendEvent(Receiver(key), key.event.get());
+            delivering_ = outer;
         }
+        Tell(dropped);
+    }
+
+    // Every key kept: a box came up after they were typed.
+    void Drop() {
+        std::vector<KeptKey> dropped;
+        while (!kept_.empty()) {
+            dropped.push_back(std::move(kept_.front()));
+            kept_.pop_front();
+        }
+        Tell(dropped);
+    }
+
+    // The window the dropped keys were for, or else the sale window on screen, shows what
+    // they were.
+    static void Tell(std::vector<KeptKey>& dropped) {
+        std::vector<platform::KeyCode> typed;
+        SaleKeys* to = nullptr;
+        for (const KeptKey& k : dropped) {
+            if (k.event->type() == QEvent::KeyPress)
+                typed.push_back(platform::KeyCodeOf(static_cast<const QKeyEvent&>(*k.event)));
+            if (!to && k.window) to = SaleKeysOf(k.window);
+        }
+        dropped.clear();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!to && w->isVisible()) to = SaleKeysOf(w);
+        const std::string text = TypedText(typed, kDroppedShown);
+        if (to && !text.empty()) to->KeysDropped(text);
+    }
+
+    // The filter is up while a pulse runs, keys are kept or the window is up.
+    void Filtering() {
+        const bool wanted = HasWindows() && (pulsing_ > 0 || !kept_.empty() || window_);
+        if (wanted == filtering_) return;
+        filtering_ = wanted;
+        if (wanted) qApp->installEventFilter(this);
+        else qApp->removeEventFilter(this);
     }
 
     // Outside every pulse: the program is back in an event loop of its own (the main one, a
@@ -287,6 +434,7 @@ private:
             if (Seen()) window_.reset();
         }
         Deliver();
+        Filtering();
         if (kept_.empty() && !window_ && !silent) settle_.stop();
     }
 
@@ -298,9 +446,12 @@ private:
     bool Seen() const { return !window_ || shown_.elapsed() >= DeviceWait::kShownAtLeastMs; }
 
     std::unique_ptr<WaitWindow> window_;
+    QPointer<QWidget> under_;  // active while the window is up
     QElapsedTimer shown_;
     std::deque<KeptKey> kept_;
     int pulsing_ = 0;
+    bool filtering_ = false;
+    QEvent* delivering_ = nullptr;  // a kept key on its way
     QPointer<QWidget> modalAtPulse_;
     QTimer settle_;
 };
@@ -312,6 +463,7 @@ DeviceWait::DeviceWait(std::string what, long long limitMs) {
     frame_ = new Frame{std::move(what), limitMs, {}};
     frame_->since.start();
     Waits& waits = Waits::Get();
+    Bound(*frame_, waits.frames.empty() ? nullptr : waits.frames.back());
     waits.frames.push_back(frame_);
     waits.Retell();
 }
@@ -327,7 +479,10 @@ void DeviceWait::Then(std::string what, long long limitMs) {
     frame_->what = std::move(what);
     frame_->limitMs = limitMs;
     frame_->since.restart();
-    Waits::Get().Retell();
+    Waits& waits = Waits::Get();
+    const auto at = std::find(waits.frames.begin(), waits.frames.end(), frame_);
+    Bound(*frame_, at == waits.frames.begin() || at == waits.frames.end() ? nullptr : *(at - 1));
+    waits.Retell();
 }
 
 void DeviceWait::Finish(bool atOnce) {
@@ -371,6 +526,10 @@ void DeviceWait::SetDevice(std::string model, std::string place) {
 }
 
 void DeviceWait::KeepClearOf(QWidget* window) { Waits::Get().clearOf = window; }
+
+void DeviceWait::KeysToOwner(QWidget* window) {
+    if (window) window->setProperty(kKeysToOwner, true);
+}
 
 bool DeviceWait::KeysKept() { return Waits::Get().Kept(); }
 

@@ -6,15 +6,18 @@
 // shows nothing (however many follow each other), and a window that came up stays until it
 // has been seen, so nothing flashes.
 //
-// While the program waits, the cashier's keys do nothing: they are kept and go, in the order
-// typed, to the window that has the focus once no wait runs any more; never to a window that
-// came up after they were typed (a question of the driver's own). Clicks meanwhile are
-// dropped.
+// While the program waits, the cashier's keys do nothing: each is kept with the window it was
+// typed in (a receipt's progress window passes its keys to the window it is over) and, in a
+// sale window, the sale it was typed for (SaleKeys). Once no wait runs they go to that window
+// in the order typed, before any key typed later. They are dropped, and the sale window says
+// so, when a box or question comes up after them, when their window went, or when the sale
+// they were typed for is not the one on screen (a closing that stopped). Clicks during a wait
+// are dropped.
 //
 // The transports call Pulse while they block (and Heard when bytes came); whoever knows what
 // is awaited and for how long opens a DeviceWait around it. Waits nest: the window says what
-// the innermost wait that names it awaits, and the limit of the outermost wait that has one
-// (it bounds every wait inside it).
+// the innermost wait that names it awaits, and how long that wait may take: its own limit or
+// what the waits around it had left as it began, whichever ends first.
 
 #include <string>
 
@@ -69,6 +72,8 @@ public:
     static void SetDevice(std::string model, std::string place);
     // The window is placed clear of this one while it is up (a receipt's progress window).
     static void KeepClearOf(QWidget* window);
+    // Keys typed on this window (a receipt's progress window) belong to the one it is over.
+    static void KeysToOwner(QWidget* window);
 
     // Whether keys typed during a wait are still kept (tests wait for them to go).
     static bool KeysKept();

@@ -41,11 +41,20 @@ public:
     virtual ~FpArticleScreen() = default;
     virtual THash& Hs() = 0;
     virtual TProgBar* ProgBar() = 0;
-    // An article of the device's list the driver left off it, named by its number as the
-    // device wrote it ("5.5", "1e1", ""): a number that is no article number of the device,
-    // or a name, price or tax group that does not read. Nothing on the list stands for it,
-    // so no action of the screen reaches it or another article under a cut number.
-    virtual void Unlisted(const std::string& number) { (void)number; }
+    // A record of the device's list the driver left off it, by its number and name as the
+    // device wrote them ("5.5", "1e1", ""; for a device that numbers its list by place, that
+    // place): a number that is no article number of the device or does not rise where the
+    // device gives its articles by rising number, or a name, price or tax group that does not
+    // read. Nothing on the list stands for it, so no action of the screen reaches it or
+    // another article under a cut number. The reading goes on past it.
+    virtual void Unlisted(const std::string& number, const std::string& name) {
+        (void)number;
+        (void)name;
+    }
+    // The reading ended short of the device's own end of its list (an exchange failed, a
+    // reply did not read, the device began to give its records again): the articles past the
+    // last one read are not known.
+    virtual void Unfinished() {}
 };
 
 // Name of the extra logical pair Racun adds to the payment record it returns: true when

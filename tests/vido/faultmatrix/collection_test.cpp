@@ -328,10 +328,10 @@ INSTANTIATE_TEST_SUITE_P(LineByLine, Collection, testing::ValuesIn(LineByLine())
 
 // Credit lines a collection holds, through the real sale windows of two registers on one
 // database: register 002 on the class's device, register 003 beside it. 002's collection is
-// held open on its device (the payment refused): 003's collection dialog does not offer its
-// lines, and where 003 listed them before 002 took them, 003's collection is refused with the
-// lines named, with or without a fiscal receipt; 002 finishes its receipt at a new start.
-// And the server refuses 002's note once and the taking back of the copies: no closing key
+// held open on its device (the payment refused): 003's collection dialog lists its lines as
+// held and marks none of them, and where 003 listed them before 002 took them, 003's collection is
+// refused with the lines named, with or without a fiscal receipt; 002 finishes its receipt at a new
+// start. And the server refuses 002's note once and the taking back of the copies: no closing key
 // sells the copies while it refuses, after a new start neither; the server sound, End takes
 // them back and the buyer is collected once. Each time the journal and the stored documents
 // agree line for line and payment for payment, and every credit line is collected once, by
@@ -442,21 +442,29 @@ protected:
     std::unique_ptr<vido::TMain> other;
 };
 
-// 002's collection held open on its device: 003's dialog lists none of its lines.
-TEST_P(CollectionHeld, AnotherRegisterIsNotOfferedTheLinesAHeldCollectionHolds) {
+// 002's collection held open on its device: 003's dialog lists its lines as held by 002's
+// receipt, and marking every line marks none of them.
+TEST_P(CollectionHeld, AnotherRegisterIsShownTheLinesAHeldCollectionHoldsAsHeld) {
     const std::string dokId = OpenCollection(71);
     ASSERT_TRUE(rig->RefusePayment());
     ASSERT_NO_FATAL_FAILURE(Collect());
     ASSERT_TRUE(rig->Device().ReceiptOpen()) << "the device holds the collection's receipt";
     StillOwed(dokId);
     OpenOther();
-    std::string listed = "(not opened)";
+    std::string listed = "(not opened)", held, marked;
     OnOther([&](vido::TNaplataVeresije* d, vt::ModalScript&) {
         vt::CollectionKeys::ChooseBuyer(d, "SUPER");
         listed = Listed(d);
+        vt::CollectionKeys::ListKey(d, Qt::Key_A, Qt::ControlModifier);
+        for (long r = 1; !d->DsLista->Empty() && r <= d->DsLista->RowCount(); ++r) {
+            held += d->Held(r) ? "h" : "-";
+            marked += d->DsLista->Cell(r, d->DsLista->ColPos("stt")).Bool() ? "*" : "-";
+        }
         d->close();
     });
-    EXPECT_EQ(listed, "") << "the held lines are not offered to register 003";
+    EXPECT_EQ(listed, "90.50;70.00;33.00") << "the held lines are listed at register 003";
+    EXPECT_EQ(held, "hhh");
+    EXPECT_EQ(marked, "---") << "none of them marked";
     FinishedOnce(dokId);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The version of the program before notes named their writer, as a register still running it
 // meets the database: its schema and the statements it writes a receipt's note with. Its
-// db/schema held every file of today's but the three the upgrade loads, each word for word
-// as today's (its commit and today's differ in db/ by those three files only); its note
+// db/schema held every file of today's but those the upgrade loads, each word for word
+// as today's (its commit and today's differ in db/ by those files only); its note
 // statements are copied below as it ran them. The sent lines, acknowledgements, payment
 // parts and requests it recorded while printing went through statements today's drivers
 // still run unchanged.
@@ -26,7 +26,8 @@ namespace fm::earlier {
 // The schema files the upgrade brings, in the order it loads them.
 inline const std::vector<std::string>& UpgradeFiles() {
     static const std::vector<std::string> files = {
-        "65_fiscal_recorded.sql", "66_collection_held.sql", "67_fiscal_writer.sql"};
+        "65_fiscal_recorded.sql", "66_collection_held.sql", "67_fiscal_writer.sql",
+        "68_collection_since.sql", "69_request_placed.sql"};
     return files;
 }
 

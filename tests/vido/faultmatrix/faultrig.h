@@ -125,6 +125,15 @@ public:
         (void)names;
         return false;
     }
+    // The device carries out the next receipt's sale commands (where the class sends the
+    // receipt whole, its document) and hears nothing from then on until Disarm, its reply
+    // never sent: the program ends before it learns that the device took them. False when the
+    // class's simulator cannot.
+    virtual bool HeardNothingAfterLines() { return false; }
+    // The cashier pays the receipt the device holds open on the device's own keys (what is due,
+    // in cash) and the device closes it, the program hearing nothing of it. False when the
+    // class's simulator cannot or no receipt was open.
+    virtual bool PayOnKeys() { return false; }
     // Returns once the device has carried out what it began: a document it takes whole goes
     // on after the program that sent it was ended in the middle of it. False when it did not
     // within the test's bound.

@@ -6,15 +6,19 @@
 // where the program cannot tell.
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,9 +28,11 @@
 #include "tests/support/comtradedevice.h"
 #include "tests/support/fakeclock.h"
 #include "tests/support/linkdevice.h"
+#include "tests/support/waitshown.h"
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/faultmatrix/quickcomtrade.h"
 #include "vido/fiscal/comtrade/tfpcomtrade.h"
+#include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/link/tfplink.h"
 
 namespace {
@@ -88,7 +94,7 @@ public:
     vido::FpArgs Args() const override { return {sim.Folder(), {}, 2, 19200, {}}; }
     std::unique_ptr<vido::TFpDriver> NewDriver() override {
         Staging();
-        return std::make_unique<fm::QuickComTrade>();
+        return std::make_unique<fm::QuickComTrade>(limitMs);
     }
     vt::FiscalDeviceModel& Device() override {
         sim.Endpoint().Drain();
@@ -100,6 +106,63 @@ public:
     }
 
     vt::ComTradeDevice sim;
+    int limitMs = 1000;  // the drivers' answer limit
+};
+
+// The drivers' clock in a cell whose program ends right after the device program took its
+// receipt: the real clock at the rate set, moved on by Advance. After(reads, then) runs `then`
+// once, on the reading thread, at that many reads later: the driver has looked at the clock
+// (and decided on what it read) that often since.
+class CellClock {
+public:
+    CellClock() : since_(SteadyMs()) {
+        vido::FpClock::Set([this] { return Read(); });
+    }
+    ~CellClock() { vido::FpClock::Set(nullptr); }
+    CellClock(const CellClock&) = delete;
+    CellClock& operator=(const CellClock&) = delete;
+
+    // From now on, `rate` ms pass on it for each real one.
+    void Rate(long long rate) {
+        std::lock_guard lock(mu_);
+        base_ = NowLocked();
+        since_ = SteadyMs();
+        rate_ = rate;
+    }
+    void Advance(long long ms) {
+        std::lock_guard lock(mu_);
+        base_ += ms;
+    }
+    void After(int reads, std::function<void()> then) {
+        std::lock_guard lock(mu_);
+        reads_ = reads;
+        then_ = std::move(then);
+    }
+
+private:
+    static long long SteadyMs() {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    long long NowLocked() const { return base_ + (SteadyMs() - since_) * rate_; }
+    long long Read() {
+        std::function<void()> due;
+        long long now = 0;
+        {
+            std::lock_guard lock(mu_);
+            now = NowLocked();
+            if (then_ && --reads_ <= 0) due = std::exchange(then_, nullptr);
+        }
+        if (due) due();
+        return now;
+    }
+
+    std::mutex mu_;
+    long long base_ = 0;
+    long long since_;
+    long long rate_ = 1;
+    int reads_ = 0;
+    std::function<void()> then_;
 };
 
 class FolderAnswers : public FaultMatrix {
@@ -114,6 +177,8 @@ protected:
         bool storedAtOnce = false;
         // Done when the payment dialog of a later End opens: the program comes back.
         std::function<void()> whilePaying = nullptr;
+        // Done before each later End: the cashier waits for what the stop told.
+        std::function<void()> beforeEnd = nullptr;
     };
 
     void SetUpRig(std::unique_ptr<vt::FaultRig> r) {
@@ -185,6 +250,7 @@ protected:
                             Answer(d);
                         },
                         true);
+                if (c.beforeEnd) c.beforeEnd();
                 w.Racun("G");
             }
         }
@@ -285,6 +351,67 @@ protected:
         return {shown, first};
     }
 
+    // How a device program prints a receipt late in a cell below.
+    struct LateReceipt {
+        std::function<void()> hold;     // takes the next receipt at once, to print it late
+        std::function<bool()> holding;  // it took one and has not printed it yet
+        std::function<void()> print;    // prints it now and writes its answer
+        std::function<bool()> idle;     // no request or answer file stands in its folder
+        std::function<std::vector<std::string>()> requests;  // taken so far, in order
+        std::string receipt;                                 // a receipt's among them
+    };
+
+    // End places the receipt; the device program takes it at once and prints it late, within
+    // its answer limit. The program ends right after the take: from the take on the driver's
+    // clock runs so fast that its wait is over at once, the cashier stops waiting and the
+    // window and the driver are thrown away, the request placed a moment ago on the server's
+    // clock. The start runs on the real clock. Once a wait of the start's is shown with
+    // nothing else owed by the device program, its clock is moved past any short look, and
+    // a few reads of it later the program prints. Nobody is asked what was printed before
+    // the request's limit ran out or its answer came; the sale is stored once and printed once,
+    // the journal and the stored document agreeing line for line and payment for payment.
+    // The requests taken after the first End.
+    std::vector<std::string> PrintedLateAfterTheEnd(CellClock& clock, const LateReceipt& late,
+                                                    int n) {
+        const std::string dokId = OpenSale(n);
+        late.hold();
+        End(*window);  // the cashier stops waiting
+        EXPECT_EQ(window->DokId, dokId);
+        EXPECT_TRUE(late.holding()) << "the device program took the receipt";
+        EXPECT_EQ(asked, "");
+        rig->Disarm();
+        clock.Rate(1);
+        const std::size_t before = late.requests().size();
+        vt::WhenWaitShown waiting(
+            [&] {
+                clock.Advance(kPastALook);
+                clock.After(4, [&] { late.print(); });
+            },
+            [&] { return late.idle() && late.holding(); });
+        boxes.Clear();
+        const auto shown = StartAnswering(dokId, [this](QWidget* d) { Answer(d); }).first;
+        // Whatever came of the start, the program prints what it took.
+        if (late.holding()) late.print();
+        EXPECT_TRUE(waiting.Done()) << "the start waited for the device program under its window";
+        EXPECT_EQ(asked, "") << "asked what was printed while the device program could print";
+        for (const std::string& text : shown)
+            EXPECT_EQ(text.find(kWhichBeginningQuestion), std::string::npos) << text;
+        const std::vector<std::string> all = late.requests();
+        const std::vector<std::string> after(all.begin() + long(std::min(before, all.size())),
+                                             all.end());
+        EXPECT_EQ(std::count(after.begin(), after.end(), late.receipt), 0) << "not sent again";
+        StoredAndPrintedOnce(dokId);
+        JournalAgrees(dokId);
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+        EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev where odgovor is null"), "0")
+            << "no request left awaiting its answer";
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
+        return after;
+    }
+    // Past the short look a start once gave an earlier run's request (5 s), well within the
+    // programs' limits.
+    static constexpr long long kPastALook = 6000;
+
     // The question about a receipt given up on, answered with Enter: its default.
     static void DefaultOfTheQuestion(QWidget* d) {
         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
@@ -350,7 +477,7 @@ TEST_F(FolderAnswers, TFpLink) {
         Run({.arm = [&](const std::string&) { r.sim.On("F", empty); }, .storedAtOnce = true}, 5);
     }
     {
-        // Its answer never comes: the next start looks for it a short while, then asks.
+        // Its answer never comes: the next start waits what is left of its limit, then asks.
         SCOPED_TRACE("the program ends between the receipt and its answer");
         vt::LinkFault printed;
         printed.dropAnswer = true;
@@ -459,10 +586,17 @@ TEST_F(FolderAnswers, TFpLinkPrintsBeforeTakingTheRequest) {
     }
 }
 
+// The same past a limit of a second: the cashier who stopped waiting presses End once the
+// program has answered, as the stop tells (before it, the limit run out, he would be asked
+// what the paper shows).
 TEST_F(FolderAnswers, TFpComTradePrintsBeforeTakingTheRequest) {
     auto owned = std::make_unique<ComTradeCellRig>();
     ComTradeCellRig& r = *owned;
     SetUpRig(std::move(owned));
+    auto answered = [&r] {
+        ASSERT_TRUE(QTest::qWaitFor([&r] { return r.sim.Endpoint().Exists("MainOut.Dat"); }, 30000))
+            << "the program answered";
+    };
     const struct {
         const char* name;
         int answerMs;
@@ -483,7 +617,8 @@ TEST_F(FolderAnswers, TFpComTradePrintsBeforeTakingTheRequest) {
         printing.delayMs = c.answerMs;
         Run({.arm = [&](const std::string&) { r.sim.On("2", printing); },
              .firstAnswer = c.first,
-             .storedAtOnce = c.storedAtOnce},
+             .storedAtOnce = c.storedAtOnce,
+             .beforeEnd = answered},
             ++n);
         r.sim.Endpoint().Drain();
     }
@@ -535,41 +670,67 @@ TEST_F(FolderAnswers, TFpComTradeAnUnansweredReceiptThenTwoSales) {
 
 namespace {
 
-// The program ended with the receipt's "2" out, its answer coming while the next start opens
-// the driver: that answer is the receipt's (stored once, printed once, nobody asked what was
-// printed), and the start command goes after it and gets its own.
-TEST_F(FolderAnswers, TFpComTradeTheReceiptsAnswerWhileTheProgramStarts) {
+// The program ended right after the device program took the receipt's request; it prints
+// the receipt late, within its limit, while the next start waits for it. Its answer is the
+// receipt's: the sale is stored once, printed once, nobody asked what was printed, nothing
+// sent again. A ComTrade start command goes only after that answer.
+TEST_F(FolderAnswers, TFpLinkPrintedLateAfterTheProgramEnded) {
+    auto owned = std::make_unique<LinkCellRig>();
+    LinkCellRig& r = *owned;
+    SetUpRig(std::move(owned));
+    CellClock clock;
+    r.sim.OnHeld([&clock] { clock.Rate(1000); });
+    const std::string folder = r.sim.Folder();
+    PrintedLateAfterTheEnd(clock,
+                           {.hold =
+                                [&] {
+                                    vt::LinkFault held;
+                                    held.held = true;
+                                    r.sim.On("F", held);
+                                },
+                            .holding = [&] { return r.sim.Holding(); },
+                            .print = [&] { r.sim.PrintHeld(); },
+                            .idle =
+                                [folder] {
+                                    return QDir(QString::fromStdString(folder))
+                                               .entryList({"P*.DAT"}, QDir::Files)
+                                               .isEmpty() &&
+                                           QDir(QString::fromStdString(folder + "/Odgovor"))
+                                               .entryList(QDir::Files)
+                                               .isEmpty();
+                                },
+                            .requests = [&] { return r.sim.Commands(); },
+                            .receipt = "F"},
+                           51);
+}
+
+TEST_F(FolderAnswers, TFpComTradePrintedLateAfterTheProgramEnded) {
     auto owned = std::make_unique<ComTradeCellRig>();
     ComTradeCellRig& r = *owned;
+    r.limitMs = 60000;  // the shipped limit: the real clock's part of the cell is far within it
     SetUpRig(std::move(owned));
-    driver = Driver();
-    driver->Init(rig->Args());
-    driver->Create();
-    ASSERT_TRUE(driver->Open());
-    auto& w = Open();
-    const std::string dokId = w.DokId;
-    RingUp(w, 50);
-    Mark();
-    asked.clear();
-    unexpected.clear();
-    vt::ComTradeFault late;
-    late.delayMs = 2500;  // past the second the cashier waits, within the start's wait
-    r.sim.On("2", late);
-    End(w);  // the cashier stops waiting: the sale stays open, its note with it
-    ASSERT_EQ(w.DokId, dokId);
-    EXPECT_EQ(asked, "");
-    const std::size_t before = r.sim.Commands().size();
-    r.sim.On("2", {});
-    StartWaitingOn(dokId);
-    const std::vector<std::string> all = r.sim.Commands();
-    EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()),
-              std::vector<std::string>{"0_2_2"})
+    CellClock clock;
+    r.sim.OnHeld([&clock] { clock.Rate(1000); });
+    const std::vector<std::string> after =
+        PrintedLateAfterTheEnd(clock,
+                               {.hold =
+                                    [&] {
+                                        vt::ComTradeFault held;
+                                        held.held = true;
+                                        r.sim.On("2", held);
+                                    },
+                                .holding = [&] { return r.sim.Holding(); },
+                                .print = [&] { r.sim.PrintHeld(); },
+                                .idle =
+                                    [&] {
+                                        return !r.sim.Endpoint().Exists("MainIn.Dat") &&
+                                               !r.sim.Endpoint().Exists("MainOut.Dat");
+                                    },
+                                .requests = [&] { return r.sim.Commands(); },
+                                .receipt = "2"},
+                               50);
+    EXPECT_EQ(after, std::vector<std::string>{"0_2_2"})
         << "the start command once, after the receipt's answer; nothing sent again";
-    StoredAndPrintedOnce(dokId);
-    EXPECT_EQ(asked, "") << "the answer told it: nobody asked";
-    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
-    EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
-    EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
 }  // namespace
@@ -646,11 +807,11 @@ TEST_F(FolderAddedLine, TFpComTrade) {
 namespace {
 
 // The program took the receipt's "2" and never did it; the cashier stopped waiting and the
-// program ended. The next start looks for that answer one short while in all (the run before
-// waited its limit for it) and asks once what was printed: no "Sacekati jos ?" at the start
-// (it used to come once per answer limit, at the opening and again before the question), no
-// other box; then End prints the sale once.
-TEST_F(FolderAnswers, TFpComTradeAtTheStartOneShortWaitThenTheQuestion) {
+// program ended. The request's limit ran out in that run: the next start does not wait for
+// it again and asks once what was printed: no "Sacekati jos ?" at the start (it used to come
+// once per answer limit, at the opening and again before the question), no other box than
+// what the settlement tells of the sale; then End prints the sale once.
+TEST_F(FolderAnswers, TFpComTradeAtTheStartNoWaitPastTheLimitThenTheQuestion) {
     auto owned = std::make_unique<ComTradeCellRig>();
     ComTradeCellRig& r = *owned;
     SetUpRig(std::move(owned));
@@ -670,10 +831,15 @@ TEST_F(FolderAnswers, TFpComTradeAtTheStartOneShortWaitThenTheQuestion) {
                 shown[0].find(kWhichBeginningQuestion) != std::string::npos)
         << shown[0];
     EXPECT_EQ(shown.size(), 1u) << "one box at the start, nothing asked at the closing";
-    EXPECT_EQ(boxes.Messages().size(), 0u)
-        << (boxes.Messages().empty() ? "" : boxes.Messages().front().text);
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages().front().text,
+              "Racun " + dokId +
+                  " nije zavrsen na fiskalnom uredjaju, pa nije fiskalizovan i nije upisan. Ako "
+                  "je uredjaj odstampao stavke, ta traka nije racun.\r\nProdaja je na ekranu sa "
+                  "svim stavkama: naplatite je sa End.")
+        << "what the settlement tells of the sale";
     EXPECT_EQ(asked, "Ne");
-    EXPECT_LT(askedAfter, 15000) << "one short wait, not a wait per question";
+    EXPECT_LT(askedAfter, 15000) << "not waited for again";
     StoredAndPrintedOnce(dokId);
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
     EXPECT_EQ(unexpected, std::vector<std::string>{});

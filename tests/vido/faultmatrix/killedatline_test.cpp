@@ -250,18 +250,21 @@ TEST_P(KilledAtLine, JournalAndStoredAgreeWhateverTheStartIsAnswered) {
 }
 
 // The device's figures cannot tell afterwards what it printed (it refuses its takings at the
-// new start), and the cashier answers from the lines on the paper, the longest beginning
-// offered. Killed after line 3 with no payment sent, the device switched off meanwhile: the
-// receipt was never finished, so nobody is asked, nothing is stored as fiscalised, and the
-// sale on screen prints once. Killed after the close: only nothing or the whole receipt is
-// offered, and the sale is stored once.
+// new start), and the cashier answers from the paper: a finished receipt, its total and
+// payment on it, or nothing. Killed after line 3 with no payment sent, the device switched off
+// meanwhile: its own keys could have finished what it held, so the cashier is asked among
+// nothing and those beginnings (never fewer lines than it acknowledged); the paper shows no
+// total, "Nista" waits for the device's figures, and once they read the sale prints once.
+// Killed after the close: only nothing or the whole receipt is offered, and the sale is stored
+// once.
 TEST_P(KilledAtLine, OnlyWhatTheDeviceCanHaveFinishedIsOffered) {
     struct Case {
         int line;
         bool switchedOff;
         const char* offered;  // the question's buttons; none: not asked
     };
-    const Case cases[] = {{3, true, ""}, {kClosed, false, "Nista,Stavke 1-3"}};
+    const Case cases[] = {{3, true, "Nista,Stavke 1-2,Stavke 1-3"},
+                          {kClosed, false, "Nista,Stavke 1-3"}};
     int n = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE("killed after " + StepName(c.line));
@@ -272,12 +275,14 @@ TEST_P(KilledAtLine, OnlyWhatTheDeviceCanHaveFinishedIsOffered) {
         auto& w = Open();
         const std::string dokId = w.DokId;
         RingUp(w, ++n);
+        Mark();
         const std::vector<std::string> sale = SaleLines(dokId);
         ProgramEnds();
         std::string why;
         ASSERT_TRUE(EndKilledAt(dokId, c.line, &why)) << why;
         ASSERT_TRUE(rig->Carried());
         if (c.switchedOff) rig->Device().Cancel();
+        const bool finished = Closed() > 0;  // what the paper shows
         if (!rig->RefuseTakings()) GTEST_SKIP() << "the device's figures are not its takings";
 
         vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
@@ -290,14 +295,19 @@ TEST_P(KilledAtLine, OnlyWhatTheDeviceCanHaveFinishedIsOffered) {
             auto script = std::make_unique<vt::ModalScript>();
             for (int i = 0; i < 3; ++i)
                 script->Do(
-                    [&offered](QWidget* d) {
+                    [&offered, finished](QWidget* d) {
                         const vt::ShownDialog shown = vt::ModalScript::Describe(d);
                         if (!shown.text.contains(kWhichBeginningQuestion)) {
                             d->close();
                             return;
                         }
                         offered = shown.buttons;
-                        // The paper shows the lines: the longest beginning.
+                        // A finished receipt on the paper: the longest beginning; else none.
+                        for (auto* b : d->findChildren<QPushButton*>())
+                            if (!finished && b->text().remove('&') == "Nista") {
+                                b->click();
+                                return;
+                            }
                         const auto buttons = d->findChildren<QPushButton*>();
                         if (!buttons.isEmpty()) buttons.back()->click();
                     },

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,8 +129,12 @@ public:
             return told;
         if (blind) return {};
         if (skewed_) {
+            // Its figures grew by more than the receipt: what they tell is that growth.
+            const long long now = ReceiptMark(lastDokId_);
             told.printed = vido::FpPrinted::Unknown;
-            if (told.finished) *told.finished += rt::Money::FromPara(takingsBeside);
+            told.finished = mark >= 0 && now > mark
+                                ? std::optional<rt::Money>(rt::Money::FromPara(now - mark))
+                                : std::nullopt;
         }
         return told;
     }
@@ -143,6 +148,7 @@ public:
         return inner_->Poruka(l1, l2);
     }
     rt::Value Racun(QWidget* owner, const std::string& dokId, vido::TType& pay) override {
+        lastDokId_ = dokId;
         rt::Value returned = inner_->Racun(owner, dokId, pay);
         skewed_ = skewed_ || takingsBeside != 0;
         onRacun_(returned);
@@ -179,6 +185,7 @@ public:
 
 private:
     bool skewed_ = false;
+    std::string lastDokId_;
     std::unique_ptr<vido::TFpDriver> inner_;
     std::function<void(const rt::Value&)> onRacun_;
 };
@@ -198,7 +205,12 @@ inline std::unique_ptr<vido::TMain> SaleWindowOn(vido::TFpDriver& fp) {
 
 // The sale window's own words for a sale that stayed open: the shared ones, or what the
 // driver's Racun said stopped it (a family's own words).
-inline bool SaleMessage(const std::string& text, const std::vector<std::string>& stops) {
+inline bool SaleMessage(std::string text, const std::vector<std::string>& stops) {
+    // The paper of a receipt settled as not finished is explained after the stop's words.
+    const std::string paper = std::string("\r\n") + vido::kPaperNotReceipt;
+    if (text.size() > paper.size() &&
+        text.compare(text.size() - paper.size(), paper.size(), paper) == 0)
+        text.resize(text.size() - paper.size());
     if (std::find(stops.begin(), stops.end(), text) != stops.end()) return true;
     namespace stop = vido::fpstop;
     for (const char* m :

@@ -91,6 +91,14 @@ public:
         Put(f);
         return true;
     }
+    // The receipt document carried out and its reply held: nothing after it is answered.
+    bool HeardNothingAfterLines() override {
+        vt::HcpBestFaults f;
+        f.holdReplyOf = "RACUN";
+        Put(f);
+        return true;
+    }
+    bool PayOnKeys() override { return sim_.PayOnKeys(); }
     bool LoseArticleReply() override {
         vt::HcpBestFaults f;
         f.dropReplyOf = "N";

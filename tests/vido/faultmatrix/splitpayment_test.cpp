@@ -11,6 +11,7 @@
 
 #include "tests/vido/faultmatrix/matrixfixture.h"
 #include "tests/vido/fiscal/typedpayment.h"
+#include "vido/fiscal/fppaidincash.h"
 
 namespace {
 
@@ -98,11 +99,11 @@ TEST_P(PaymentPartRefused, StoredAsNotTakenAndTheCashierTold) {
             << "the refused card stored as not taken";
         std::vector<std::string> told;
         for (const auto& m : boxes.Messages())
-            if (m.text.rfind("Fiskalni uredjaj nije naplatio:", 0) == 0) told.push_back(m.text);
-        EXPECT_EQ(told, std::vector<std::string>{
-                            "Fiskalni uredjaj nije naplatio: kartica 120.00.\r\nOstatak racuna "
-                            "(120.00) uredjaj je naplatio gotovinom: naplatite ga od kupca u "
-                            "gotovini. Racun je zavrsen i tako upisan."});
+            if (m.text.rfind("Fiskalni uredjaj nije prihvatio placanje", 0) == 0)
+                told.push_back(m.text);
+        EXPECT_EQ(told, std::vector<std::string>{vido::FpPaidInCashText(
+                            {{vido::FpPaidPart::Card, rt::Money::FromPara(12000)}},
+                            rt::Money::FromPara(37015))});
         EXPECT_FALSE(rig->Device().ReceiptOpen());
         EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
         EXPECT_EQ(unexpected, std::vector<std::string>{});

@@ -25,6 +25,19 @@ public:
     }
     vido::THash& Hs() override { return *hs_; }
     vido::TProgBar* ProgBar() override { return &bar_; }
+    void Unlisted(const std::string& number, const std::string& name) override {
+        unlisted.push_back(number + "|" + name);
+    }
+    void Unfinished() override { ++unfinished; }
+    // What the last readings told: the records left off ("number|name"), and how often a
+    // reading ended short.
+    std::vector<std::string> unlisted;
+    int unfinished = 0;
+    // Forgets what the readings told.
+    void Forget() {
+        unlisted.clear();
+        unfinished = 0;
+    }
     // "12|name|2|120.50" per row.
     std::vector<std::string> Rows() {
         std::vector<std::string> out;

@@ -57,8 +57,36 @@ TEST(DeviceNumbers, ListedArticleNumbersAreWholeAsWritten) {
         {"0x1f", std::nullopt},
         {"+4", std::nullopt},
         {"4,0", std::nullopt},
+        // Whole only as written: every fraction digit 0, whatever a double makes of it.
+        {"5.0", 5},
+        {"5.000", 5},
+        {"007", 7},
+        {"4.99999999999999999", std::nullopt},
+        {"0.99999999999999999", std::nullopt},
+        {"9999999999998.9999", std::nullopt},
+        {"5.0000000000000000001", std::nullopt},
+        {"12.", std::nullopt},
+        {"00000000000000000000012", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(vido::ListedPlu(c.text), c.plu) << c.text;
+    EXPECT_EQ(vido::ListedTaxGroup("3"), 3);
+    EXPECT_EQ(vido::ListedTaxGroup("3.00"), 3);
+    for (const char* bad : {"2.9999999999999999", "2.5", "100", "-1", "abc", ""})
+        EXPECT_FALSE(vido::ListedTaxGroup(bad)) << bad;
+}
+
+// A name a device gave is a name only without control characters or undecoded text.
+TEST(DeviceNumbers, ReadableNames) {
+    for (const char* good : {"Hleb", "", "Čaj, 0.5 l",
+                             "a\x80"
+                             "b"})
+        EXPECT_TRUE(vido::ReadableName(good)) << good;
+    for (const char* bad : {"Dv\x07"
+                            "a",
+                            "\x01", "A\tB", "A\nB", "A\x7F",
+                            "Hl\uFFFD"
+                            "eb"})
+        EXPECT_FALSE(vido::ReadableName(bad)) << bad;
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST(DeviceParsersFuzz, ComTradeArticleList) {
     Mutator m(1);
     for (int i = 0; i < kRounds; ++i) {
         const std::string text = m.Mutate(seed);
-        for (const auto& a : vido::comtrade::ReadDeviceArticles(text)) {
+        for (const auto& a : vido::comtrade::ReadDeviceArticles(text).value_or(
+                 std::vector<vido::comtrade::DeviceArticle>{})) {
             for (bool payer : {true, false}) {
                 const auto row = vido::comtrade::ListRow(a, payer);
                 if (!row) continue;
@@ -121,7 +122,7 @@ TEST(DeviceParsersFuzz, LinkAnswersAndArticleList) {
             (void)vido::link::FromYmd(answer.Field(f));
         }
         (void)answer.Done();
-        for (const auto& a : vido::link::ArticleList(text)) {
+        for (const auto& a : vido::link::ArticleList(text).articles) {
             EXPECT_GE(a.sifra, 0);
             EXPECT_LE(a.sifra, vido::kMaxDevicePlu);
             EXPECT_GE(a.tarifa, 0);

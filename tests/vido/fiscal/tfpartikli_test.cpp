@@ -15,6 +15,7 @@
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
+#include "tests/vido/fiscal/screendriver.h"
 #include "vido/controls/dsbrowsemodel.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/tprogbar.h"
@@ -34,24 +35,17 @@ struct DeviceArticle {
 };
 
 // A device holding a list of articles; ArtikalBrisi refuses the PLUs in `refuse`.
-class FakeDevice : public vido::TFpDriver {
+class FakeDevice : public vt::ScreenDriver {
 public:
     std::vector<DeviceArticle> articles;
     std::set<long long> refuse;
     std::vector<std::string> deleted;  // "plu:naziv" as asked
     int reads = 0;
     bool testOk = true;
+    // Records the reading leaves off ({number, name}), and whether it ends short.
+    std::vector<std::pair<std::string, std::string>> leftOff;
+    bool cut = false;
     std::vector<bool> barShown;  // the screen's bar while reading
-
-    std::string ClassName() const override { return "TFpFake"; }
-    void Init(const vido::FpArgs&) override {}
-    void Create(const vido::FpArgs&) override {}
-    bool Open() override { return true; }
-    bool Close() override { return true; }
-    std::pair<rt::Date, std::string> Vreme(const rt::Date& d, const std::string& t) override {
-        return {d, t};
-    }
-    rt::Value Racun(QWidget*, const std::string&, vido::TType&) override { return {}; }
 
     void ArtikleCitaj(vido::FpArticleScreen& screen) override {
         ++reads;
@@ -62,6 +56,8 @@ public:
             screen.Hs().Append(
                 Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
                 Value::List({a.plu, rt::PadR(a.naziv, 30), a.tarifa, Value::Num(a.cena, 2)}));
+        for (const auto& [number, name] : leftOff) screen.Unlisted(number, name);
+        if (cut) screen.Unfinished();
         screen.Hs().GoTop();
         screen.ProgBar()->hide();
     }
@@ -211,8 +207,85 @@ TEST_F(TFpArtikliDb, DeleteAllWithARefusalWarns) {
     EXPECT_EQ(boxes.Messages()[0].text,
               "Operacija brisanja artikala nije uspela.\r\n"
               "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
-              "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije.");
+              "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije.\r\n"
+              "Uredjaj nije obrisao: \"7\" Jaja.");
     EXPECT_EQ(ListNames(), "**** TEST ARTIKAL ****;Jaja;");
+}
+
+// What a reading could not list is told once after it; deleting all deletes what is listed
+// and says what it could not delete, never that all are gone.
+TEST_F(TFpArtikliDb, WhatTheReadingLeftOffIsToldAndNeverCalledDeleted) {
+    const std::string readBox =
+        "Paznja | Uredjaj je dao artikle koji se ne mogu procitati: \"3\" Sedam, \"4.99999\" "
+        "Dv?a.\r\nBroj artikla mora biti ceo broj od 0 do 9999999999999 (kod uredjaja koji daje "
+        "artikle po rastucim brojevima i veci od prethodnog), a naziv bez kontrolnih znakova, "
+        "cena i poreska grupa ispravni.\r\nTi artikli nisu na listi i za njih nista nije "
+        "obrisano: sredite ih na samom uredjaju, pa pritisnite \"Ucitaj\".";
+    const std::string shortLine =
+        "Lista artikala iz FP-a nije procitana do kraja, pa na njoj mozda nema svih artikala "
+        "uredjaja; za njih nista nije obrisano. Otklonite uzrok, pa pritisnite \"Ucitaj\" "
+        "ponovo.";
+    const std::string warning =
+        "Upozorenje | Operacija brisanja artikala nije uspela.\r\n"
+        "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
+        "Pokusajte sa izradom Dnevnog izvesta i ponavljanjem ove operacije.\r\n";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> leftOff;
+        bool cut;
+        std::string read, deleteAll;
+    } cases[] = {
+        {"records left off",
+         {{"3", "Sedam"},
+          {"4.99999",
+           "Dv\x07"
+           "a"}},
+         false,
+         readBox,
+         warning +
+             "Nisu obrisani artikli koji se ne mogu procitati: \"3\" Sedam, \"4.99999\" Dv?a. || " +
+             readBox},
+        {"a reading ended short",
+         {},
+         true,
+         "Paznja | " + shortLine,
+         warning +
+             "Nisu obrisani artikli koji nisu procitani: lista nije procitana do kraja. "
+             "|| Paznja | " +
+             shortLine},
+        {"both",
+         {{"3", "Sedam"}},
+         true,
+         "Paznja | Uredjaj je dao artikle koji se ne mogu procitati: \"3\" Sedam.\r\nBroj "
+         "artikla mora biti ceo broj od 0 do 9999999999999 (kod uredjaja koji daje artikle po "
+         "rastucim brojevima i veci od prethodnog), a naziv bez kontrolnih znakova, cena i "
+         "poreska grupa ispravni.\r\nTi artikli nisu na listi i za njih nista nije obrisano: "
+         "sredite ih na samom uredjaju, pa pritisnite \"Ucitaj\".\r\n" +
+             shortLine,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.articles = {{3, "Mleko", 2, 120}, {7, "Jaja", 3, 310.5}};
+        device.leftOff = c.leftOff;
+        device.cut = c.cut;
+        device.deleted.clear();
+        Exec("delete from fp_artikli");
+        Mirror3();
+        boxes.Clear();
+        Click(dlg->BtnUcitaj);
+        EXPECT_EQ(boxes.Take(), c.read);
+        EXPECT_EQ(ListNames(), "Mleko;Jaja;");
+        if (c.deleteAll.empty()) continue;
+        vt::ModalScript script;
+        script.Press("Da");
+        Click(dlg->BtnBrisiSve);
+        EXPECT_EQ(device.deleted, (std::vector<std::string>{"3:" + rt::PadR("Mleko", 30),
+                                                            "7:" + rt::PadR("Jaja", 30)}));
+        EXPECT_EQ(boxes.Take(), c.deleteAll);
+        // The rows of the articles deleted are gone; the rest of the mirror stays.
+        EXPECT_EQ(Names("fp_artikli"), "Čokolada");
+    }
 }
 
 TEST_F(TFpArtikliDb, CopiesTheListIntoTheArticles) {

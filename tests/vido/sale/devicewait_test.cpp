@@ -2,8 +2,9 @@
 // pseudo-terminal, the network on 127.0.0.1) and the real sale window: a quick exchange
 // shows nothing; a silent device shows, after a moment, a window naming the model as the
 // settings list it, what is awaited and the longest it may take, and the wait ends within
-// that. Keys typed meanwhile do nothing then and reach the sale window afterwards in order,
-// past a question the driver asks first. The start on a healthy device shows no window.
+// that. Keys typed meanwhile do nothing then and reach the sale window afterwards in order;
+// a question the driver asks first drops them, and the sale window says so. The start on a
+// healthy device shows no window.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "relata/tpgtable.h"
 #include "tests/support/ptyframeddevice.h"
 #include "tests/support/registryfile.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/tcpframeddevice.h"
 #include "tests/support/waitwatch.h"
 #include "tests/vido/fiscal/framed/framed_fixture.h"
@@ -132,49 +134,77 @@ TEST_F(DeviceWaitRoad, AQuickExchangeShowsNothingASilentDeviceAWindowWithinItsLi
     }
 }
 
+// The cashier types "123" and Enter while the device is silent: two keys to the search
+// field, one through the window system, Enter to the field again. What the sale window's
+// field and lines show meanwhile.
+struct TypedDuringTheWait {
+    std::string field = "-";
+    int rows = -1;
+};
+
+TypedDuringTheWait TypeDuringTheWait(vido::TMain& w, vido::TFpGaleb& driver) {
+    TypedDuringTheWait during;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (during.field != "-" || !WaitWatch::Window()) return;
+        QTest::keyClicks(w.edtPretraga, "12");
+        QTest::keyClick(w.windowHandle(), '3');
+        QTest::keyClick(w.edtPretraga, Qt::Key_Return);
+        during.field = w.edtPretraga->text().toStdString();
+        during.rows = w.Ds->RowCount();
+    });
+    typist.start(10);
+    driver.Vreme();
+    typist.stop();
+    return during;
+}
+
 TEST_F(DeviceWaitRoad, KeysTypedDuringAWaitDoNothingThenReachTheSaleWindowInOrder) {
     auto driver = Driver(false, 1000);
     auto& w = Open(driver.get());
     ASSERT_EQ(w.Ds->RowCount(), 0);
     serial.SetFaults({.silent = true});
-    // The cashier types "123" and Enter once the window is up: two keys to the search field,
-    // one through the window system, Enter to the field again.
-    std::string during = "-";
-    int rowsDuring = -1;
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        if (during != "-" || !WaitWatch::Window()) return;
-        QTest::keyClicks(w.edtPretraga, "12");
-        QTest::keyClick(w.windowHandle(), '3');
-        QTest::keyClick(w.edtPretraga, Qt::Key_Return);
-        during = w.edtPretraga->text().toStdString();
-        rowsDuring = w.Ds->RowCount();
-    });
-    typist.start(10);
-    driver->Vreme();
-    typist.stop();
+    const TypedDuringTheWait during = TypeDuringTheWait(w, *driver);
     serial.SetFaults({});
-    EXPECT_EQ(during, "") << "the keys did nothing while the device was waited for";
-    EXPECT_EQ(rowsDuring, 0);
-    EXPECT_TRUE(DeviceWait::KeysKept());
-    // A question of the driver's own comes first: the kept keys stay kept while it is up (many
-    // rounds of their delivery), and Enter does not answer it.
-    bool keptUnderTheQuestion = false;
-    QTimer::singleShot(0, [&] {  // the first turn of the question's own event loop
-        QWidget* question = QApplication::activeModalWidget();
-        ASSERT_NE(question, nullptr);
-        keptUnderTheQuestion = !QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 200);
-        for (auto* b : question->findChildren<QPushButton*>())
-            if (b->text().remove('&') == "Da") return b->click();
-    });
-    EXPECT_EQ(vido::ALERTBOX(&w, "Paznja", "Uredjaj ne odgovara.;Sacekati jos ?", {"Ne", "Da"}), 2);
-    EXPECT_TRUE(keptUnderTheQuestion);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 5000));
+    EXPECT_EQ(during.field, "") << "the keys did nothing while the device was waited for";
+    EXPECT_EQ(during.rows, 0);
     // Afterwards, in order: "123" and Enter found the article.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DeviceWait::KeysKept(); }, 5000));
     EXPECT_EQ(w.edtPretraga->text().toStdString(), "");
     const auto stored = Stored();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].substr(0, 7), "000001 ") << stored[0];
+    EXPECT_EQ(w.LblStatus->text().toStdString(), "");
+}
+
+// A question of the driver's own comes after them: the keys typed before it answer nothing
+// and reach nothing after it; the sale window says they were dropped.
+TEST_F(DeviceWaitRoad, KeysTypedBeforeTheDriversQuestionAreDroppedAndTold) {
+    auto driver = Driver(false, 1000);
+    auto& w = Open(driver.get());
+    serial.SetFaults({.silent = true});
+    const TypedDuringTheWait during = TypeDuringTheWait(w, *driver);
+    serial.SetFaults({});
+    EXPECT_EQ(during.field, "");
+    EXPECT_TRUE(DeviceWait::KeysKept());
+    bool keptUnderTheQuestion = true;
+    std::string told;
+    QTimer::singleShot(0, [&] {  // the first turn of the question's own event loop
+        QWidget* question = QApplication::activeModalWidget();
+        ASSERT_NE(question, nullptr);
+        keptUnderTheQuestion = DeviceWait::KeysKept();
+        told = w.LblStatus->text().toStdString();
+        for (auto* b : question->findChildren<QPushButton*>())
+            if (b->text().remove('&') == "Da") return b->click();
+    });
+    EXPECT_EQ(vido::ALERTBOX(&w, "Paznja", "Uredjaj ne odgovara.;Sacekati jos ?", {"Ne", "Da"}), 2)
+        << "Enter did not answer the question";
+    EXPECT_FALSE(keptUnderTheQuestion);
+    EXPECT_EQ(told, "Tasteri kucani tokom cekanja su odbaceni: 123 Enter");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.edtPretraga->text().toStdString(), "");
+    EXPECT_TRUE(Stored().empty());
+    vt::SaveScreenshot(&w, "keys_dropped_status_line");
 }
 
 // The start on a healthy device shows no window and the sale window comes as quickly as the

@@ -11,6 +11,7 @@
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/racunstore.h"
 #include "vido/sale/saledocs.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tnaplata.h"
 #include "vido/shell/mainloop.h"
 
@@ -358,9 +359,8 @@ TEST_F(RacunTest, AReceiptTheDeviceDidNotCompleteStaysOpen) {
         // explained where the receipt is settled as not finished.
         EXPECT_EQ(boxes.Messages().front().text,
                   std::string(vido::kNotCompleted) +
-                      (printed == vido::FpPrinted::No
-                           ? "\r\nAko je uredjaj odstampao stavke, ta traka nije racun."
-                           : ""));
+                      (printed == vido::FpPrinted::No ? std::string("\r\n") + vido::kPaperNotReceipt
+                                                      : std::string()));
     }
 }
 

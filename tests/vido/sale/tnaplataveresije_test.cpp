@@ -229,6 +229,26 @@ TEST_F(TNaplataVeresijeTest, ListsOnlyTheBuyersUnpaidLinesOfTheChosenYearFirmAnd
     EXPECT_TRUE(boxes.Messages().empty());
 }
 
+// A register with no documents of its own yet: the register list starts on the first
+// register that has some, and choosing the buyer lists that register's lines; the other
+// register's follow its choice.
+TEST_F(TNaplataVeresijeTest, ARegisterWithNoDocumentsStartsOnOneThatHasSome) {
+    Credit(year, "000101", "00041", {{"000001", 1, "10.00", "10.00"}}, "001", "001");
+    Credit(year, "000102", "00041", {{"000001", 1, "20.00", "20.00"}});  // register 003's
+    SysPos->SetNoIVar("Pos_Sifra", "005");
+    auto* d = OpenDialog();
+    EXPECT_EQ(Entries(d->LstObj), "O-001,O-003 [O-001]");
+    EXPECT_EQ(d->LstObj->GetData().ToText(), "001");
+    ChooseBuyer(d, "00041");
+    EXPECT_EQ(Marks(d), "10.00");
+    EXPECT_EQ(Totals(d), "10.00 0.00 10.00");
+    d->LstObj->setFocus();
+    QTest::keyClick(d->LstObj, Qt::Key_Down);
+    ChooseBuyer(d, "00041");
+    EXPECT_EQ(Marks(d), "20.00");
+    EXPECT_TRUE(boxes.Messages().empty());
+}
+
 TEST_F(TNaplataVeresijeTest, AYearThatNamesNoSchemaListsNothing) {
     Credit(year, "000101", "00041", {{"000001", 1, "10.00", "10.00"}});
     Exec("create schema \"posl1' x\"");

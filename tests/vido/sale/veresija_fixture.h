@@ -15,6 +15,7 @@
 #include "tests/vido/sale/collecting.h"
 #include "tests/vido/sale/sale_fixture.h"
 #include "tests/vido/setup/setup_fixture.h"
+#include "vido/controls/dsbrowsemodel.h"
 #include "vido/controls/tdsbrowse.h"
 #include "vido/controls/teditstring.h"
 #include "vido/documents/tnaplataveresije.h"
@@ -63,7 +64,8 @@ protected:
         return dlg;
     }
 
-    // The listed lines as "amount mark" joined by ";", in the list's present order.
+    // The listed lines as "amount mark" joined by ";", in the list's present order: "*" a
+    // marked line, "!" a line another receipt holds.
     static std::string Marks(const vido::TNaplataVeresije* d) {
         std::string s;
         relata::TPgTable& ds = *d->DsLista;
@@ -71,8 +73,16 @@ protected:
         for (long r = 1; r <= ds.RowCount(); ++r)
             s += (s.empty() ? "" : ";") +
                  rt::Money::FromValue(ds.Cell(r, ds.ColPos("iznos"))).Text() +
-                 (ds.Cell(r, ds.ColPos("stt")).Bool() ? "*" : "");
+                 (ds.Cell(r, ds.ColPos("stt")).Bool() ? "*" : "") + (d->Held(r) ? "!" : "");
         return s;
+    }
+    // Who holds listed line r, as the grid shows it ("" a free line).
+    static std::string Holder(const vido::TNaplataVeresije* d, long r) {
+        const auto& cols = d->BrwLista->Columns();
+        for (std::size_t c = 0; c < cols.size(); ++c)
+            if (cols[c].name == "drzi")
+                return d->BrwLista->Model()->CellText(r, int(c)).toStdString();
+        return "(no column)";
     }
     static std::string Totals(const vido::TNaplataVeresije* d) {
         return d->InfUku->text().toStdString() + " " + d->InfIzd->text().toStdString() + " " +

@@ -1,6 +1,7 @@
 // Collecting credit sales from the sale window (Ctrl+N on an empty receipt): the copies, the
 // device or the slip, the "N" document, the credit flags, and every way it can fail.
 #include <QCheckBox>
+#include <QDateTime>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
@@ -13,9 +14,11 @@
 #include "platform/serial/comports.h"
 #include "runtime/codepage.h"
 #include "runtime/date.h"
+#include "tests/support/fitcheck.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/ptyprintersink.h"
 #include "tests/support/registryfile.h"
+#include "tests/support/screenshot.h"
 #include "tests/vido/sale/paycash.h"
 #include "tests/vido/sale/veresija_fixture.h"
 #include "vido/controls/tdslistbox.h"
@@ -25,6 +28,7 @@
 #include "vido/reports/reportengine.h"
 #include "vido/sale/buyerdialog.h"
 #include "vido/sale/creditheld.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tnaplata.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/fiscalnote.h"
@@ -558,46 +562,71 @@ TEST_F(VeresijaBranchTest, AStoppedReceiptCollectsTheBeginningTheDevicePrinted) 
     window.reset();
 }
 
-// A credit line another receipt holds, whichever register's: named by a collection's note, or
-// copied onto a receipt whose document is not stored. The list does not offer it; taken after
-// the list showed it, the collection is refused in its own transaction, the box naming the
-// line and why, nothing copied, printed or collected, with or without a fiscal receipt. A
-// record that holds nothing any more (its copy gone, its document stored) stops nothing.
-TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsNeitherOfferedNorCollected) {
+// A credit line another receipt holds, whichever register's: named by a collection's note
+// that stands, or copied onto a receipt whose document is not stored. The list shows it, with
+// the register, the receipt and since when, and no key marks it; taken after the list showed
+// it free, the collection is refused in its own transaction, the box naming the line and why,
+// nothing copied, printed or collected, with or without a fiscal receipt. A row that holds
+// nothing stops nothing, and goes: a note's line whose note is gone or whose document is
+// stored, a record whose copy is gone, is a goods line, or whose document is stored.
+TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsShownHeldAndNotCollected) {
     const std::string other = "004255000009";  // register 004's receipt
     const std::string stav = "posl" + year + ".vido_stav";
-    auto note = [&] {
-        Exec("insert into vido_fiskal (kid,dokid,tip,godina) values ('001','" + other + "','N','" +
-             year + "'); insert into vido_fiskal_stav (kid,dokid,stav_oid) values ('001','" +
-             other + "'," + lines[1] + ")");
+    auto noteLine = [&] {
+        Exec("insert into vido_fiskal_stav (kid,dokid,stav_oid,godina) values ('001','" + other +
+             "'," + lines[1] + ",'" + year + "')");
     };
-    // The copy of line 2 on the other receipt, recorded; copy "" records a copy that is gone.
-    auto copied = [&](bool stored, bool gone) {
-        const std::string copy =
-            gone ? std::string("1")
-                 : Scalar("insert into " + stav +
-                          " (kid,dokid,sifra,kol,cena,iznos,stt_rob) values ('001','" + other +
-                          "','000002',2.5,100.20,250.50,false) returning oid");
-        Exec("insert into vido_naplata (kid,dokid,kopija,godina,stav_oid) values ('001','" + other +
-             "'," + copy + ",'" + year + "'," + lines[1] + ")");
-        if (stored)
-            Exec("insert into posl" + year +
-                 ".vido_dok (kid,objekat,vd,broj,tip) values ('001','004','255','000009','N')");
+    auto note = [&] {
+        Exec("insert into vido_fiskal (kid,dokid,tip,godina,dok_godina,stamp) values ('001','" +
+             other + "','N','" + year + "','" + year + "','" + year + "-03-02 08:15:30')");
+        noteLine();
+    };
+    auto stored = [&] {
+        Exec("insert into posl" + year +
+             ".vido_dok (kid,objekat,vd,broj,tip) values ('001','004','255','000009','N')");
+    };
+    // The copy of line 2 on the other receipt, recorded; a copy that is gone, or a goods line.
+    enum class Copy { Stands, Gone, Goods };
+    auto copied = [&](Copy copy) {
+        const std::string oid =
+            copy == Copy::Gone
+                ? std::string("1")
+                : Scalar("insert into " + stav +
+                         " (kid,dokid,sifra,kol,cena,iznos,stt_rob) values ('001','" + other +
+                         "','000002',2.5,100.20,250.50," +
+                         (copy == Copy::Goods ? "true" : "false") + ") returning oid");
+        Exec("insert into vido_naplata (kid,dokid,kopija,godina,stav_oid,od) values ('001','" +
+             other + "'," + oid + ",'" + year + "'," + lines[1] + ",'" + year +
+             "-03-02 09:40:10')");
     };
     const std::string name = "000101/2 ČOKOLADA MLEČNA 250.50 Din";
+    const std::string held = name + ": u naplati na racunu 004-255-000009";
     struct Case {
         const char* name;
         std::function<void()> take;
-        std::string why;  // "" the line is still free
+        std::string why;    // "" the line is still free
+        std::string since;  // when the list says it is held since
     } cases[] = {
-        {"a note of register 004 names it", note, name + ": u naplati na racunu 004-255-000009"},
-        {"its copy stands on register 004's receipt", [&] { copied(false, false); },
-         name + ": u naplati na racunu 004-255-000009"},
+        {"a note of register 004 names it", note, held, "08:15"},
+        {"its copy stands on register 004's receipt", [&] { copied(Copy::Stands); }, held, "09:40"},
         {"collected meanwhile",
          [&] { Exec("update " + stav + " set stt_ver=false where oid=" + lines[1]); },
-         name + ": vec je naplacena"},
-        {"a record whose copy is gone", [&] { copied(false, true); }, ""},
-        {"a record whose document is stored", [&] { copied(true, false); }, ""},
+         name + ": vec je naplacena", ""},
+        {"a note's line whose note is gone", noteLine, "", ""},
+        {"a note whose document is stored",
+         [&] {
+             note();
+             stored();
+         },
+         "", ""},
+        {"a record whose copy is gone", [&] { copied(Copy::Gone); }, "", ""},
+        {"a record of a goods line", [&] { copied(Copy::Goods); }, "", ""},
+        {"a record whose document is stored",
+         [&] {
+             copied(Copy::Stands);
+             stored();
+         },
+         "", ""},
     };
     for (const Case& c : cases) {
         for (const bool fiscal : {true, false}) {
@@ -615,7 +644,7 @@ TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsNeitherOfferedNorCollected)
             window.reset();
             auto& w = OpenSale();
             const std::string dokId = w.DokId;
-            std::string listed;
+            std::string listed, marked, holder, totals, told;
             {
                 vt::ModalScript script;
                 script.Do(
@@ -623,29 +652,62 @@ TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsNeitherOfferedNorCollected)
                         auto* dialog = qobject_cast<vido::TNaplataVeresije*>(d);
                         ChooseBuyer(dialog, "SUPER");
                         listed = Marks(dialog);
+                        ListKey(dialog, Qt::Key_Down);
+                        ListKey(dialog, Qt::Key_Space);
+                        told = dialog->LblDrzi->text().toStdString();
+                        ListKey(dialog, Qt::Key_A, Qt::ControlModifier);
+                        marked = Marks(dialog);
+                        holder = Holder(dialog, 2);
+                        totals = Totals(dialog);
                         d->close();
                     },
                     true);
                 window->Racun("N");
             }
-            EXPECT_EQ(listed, c.why.empty() ? "100.00;250.50;49.50" : "100.00;49.50");
+            const bool holds = c.why.find("u naplati") != std::string::npos;
+            if (c.why.find("naplacena") != std::string::npos) {
+                EXPECT_EQ(listed, "100.00;49.50") << "collected: no longer listed";
+            } else if (holds) {
+                EXPECT_EQ(listed, "100.00;250.50!;49.50");
+                EXPECT_EQ(marked, "100.00*;250.50!;49.50*") << "Space and Ctrl+A leave it";
+                EXPECT_EQ(holder,
+                          "kasa 004, racun 004-255-000009, od 02.03." + year + " " + c.since);
+                EXPECT_EQ(totals, "400.00 149.50 250.50") << "the buyer owes the held line too";
+                EXPECT_EQ(told, "Drzi je " + holder + ".") << "under the grid, the cursor on it";
+            } else {
+                EXPECT_EQ(listed, "100.00;250.50;49.50");
+                EXPECT_EQ(marked, "100.00*;250.50*;49.50*");
+                EXPECT_EQ(holder, "");
+                EXPECT_EQ(told, "");
+            }
 
             reset();
             device.printed.clear();
             boxes.Clear();
             Choice choice;
             choice.fiscal = fiscal;
+            const std::string otherLines =
+                "select count(*) from " + stav + " where dokid='" + other + "'";
+            std::string otherBefore;
             choice.beforePay = [&](vido::TNaplataVeresije* d) {
                 EXPECT_EQ(Marks(d), "100.00*;250.50*;49.50*") << "listed before it was taken";
                 c.take();
+                otherBefore = Scalar(otherLines);
             };
             Collect(choice);
             if (c.why.empty()) {
-                EXPECT_EQ(Header(dokId)[0], "N");
+                EXPECT_EQ(Header(dokId),
+                          (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00", "0.00",
+                                                    fiscal ? "true" : "false", "00042", "0"}));
                 EXPECT_EQ(Copies(dokId), kCopies);
                 EXPECT_EQ(Unpaid(), "0");
+                EXPECT_EQ(device.printed.size(), fiscal ? 1u : 0u);
+                EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
                 EXPECT_EQ(Scalar("select count(*) from vido_naplata"), "0")
                     << "the record that held nothing went, and the collection's own with its store";
+                EXPECT_EQ(Scalar("select count(*) from vido_fiskal_stav"), "0")
+                    << "the note's line that held nothing went, and the collection's own note";
+                EXPECT_EQ(Scalar(otherLines), otherBefore) << "the other receipt's lines stay";
                 continue;
             }
             EXPECT_TRUE(Told("Ove stavke veresije se sada ne mogu naplatiti:\r\n" + c.why +
@@ -656,11 +718,199 @@ TEST_F(VeresijaBranchTest, ALineAnotherReceiptHoldsIsNeitherOfferedNorCollected)
             EXPECT_TRUE(w.Ds->Empty());
             EXPECT_EQ(w.DokId, dokId);
             EXPECT_TRUE(device.printed.empty()) << "nothing printed";
-            EXPECT_EQ(Unpaid(), c.why.find("naplacena") != std::string::npos ? "2" : "3");
+            EXPECT_EQ(Unpaid(), holds ? "3" : "2");
             EXPECT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "0");
             EXPECT_EQ(Scalar("select count(*) from vido_naplata where dokid='" + dokId + "'"), "0");
         }
     }
+}
+
+// Two registers on one database, each through its own sale window and collection dialog.
+// Register 004 collects the buyer's credit lines (register 003's credit sale) and its device
+// stops without telling how far it printed: the copies and their note stand on 004's
+// receipt. Register 003's dialog lists those lines held by 004 since then, and no key marks
+// them; Naplati is refused as incomplete and nothing is copied or printed. 004's End then
+// settles lines 1-2 as printed, and register 003 collects line 3, the only one left, once.
+TEST_F(VeresijaBranchTest, ALineAnotherRegisterHoldsIsShownHeldThereAndCollectedOnce) {
+    auto asRegister = [](const char* code) { SysPos->SetNoIVar("Pos_Sifra", code); };
+    // Register 004 sold before: its own register is listed, and its cashier picks 003's.
+    Exec("insert into posl" + year +
+         ".vido_dok (kid,objekat,vd,broj,tip,iznos,pl_got,stt_fp) values "
+         "('001','004','255','000001','S',0,0,false)");
+    StoppingFp stopping;  // outlives the window that holds it
+    stopping.taken = 2;
+    stopping.tells = false;
+    asRegister("004");
+    auto other = std::make_unique<vido::TMain>();
+    other->Fp = &stopping;
+    other->Create();
+    other->show();
+    vt::Pump(5);
+    const std::string holder = other->DokId;
+    ASSERT_EQ(holder, "004255000002");
+    const auto minute = [] { return QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm"); };
+    const QString before = minute();
+    {
+        vt::ModalScript script;
+        script.Do(
+            [](QWidget* d) {
+                auto* dialog = qobject_cast<vido::TNaplataVeresije*>(d);
+                ASSERT_TRUE(dialog);
+                ASSERT_EQ(dialog->LstObj->currentText(), "O-004");
+                dialog->LstObj->setFocus();
+                QTest::keyClick(dialog->LstObj, Qt::Key_Up);
+                ASSERT_EQ(dialog->LstObj->currentText(), "O-003");
+                vt::CollectionKeys::Collect(dialog, vt::CollectionChoice{});
+            },
+            true);
+        vido::TMainLoop keys(*other);
+        QTest::keyClick(other->edtPretraga, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(script.Done());
+    }
+    const QString after = minute();
+    ASSERT_EQ(Copies(holder), kCopies) << "004's copies stand, undecided";
+    ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + holder + "'"), "1");
+
+    asRegister("003");
+    auto& w = OpenSale();
+    const std::string dokId = w.DokId;
+    boxes.Clear();
+    {
+        vt::ModalScript script;
+        script.Do(
+            [&](QWidget* d) {
+                auto* dialog = qobject_cast<vido::TNaplataVeresije*>(d);
+                ASSERT_TRUE(dialog);
+                EXPECT_EQ(dialog->LstObj->currentText(), "O-003");
+                ChooseBuyer(dialog, "SUPER");
+                EXPECT_EQ(Marks(dialog), "100.00!;250.50!;49.50!");
+                for (long r = 1; r <= 3; ++r) {
+                    const QString shown = QString::fromStdString(Holder(dialog, r));
+                    EXPECT_TRUE(shown == "kasa 004, racun 004-255-000002, od " + before ||
+                                shown == "kasa 004, racun 004-255-000002, od " + after)
+                        << shown.toStdString();
+                }
+                EXPECT_EQ(dialog->LblDrzi->text(),
+                          "Drzi je " + QString::fromStdString(Holder(dialog, 1)) + ".")
+                    << "the line under the cursor";
+                for (const auto& [key, mods] :
+                     {std::pair{Qt::Key_Space, Qt::KeyboardModifiers(Qt::NoModifier)},
+                      std::pair{Qt::Key_A, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                      std::pair{Qt::Key_I, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+                    ListKey(dialog, key, mods);
+                    EXPECT_EQ(Marks(dialog), "100.00!;250.50!;49.50!") << "no key marks them";
+                }
+                EXPECT_EQ(Totals(dialog), "400.00 0.00 400.00") << "what the buyer owes";
+                QApplication::processEvents();
+                vt::SaveScreenshot(dialog, "tnaplataveresije_held");
+                EXPECT_TRUE(vt::ClippedTexts(dialog->LblDrzi).empty())
+                    << testing::PrintToString(vt::ClippedTexts(dialog->LblDrzi));
+                QTest::mouseClick(dialog->BtnNaplata, Qt::LeftButton);
+                EXPECT_EQ(dialog->ModalResult(), 0);
+                d->close();
+            },
+            true);
+        vido::TMainLoop keys(*window);
+        QTest::keyClick(window->edtPretraga, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(script.Done());
+    }
+    ASSERT_EQ(boxes.Messages().size(), 1u) << boxes.Take();
+    EXPECT_EQ(boxes.Messages()[0].text, "Nepotpuni podaci za izdavanje racuna.");
+    EXPECT_TRUE(Copies(dokId).empty()) << "nothing copied at 003";
+    EXPECT_TRUE(device.printed.empty()) << "nothing printed at 003";
+    EXPECT_EQ(Unpaid(), "3");
+
+    // 004's End: the cashier says lines 1-2 printed; they are collected there.
+    asRegister("004");
+    {
+        vt::ModalScript script;
+        script.Press("Stavke 1-2");
+        other->Racun("G");
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(Copies(holder), std::vector<std::string>(kCopies.begin(), kCopies.begin() + 2));
+    other.reset();
+
+    asRegister("003");
+    boxes.Clear();
+    Choice choice;
+    choice.ctrlN = true;
+    choice.cash = "50";
+    choice.beforePay = [](vido::TNaplataVeresije* d) {
+        EXPECT_EQ(Marks(d), "49.50*") << "line 3 alone, free";
+    };
+    Collect(choice);
+    EXPECT_EQ(Copies(dokId), std::vector<std::string>{kCopies[2]});
+    EXPECT_EQ(device.printed, std::vector<std::string>{dokId + " 49.50"});
+    EXPECT_EQ(Unpaid(), "0");
+    EXPECT_EQ(
+        Scalar("select count(*) from posl" + year + ".vido_stav where not stt_rob and dokid in ('" +
+               holder + "','" + dokId + "')"),
+        "3")
+        << "each credit line collected once";
+    EXPECT_EQ(Scalar("select count(*) from vido_naplata"), "0");
+    EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
+}
+
+// The device does not tell its day's takings when the collection's receipt would begin:
+// nothing goes to it, the copies go, and the cashier reads why, that the credit lines are
+// still owed and that Ctrl+N collects them again; the device sound, Ctrl+N collects once.
+TEST_F(VeresijaBranchTest, ACollectionTheDeviceWasNotSentSaysToCollectAgain) {
+    class UnreadFp : public CollectingFp {
+    public:
+        bool answers = false;
+        long long ReceiptMark(const std::string&) override {
+            return answers ? 0 : vido::TFpDriver::kMarkUnread;
+        }
+    } unread;
+    auto& w = Open(&unread);
+    const std::string dokId = w.DokId;
+    Choice choice;
+    choice.ctrlN = true;
+    boxes.Clear();
+    Collect(choice);
+    ASSERT_EQ(boxes.Messages().size(), 1u) << boxes.Take();
+    EXPECT_EQ(boxes.Messages()[0].text,
+              std::string(vido::kMarkNotRead) +
+                  "\r\nNaplata nije izvrsena, stavke veresije su ostale nenaplacene: ponovite "
+                  "naplatu sa Ctrl+N.");
+    EXPECT_TRUE(unread.printed.empty());
+    EXPECT_TRUE(Copies(dokId).empty());
+    EXPECT_TRUE(w.Ds->Empty());
+    EXPECT_EQ(w.DokId, dokId);
+    EXPECT_EQ(Unpaid(), "3");
+    EXPECT_EQ(Scalar("select count(*) from vido_naplata"), "0");
+
+    unread.answers = true;
+    boxes.Clear();
+    Collect(choice);
+    EXPECT_EQ(unread.printed, std::vector<std::string>{dokId + " 400.00"});
+    EXPECT_EQ(Header(dokId), (std::vector<std::string>{"N", "400.00", "400.00", "0.00", "0.00",
+                                                       "0.00", "true", "00042", "0"}));
+    EXPECT_EQ(Unpaid(), "0");
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
+}
+
+// A collection's record written by hand naming a goods line of the receipt on screen: the
+// closing takes no goods line back, and the sale is stored with it.
+TEST_F(VeresijaBranchTest, ARecordNamingAGoodsLineTakesNothingBack) {
+    auto& w = OpenSale();
+    const std::string dokId = w.DokId;
+    Search("123");
+    ASSERT_EQ(Stored().size(), 1u);
+    Exec("insert into vido_naplata (kid,dokid,kopija,godina,stav_oid) select kid,dokid,oid,'" +
+         year + "'," + lines[0] + " from posl" + year + ".vido_stav where dokid='" + dokId + "'");
+    boxes.Clear();
+    vt::ModalScript script;
+    script.Do([](QWidget* d) { vt::PayCash(qobject_cast<vido::TNaplata*>(d), "200"); }, true);
+    w.Racun("G");
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(Copies(dokId), std::vector<std::string>{"000001 1.000 120.00 120.00 true"});
+    EXPECT_EQ(Header(dokId), (std::vector<std::string>{"S", "120.00", "200.00", "0.00", "0.00",
+                                                       "0.00", "true", "", "0"}));
+    EXPECT_NE(w.DokId, dokId);
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
 }
 
 // A credit line collected elsewhere while the collection's receipt stood undecided (by a
@@ -783,6 +1033,56 @@ TEST_F(VeresijaBranchTest, CopiesTheServerWouldNotTakeBackAreNeverSold) {
     EXPECT_EQ(Unpaid(), "0");
     EXPECT_TRUE(boxes.Messages().empty()) << boxes.Take();
     vido::SetBuyerDialog({});
+}
+
+// Records of holds written before their time was kept, met by the upgrade that keeps it:
+// a record takes the time its receipt's note was written, else the day its copy was put on
+// the receipt (in whichever year's table), else the time of the load. Loading again changes
+// nothing, and a record written later takes its own time.
+TEST_F(VeresijaBranchTest, HoldsRecordedBeforeTheirTimeWasKeptGetASoundOne) {
+    Exec("alter table vido_naplata drop column od");
+    Exec(
+        "insert into vido_fiskal (kid,dokid,tip,godina,dok_godina,stamp) values "
+        "('001','004255000011','N','" +
+        year + "','" + year + "','" + last + "-03-02 08:15:30')");
+    const std::string copy =
+        Scalar("insert into posl" + last +
+               ".vido_stav (kid,dokid,datum,sifra,kol,cena,iznos,stt_rob) values "
+               "('001','004255000012','" +
+               last +
+               "-12-30','000002',2.5,100.20,250.50,false) "
+               "returning oid");
+    Exec(
+        "insert into vido_naplata (kid,dokid,kopija,godina,stav_oid) values "
+        "('001','004255000011',1,'" +
+        year + "'," + lines[0] +
+        "),"
+        "('001','004255000012'," +
+        copy + ",'" + year + "'," + lines[1] +
+        "),"
+        "('001','004255000013',1,'" +
+        year + "'," + lines[2] + ")");
+    const std::string loaded = Scalar("select to_char(clock_timestamp(),'YYYY-MM-DD HH24:MI:SS')");
+    const std::string times = "select rtrim(dokid)||' '||case when od >= '" + loaded +
+                              "' then 'at the load' else to_char(od,'YYYY-MM-DD HH24:MI:SS') end "
+                              "from vido_naplata order by dokid";
+    const std::vector<std::vector<std::string>> expected = {
+        {"004255000011 " + last + "-03-02 08:15:30"},
+        {"004255000012 " + last + "-12-30 00:00:00"},
+        {"004255000013 at the load"}};
+    LoadSchemaTwice("68_collection_since.sql");
+    EXPECT_EQ(Rows(times), expected);
+    Exec("update vido_naplata set od = od - interval '1 day' where dokid='004255000013'");
+    const auto before = Rows("select od::text from vido_naplata order by dokid");
+    LoadSchemaTwice("68_collection_since.sql");
+    EXPECT_EQ(Rows("select od::text from vido_naplata order by dokid"), before)
+        << "loading again changes nothing";
+    Exec("delete from vido_naplata");
+    Exec(
+        "insert into vido_naplata (kid,dokid,kopija,godina,stav_oid) values "
+        "('001','004255000014',1,'" +
+        year + "'," + lines[0] + ")");
+    EXPECT_EQ(Scalar("select (od >= '" + loaded + "')::text from vido_naplata"), "true");
 }
 
 TEST_F(VeresijaBranchTest, ALineOfLastYearIsClearedInLastYearOnly) {

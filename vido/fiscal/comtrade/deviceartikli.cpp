@@ -3,12 +3,10 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include <cstdlib>
-
 #include "runtime/codepage.h"
-#include "runtime/number.h"
 #include "runtime/text.h"
 #include "vido/fiscal/devicenumbers.h"
+#include "vido/fiscal/xmlcontrols.h"
 #include "vido/fiscal/xmlscan.h"
 
 namespace vido::comtrade {
@@ -64,21 +62,21 @@ void ReadItem(QXmlStreamReader& xml, Frame& frame) {
                     attrs.value("Vat").toString().toStdString(),
                     attrs.value("Price").toString().toStdString()};
     a.plu = xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+    a.complete = complete;
     frame.hasChildren = true;
-    if (complete) frame.items.push_back(std::move(a));
+    frame.items.push_back(std::move(a));
 }
-
-double NumberOf(const std::string& text) { return rt::ParseNumber(rt::AllTrim(text)).value(); }
 
 }  // namespace
 
-std::vector<DeviceArticle> ReadDeviceArticles(std::string_view raw) {
+std::optional<std::vector<DeviceArticle>> ReadDeviceArticles(std::string_view raw) {
     // An element an honest list has no use for is refused before the reader sees it.
-    if (!WithinXmlBounds(raw, {kMaxDepth, kMaxAttributes})) return {};
+    if (!WithinXmlBounds(raw, {kMaxDepth, kMaxAttributes})) return std::nullopt;
     std::string bytes(raw);
     bytes = rt::StrTran(bytes, "'no'", "'yes'");
     for (char& c : bytes)
         if (c == '\0') c = ' ';
+    bytes = MarkControlCharacters(bytes);
 
     QXmlStreamReader xml;
     Feed(xml, bytes);
@@ -98,15 +96,16 @@ std::vector<DeviceArticle> ReadDeviceArticles(std::string_view raw) {
             stack.pop_back();
         }
     }
-    if (xml.hasError()) return {};
+    if (xml.hasError()) return std::nullopt;
     return found;
 }
 
 std::optional<ArticleRow> ListRow(const DeviceArticle& a, bool vatPayer) {
     const auto plu = ListedPlu(a.plu);
-    const auto vat = WholeWithin(NumberOf(a.vat), 0, kMaxDeviceTaxGroup);
-    const auto cena = AmountWithin(NumberOf(a.price), 0, kMaxDevicePrice);
-    if (!plu || !vat || !cena) return std::nullopt;
+    const auto vat = ListedTaxGroup(a.vat);
+    const auto price = PlainNumber(a.price);
+    const auto cena = price ? AmountWithin(*price, 0, kMaxDevicePrice) : std::nullopt;
+    if (!a.complete || !plu || !vat || !cena || !ReadableName(a.des)) return std::nullopt;
     return ArticleRow{*plu, rt::PadR(rt::Left(a.des, kListNameWidth), kListNameWidth),
                       vatPayer ? *vat - 2 : 4, *cena};
 }

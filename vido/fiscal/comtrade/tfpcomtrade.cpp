@@ -1,7 +1,8 @@
 #include "vido/fiscal/comtrade/tfpcomtrade.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+
+#include <algorithm>
 
 #include "runtime/codepage.h"
 #include "runtime/text.h"
@@ -11,6 +12,7 @@
 #include "vido/data/ttype.h"
 #include "vido/fiscal/comtrade/comtradesettings.h"
 #include "vido/fiscal/exchangefolder.h"
+#include "vido/fiscal/fpclock.h"
 #include "vido/fiscal/fprequestnote.h"
 #include "vido/shell/devicewait.h"
 #include "vido/shell/filehelpers.h"
@@ -75,8 +77,7 @@ bool TFpComTrade::Open() {
     AwaitEarlier();
     // Its answer would be read as the start command's: the start goes once it came, or once
     // its sale is settled (the start's settlement asks the cashier what was printed), before
-    // the next request then. That run waited its limit for it: it is looked for a short
-    // while in all, and no box here.
+    // the next request then. It is waited for what is left of its limit, and no box here.
     if (outstanding) {
         Free(nullptr);
         if (outstanding) {
@@ -88,6 +89,11 @@ bool TFpComTrade::Open() {
     // A program that does not answer is told by the start-up itself.
     lConnected = Started(false);
     return lConnected;
+}
+
+long long TFpComTrade::CheckLimitMs() const {
+    return AwaitedLeftMs(kClassName, nAnswerLimit) + nAnswerLimit +
+           static_cast<long long>(nWait * 1000) + kCheckSlackMs;
 }
 
 bool TFpComTrade::Close() {
@@ -161,8 +167,12 @@ std::string TFpComTrade::NotPlaced(const char* todo) const {
 }
 
 bool TFpComTrade::AskWaitOn() const {
-    return ALERTBOX(nullptr, "Paznja", "Program uredjaja ne odgovara.;Sacekati jos ?", {"Ne", "Da"},
-                    12) == 2;
+    // A receipt's request unanswered may have been issued all the same.
+    const bool receipt = lastCommand_ == comtrade::kReceiptCommand;
+    return ALERTBOX(nullptr, "Paznja",
+                    std::string("Program uredjaja ne odgovara.;") +
+                        (receipt ? "Racun je mozda vec izdat.;" : "") + "Sacekati jos ?",
+                    {"Ne", "Da"}, 12) == 2;
 }
 
 std::optional<std::string> TFpComTrade::AnswerNow() const {
@@ -172,19 +182,20 @@ std::optional<std::string> TFpComTrade::AnswerNow() const {
     return answer;
 }
 
-std::optional<std::string> TFpComTrade::AwaitAnswer(int limitMs, bool ask) {
-    QElapsedTimer silent;
-    silent.start();
+std::optional<std::string> TFpComTrade::AwaitAnswer(long long limitMs, bool ask) {
+    long long silentSince = FpClock::NowMs();
     DeviceWait wait("odgovor programa uredjaja", limitMs);
     for (int look = 1;; ++look) {
         if (auto answer = AnswerNow()) return answer;
         if (!refused_.empty()) return std::nullopt;
-        if (silent.elapsed() >= limitMs) {
+        const long long silent = FpClock::NowMs() - silentSince;
+        if (silent >= limitMs) {
             if (!ask || !AskWaitOn()) return std::nullopt;
-            silent.restart();
+            silentSince = FpClock::NowMs();
             wait.Then("odgovor programa uredjaja", limitMs);
         }
-        PauseRepainting(LookPauseMs(look, int(nWait * 1000)));
+        PauseRepainting(int(std::min<long long>(LookPauseMs(look, int(nWait * 1000)),
+                                                std::max(1LL, limitMs - silent))));
     }
 }
 
@@ -198,10 +209,8 @@ bool TFpComTrade::ReqAnswer(bool tellSilence) {
         // receipt's may come whatever the taking back says: the program may hold the file
         // until it has printed. An answer refused unread was its answer all the same.
         const bool taken = !WithdrawFile(ExchangeFile(comtrade::kCommandFile));
-        if (refused_.empty() && (taken || lastCommand_ == comtrade::kReceiptCommand)) {
+        if (refused_.empty() && (taken || lastCommand_ == comtrade::kReceiptCommand))
             outstanding = lastCommand_;
-            shortWait_ = !taken;
-        }
         if (!refused_.empty())
             rt::MsgBox(RefusedAnswerText(ExchangeFile(comtrade::kAnswerFile), refused_), "Greska");
         else if (tellSilence) rt::MsgBox(kNoAnswer, "Greska");
@@ -215,12 +224,16 @@ bool TFpComTrade::ReqAnswer(bool tellSilence) {
 
 std::optional<std::string> TFpComTrade::AwaitOutstanding(bool wait) {
     if (!wait) return AnswerNow();
-    // A receipt's request taken back unread: the answer of a program that was printing it
-    // follows at once; one that never took it never answers, and the cashier decides. The
-    // same for one an earlier run waited for already.
-    if (shortWait_ && outstanding == comtrade::kReceiptCommand)
-        return AwaitAnswer(nWithdrawnWait, false);
+    // A receipt's answer limit runs from when its request was placed, in this run or an
+    // earlier one: what is left of it is waited for, and the cashier decides after that.
+    if (outstanding == comtrade::kReceiptCommand) return AwaitAnswer(ReceiptLeftMs(), false);
     return AwaitAnswer(nAnswerLimit, true);
+}
+
+long long TFpComTrade::ReceiptLeftMs() const {
+    const std::optional<FpRequest> noted =
+        lostReceipt_ ? NotedRequest(kClassName, *lostReceipt_) : std::nullopt;
+    return noted ? LimitLeftMs(*noted, nAnswerLimit) : 0;
 }
 
 bool TFpComTrade::Settle(bool wait) {
@@ -239,14 +252,12 @@ bool TFpComTrade::Settle(bool wait) {
         return false;
     FILEDELETE(ExchangeFile(comtrade::kAnswerFile));
     outstanding.reset();
-    shortWait_ = false;
     return true;
 }
 
 void TFpComTrade::ReleaseReceipt() {
     if (outstanding == comtrade::kReceiptCommand) outstanding.reset();
     lostReceipt_.reset();
-    shortWait_ = false;
     justGaveUp_ = false;
 }
 
@@ -257,7 +268,6 @@ void TFpComTrade::AwaitEarlier() {
     if (noted.empty() || noted.back().odgovor) return;
     outstanding = comtrade::kReceiptCommand;
     lostReceipt_ = noted.back().dokid;
-    shortWait_ = true;
 }
 
 bool TFpComTrade::Free(const char* busy) {

@@ -22,10 +22,9 @@ class TFpComTrade : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpComTrade";
     std::string ClassName() const override { return kClassName; }
-    // Open waits for its device program's answer until it asks the cashier.
-    long long CheckLimitMs() const override {
-        return nAnswerLimit + static_cast<long long>(nWait * 1000) + kCheckSlackMs;
-    }
+    // Open waits for what is left of the limit of a receipt an earlier run placed, then for
+    // its device program's answer to the start command until it asks the cashier.
+    long long CheckLimitMs() const override;
     bool TakesWhole() const override { return true; }
     bool ThroughFolder() const override { return true; }
 
@@ -64,9 +63,9 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // Whether the receipt of that mark was printed, from its request's answer noted with it
     // (read in this run or after a restart): "0" Yes, a refusal No. An answer still awaited
-    // is looked for first: at once right after the cashier stopped waiting, for a short
-    // while for a request taken back unread, otherwise waited for. A request taken back tells
-    // nothing by itself: the program may have been printing it.
+    // is looked for first: at once right after the cashier stopped waiting, otherwise waited
+    // for what is left of its limit since it was placed. A request taken back tells nothing
+    // by itself: the program may have been printing it.
     FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // Every sale command of a receipt is recorded in its note before "2" goes.
     bool WritesAhead() const override { return true; }
@@ -111,12 +110,9 @@ protected:
     double nWait = 0.5;
     std::string cPath = comtrade::kDefaultFolder;
     comtrade::CharMap aMap;
-    // Milliseconds of silence after which the cashier is asked whether to wait on.
+    // Milliseconds of silence after which the cashier is asked whether to wait on; a
+    // receipt's answer limit, from when its request was placed.
     int nAnswerLimit = 60000;
-    // Milliseconds the answer to a receipt request taken back unread is waited for before
-    // the cashier is asked what was printed: a program that holds the file while it prints
-    // answers right after; one that never took it, never.
-    int nWithdrawnWait = 5000;
     // Milliseconds an answer file's size must stay the same before it is read.
     int nSettle = 100;
     // A command given up on that the program had taken: its answer is still to come.
@@ -129,11 +125,14 @@ protected:
 private:
     // Whether the receipt of that mark was printed, by its request's answer.
     FpPrinted AnsweredOf(long long mark);
-    // Polls for the answer file for up to limitMs of silence, then asks the cashier whether
-    // to wait on (when ask); none when no answer came or the file was refused (refused_).
-    std::optional<std::string> AwaitAnswer(int limitMs, bool ask);
+    // Polls for the answer file for up to limitMs of silence on the drivers' clock, then asks
+    // the cashier whether to wait on (when ask); none when no answer came or the file was
+    // refused (refused_).
+    std::optional<std::string> AwaitAnswer(long long limitMs, bool ask);
     // The outstanding request's answer: looked for once, or waited for as its kind allows.
     std::optional<std::string> AwaitOutstanding(bool wait);
+    // What is left of the answer limit of the receipt request awaited.
+    long long ReceiptLeftMs() const;
     bool AskWaitOn() const;
 
     // The answer file once it holds a code; none while it is missing or empty (its
@@ -156,8 +155,7 @@ private:
     // The receipt's request given up on is no longer waited for.
     void ReleaseReceipt();
     // The receipt request an earlier run noted and did not see answered is awaited as in
-    // that run: its answer, whenever it comes, is its own and no other request's. That run
-    // waited its limit for it: it is waited for a short while only.
+    // that run: its answer, whenever it comes, is its own and no other request's.
     void AwaitEarlier();
     // Sent records of dokId's receipt, acknowledged as taken now that it is printed.
     void AckSent(const std::string& dokId);
@@ -166,11 +164,8 @@ private:
     std::string lastCommand_;                 // the command of the request just placed
     std::string answered_;                    // the answer ReqAnswer last read (UTF-8)
     std::optional<std::string> lostReceipt_;  // the document whose "2" is awaited
-    // That "2" is waited for a short while only: taken back unread, or waited for by the
-    // run before.
-    bool shortWait_ = false;
-    bool justGaveUp_ = false;  // that receipt's closing has just waited
-    bool startDue_ = false;    // the opening's start command still to go
+    bool justGaveUp_ = false;                 // that receipt's closing has just waited
+    bool startDue_ = false;                   // the opening's start command still to go
 };
 
 }  // namespace vido

@@ -40,27 +40,31 @@ bool TFpComTrade::ArtikalTest() {
 void TFpComTrade::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();
     hs.Zap();
-    if (!Request("r")) return;
+    if (!Request("r")) {
+        screen.Unfinished();
+        return;
+    }
     const std::string path = ExchangeFile(comtrade::kReadFile);
     std::string refused;
     const std::optional<std::string> bytes = SettledFile(path, nSettle, kListBytes, &refused);
     if (!refused.empty()) rt::MsgBox(RefusedAnswerText(path, refused), "Greska");
     const auto articles = comtrade::ReadDeviceArticles(bytes.value_or(""));
-    if (articles.empty()) return;
+    if (!articles) screen.Unfinished();
+    if (!articles || articles->empty()) return;
     TProgBar* bar = screen.ProgBar();
     if (bar) {
         bar->SetMin(0);
-        bar->SetMax(long(articles.size()));
+        bar->SetMax(long(articles->size()));
         bar->SetData(0);
         bar->show();
     }
     const bool payer = VatPayer();
     long done = 0;
-    for (const auto& a : articles) {
+    for (const auto& a : *articles) {
         if (bar) bar->SetData(++done);
         const std::optional<comtrade::ArticleRow> row = comtrade::ListRow(a, payer);
         if (!row) {
-            screen.Unlisted(a.plu);
+            screen.Unlisted(a.plu, a.des);
             continue;
         }
         hs.Append(

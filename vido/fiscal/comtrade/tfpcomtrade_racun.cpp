@@ -175,6 +175,8 @@ std::string TFpComTrade::Issue(const std::string& dokId, TType& pay, const FpPro
         if (NoteSentAll(dokId, 0, {})) DropRequest(kClassName, dokId);
         return NotPlaced(kFixAndEnd);
     }
+    // Its answer limit runs from now; the time noted just before it went stands if this fails.
+    NoteRequestPlaced(kClassName, dokId);
     // A receipt given up on tells the cashier once, with what to do, in the stop below.
     if (ReqAnswer(false)) {
         AckSent(dokId);

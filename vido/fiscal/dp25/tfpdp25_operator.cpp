@@ -1,6 +1,5 @@
 // Cash in and out, the device's article list read and deleted, and the non-fiscal text,
 // which this printer does not print.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "runtime/text.h"
 #include "vido/controls/tprogbar.h"
 #include "vido/data/thash.h"
+#include "vido/fiscal/articlewalk.h"
 #include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/dp25/dp25commands.h"
 #include "vido/fiscal/dp25/tfpdp25.h"
@@ -35,7 +35,10 @@ void TFpDp25::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();
     TProgBar* bar = screen.ProgBar();
     hs.Zap();
-    if (!Message("107", "I")) return;
+    if (!Message("107", "I")) {
+        screen.Unfinished();
+        return;
+    }
     rt::Array info = Extract("NNN");
     if (bar) {
         bar->SetMin(0);
@@ -43,31 +46,36 @@ void TFpDp25::ArtikleCitaj(FpArticleScreen& screen) {
         bar->SetData(0);
         bar->show();
     }
-    // The list ends at the device's own "no more", a failed or short reply, or a number
-    // read before: a device that keeps answering is not read for ever.
-    std::vector<std::string> seen;
+    // The list ends at the device's own "no more"; a failed reply, or a record the device
+    // gave before (it would be read for ever), ends it short.
+    ArticleWalk walk(false);
+    long count = 0;
+    bool whole = false;
     for (const char* op = "F"; Message("107", op); op = "N") {
-        rt::Array r = Extract("LNCNNNC");
-        if (r.size() < 7 || !r[0].Bool()) break;
-        const std::string written = Extract("LCC")[1].Text();
-        if (std::find(seen.begin(), seen.end(), written) != seen.end()) break;
-        seen.push_back(written);
-        if (bar) bar->SetData(long(seen.size()));
+        const rt::Array r = Extract("LCCCCCC");
+        if (r.empty() || !r[0].Bool()) {
+            whole = true;
+            break;
+        }
+        auto field = [&r](std::size_t i) { return i < r.size() ? r[i].Text() : std::string(); };
+        const std::string written = field(1);
+        const ArticleWalk::Step step = walk.Take(written, cRet);
+        if (step == ArticleWalk::Step::Again) break;
+        if (bar) bar->SetData(++count);
+        const std::string name = FormatTxt(field(6), framed::kCpFpr, framed::kCp852, "*");
+        const std::optional<double> price = PlainNumber(field(3));
         // Never cut to another article's number.
-        const std::optional<long long> plu = ListedPlu(written);
-        if (!plu) {
-            screen.Unlisted(written);
+        if (step != ArticleWalk::Step::Listed || r.size() < 7 || !price ||
+            !AmountWithin(*price, 0, kMaxDevicePrice) || !ReadableName(field(6))) {
+            screen.Unlisted(written, name);
             continue;
         }
         hs.Append(
             rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
-            rt::Value::List(
-                {*plu,
-                 rt::PadR(rt::Left(FormatTxt(r[6].Text(), framed::kCpFpr, framed::kCp852, "*"),
-                                   kListNameWidth),
-                          kListNameWidth),
-                 framed::TaxGroup(aTar, r[2].Text()), r[3]}));
+            rt::Value::List({walk.Plu(), rt::PadR(rt::Left(name, kListNameWidth), kListNameWidth),
+                             framed::TaxGroup(aTar, field(2)), rt::Value::Num(*price, 2)}));
     }
+    if (!whole) screen.Unfinished();
     if (bar) bar->hide();
 }
 

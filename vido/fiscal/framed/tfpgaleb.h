@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,10 +216,17 @@ protected:
     bool DayReport(const framed::DaySumFields& sums);
     // The count of programmed articles in the reply to 107 "I"; -1 when it has none.
     long ArticleCount();
-    // Articles read with "F"/"N" until the device's list ends; false when a read failed or
-    // the list runs past count or its numbers do not go up (a record without a number
-    // aside).
-    bool ReadArticles(long count, const std::function<void(const rt::Array&)>& each);
+    // One record of the device's list as it wrote it.
+    struct ListedRecord {
+        std::string number, tax, price, name;  // name in the device's table
+    };
+    using EachListed = std::function<void(const ListedRecord&, std::optional<long long> plu)>;
+    // Articles read with "F"/"N" until the device's list ends, each with the number it stands
+    // under: none for a record left off (a number not whole as written or not above the one
+    // before, a record cut short); the reading goes on past it. False when the reading ended
+    // short of the list's end: a read failed, the list ran past count, or the device gave a
+    // record again.
+    bool ReadArticles(long count, const EachListed& each);
     // An article record (L N C N N C) of the last reply, and the number as the device wrote
     // it last; empty when none was delivered. The number (field 2) is nil when it is no
     // whole article number as written ("5.5", "1e1"): never cut to another article's.

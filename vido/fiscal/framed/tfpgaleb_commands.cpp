@@ -7,6 +7,8 @@
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/data/tquery.h"
+#include "vido/fiscal/articlelistgaps.h"
+#include "vido/fiscal/articlewalk.h"
 #include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/framed/tfpgaleb.h"
 
@@ -107,42 +109,45 @@ long TFpGaleb::ArticleCount() {
     return long(WholeWithin(info[2].Double(), 0, kMaxDevicePlu).value_or(-1));
 }
 
-bool TFpGaleb::ReadArticles(long count, const std::function<void(const rt::Array&)>& each) {
-    // A device that keeps answering is read no further than the count it reported, and
-    // only while its numbers go up.
-    long long last = -1;  // a first article numbered 0 is read too
+bool TFpGaleb::ReadArticles(long count, const EachListed& each) {
+    // A device that keeps answering is read no further than the count it reported, nor past
+    // a record it gave before; its numbers go up.
+    ArticleWalk walk(true);
     const char* op = "F";
     for (long n = 0; n <= count; ++n, op = "N") {
         if (!Message("107", op)) return false;
-        rt::Array record = ArticleRecord();
-        if (record.empty()) return true;
-        if (n == count) return false;
-        if (!record[1].IsNil()) {
-            if (record[1].Int() <= last) return false;
-            last = record[1].Int();
-        }
-        each(record);
+        const rt::Array r = Extract("LCCCCC");
+        if (r.empty() || !r[0].Bool()) return true;
+        auto field = [&r](std::size_t i) { return i < r.size() ? r[i].Text() : std::string(); };
+        const ListedRecord record{field(1), field(2), field(3), field(5)};
+        const ArticleWalk::Step step = walk.Take(record.number, cRet);
+        if (step == ArticleWalk::Step::Again || n == count) return false;
+        const bool listed = step == ArticleWalk::Step::Listed && r.size() == 6;
+        each(record, listed ? std::optional<long long>(walk.Plu()) : std::nullopt);
     }
     return false;
 }
 
 void TFpGaleb::PluDelAll() {
-    std::vector<long long> plus;
-    bool unnumbered = false;
+    std::vector<DeviceRecord> listed;
+    ArticleListGaps gaps;
     // The information reply only bounds the reading; a reply without the count reads on.
     const long count = Message("107", "I") ? ArticleCount() : -1;
-    // A list that could not be read whole deletes nothing: the mirror stays as it is.
-    const bool read = ReadArticles(ArticleLimit(count), [&](const rt::Array& record) {
-        if (record[1].IsNil()) unnumbered = true;
-        else plus.push_back(record[1].Int());
+    const bool read = ReadArticles(ArticleLimit(count), [&](const ListedRecord& r, auto plu) {
+        const std::string name = FormatTxt(r.name, framed::kCpFpr, framed::kCp852, "*");
+        if (plu) listed.push_back({std::to_string(*plu), name});
+        else gaps.LeftOff({r.number, name});  // no number to delete it by: it stays
     });
-    // An article without a number to delete it by stays on the device.
-    bool ok = read && !unnumbered;
-    if (read || profile_.deleteWhatWasRead) {
-        for (long long plu : plus) {
+    if (!read) gaps.Short();
+    std::vector<DeviceRecord> refused;
+    // A list that could not be read whole deletes nothing: the mirror stays as it is.
+    const bool deleting = read || profile_.deleteWhatWasRead;
+    if (deleting) {
+        for (const DeviceRecord& a : listed) {
+            const long long plu = std::stoll(a.number);
             if (plu < profile_.deleteFrom || plu >= profile_.deleteBelow) continue;
             if (!PluDel(plu)) {
-                ok = false;
+                refused.push_back(a);
                 continue;
             }
             auto q = TQuery::New();
@@ -152,11 +157,13 @@ void TFpGaleb::PluDelAll() {
         }
         relata::PGEXEC(nullptr, "delete from fp_artikli where plu is null;");
     }
-    if (!ok) {
+    if (!gaps.Whole() || !refused.empty()) {
         rt::MsgBox(
             "Operacija brisanja artikala nije uspela.\r\n"
             "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
-            "Odaberite iz Opcija (FP-artikli) i pokusajte da sredite problem.",
+            "Odaberite iz Opcija (FP-artikli) i pokusajte da sredite problem.\r\n" +
+                (deleting ? gaps.NotDeletedText(refused)
+                          : "Nista nije obrisano: lista artikala nije procitana do kraja."),
             "Upozorenje");
         return;
     }

@@ -58,7 +58,10 @@ void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();
     TProgBar* bar = screen.ProgBar();
     hs.Zap();
-    if (!Message("107", "I")) return;
+    if (!Message("107", "I")) {
+        screen.Unfinished();
+        return;
+    }
     const long total = ArticleCount();
     if (bar) {
         bar->SetMin(0);
@@ -67,18 +70,20 @@ void TFpGaleb::ArtikleCitaj(FpArticleScreen& screen) {
         bar->show();
     }
     long count = 0;
-    ReadArticles(ArticleLimit(total), [&](const rt::Array& r) {
+    const bool whole = ReadArticles(ArticleLimit(total), [&](const ListedRecord& r,
+                                                             std::optional<long long> plu) {
         if (bar) bar->SetData(++count);
-        if (r[1].IsNil() || !AmountWithin(r[3].Double(), 0, kMaxDevicePrice)) {
-            screen.Unlisted(r[6].Text());
+        const std::string name = FormatTxt(r.name, framed::kCpFpr, framed::kCp852, "*");
+        const std::optional<double> price = PlainNumber(r.price);
+        if (!plu || !price || !AmountWithin(*price, 0, kMaxDevicePrice) || !ReadableName(r.name)) {
+            screen.Unlisted(r.number, name);
             return;
         }
         hs.Append(rt::Value::List({"SIFRA", "NAZIV", "TARIFA", "CENA"}),
-                  rt::Value::List(
-                      {r[1].Int(),
-                       rt::PadR(FormatTxt(r[5].Text(), framed::kCpFpr, framed::kCp852, "*"), 30),
-                       framed::TaxGroup(aTar, r[2].Text()), r[3]}));
+                  rt::Value::List({*plu, rt::PadR(name, 30), framed::TaxGroup(aTar, r.tax),
+                                   rt::Value::Num(*price, 2)}));
     });
+    if (!whole) screen.Unfinished();
     if (bar) bar->hide();
 }
 

@@ -10,6 +10,7 @@
 #include "vido/fiscal/hcp/hcpframe.h"
 #include "vido/fiscal/hcp/hcpsettings.h"
 #include "vido/fiscal/hcp/hcptext.h"
+#include "vido/fiscal/hcp/hcpwait.h"
 #include "vido/fiscal/serialline.h"
 #include "vido/shell/devicewait.h"
 
@@ -31,8 +32,21 @@ constexpr int kBadFrames = 3;
 constexpr int kSettleParts = 5;
 constexpr int kSettleLeastMs = 200;
 constexpr const char* kStateQuery = "38";
+constexpr const char* kTotalsQuery = "56";
 
 }  // namespace
+
+// The window shows the limit the wait keeps; started again, both start again.
+struct TFpHcp::Waiting {
+    Waiting(int reads, int readWaitMs) : bound(reads, readWaitMs), window({}, bound.LimitMs()) {}
+    void Restart() {
+        bound.Restart();
+        window.Then({}, bound.LimitMs());
+    }
+
+    hcp::ExchangeWait bound;
+    DeviceWait window;
+};
 
 TFpHcp::~TFpHcp() {
     if (heldPort_) com::COM_CLOSE(heldPort_);
@@ -54,6 +68,7 @@ void TFpHcp::ResetMembers() {
     nErrSub = 0;
     cBuffer.clear();
     aMap.clear();
+    refusalsTold_.clear();
 }
 
 void TFpHcp::Init(const FpArgs& args) {
@@ -120,17 +135,19 @@ bool TFpHcp::MsgSndRcv(const std::string& cmd, const std::string& frame) {
     const int reads = cmd == kStateQuery && unanswered_ ? SettleReads() : kEmptyReads;
     // An answer that came after its own exchange had given up must not answer this one.
     com::COM_FLUSH(nCom);
+    // Each of the two waits gives up at its limit; the first one's runs from before the
+    // request goes.
+    Waiting wait(reads, nReadWait);
     Send(frame);
     LedReceive(true);
-    // Each of the two waits gives up after its empty reads.
-    DeviceWait wait({}, reads * 1LL * nReadWait);
-    if (AwaitAcceptance(frame, buffer, reads)) {
-        wait.Then({}, reads * 1LL * nReadWait);
-        AwaitAnswer(cmd, frame, buffer, reads);
+    if (AwaitAcceptance(frame, buffer, wait)) {
+        wait.Restart();
+        AwaitAnswer(cmd, frame, buffer, wait);
     }
-    wait.End();
+    wait.window.End();
     LedReceive(false);
     unanswered_ = nError == 31;
+    if (nError == 0) refusalsTold_.erase(cmd);
     if (nError > 0) {
         cBuffer.clear();
         ErrDisplay(cmd);
@@ -138,11 +155,10 @@ bool TFpHcp::MsgSndRcv(const std::string& cmd, const std::string& frame) {
     return nError == 0;
 }
 
-void TFpHcp::ReadInto(std::string& buffer, int& emptyReads) {
+void TFpHcp::ReadInto(std::string& buffer, Waiting& wait) {
     int count = 0;
-    std::string bytes = Receive(count);
-    if (count == 0) ++emptyReads;
-    else buffer += bytes;
+    buffer += Receive(count, wait.bound.NextReadMs());
+    wait.bound.Read(count == 0);
 }
 
 int TFpHcp::SettleReads() const {
@@ -150,11 +166,10 @@ int TFpHcp::SettleReads() const {
     return std::min(kEmptyReads, std::max(kEmptyReads / kSettleParts, least));
 }
 
-bool TFpHcp::AwaitAcceptance(const std::string& frame, std::string& buffer, int reads) {
-    int emptyReads = 1;
+bool TFpHcp::AwaitAcceptance(const std::string& frame, std::string& buffer, Waiting& wait) {
     int transmissions = 1;
     for (;;) {
-        ReadInto(buffer, emptyReads);
+        ReadInto(buffer, wait);
         PassLateReplies(buffer);
         auto ack = buffer.find(hcp::kAck);
         if (ack != std::string::npos) {
@@ -166,11 +181,11 @@ bool TFpHcp::AwaitAcceptance(const std::string& frame, std::string& buffer, int 
                 nError = 32;
                 return false;
             }
-            emptyReads = 1;
+            wait.Restart();
             buffer.clear();
             Send(frame);
         }
-        if (emptyReads > reads) {
+        if (wait.bound.Over()) {
             nError = 31;
             return false;
         }
@@ -193,28 +208,29 @@ void TFpHcp::PassLateReplies(std::string& buffer) {
 }
 
 void TFpHcp::AwaitAnswer(const std::string& cmd, const std::string& frame, std::string& buffer,
-                         int reads) {
+                         Waiting& wait) {
     const int width = hcp::LengthWidth(frame[0]);
-    AnswerWait wait;
+    AnswerWait answer;
     const std::string request = hcp::FrameData(frame, width);
-    wait.command = request.empty() ? -1 : static_cast<unsigned char>(request[0]);
+    answer.command = request.empty() ? -1 : static_cast<unsigned char>(request[0]);
     // What came with the 06 is looked at before the port is read again: a read waits for
     // bytes that may not come.
-    while (!TakeAnswer(cmd, width, buffer, wait)) {
-        ReadInto(buffer, wait.emptyReads);
-        if (wait.emptyReads > reads) {
+    while (!TakeAnswer(cmd, width, buffer, answer, wait)) {
+        if (wait.bound.Over()) {
             nError = 31;
             return;
         }
+        ReadInto(buffer, wait);
     }
 }
 
-bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& wait) {
-    if (!wait.begun) {
+bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& answer,
+                        Waiting& wait) {
+    if (!answer.begun) {
         hcp::AnswerMark mark = hcp::FindAnswer(buffer);
         if (mark.kind == hcp::AnswerMark::kFrame) {
             buffer.erase(0, mark.pos);
-            wait.begun = true;
+            answer.begun = true;
         } else if (mark.kind == hcp::AnswerMark::kDamaged) {
             nError = 42;
             return true;
@@ -230,12 +246,12 @@ bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, 
                 rt::EveryBox cue;  // the cue to load paper, each time the printer wants it
                 rt::MsgBox(hcp::PaperNotice(), framed::ErrorTitle(ClassName(), cmd));
             }
-            wait.emptyReads = 1;
-            return TakeAnswer(cmd, width, buffer, wait);
+            wait.Restart();
+            return TakeAnswer(cmd, width, buffer, answer, wait);
         }
         // A status byte whose code has not arrived waits for it.
     }
-    std::size_t size = wait.begun ? hcp::FrameSize(buffer, width) : 0;
+    std::size_t size = answer.begun ? hcp::FrameSize(buffer, width) : 0;
     if (size == 0 || buffer.size() < size) return false;
     // Bytes beyond the frame's length are no part of it.
     std::string frame = buffer.substr(0, size);
@@ -245,10 +261,10 @@ bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, 
         // A reply the device sent late to an earlier request names that request's command:
         // it is passed over, and this one's awaited after it.
         if (!data.empty() && data[0] != hcp::kErrorMark &&
-            static_cast<unsigned char>(data[0]) != wait.command) {
+            static_cast<unsigned char>(data[0]) != answer.command) {
             buffer.erase(0, size);
-            wait.begun = false;
-            return TakeAnswer(cmd, width, buffer, wait);
+            answer.begun = false;
+            return TakeAnswer(cmd, width, buffer, answer, wait);
         }
         if (int code = hcp::ErrorFrameCode(data); code > 0) {
             nError = 51;
@@ -258,7 +274,7 @@ bool TFpHcp::TakeAnswer(const std::string& cmd, int width, std::string& buffer, 
         }
         return true;
     }
-    if (++wait.badFrames > kBadFrames) {
+    if (++answer.badFrames > kBadFrames) {
         nError = 43;
         return true;
     }
@@ -274,8 +290,8 @@ void TFpHcp::Send(const std::string& bytes) {
     LedSend(false);
 }
 
-std::string TFpHcp::Receive(int& count) {
-    std::string bytes = ReadSerialLine(nCom);
+std::string TFpHcp::Receive(int& count, int waitMs) {
+    std::string bytes = waitMs < 0 ? ReadSerialLine(nCom) : ReadSerialLine(nCom, waitMs);
     count = int(bytes.size());
     return bytes;
 }
@@ -296,7 +312,24 @@ void TFpHcp::ErrDisplay(const std::string& cmd) {
     if (nError <= 0 || (nError == 51 && quietCode_ != 0 && nErrSub == quietCode_)) return;
     if (hushSilence_ && nError == 31) return;
     std::string message = nError == 51 ? ErrMsg() : hcp::TransportErrorText(nError);
-    rt::MsgBox(framed::ErrorText(nError, nErrSub, message), framed::ErrorTitle(ClassName(), cmd));
+    const std::string text = framed::ErrorText(nError, nErrSub, message);
+    if (!RefusalNew(cmd, text)) return;
+    rt::MsgBox(text, framed::ErrorTitle(ClassName(), cmd));
+}
+
+std::string TFpHcp::RefusalText() const {
+    return nError == 51 ? "(" + std::to_string(nErrSub) + ") " + ErrMsg()
+                        : hcp::TransportErrorText(nError);
+}
+
+bool TFpHcp::RefusalNew(const std::string& cmd, const std::string& text) {
+    if ((cmd != kStateQuery && cmd != kTotalsQuery) || !Refused()) return true;
+    auto [told, added] = refusalsTold_.try_emplace(cmd, text);
+    if (added || told->second != text) {
+        told->second = text;
+        return true;
+    }
+    return false;
 }
 
 std::pair<rt::Date, std::string> TFpHcp::ByteToDat(const std::string& bytes) const {

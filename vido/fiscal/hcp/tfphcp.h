@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -181,12 +182,15 @@ protected:
                          const std::string& kind = "S");
     virtual bool MsgSndRcv(const std::string& cmd, const std::string& frame);
     void Send(const std::string& bytes);
-    // What the port delivered within one read wait; count receives its size.
-    std::string Receive(int& count);
+    // What the port delivered within one read wait (waitMs when that is less); count receives
+    // its size.
+    std::string Receive(int& count, int waitMs = -1);
     std::string CalcBCC(const std::string& frame) const;
     void LedSend(bool on);
     void LedReceive(bool on);
     std::string ErrMsg() const;
+    // What the device refused the last exchange with: its code and text, or the refused frame.
+    std::string RefusalText() const;
     void ErrDisplay(const std::string& cmd = "");
     // The last exchange was answered: carried out, or refused by the device's code or NAK.
     bool Answered() const { return nError == 0 || nError == 51 || nError == 32; }
@@ -289,28 +293,31 @@ private:
                                                  const std::vector<FpPaidPart>& parts,
                                                  rt::Money due, const TrsState& state);
     void ResetMembers();
-    // Appends one read's bytes to buffer, counting a read that brought nothing.
-    void ReadInto(std::string& buffer, int& emptyReads);
+    // One wait of an exchange and the window that shows it (tfphcp.cpp).
+    struct Waiting;
+    // Appends one read's bytes to buffer, the read waiting no longer than the wait has left,
+    // and counts it.
+    void ReadInto(std::string& buffer, Waiting& wait);
     // The empty reads a receipt-state query right after an unanswered exchange waits.
     int SettleReads() const;
     // A whole reply the device sent late to an earlier request, ahead of this one's 06 or 0F,
     // is acknowledged and dropped from buffer: none of its bytes counts as either.
     void PassLateReplies(std::string& buffer);
-    // Waits for 06, sending the frame again on 0F, until reads reads brought nothing; false
-    // with nError set otherwise.
-    bool AwaitAcceptance(const std::string& frame, std::string& buffer, int reads);
+    // Waits for 06, sending the frame again on 0F, until the wait is over; false with nError
+    // set otherwise.
+    bool AwaitAcceptance(const std::string& frame, std::string& buffer, Waiting& wait);
     // Waits for the reply frame to the request frame (or a status, or a damage byte) and
-    // answers it, until reads reads brought nothing.
+    // answers it, until the wait is over.
     void AwaitAnswer(const std::string& cmd, const std::string& frame, std::string& buffer,
-                     int reads);
+                     Waiting& wait);
     struct AnswerWait {
-        int emptyReads = 1;
         int badFrames = 1;
         bool begun = false;  // a reply frame starts at buffer[0]
         int command = -1;    // the request's command byte, which its reply names
     };
     // Takes what the buffer holds so far; true when the exchange has ended.
-    bool TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& wait);
+    bool TakeAnswer(const std::string& cmd, int width, std::string& buffer, AnswerWait& answer,
+                    Waiting& wait);
     // The port this object holds open, 0 for none; released with the object at the latest.
     int heldPort_ = 0;
     // The last exchange ended with the device silent.
@@ -319,6 +326,12 @@ private:
     int quietCode_ = 0;
     // A silent device shows no box: the caller tells the cashier, once.
     bool hushSilence_ = false;
+    // The refusal the cashier has seen of each question about the device's receipt state and
+    // its day's totals: the start, the settlement and End each ask, and the same refusal again
+    // shows no box until the device answers that question.
+    std::map<std::string, std::string> refusalsTold_;
+    // False when the refusal of cmd with that box text was shown before (and is not again).
+    bool RefusalNew(const std::string& cmd, const std::string& text);
     std::function<rt::Date()> today_ = [] { return rt::Date::Today(); };
 };
 

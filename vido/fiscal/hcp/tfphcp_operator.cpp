@@ -6,6 +6,9 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/thash.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/articlewalk.h"
+#include "vido/fiscal/devicenumbers.h"
+#include "vido/fiscal/hcp/hcpcommands.h"
 #include "vido/fiscal/hcp/tfphcp.h"
 
 namespace vido {
@@ -13,6 +16,9 @@ namespace vido {
 namespace {
 
 constexpr long long kTestPlu = 65000;
+// The device's refusal of a start no article follows.
+constexpr int kDeviceError = 51;
+constexpr int kNoArticleFrom = 18;
 constexpr long long kMaxPlu = 0xFFFFFFFFLL;
 // The bytes of a 0x13 record besides its name: length, number, tax group, price.
 constexpr std::size_t kRecordFixed = 10;
@@ -72,16 +78,39 @@ void TFpHcp::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();
     hs.Zap();
     const rt::Value names = rt::Value::List({"sifra", "naziv", "tarifa", "cena"});
-    unsigned long long start = 1;
-    // The device answers from the asked number on, as many records as fit a reply. A reply
-    // without a record, a malformed one, or a start that would not grow ends the reading.
-    while (Message("13", {NumToByte(4, double(start))}, "L")) {
+    // The device answers from the asked number on, as many records as fit a reply, by rising
+    // number; it refuses a start no article follows, the list's end. A reply without a record,
+    // a malformed one, a record given again or a start that would not grow ends it short.
+    ArticleWalk walk(true, 0);
+    for (unsigned long long start = 1;;) {
+        if (!Message("13", {NumToByte(4, double(start))}, "L")) {
+            if (nError != kDeviceError || nErrSub != kNoArticleFrom) screen.Unfinished();
+            return;
+        }
         const std::vector<hcp::ArticleRecord> records = hcp::ArticleRecords(cBuffer);
-        for (const auto& r : records) hs.Append(names, ArticleRow(r));
-        if (records.empty() || !WholeReply(records, cBuffer.size())) return;
-        const unsigned long long next = records.back().plu + 1;
-        if (next > static_cast<unsigned long long>(kTestPlu) || next <= start) return;
-        start = next;
+        for (const auto& r : records) {
+            const std::string number = std::to_string(r.plu);
+            const ArticleWalk::Step step = walk.Take(number, hcp::ArticleRecordBytes(r));
+            if (step == ArticleWalk::Step::Again) {
+                screen.Unfinished();
+                return;
+            }
+            if (step != ArticleWalk::Step::Listed || !ReadableName(r.name)) {
+                screen.Unlisted(number, FormatTxt(r.name, framed::kCpFpr, framed::kCp852, "*"));
+                continue;
+            }
+            hs.Append(names, ArticleRow(r));
+        }
+        if (records.empty() || !WholeReply(records, cBuffer.size())) {
+            screen.Unfinished();
+            return;
+        }
+        if (walk.Last() >= kTestPlu) return;
+        if (static_cast<unsigned long long>(walk.Last()) < start) {
+            screen.Unfinished();
+            return;
+        }
+        start = static_cast<unsigned long long>(walk.Last()) + 1;
     }
 }
 

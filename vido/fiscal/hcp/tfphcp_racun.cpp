@@ -11,13 +11,13 @@
 
 #include "platform/gui/app.h"
 #include "runtime/text.h"
-#include "runtime/ui.h"
 #include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpartikliupkeep.h"
 #include "vido/fiscal/fpforgottenarticle.h"
 #include "vido/fiscal/fpgrowth.h"
 #include "vido/fiscal/fpheldlines.h"
+#include "vido/fiscal/fppaidincash.h"
 #include "vido/fiscal/fppaidparts.h"
 #include "vido/fiscal/fppaymentfit.h"
 #include "vido/fiscal/fpreceiptlines.h"
@@ -61,38 +61,27 @@ std::string Member(const std::shared_ptr<TType>& record, const char* name) {
     return v.IsText() ? rt::AllTrim(v.Text()) : std::string();
 }
 
+// The device refused the question about its receipt state, so nothing went: what it said (its
+// box may have been shown earlier already), and what the cashier does.
+std::string StateRefusedText(const std::string& said) {
+    return "Fiskalni uredjaj je odbio upit o stanju racuna, pa mu racun nije poslat:\r\n" + said +
+           "\r\nProdaja ostaje na ekranu: otklonite uzrok na uredjaju, pa pritisnite End.";
+}
+
 std::string ForgottenText(const FpLine& line, Money paid) {
     return "Fiskalni uredjaj vise ne zna artikal \"" + line.naziv +
            "\", a racun je vec zapocet: odstampani pocetak racuna je naplacen gotovinom (" +
            paid.Text() + ") i zatvoren.\r\nOstale stavke idu na sledeci racun.";
 }
 
-std::string PartsText(const std::vector<FpPaidPart>& parts) {
-    std::string text;
-    for (const FpPaidPart& part : parts)
-        text += std::string(text.empty() ? "" : ", ") +
-                (part.kind == FpPaidPart::Card     ? "kartica "
-                 : part.kind == FpPaidPart::Cheque ? "cek "
-                                                   : "gotovina ") +
-                part.amount.Text();
-    return text;
-}
-
 // The device's figures cannot tell which recorded parts it took: what it shows, what went,
 // and what the cashier does; nothing was sent again.
 std::string UntoldText(Money due, const std::vector<FpPaidPart>& parts) {
     return "Fiskalni uredjaj drzi otvoren racun ove prodaje i za naplatu javlja " + due.Text() +
-           ", a poslati su mu delovi placanja: " + PartsText(parts) +
+           ", a poslati su mu delovi placanja: " + FpPartsText(parts) +
            ". Iz toga se ne vidi koje je od njih naplatio, pa mu nista nije ponovo poslato.\r\n"
            "Prodaja ostaje na ekranu: pogledajte traku uredjaja, na tastaturi uredjaja naplatite "
            "delove koje nije naplatio, svaki istom vrstom placanja, pa pritisnite End.";
-}
-
-std::string RestInCashText(const std::vector<FpPaidPart>& refused, Money rest) {
-    return "Fiskalni uredjaj nije naplatio: " + PartsText(refused) + ".\r\nOstatak racuna (" +
-           rest.Text() +
-           ") uredjaj je naplatio gotovinom: naplatite ga od kupca u gotovini. Racun je zavrsen i "
-           "tako upisan.";
 }
 
 }  // namespace
@@ -186,6 +175,7 @@ FpArtikliUpkeep::Options TFpHcp::ArticleOptions() {
 
 std::string TFpHcp::SellReceipt(QWidget* owner, const std::string& dokId, FpOwnReceipt* own) {
     const TrsState start = ReadTrs();
+    if (start.refused) return StateRefusedText(RefusalText());
     if (!start.answered) return kSilent;
     FpProgress progress(owner);
     if (start.open) return GoOn(dokId, start, BarOf(progress, &TFpProdaja::PBarProd), own);
@@ -381,9 +371,10 @@ std::string TFpHcp::SettleReceipt(const QPointer<QWidget>& owner, const std::str
     FpReceiptOutcome::Record(pay, taken, state.open ? Money() : rest);
     *completed = !state.open;
     if (!*completed) return kNotClosed;
-    // The cashier took the payment as typed: the device finished it otherwise.
+    // The cashier took the payment as typed: the device finished it in cash, and a card part it
+    // did not take may have been charged on the terminal already.
     if (rest > Money())
-        rt::MsgBox(RestInCashText({parts.begin() + long(*count), parts.end()}, rest), "Paznja");
+        FpTellPaidInCash({parts.begin() + long(*count), parts.end()}, FpPayPart(pay, "Got"));
     return "";
 }
 

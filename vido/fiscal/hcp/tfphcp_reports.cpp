@@ -83,6 +83,8 @@ bool TFpHcp::DayRep() {
     report.SetNoIVar("Datum", date);
     report.SetNoIVar("Vreme", time);
 
+    // The report the cashier asked for shows its refusal, however often it was seen before.
+    refusalsTold_.erase("56");
     if (!Message("56")) return false;
     const rt::Array totals = Extract(DayFields());
     auto money = [&totals](std::size_t i) { return rt::Money::FromValue(totals[i]); };

@@ -23,6 +23,22 @@ int PaymentWait() { return std::min(kPaymentWait, ReadWait()); }
 
 int SettleWait() { return std::min(kSettleWait, QueryWait()); }
 
+MessageWaits WaitsOf(int replyMs, int settleMs, bool within, int connectMs) {
+    MessageWaits w;
+    w.replyMs = replyMs;
+    w.settleMs = settleMs;
+    w.within = within;
+    w.connectMs = within ? std::min(connectMs, replyMs) : connectMs;
+    w.wholeMs = (within ? 0LL : connectMs) + replyMs + settleMs;
+    return w;
+}
+
+ReplyWait ReplyWaitAfter(const MessageWaits& waits, long long elapsedMs) {
+    const long long left = waits.within ? waits.replyMs - elapsedMs : waits.replyMs;
+    const int wait = static_cast<int>(std::max(1LL, left));
+    return {wait, wait + 0LL + waits.settleMs};
+}
+
 FpTcpLink::Options LinkOptions() {
     FpTcpLink::Options o;
     o.socketOptions = {{platform::socket::kSoOobInline, 1}};

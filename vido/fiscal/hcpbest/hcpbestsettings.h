@@ -48,6 +48,25 @@ int ReceiptWait(std::size_t lines);
 int PaymentWait();
 int SettleWait();
 
+// The waits of one message: for the connection, for the reply, and the longest the whole
+// may take, the state query that settles a lost reply (settleMs) included. A settling query
+// (within) makes its connection within its reply's limit too.
+struct MessageWaits {
+    int connectMs = 0;
+    int replyMs = 0;
+    int settleMs = 0;
+    bool within = false;
+    long long wholeMs = 0;
+};
+MessageWaits WaitsOf(int replyMs, int settleMs, bool within, int connectMs);
+// Connected after elapsedMs: how long the reply is awaited, and the longest the wait's window
+// says is left (the settling query after it included).
+struct ReplyWait {
+    int waitMs = 0;
+    long long shownMs = 0;
+};
+ReplyWait ReplyWaitAfter(const MessageWaits& waits, long long elapsedMs);
+
 // The link of one message: urgent data inline. The wait is set per message.
 FpTcpLink::Options LinkOptions();
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "vido/fiscal/xmlcontrols.h"
 #include "vido/fiscal/xmlscan.h"
 
 namespace vido::hcpbest {
@@ -41,8 +42,10 @@ XmlBounds ReplyBounds() {
 Reply ParseReply(std::string_view text) {
     Reply reply;
     if (!WithinXmlBounds(text, ReplyBounds())) return reply;
-    // One pass of the stream reader: no outside document-type file or entity is read.
-    QXmlStreamReader xml(QByteArray(text.data(), qsizetype(text.size())));
+    // One pass of the stream reader: no outside document-type file or entity is read. A
+    // control character in one value leaves U+FFFD there, not the whole reply unread.
+    const std::string marked = MarkControlCharacters(text);
+    QXmlStreamReader xml(QByteArray(marked.data(), qsizetype(marked.size())));
     xml.setNamespaceProcessing(false);
     int depth = 0;
     while (!xml.atEnd()) {

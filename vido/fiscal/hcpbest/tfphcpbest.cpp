@@ -1,5 +1,7 @@
 #include "vido/fiscal/hcpbest/tfphcpbest.h"
 
+#include <QElapsedTimer>
+
 #include "runtime/text.h"
 #include "runtime/ui.h"
 #include "vido/fiscal/hcpbest/hcpbestdocument.h"
@@ -64,14 +66,30 @@ bool TFpHcpBest::Close() { return true; }
 bool TFpHcpBest::Message(const std::string& command, int settled, Awaited awaited) {
     last_ = Sent::Not;
     refusal_.clear();
-    if (!iOpen()) {
+    // One wait from the connection to the reply: its window says the longest all of it may
+    // take, the state query that settles a lost reply included.
+    const hcpbest::MessageWaits waits =
+        hcpbest::WaitsOf(awaited.waitMs > 0 ? awaited.waitMs : hcpbest::ReadWait(),
+                         awaited.settleMs, awaited.settles, hcpbest::ConnectWait());
+    DeviceWait wait(awaited.what, waits.wholeMs);
+    QElapsedTimer clock;
+    clock.start();
+    if (!iOpen(waits.connectMs)) {
+        wait.End();
         ErrDisplay();
         return false;
     }
+    // Connected: the reply's wait is what is left.
+    const hcpbest::ReplyWait reply = hcpbest::ReplyWaitAfter(waits, clock.elapsed());
+    wait.Then(awaited.what, reply.shownMs);
+    const bool sent = Send(command);
+    const bool received = sent && Receive(reply.waitMs);
+    // The wait is over before a box of its own comes.
+    wait.End();
     bool result = false;
-    if (!Send(command)) {
+    if (!sent) {
         ErrDisplay();
-    } else if (Receive(awaited.waitMs > 0 ? awaited.waitMs : hcpbest::ReadWait(), awaited.what)) {
+    } else if (received) {
         result = true;
         last_ = Sent::Done;
     } else {
@@ -84,12 +102,12 @@ bool TFpHcpBest::Message(const std::string& command, int settled, Awaited awaite
     return result;
 }
 
-bool TFpHcpBest::iOpen() {
+bool TFpHcpBest::iOpen(int connectMs) {
     nError = nErrSub = 0;
     if (lConnected) {
         nError = 11;
     } else {
-        link_.SetConnectWait(hcpbest::ConnectWait());
+        link_.SetConnectWait(connectMs > 0 ? connectMs : hcpbest::ConnectWait());
         nError = link_.Connect(cHost, nPort);
         nErrSub = link_.NetError();
         nSocket = link_.Socket();
@@ -109,7 +127,7 @@ bool TFpHcpBest::Send(const std::string& command) {
     return nError == 0;
 }
 
-bool TFpHcpBest::Receive(int wait, const char* what) {
+bool TFpHcpBest::Receive(int wait) {
     LedReceive(true);
     nError = nErrSub = nErrFp = 0;
     notStarted_ = false;
@@ -121,13 +139,11 @@ bool TFpHcpBest::Receive(int wait, const char* what) {
                           return scan.Whole() || scan.Refused();
                       }};
     std::string reply;
-    // The lamps repaint while the service works; past a moment a window says what is awaited.
-    DeviceWait device(what, wait);
+    // The lamps repaint while the service works; the message's wait names what is awaited.
     if (link_.ReceiveToEnd(reply, wait, nullptr, ending) != 0) {
         nError = 30;
         nErrSub = link_.NetError();
     }
-    device.End();
     cBuffer = nError > 0 ? std::string() : rt::AllTrim(reply);
     reply_ = hcpbest::ParseReply(cBuffer);
     if (nError == 0) {

@@ -31,6 +31,11 @@ struct Awaited {
     bool silenceTold = false;
     // What a wait's window says is awaited.
     const char* what = "odgovor programa uredjaja";
+    // A reply lost is settled by a state query of at most this long right after (0: none): the
+    // window of the wait says the longest both take.
+    int settleMs = 0;
+    // This is that state query: its connection too is made within waitMs.
+    bool settles = false;
 };
 
 // What a state query's window says is awaited.
@@ -69,9 +74,10 @@ public:
     bool ResumeReceipt(const std::string& dokId) override;
     // Names the sale: the service keeps no figure that grows with its receipts.
     long long ReceiptMark(const std::string& dokId) override;
-    // From the service's state and the sale's note: a receipt still open is not printed yet;
-    // with none open, the sale's receipt can have been finished only by a payment its note
-    // recorded before it went (or by the start-up's close), and otherwise was not printed.
+    // From the service's state: a receipt still open is not printed yet; with none open the
+    // service cannot tell whether it finished the sale's receipt (it keeps no figures of its
+    // receipts, and the cashier may have paid it on the device's keys), unless it refused the
+    // sale's document, the last thing sent for it; not answered: silent.
     FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // The receipt document's lines are in the note before it goes (SendDocument).
     bool WritesAhead() const override { return true; }
@@ -98,10 +104,6 @@ public:
     bool ArtikalBrisi(long long plu, const std::string& naziv) override;
     rt::Value ArtikleBrisi() override;
 
-private:
-    // Whether the sale's receipt of that mark was printed, from the service's state.
-    FpPrinted AnsweredOf(long long mark);
-
 protected:
     using Awaited = hcpbest::Awaited;
     // One exchange; a box for each step that fails. True when the connection, the
@@ -109,10 +111,11 @@ protected:
     // device's code settled shows no box: its text waits in refusal_ for the caller, which
     // shows it only when it cannot settle that code itself.
     bool Message(const std::string& command, int settled = 0, Awaited awaited = {});
-    bool iOpen();
+    // connectMs: the wait for the connection (0: the setting).
+    bool iOpen(int connectMs = 0);
     bool iClose();
     bool Send(const std::string& command);
-    bool Receive(int waitMs, const char* what);
+    bool Receive(int waitMs);
     // The named attributes of the root tag's children named tag (of their children for
     // ReadTagAttr2) in the last reply.
     std::vector<hcpbest::XmlRow> ReadTagAttr(const std::string& tag,
@@ -125,14 +128,18 @@ protected:
     TFpHcpBest& LedReceive(bool on);
 
     // The state reply: {answered, open, subtotal}; no subtotal when the reply carries none.
+    // refused: the service answered, refusing to tell its state.
     struct BillState {
         bool answered = false;
+        bool refused = false;
         bool open = false;
         std::optional<rt::Money> subtotal;
     };
     // Awaited QueryWait unless awaited says otherwise (seconds, right after a document went
     // unanswered).
     BillState ReadBill(Awaited awaited = {});
+    // The state query that settles a document's lost reply: seconds, its connection within.
+    static Awaited Settling();
     FpArtikliUpkeep::Options UpkeepOptions();
     // The device's article under plu, read from its article list.
     FpHeldArticle HeldArticle(long long plu);
@@ -167,6 +174,9 @@ protected:
     bool notStarted_ = false;
     // The box of the last message's refusal that its caller settles (empty: none).
     std::string refusal_;
+    // The sale whose receipt document the service refused, nothing sent for it since: it
+    // began no receipt of it (empty: none).
+    std::string refusedDok_;
 
     FpTcpLink link_{hcpbest::LinkOptions()};
 

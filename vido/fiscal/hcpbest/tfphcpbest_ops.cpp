@@ -82,7 +82,10 @@ bool TFpHcpBest::ArtikalTest() { return Message(hcpbest::TestArticleDocument(Vat
 void TFpHcpBest::ArtikleCitaj(FpArticleScreen& screen) {
     THash& hs = screen.Hs();
     hs.Zap();
-    if (!Message(hcpbest::CommandDocument("ARTIKLI"))) return;
+    if (!Message(hcpbest::CommandDocument("ARTIKLI"))) {
+        screen.Unfinished();
+        return;
+    }
     const auto rows = ReadTagAttr2("ARTICAL", {"PLU", "DESC", "VAT", "PRC"});
     TProgBar* bar = screen.ProgBar();
     if (bar) {
@@ -96,10 +99,10 @@ void TFpHcpBest::ArtikleCitaj(FpArticleScreen& screen) {
         if (bar) bar->SetData(++done);
         // A row with a number no article has is bad data: it is not listed.
         const auto plu = ListedPlu(r[0]);
-        const auto vat = WholeWithin(NumberOf(r[2]), 0, kMaxDeviceTaxGroup);
+        const auto vat = ListedTaxGroup(r[2]);
         const auto para = WholeWithin(std::round(NumberOf(r[3])), 0, kMaxDevicePricePara);
-        if (!plu || !vat || !para) {
-            screen.Unlisted(r[0]);
+        if (!plu || !vat || !para || !ReadableName(r[1])) {
+            screen.Unlisted(r[0], r[1]);
             continue;
         }
         hs.Append(
@@ -120,11 +123,18 @@ rt::Value TFpHcpBest::ArtikleBrisi() {
     return true;
 }
 
+TFpHcpBest::Awaited TFpHcpBest::Settling() {
+    return {.waitMs = hcpbest::SettleWait(), .silenceTold = true, .settles = true};
+}
+
 TFpHcpBest::BillState TFpHcpBest::ReadBill(Awaited awaited) {
     BillState state;
     if (awaited.waitMs <= 0) awaited.waitMs = hcpbest::QueryWait();
     awaited.what = hcpbest::kStateAwaited;
-    if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"), 0, awaited)) return state;
+    if (!Message(hcpbest::CommandDocument("STANJE_RACUNA"), 0, awaited)) {
+        state.refused = last_ == Sent::Refused;
+        return state;
+    }
     state.answered = true;
     if (cBuffer.find(kNotStarted) != std::string::npos) return state;
     state.open = true;

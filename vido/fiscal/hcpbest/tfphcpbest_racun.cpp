@@ -10,7 +10,6 @@
 #include "platform/gui/app.h"
 #include "runtime/number.h"
 #include "runtime/ui.h"
-#include "vido/data/sysrecords.h"
 #include "vido/data/ttype.h"
 #include "vido/fiscal/fpdokmark.h"
 #include "vido/fiscal/fpheldlines.h"
@@ -125,8 +124,9 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::st
                               FpPayPart(pay, "Kre"));
     // Recorded before it goes: only a recorded payment can have finished the receipt.
     if (!NotePaid(dokId, 0, parts)) return fpstop::kNoteFailed;
-    const bool answered =
-        Message(hcpbest::PaymentDocument(parts), 0, {hcpbest::PaymentWait(), true});
+    const bool answered = Message(
+        hcpbest::PaymentDocument(parts), 0,
+        {.waitMs = hcpbest::PaymentWait(), .silenceTold = true, .settleMs = hcpbest::SettleWait()});
     // Refused, or answered "no receipt started" (the service's receipt gone unprinted): it took
     // nothing and its record goes. A record left only makes the receipt asked about.
     if ((answered && notStarted_) || last_ == Sent::Refused) (void)NotePaid(dokId, 0, {});
@@ -141,7 +141,7 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::st
     // A payment whose reply was lost is settled by one short state query, never by paying
     // again: a receipt the service no longer holds was finished; still silent, it may be.
     if (last_ == Sent::Lost) {
-        const BillState after = ReadBill({hcpbest::SettleWait(), true});
+        const BillState after = ReadBill(Settling());
         if (!after.answered) return fpstop::Silent(dokId);
         *completed = !after.open;
         return after.open ? fpstop::kNotClosed : "";
@@ -152,24 +152,19 @@ std::string TFpHcpBest::PayReceipt(const QPointer<QWidget>& owner, const std::st
 
 long long TFpHcpBest::ReceiptMark(const std::string& dokId) { return FpDokMark(dokId); }
 
-FpLastReceipt TFpHcpBest::LastReceipt(long long mark, Money amount) {
-    return FpLastReceiptOf(AnsweredOf(mark), amount);
-}
-
-FpPrinted TFpHcpBest::AnsweredOf(long long mark) {
-    const BillState state = ReadBill();
-    if (!state.answered) return FpPrinted::Silent;
+FpLastReceipt TFpHcpBest::LastReceipt(long long mark, Money) {
+    // A silence is the settlement's to tell: no box of the driver's for it.
+    const BillState state = ReadBill({0, true});
+    if (!state.answered && !state.refused) return {FpPrinted::Silent};
     // Still open: not printed yet, closing it may.
-    if (state.open) return FpPrinted::Open;
-    // None open: the sale's receipt was finished by a payment its note recorded, or by the
-    // start-up's close (its amount then tells), or never.
-    const std::string dokId = FpMarkDokId(mark);
-    const std::optional<PendingReceipt> note =
-        dokId.empty() || !SysPos ? std::nullopt
-                                 : LoadPending(SysPos->Get("Kli_Sifra").ToText(), dokId);
-    // A note an earlier version left may not record its payment: not known.
-    if (!note || note->closedAtStart || !note->recorded) return FpPrinted::Unknown;
-    return NotePaidNothing(dokId).value_or(false) ? FpPrinted::No : FpPrinted::Unknown;
+    if (state.open) return {FpPrinted::Open};
+    // The service's own answer to the sale's document: it began no receipt of it.
+    if (state.answered && !refusedDok_.empty() && FpMarkDokId(mark) == refusedDok_)
+        return {FpPrinted::No, Money()};
+    // The service keeps no figure of the receipts it finished: one it no longer holds may have
+    // been finished by its payment, by the start-up's close or on the device's own keys, or
+    // never. Only the paper tells (a state it refused to give tells nothing either).
+    return {FpPrinted::Unknown};
 }
 
 }  // namespace vido

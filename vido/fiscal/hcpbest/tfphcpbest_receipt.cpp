@@ -72,6 +72,7 @@ std::string TFpHcpBest::SendDocument(const std::string& dokId,
                                      const std::vector<FpAckedLine>& sale) {
     // Recorded before it goes: whatever the service may print is in the note. A payment sent
     // before may have finished the sale's receipt: then nothing goes.
+    refusedDok_.clear();
     const DocumentNoted noted = NoteDocumentSent(dokId, sale);
     if (noted == DocumentNoted::Paid) return kMayBeFinished;
     if (noted != DocumentNoted::Written) return fpstop::kNoteFailed;
@@ -79,15 +80,19 @@ std::string TFpHcpBest::SendDocument(const std::string& dokId,
     for (const FpAckedLine& line : sale) lines.push_back({line.plu, line.cena, line.kol});
     // Taken: its acknowledgement goes with the payment's record. Awaited as long as its
     // lines may take to print; a silence costs that, one short state query and the stop.
-    const Awaited awaited{hcpbest::ReceiptWait(sale.size()), true};
+    const Awaited awaited{.waitMs = hcpbest::ReceiptWait(sale.size()),
+                          .silenceTold = true,
+                          .settleMs = hcpbest::SettleWait()};
     if (SendReceipt(dokId, hcpbest::ReceiptDocument(lines), awaited))
         return NoteAckedAll(dokId, 0, sale) ? "" : fpstop::kNoteFailed;
     if (last_ == Sent::Lost) {
         // Its reply lost, the state tells whether the service holds it open.
-        const BillState state = ReadBill({hcpbest::SettleWait(), true});
+        const BillState state = ReadBill(Settling());
         if (!state.answered) return fpstop::Silent(dokId);
         if (state.open) return HoldsSent(dokId, sale, state) ? "" : NotThisSale(dokId, sale, state);
     }
+    // Refused, the document or an article it needed: the service began no receipt of it.
+    if (last_ == Sent::Refused) refusedDok_ = dokId;
     rt::MsgBox("Neuspesno slanje racuna", "Greska");
     return fpstop::kNotOpened;
 }

@@ -107,27 +107,29 @@ std::size_t AnswerBound(std::string_view command) {
     return command == kArticleListCommand ? kListBytes : kAnswerBytes;
 }
 
-std::vector<DeviceArticle> ArticleList(std::string_view answer,
-                                       std::vector<std::string>* unlisted) {
-    std::vector<DeviceArticle> list;
+ArticleListing ArticleList(std::string_view answer) {
+    ArticleListing listing;
     for (const std::string& line : FILETOARRAY(answer)) {
+        if (rt::AllTrim(line).empty()) continue;
         const Answer f(line);
-        if (f.Count() < 7) continue;
+        // A refusal is no line of the list: the list was not given.
+        if (f.Count() < 7 && f.Field(2) == "F") return listing;
         const auto within = [&f](std::size_t n, auto check) {
             const std::optional<double> v = PlainNumber(f.Field(n));
             return v ? check(*v) : std::nullopt;
         };
         const auto plu = ListedPlu(f.Field(3));
-        const auto tarifa =
-            within(6, [](double v) { return WholeWithin(v, 0, kMaxDeviceTaxGroup); });
+        const auto tarifa = ListedTaxGroup(f.Field(6));
         const auto cena = within(7, [](double v) { return AmountWithin(v, 0, kMaxDevicePrice); });
-        if (!plu || !tarifa || !cena) {
-            if (unlisted) unlisted->push_back(f.Field(3));
+        if (f.Count() < 7 || !plu || !tarifa || !cena || !ReadableName(f.Field(5))) {
+            listing.unlisted.push_back({f.Field(3), f.Field(5)});
             continue;
         }
-        list.push_back({*plu, rt::PadR(f.Field(5), kListNameWidth), int(*tarifa), *cena});
+        listing.articles.push_back(
+            {*plu, rt::PadR(f.Field(5), kListNameWidth), int(*tarifa), *cena});
     }
-    return list;
+    listing.whole = !answer.empty();
+    return listing;
 }
 
 }  // namespace vido::link

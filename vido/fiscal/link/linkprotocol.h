@@ -11,6 +11,7 @@
 
 #include "runtime/date.h"
 #include "runtime/money.h"
+#include "vido/fiscal/articlelistgaps.h"
 #include "vido/fiscal/fpreceiptlines.h"
 
 namespace vido::link {
@@ -89,11 +90,18 @@ struct DeviceArticle {
     double cena = 0;
 };
 inline constexpr int kListNameWidth = 30;
-// The article list answer: fields 3, 5, 6 and 7 of every line. A line with fewer than seven
-// fields is passed over; so is one with a number out of its range or an article number that
-// is no whole one as written ("5.5", "1e1"), named in *unlisted by its field 3.
-std::vector<DeviceArticle> ArticleList(std::string_view answer,
-                                       std::vector<std::string>* unlisted = nullptr);
+struct ArticleListing {
+    std::vector<DeviceArticle> articles;
+    // The lines left off, by their fields 3 and 5 as written.
+    std::vector<DeviceRecord> unlisted;
+    // The answer is the list: not empty (no answer) nor the device program's refusal.
+    bool whole = false;
+};
+// The article list answer: fields 3, 5, 6 and 7 of every line. A line that does not read
+// (fewer than seven fields, a number out of its range, an article number that is no whole one
+// as written such as "5.5" or "1e1", a name with a control character) is left off; the lines
+// after it are read on. Blank lines are no articles.
+ArticleListing ArticleList(std::string_view answer);
 // The largest answer file read for a command: a line, or for the article list the
 // device's whole article memory.
 std::size_t AnswerBound(std::string_view command);

@@ -13,6 +13,7 @@
 #include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/exchangefolder.h"
 #include "vido/fiscal/fpclock.h"
+#include "vido/fiscal/fprequestnote.h"
 #include "vido/fiscal/link/linkprotocol.h"
 #include "vido/shell/devicewait.h"
 #include "vido/shell/filehelpers.h"
@@ -60,9 +61,30 @@ void TFpLink::Destroy() {
     SetTx = nullptr;
 }
 
+long long TFpLink::CheckLimitMs() const {
+    return AwaitedLeftMs(kClassName, kLimitMs) + kLimitMs + kCheckSlackMs;
+}
+
 bool TFpLink::Open() {
     lConnected = true;
+    AwaitEarlier();
     return true;
+}
+
+void TFpLink::AwaitEarlier() {
+    const long long now = FpClock::NowMs();
+    for (const FpRequest& r : NotedRequests(kClassName)) {
+        const long long left = LimitLeftMs(r, kLimitMs);
+        if (r.odgovor || r.settled || left == 0) continue;
+        // Still in the folder, it is taken back so that it never runs unnoticed; that tells
+        // nothing: the program may hold the file until it has printed.
+        WithdrawFile(ExchangeFile(r.naziv));
+        const std::string answer = ExchangeFile(link::AnswerName(r.naziv));
+        if (answer.empty()) continue;
+        const std::string text =
+            Receive(answer, true, kAnswerBytes, std::max(0LL, now + left - FpClock::NowMs()));
+        if (!text.empty()) NoteRequestAnswer(kClassName, r.dokid, text);
+    }
 }
 
 bool TFpLink::Close() {
@@ -77,7 +99,8 @@ std::string TFpLink::ExchangeFile(const std::string& name) const {
 }
 
 std::string TFpLink::Message(const std::string& type, const std::string& command,
-                             const std::string& data, const std::string& id) {
+                             const std::string& data, const std::string& id,
+                             const std::string& notedFor) {
     const std::string name = link::RequestName(type, id.empty() ? ClockIdNow() : id);
     const std::string answer = ExchangeFile(link::AnswerName(name));
     placed_ = false;
@@ -94,9 +117,16 @@ std::string TFpLink::Message(const std::string& type, const std::string& command
         notPlaced_ = NotPlacedText(answer + ": stari odgovor pod tim imenom ne moze da se obrise");
         return "";
     }
+    // Its answer limit runs from now: a start after a crash waits for what is left of it.
+    if (!notedFor.empty() && !NoteRequestPlaced(kClassName, notedFor)) {
+        notPlaced_ = kNotNoted;
+        return "";
+    }
     // Not placed: no answer is waited for, the cashier is told why.
     placed_ = Send(name, link::RequestContent(type, command, data));
     if (!placed_) return "";
+    // Written again once it is there; the time written before stands if this fails.
+    if (!notedFor.empty()) NoteRequestPlaced(kClassName, notedFor);
     std::string text = Receive(answer, type == link::kReceipt, link::AnswerBound(command));
     // Given up on: taken back, so that it never runs later unnoticed. Whether it was still
     // there tells nothing: a program may keep the file until it has done the request.
@@ -115,9 +145,8 @@ bool TFpLink::Send(const std::string& name, const std::string& bytes) {
 }
 
 std::string TFpLink::Receive(const std::string& answerPath, bool needStatus, std::size_t maxBytes,
-                             int looks) {
+                             long long limit) {
     LedReceive(true);
-    const long long limit = (looks - 1LL) * kLookMs;
     DeviceWait wait("odgovor programa uredjaja", limit);
     const long long start = FpClock::NowMs();
     std::string answer;

@@ -21,14 +21,16 @@ class TFpLink : public TFpDriver {
 public:
     static constexpr const char* kClassName = "TFpLink";
     std::string ClassName() const override { return kClassName; }
-    // The clock read looks for its answer this long.
-    long long CheckLimitMs() const override { return (kLooks - 1LL) * kLookMs + kCheckSlackMs; }
+    // What is left of the limit of a receipt an earlier run placed (Open), then the clock's.
+    long long CheckLimitMs() const override;
     bool TakesWhole() const override { return true; }
     bool ThroughFolder() const override { return true; }
 
     void Init(const FpArgs& args) override;
     void Create(const FpArgs& given = {}) override;
     void Destroy() override;
+    // Nothing is asked of the device program while it may still be printing a receipt an
+    // earlier run placed: its answer is waited for what is left of its limit.
     bool Open() override;
     bool Close() override;
     // The device program's clock ("FDT"); the arguments are not used.
@@ -61,11 +63,9 @@ public:
     long long ReceiptMark(const std::string& dokId) override;
     // The answer for the receipt, standing in the folder (read and removed as the receipt's
     // own) or noted with its request: done, printed; refused, not. Without one, the answer
-    // of a request noted for it is waited for once more (one exchange for a request of this
-    // run, kLateLooks for one an earlier run left), unless the cashier has just stopped
-    // waiting for it, and then unknown. A request still
-    // in the folder is taken back, which tells nothing: the program may hold it until it
-    // has printed.
+    // of a request noted for it is waited for what is left of its limit (none right after
+    // the cashier stopped waiting for it), and then unknown. A request still in the folder
+    // is taken back, which tells nothing: the program may hold it until it has printed.
     FpLastReceipt LastReceipt(long long mark, rt::Money amount) override;
     // The receipt's sale commands are recorded in its note before its request is placed.
     bool WritesAhead() const override { return true; }
@@ -73,12 +73,11 @@ public:
 
     static constexpr int kLooks = 121;
     static constexpr int kLookMs = 250;
-    // Looks for the late answer of a receipt request an earlier run gave up on, before the
-    // cashier is asked what was printed: a program that holds the file while it prints
-    // answers as soon as it is done; one that took it an exchange ago and said nothing since
-    // is not waited for a second exchange at the start (about 5 s).
-    static constexpr int kLateLooks = 21;
+    // The program's answer limit, from when the request was placed.
+    static constexpr long long kLimitMs = (kLooks - 1LL) * kLookMs;
     static constexpr const char* kNoAnswer = "Nema odgovora od programa uredjaja.";
+    static constexpr const char* kNotNoted =
+        "Zahtev za racun nije zapisan u bazu: nista nije poslato.";
     // The sale's stop once the cashier stopped waiting for the receipt's answer.
     static constexpr const char* kGivenUp =
         "Program uredjaja nije odgovorio: nije poznato da li je racun odstampan.\r\nRacun je "
@@ -90,9 +89,12 @@ protected:
     // Only an answer written after this sending counts: one standing under the name goes
     // first (nothing is sent while it cannot). placed_ says whether the request reached the
     // folder: one that did not is not waited for (notPlaced_ says why); one given up on is
-    // taken back out of the folder, and may be done all the same.
+    // taken back out of the folder, and may be done all the same. The request noted for sale
+    // notedFor has its placing written just before it goes (nothing goes when the server
+    // refuses) and again once it is there.
     std::string Message(const std::string& type, const std::string& command = "",
-                        const std::string& data = "", const std::string& id = "");
+                        const std::string& data = "", const std::string& id = "",
+                        const std::string& notedFor = "");
     // Moves the staged request name into the exchange folder; true when it arrived,
     // otherwise notPlaced_ says why.
     bool Send(const std::string& name, const std::string& bytes);
@@ -100,7 +102,7 @@ protected:
     // needStatus, a file without its status field is left and looked at again. A file that
     // is no plain file or larger than maxBytes is removed unread (refused_ says why).
     std::string Receive(const std::string& answerPath, bool needStatus = false,
-                        std::size_t maxBytes = kAnswerBytes, int looks = kLooks);
+                        std::size_t maxBytes = kAnswerBytes, long long limitMs = kLimitMs);
     void LedSend(bool on);
     void LedReceive(bool on);
 
@@ -127,6 +129,9 @@ protected:
 private:
     // Whether the receipt of that mark was printed, by its request's answer.
     FpPrinted AnsweredOf(long long mark);
+    // The answers of the receipt requests earlier runs placed, waited for while their limits
+    // run and kept with them.
+    void AwaitEarlier();
     FpArtikliUpkeep::Options UpkeepOptions() const;
     // The receipt's request text and the sale commands it carries, as the note records them.
     struct Request {
@@ -145,7 +150,8 @@ private:
         std::string stopped;
         std::string answer;  // the program's last answer; "" when none came
     };
-    Outcome Exchange(QWidget* owner, const std::string& id, const std::string& text);
+    Outcome Exchange(QWidget* owner, const std::string& dokId, const std::string& id,
+                     const std::string& text);
     // The receipt's request after its exchange: dropped once printed, kept with a refusal,
     // dropped with the note's sent records cleared when nothing of it was placed.
     void Answered(const std::string& dokId, const Outcome& o);

@@ -1,4 +1,4 @@
-// The fiscal receipt and the device's article list of the request-file driver.
+// The fiscal receipt of the request-file driver.
 #include <QPointer>
 
 #include <utility>
@@ -41,7 +41,6 @@ std::string Cashier() {
 
 constexpr const char* kResend = ";Otkloniti gresku i ponoviti slanje racuna ?";
 constexpr const char* kWaitAgain = ";Sacekati jos na odgovor programa uredjaja ?";
-constexpr const char* kNotNoted = "Zahtev za racun nije zapisan u bazu: nista nije poslato.";
 constexpr const char* kPrintedOther =
     "Program uredjaja je vec odstampao ovaj racun, sa stavkama kakve su tada bile.\r\nVratite "
     "stavke kako su odstampane i ponovo zavrsite racun. Nista nije poslato.";
@@ -115,7 +114,8 @@ TFpLink::Earlier TFpLink::SettleEarlier(const std::string& dokId, const std::str
     return Earlier::None;
 }
 
-TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& id, const std::string& text) {
+TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& dokId, const std::string& id,
+                                   const std::string& text) {
     QPointer<QWidget> guard = owner;
     const std::string answerPath =
         ExchangeFile(link::AnswerName(link::RequestName(link::kReceipt, id)));
@@ -128,7 +128,7 @@ TFpLink::Outcome TFpLink::Exchange(QWidget* owner, const std::string& id, const 
         std::string answer;
         if (late) answer = *late;
         else if (o.mayBePrinted) answer = Receive(answerPath, true);
-        else answer = Message(link::kReceipt, "", text, id);
+        else answer = Message(link::kReceipt, "", text, id, dokId);
         o.answer = answer;
         if (link::Answer(answer).Done()) {
             o.completed = true;
@@ -180,7 +180,7 @@ rt::Value TFpLink::Racun(QWidget* owner, const std::string& dokId, TType& pay) {
                 o.stopped = kNotNoted;
                 break;
             }
-            o = Exchange(owner, id, request.text);
+            o = Exchange(owner, dokId, id, request.text);
             Answered(dokId, o);
     }
     lastMark_ = ReceiptMark(dokId);
@@ -234,13 +234,14 @@ FpPrinted TFpLink::AnsweredOf(long long mark) {
     if (!text && noted) text = noted->odgovor;
     if (!text) {
         // Still in the folder, it is taken back so that it never runs unnoticed; that tells
-        // nothing of whether it was printed. Its answer is waited for before anyone is asked:
-        // one exchange again for a request of this run, a short while for one an earlier run
-        // left (that run waited its limit for it, and a start does not wait a second one).
+        // nothing of whether it was printed. Its answer is waited for before anyone is asked,
+        // for what is left of its limit since it was placed, in this run or an earlier one;
+        // not again right after the cashier stopped waiting for it.
         WithdrawFile(ExchangeFile(name));
-        if (noted && !justWaited) {
-            std::string late = Receive(ExchangeFile(link::AnswerName(name)), true, kAnswerBytes,
-                                       mark == lastMark_ ? kLooks : kLateLooks);
+        const long long left = noted && !justWaited ? LimitLeftMs(*noted, kLimitMs) : 0;
+        if (left > 0) {
+            std::string late =
+                Receive(ExchangeFile(link::AnswerName(name)), true, kAnswerBytes, left);
             if (!late.empty()) text = std::move(late);
         }
     }
@@ -252,34 +253,6 @@ FpPrinted TFpLink::AnsweredOf(long long mark) {
         return FpPrinted::Yes;
     }
     return answer.Field(2) == "F" ? FpPrinted::No : FpPrinted::Unknown;
-}
-
-void TFpLink::ArtikleCitaj(FpArticleScreen& screen) {
-    std::vector<std::string> unlisted;
-    const std::vector<link::DeviceArticle> list =
-        link::ArticleList(Command(link::kArticleListCommand, "", true), &unlisted);
-    THash& hs = screen.Hs();
-    hs.Zap();
-    TProgBar* bar = screen.ProgBar();
-    if (bar) {
-        bar->SetMin(0);
-        bar->SetMax(long(list.size()));
-        bar->SetData(0);
-        bar->show();
-    }
-    long done = 0;
-    for (const link::DeviceArticle& a : list) {
-        if (bar) bar->SetData(++done);
-        hs.Append(rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
-                  rt::Value::List({a.sifra, a.naziv, a.tarifa, rt::Value::Num(a.cena, 2)}));
-    }
-    for (const std::string& number : unlisted) screen.Unlisted(number);
-    if (bar) bar->hide();
-}
-
-rt::Value TFpLink::ArtikleBrisi() {
-    relata::PGEXEC(nullptr, "delete from fp_artikli;");
-    return Command("ABS", "", true);
 }
 
 }  // namespace vido

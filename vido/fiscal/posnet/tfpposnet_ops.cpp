@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "runtime/text.h"
 #include "runtime/ui.h"
@@ -12,6 +14,7 @@
 #include "vido/data/sysrecords.h"
 #include "vido/data/thash.h"
 #include "vido/data/ttype.h"
+#include "vido/fiscal/devicenumbers.h"
 #include "vido/fiscal/posnet/tfpposnet.h"
 
 namespace vido {
@@ -90,21 +93,34 @@ void TFpPosNet::ArtikleCitaj(FpArticleScreen& screen) {
         bar->SetData(0);
         bar->show();
     }
+    bool whole = info.HasNumber(2);
+    std::set<std::string> seen;
     std::string previous;
-    for (long i = 1; i <= count; ++i) {
+    for (long i = 1; i <= count && whole; ++i) {
         const posnet::Reply article = PluFind("next", previous);
-        // A refusal or no reply ends the reading; the rows read so far stay.
-        if (!article.Field(1).IsText() || !article.HasNumber(2) || !article.HasNumber(3)) break;
-        const std::string name = article.Field(1).Text();
+        const rt::Value name = article.Field(1);
+        // A refusal or no reply ends the reading short, as does a name given before (the
+        // device walks in a circle); the rows read so far stay.
+        if (!name.IsText() || !seen.insert(name.Text()).second) {
+            whole = false;
+            break;
+        }
         if (bar) bar->SetData(i);
-        hs.Append(rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
-                  rt::Value::List(
-                      {i,
-                       rt::PadR(rt::AllTrim(FormatTxt(name, framed::kCpFpr, framed::kCp852, "*")),
-                                kNameWidth),
-                       article.Field(3), article.Field(2)}));
-        previous = rt::AllTrim(name);
+        const std::string naziv =
+            rt::AllTrim(FormatTxt(name.Text(), framed::kCpFpr, framed::kCp852, "*"));
+        const bool tax =
+            article.HasNumber(3) && WholeWithin(article.Number(3), 0, kMaxDeviceTaxGroup);
+        if (!article.HasNumber(2) || !tax || !ReadableName(name.Text())) {
+            // Left off, by its place in the device's order; the reading goes on after it.
+            screen.Unlisted(std::to_string(i), naziv);
+        } else {
+            hs.Append(rt::Value::List({"sifra", "naziv", "tarifa", "cena"}),
+                      rt::Value::List(
+                          {i, rt::PadR(naziv, kNameWidth), article.Field(3), article.Field(2)}));
+        }
+        previous = rt::AllTrim(name.Text());
     }
+    if (!whole) screen.Unfinished();
     if (bar) bar->hide();
 }
 

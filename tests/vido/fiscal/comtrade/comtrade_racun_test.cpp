@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -15,7 +16,9 @@
 #include "relata/tpgtable.h"
 #include "runtime/codepage.h"
 #include "runtime/text.h"
+#include "tests/support/fakeclock.h"
 #include "tests/support/modalscript.h"
+#include "tests/support/waitshown.h"
 #include "tests/vido/controls/controls_host.h"
 #include "tests/vido/fiscal/comtrade/comtrade_fixture.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
@@ -203,8 +206,10 @@ TEST_F(ComTradeRacun, TheSmallMethodsTouchNothing) {
     EXPECT_EQ(Boxes(), "");
 }
 
-// A receipt whose "2" answer the cashier stopped waiting for is not sent again unasked: a
-// late "0" completes it without sending, otherwise the cashier decides.
+// A receipt whose "2" answer the cashier stopped waiting for (told it may be issued already)
+// is not sent again unasked: a late "0" completes it without sending, otherwise the cashier
+// decides. Its limit ran out since it was placed: the next closing looks for its answer and
+// does not wait a whole limit again.
 TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
     Line(kDok, "000003", "1", "70");
     // Long enough for the article requests on a loaded machine; the receipt's answer comes
@@ -220,18 +225,24 @@ TEST_F(ComTradeRacun, AGivenUpAnswerIsNotSentAgainUnasked) {
         return std::make_pair(result, script.Shown());
     };
     // The cashier stops waiting.
-    EXPECT_EQ(racun("Ne").first, kGivenUp);
+    const auto [givenUp, waitOn] = racun("Ne");
+    EXPECT_EQ(givenUp, kGivenUp);
+    ASSERT_EQ(waitOn.size(), 1u);
+    EXPECT_EQ(waitOn[0].text.toStdString(),
+              "Program uredjaja ne odgovara.\nRacun je mozda vec izdat.\nSacekati jos ?");
     EXPECT_EQ(Sent(), "1 8 2");
     EXPECT_EQ(Boxes(), "") << "the stop alone tells, with what to do";
     EXPECT_EQ(fp.Printed(fp.ReceiptMark(kDok), rt::Money()), vido::FpPrinted::Unknown);
-    // No answer yet: its answer is waited for, and while none comes nothing is sent.
+    // No answer yet: its answer is looked for, and while none comes nothing is sent.
+    QElapsedTimer took;
+    took.start();
     const auto [kept, asked] = racun("Ne");
     EXPECT_EQ(kept,
               "ZAVRSEN=.F.;PREKID=Program uredjaja jos nije odgovorio na prethodni zahtev.\r\n"
               "Nista nije poslato. Sacekajte odgovor, ili zavrsite racun koji ga ceka (End), pa "
               "ponovite.\r\nRacun je ostao otvoren.;");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].text, "Program uredjaja ne odgovara.\nSacekati jos ?");
+    EXPECT_EQ(asked.size(), 0u) << "its limit ran out: not waited for again";
+    EXPECT_LT(took.elapsed(), 15000);
     EXPECT_EQ(Sent(), "");
     // The late answer: completed without sending it again.
     ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 60000));
@@ -285,6 +296,76 @@ TEST_F(ComTradeRacun, AnAnswerThatCameWhileTheProgramWasDownIsTheReceiptsOwn) {
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev"), "0");
     EXPECT_EQ(sim.Receipts(), 1);
     EXPECT_EQ(Boxes(), "");
+}
+
+// The program ended right after the device program took the receipt's "2" (that run, on a
+// short limit, gave up at once). With the shipped limit the next opening sends nothing while
+// the request's limit runs: an answer that comes meanwhile is kept with the request, the
+// start command going after it; none coming, the opening ends once the limit ran out, with
+// no box, nothing sent, and the receipt not known. Its check reports that wait.
+TEST_F(ComTradeRacun, AReceiptPlacedAMomentAgoIsWaitedForAtTheOpening) {
+    const struct {
+        const char* name;
+        const char* dok;
+        bool prints;  // the program issues it while the opening waits
+    } cases[] = {{"issued while the opening waits", "001255000201", true},
+                 {"never answered", "001255000202", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line(c.dok, "000003", "1", "70");
+        vt::ComTradeFault held;
+        held.held = true;
+        sim.On("2", held);
+        {
+            vt::ExposedComTrade ending;  // the run that ends right after the take
+            Start(ending, {sim.Folder(), {}, 2, 19200, {}});
+            ending.nAnswerLimit = 2000;  // the article requests answered within it when loaded
+            vt::NoteSale(c.dok, ending.ReceiptMark(c.dok));
+            vt::ModalScript script;
+            script.Press("Ne");
+            auto pay = vt::Payment({.got = 70}, 70);
+            EXPECT_EQ(vido::FpStoppedText(ending.Racun(nullptr, c.dok, *pay)),
+                      "Program uredjaja nije odgovorio: nije poznato da li je racun izdat.\r\n"
+                      "Racun je ostao otvoren. Kada program uredjaja odgovori, pritisnite End: "
+                      "izdat racun se upisuje, a neizdat se salje ponovo.");
+        }
+        ASSERT_TRUE(sim.Holding()) << "the program took the receipt";
+        sim.On("2", {});
+        Sent();
+        Boxes();
+        vt::ExposedComTrade next;  // the next run
+        Start(next, {sim.Folder(), {}, 2, 19200, {}});
+        next.nAnswerLimit = 60000;
+        const long long left =
+            next.nAnswerLimit -
+            std::stoll(Scalar("select floor(extract(epoch from clock_timestamp()-placed)*1000)"
+                              "::bigint from vido_fiskal_zahtev"));
+        ASSERT_GT(left, 40'000) << "placed a moment ago";
+        EXPECT_GE(next.CheckLimitMs(), left + next.nAnswerLimit) << "the check reports it";
+        vt::FakeClock clock(20);  // the rest of the limit passes in a few seconds
+        const long long start = clock.NowMs();
+        vt::WhenWaitShown waiting([&] {
+            if (c.prints) sim.PrintHeld();
+        });
+        vt::ModalScript none;
+        EXPECT_TRUE(next.Open());
+        const long long took = clock.NowMs() - start;
+        EXPECT_TRUE(waiting.Done()) << "the wait shows its window";
+        EXPECT_EQ(none.Shown().size(), 0u);
+        EXPECT_EQ(Boxes(), "");
+        const long long mark = next.ReceiptMark(c.dok);
+        if (c.prints) {
+            EXPECT_EQ(Sent(), "0_2_2") << "the start command after the receipt's answer";
+            EXPECT_EQ(next.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+            EXPECT_EQ(sim.Receipts(), 1);
+        } else {
+            EXPECT_GE(took, left - 2000) << "waited until the request's limit ran out";
+            EXPECT_EQ(Sent(), "") << "nothing sent while its answer would be read as another's";
+            EXPECT_EQ(next.Printed(mark, rt::Money()), vido::FpPrinted::Unknown);
+            EXPECT_EQ(sim.Receipts(), 1) << "nothing more issued";
+        }
+        EXPECT_EQ(Boxes(), "");
+    }
 }
 
 // An empty answer file is one whose writer has not put the code in yet, wherever it is read:

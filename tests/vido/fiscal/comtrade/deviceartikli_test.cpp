@@ -13,11 +13,15 @@ using vido::comtrade::DeviceArticle;
 using vido::comtrade::ListRow;
 using vido::comtrade::ReadDeviceArticles;
 
-// "plu|des|vat|price" per article.
+// "plu|des|vat|price" per article ("|incomplete" after one lacking an attribute); "not read"
+// for a file that does not read.
 std::vector<std::string> Read(const std::string& bytes) {
+    const auto articles = ReadDeviceArticles(bytes);
+    if (!articles) return {"not read"};
     std::vector<std::string> out;
-    for (const DeviceArticle& a : ReadDeviceArticles(bytes))
-        out.push_back(a.plu + "|" + a.des + "|" + a.vat + "|" + a.price);
+    for (const DeviceArticle& a : *articles)
+        out.push_back(a.plu + "|" + a.des + "|" + a.vat + "|" + a.price +
+                      (a.complete ? "" : "|incomplete"));
     return out;
 }
 
@@ -47,7 +51,7 @@ TEST(DeviceArtikli, ReadsTheListWhereverItStands) {
         {"attribute missing",
          "<ArtikliRead><a Des=\"x\" Vat=\"1\">1</a><a Des=\"y\" Vat=\"1\" Price=\"3\">2</a>"
          "<a Vat=\"1\" Price=\"3\">3</a><a Des=\"z\" Price=\"3\">4</a></ArtikliRead>",
-         V{"2|y|1|3"}},
+         V{"1|x|1||incomplete", "2|y|1|3", "3||1|3|incomplete", "4|z||3|incomplete"}},
         {"declared standalone no, document type named",
          "<?xml version='1.0' standalone='no'?><!DOCTYPE ArtikliRead SYSTEM "
          "\"ArtikliRead.dtd\"><ArtikliRead><a Des=\"d\" Vat=\"3\" Price=\"1\">5</a></ArtikliRead>",
@@ -56,14 +60,22 @@ TEST(DeviceArtikli, ReadsTheListWhereverItStands) {
          std::string("<ArtikliRead><a Des=\"A") + '\0' +
              "B\" Vat=\"3\" Price=\"1\">5</a></ArtikliRead>",
          V{"5|A B|3|1"}},
-        {"malformed", "<ArtikliRead><a Des=\"x\" Vat=\"1\" Price=\"1\">1</b></ArtikliRead>", V{}},
-        {"cut off", "<ArtikliRead><a Des=\"x\" Vat=\"1\" Price=\"1\">1</a>", V{}},
-        {"not XML", "-26", V{}},
-        {"empty file", "", V{}},
+        // One name with a control character, raw or as a reference, does not make the
+        // file unreadable: that name is marked, the others read.
+        {"control characters in a name",
+         "<ArtikliRead><a Des=\"A\" Vat=\"3\" Price=\"1\">1</a><a Des=\"Dv\x07"
+         "a\" Vat=\"3\" Price=\"1\">2</a><a Des=\"T&#1;ri\" Vat=\"3\" Price=\"1\">3</a>"
+         "<a Des=\"C\" Vat=\"3\" Price=\"1\">4</a></ArtikliRead>",
+         V{"1|A|3|1", "2|Dv\uFFFDa|3|1", "3|T\uFFFDri|3|1", "4|C|3|1"}},
+        {"malformed", "<ArtikliRead><a Des=\"x\" Vat=\"1\" Price=\"1\">1</b></ArtikliRead>",
+         V{"not read"}},
+        {"cut off", "<ArtikliRead><a Des=\"x\" Vat=\"1\" Price=\"1\">1</a>", V{"not read"}},
+        {"not XML", "-26", V{"not read"}},
+        {"empty file", "", V{"not read"}},
         {"outside entity not fetched",
          "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r><ArtikliRead>"
          "<a Des=\"&e;\" Vat=\"1\" Price=\"1\">1</a></ArtikliRead></r>",
-         V{}},
+         V{"not read"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.xml), c.rows) << c.name;
 }
@@ -95,7 +107,8 @@ TEST(DeviceArtikli, ListRows) {
         {{"999999", "T", "3", "0.00"}, true, 999999, 1, 0},
         {{"999999", "T", "3", "0.00"}, false, 999999, 4, 0},
         {{"12", "x", "5", "149.90"}, true, 12, 3, 149.90},
-        {{" 7 ", "x", "abc", "zz"}, true, 7, -2, 0},
+        {{" 7 ", "x", "2.00", " 1.5 "}, true, 7, 0, 1.5},
+        {{"5.000", "x", "3", "1"}, true, 5, 1, 1},
         {{"0", "x", "1", "1"}, false, 0, 4, 1},
     };
     for (const auto& c : cases) {
@@ -130,6 +143,21 @@ TEST(DeviceArtikli, NumbersOutOfRangeAreBadData) {
         {{"7", "x", "3", "1e300"}},
         {{"7", "x", "3", "-0.01"}},
         {{"7", "x", "3", "10000000"}},
+        // Whole only as written; a tax group or price that does not read; no attribute
+        // missing; a name without control characters.
+        {{"4.99999999999999999", "x", "3", "1"}},
+        {{"0.99999999999999999", "x", "3", "1"}},
+        {{"9999999999998.9999", "x", "3", "1"}},
+        {{"7", "x", "2.9999999999999999", "1"}},
+        {{"7", "x", "abc", "1"}},
+        {{"7", "x", "3", "zz"}},
+        {{"7", "x", "3", ""}},
+        {{"7", "x", "3", "1", false}},
+        {{"7",
+          "Dv\x07"
+          "a",
+          "3", "1"}},
+        {{"7", "Dv\uFFFDa", "3", "1"}},
     };
     for (const Case& c : cases)
         for (bool payer : {true, false})
@@ -144,8 +172,8 @@ TEST(DeviceArtikli, ListsBeyondAnyHonestShapeAreRefused) {
     std::string wide = kDecl + "<ArtikliRead><Plu Des=\"a\" Vat=\"3\" Price=\"1\"";
     for (int i = 0; i < 200000; ++i) wide += " a" + std::to_string(i) + "=\"1\"";
     wide += ">1</Plu></ArtikliRead>";
-    EXPECT_TRUE(Read(deep).empty());
-    EXPECT_TRUE(Read(wide).empty());
+    EXPECT_EQ(Read(deep), std::vector<std::string>{"not read"});
+    EXPECT_EQ(Read(wide), std::vector<std::string>{"not read"});
 }
 
 }  // namespace

@@ -570,7 +570,12 @@ TEST_F(ComTradeArticles, AnOutsizedOrLinkedListIsRefused) {
         c.plant();
         dlg->Ucitaj();
         EXPECT_EQ(dlg->Hs().RowCount(), 0) << c.name;
-        EXPECT_EQ(Boxes(), "Greska | " + vido::RefusedAnswerText(file, c.why)) << c.name;
+        // The list not read is told for what it means to the list.
+        EXPECT_EQ(Boxes(), "Greska | " + vido::RefusedAnswerText(file, c.why) +
+                               " || Paznja | Lista artikala iz FP-a nije procitana do kraja, pa "
+                               "na njoj mozda nema svih artikala uredjaja; za njih nista nije "
+                               "obrisano. Otklonite uzrok, pa pritisnite \"Ucitaj\" ponovo.")
+            << c.name;
     }
 }
 

@@ -253,15 +253,21 @@ TEST_F(Dp25Commands, ReadingTheDevicesArticles) {
     EXPECT_EQ(hs.Get("NAZIV").Text(), "LJLJLJLJLJLJLJLJLJLJLJLJLJLJLJ");
     EXPECT_EQ(hs.Get("TARIFA").Int(), 3);
 
-    // A failed "N" keeps the rows read; a list that repeats itself ends at the repeat.
+    EXPECT_EQ(screen.unfinished, 0) << "read to the device's end";
+    EXPECT_TRUE(screen.unlisted.empty());
+
+    // A failed "N" keeps the rows read; a list that repeats itself ends at the repeat. Both
+    // end short, and say so.
     sim.Device().SetRefused(107, "N");
     fp.ArtikleCitaj(screen);
     EXPECT_EQ(hs.RowCount(), 1);
+    EXPECT_EQ(screen.unfinished, 1);
     sim.Device().SetRefused(0);
     messages.Clear();
     sim.Device().SetRepeatingList(true);
     fp.ArtikleCitaj(screen);
     EXPECT_EQ(hs.RowCount(), 1);
+    EXPECT_EQ(screen.unfinished, 2);
     sim.Device().SetRepeatingList(false);
 }
 

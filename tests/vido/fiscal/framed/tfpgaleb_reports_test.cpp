@@ -2,7 +2,9 @@
 // device articles with the mirror kept in step, and reading the device's articles.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/vido/fiscal/framed/framed_db_fixture.h"
 #include "vido/controls/tprogbar.h"
@@ -128,6 +130,35 @@ TEST_F(GalebReports, DeletingAllArticlesKeepsTheTestArticleAndTheMirrorInStep) {
     EXPECT_EQ(Mirror().size(), 1u);
     EXPECT_EQ(sim.Device().Articles().size(), 2u);
     EXPECT_EQ(boxes.Messages().back().title, "Upozorenje");
+    EXPECT_EQ(boxes.Messages().back().text,
+              "Operacija brisanja artikala nije uspela.\r\n"
+              "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
+              "Odaberite iz Opcija (FP-artikli) i pokusajte da sredite problem.\r\n"
+              "Nista nije obrisano: lista artikala nije procitana do kraja.");
+}
+
+// A record the list left off (7 written "3": its number does not rise) stays on the device
+// with the articles the device refused, and the warning names them; the others are deleted.
+TEST_F(GalebReports, DeletingAllSaysWhatItCouldNotDelete) {
+    for (const auto& [plu, name] :
+         std::map<long long, std::string>{{1, "Jedan"}, {5, "Pet"}, {7, "Sedam"}, {9, "Devet"}})
+        sim.Device().AddArticle(plu, "\xC0", P(100), name);
+    sim.Device().Model().ListAs(7, "3");
+    sim.Device().SetRefused(107, "D5");
+    Sent();
+    fp.ArtikleBrisi();
+    EXPECT_EQ(Only(Sent(), "107"),
+              "107:I 107:F 107:N 107:N 107:N 107:N 107:N 107:D1 107:D5 107:D9");
+    std::vector<long long> held;
+    for (const auto& [plu, a] : sim.Device().Articles()) held.push_back(plu);
+    EXPECT_EQ(held, (std::vector<long long>{5, 7, 65000}));
+    EXPECT_EQ(boxes.Messages().back().title, "Upozorenje");
+    EXPECT_EQ(boxes.Messages().back().text,
+              "Operacija brisanja artikala nije uspela.\r\n"
+              "Postoji mogucnost kolizije artikala izmedju racunara i printera.\r\n"
+              "Odaberite iz Opcija (FP-artikli) i pokusajte da sredite problem.\r\n"
+              "Uredjaj nije obrisao: \"5\" Pet.\r\n"
+              "Nisu obrisani artikli koji se ne mogu procitati: \"3\" Sedam.");
 }
 
 using Screen = vt::ArticleScreen;

@@ -31,6 +31,7 @@
 #include "vido/controls/teditnumber.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
 #include "vido/shell/kasainit.h"
@@ -292,6 +293,80 @@ TEST_P(HcpSale, KilledAfterAPaymentPartStoresWhatTheDeviceTook) {
                                     " je zatvoren pri pokretanju programa (ostatak je placen "
                                     "gotovinom) i upisan je bez ponovne stampe.");
     }
+}
+
+// The device refuses to tell its receipt state, or its day's totals, at the next start: the
+// start's check, the sale window's settlement and End each ask, and the cashier reads the
+// device's refusal once. Where a receipt was left behind (printed, not stored) the question
+// what the paper shows comes at the start and, left for later, at End, where the answer stores
+// the sale once; where none was, End tells why nothing went to the device.
+TEST_P(HcpSale, ADeviceThatCannotTellIsToldOnceForAStartAndEnd) {
+    std::ofstream(registry.Folder().toStdString() + "/vido.ini")
+        << "[fiscal]\nhcp_read_wait_ms=20\n";
+    Article("000001", "Kafa", 1, "45.25");
+    const std::string title = std::string("Greska [T") + GetParam().driver + ":";
+    const std::string refused = "] | (51) Fiskalni printer:\r\n(103) Komanda se ne moze izvrsiti";
+    struct Case {
+        const char* name;
+        int query;
+        const char* cmd;
+        bool leftBehind;  // a receipt printed and not stored before the start
+    } cases[] = {
+        {"the receipt state, a receipt left behind", 0x38, "38", true},
+        {"the day's totals, a receipt left behind", 0x56, "56", true},
+        {"the receipt state, nothing left behind", 0x38, "38", false},
+    };
+    vido::SetOpenReceiptClaim(vido::ClaimOpenReceipt);  // as the sale window installs it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dokId;
+        if (c.leftBehind) {
+            std::optional<vt::HeaderHeldBack> held;
+            dokId = SaleLeftBehind([&](const std::string& dok) { held.emplace(Year(), dok); });
+        }
+        const int closed = printer.ReceiptsClosed();
+        sim.SetFaults({.errorOf = c.query, .errorCode = 103, .errorStays = true});
+        boxes.Clear();
+        vt::ModalScript questions;
+        if (c.leftBehind) questions.Key(Qt::Key_Escape).Press("Stavka 1");  // later; the paper
+        else vt::PayTyped(questions, {{&vido::TNaplata::EdtGot, "500"}});
+        std::string onScreen, after;
+        vido::KASAINIT([&](vido::TFpDriver& fp) {
+            vido::TMain w;
+            Show(w, fp);
+            onScreen = w.DokId;
+            if (!c.leftBehind) Line(w.DokId, "000001", "1", "45.25");
+            w.Ds->ReFresh();
+            w.Racun("G");
+            after = w.DokId;
+        });
+        sim.SetFaults({});
+        const std::string box = title + c.cmd + refused;
+        std::vector<std::string> shown;
+        for (const auto& m : boxes.Messages()) shown.push_back(m.title + " | " + m.text);
+        if (c.leftBehind) {
+            EXPECT_EQ(onScreen, dokId) << "the sale left behind is on screen";
+            EXPECT_EQ(questions.Shown().size(), 2u) << "asked at the start and at End";
+            EXPECT_EQ(shown, (std::vector<std::string>{
+                                 box, "Paznja | Fiskalni racun " + dokId +
+                                          " je odstampan i upisan je bez ponovne stampe."}));
+            EXPECT_NE(after, dokId) << "stored";
+            EXPECT_EQ(Stored(dokId),
+                      (std::vector<std::vector<std::string>>{{"90.50", "true", "500.00"}}));
+        } else {
+            EXPECT_EQ(questions.Shown().size(), 1u) << "the payment only";
+            EXPECT_EQ(shown, (std::vector<std::string>{
+                                 box,
+                                 "Paznja | Fiskalni uredjaj je odbio upit o stanju racuna, pa "
+                                 "mu racun nije poslat:\r\n(103) Komanda se ne moze "
+                                 "izvrsiti\r\nProdaja ostaje na ekranu: otklonite uzrok na "
+                                 "uredjaju, pa pritisnite End."}));
+            EXPECT_EQ(after, onScreen) << "stays on screen";
+            Exec("delete from vido_fiskal_stav; delete from vido_fiskal;");
+        }
+        EXPECT_EQ(printer.ReceiptsClosed(), closed) << "nothing printed again";
+    }
+    vido::SetOpenReceiptClaim({});
 }
 
 // The server refuses one write of the receipt's note: nothing more goes to the device, the

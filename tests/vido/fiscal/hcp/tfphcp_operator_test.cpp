@@ -55,35 +55,78 @@ TEST_F(Operations, ReadingTheDevicesArticles) {
                               Record(9, "Dvadeset slova ovde.", 1, 100) +  // 29
                               Record(12, "Devet slo", 0, 0);               // 18
     ASSERT_EQ(three.size(), 23u + 30 + 19);  // each with its length byte
+    using V = std::vector<std::string>;
     struct Case {
         const char* name;
         std::vector<vt::HcpAnswer> replies;
         std::vector<long> starts;
-        std::vector<std::string> rows;
+        V rows;
         int boxes;
+        V unlisted;  // the records left off, "number|name"
+        bool whole;  // read to the device's end of the list
     } cases[] = {
-        {"first request refused", {{{}, 18}}, {1}, {}, 1},
+        {"first request refused", {{{}, 18}}, {1}, {}, 1, {}, true},
+        {"a refusal other than the list's end", {{{}, 19}}, {1}, {}, 1, {}, false},
         {"three records, then none after them",
          {{three}, {{}, 18}},
          {1, 13},
          {"5 Trinaest slov 4 123.45", "9 Dvadeset slova ovde. 1 1.00", "12 Devet slo 0 0.00"},
-         1},
+         1,
+         {},
+         true},
         {"the test article ends it",
          {{Record(64999, "A", 2, 1) + Record(65000, "T", 0, 100)}},
          {1},
          {"64999 A 2 0.01", "65000 T 0 1.00"},
-         0},
-        {"an empty reply ends it", {{Record(3, "A", 2, 1)}, {""}}, {1, 4}, {"3 A 2 0.01"}, 0},
-        {"a malformed length ends it",
+         0,
+         {},
+         true},
+        {"an empty reply ends it short",
+         {{Record(3, "A", 2, 1)}, {""}},
+         {1, 4},
+         {"3 A 2 0.01"},
+         0,
+         {},
+         false},
+        {"a malformed length ends it short",
          {{Record(3, "A", 2, 1) + "\x05\x01\x02"s}},
          {1},
          {"3 A 2 0.01"},
-         0},
-        {"a start that does not grow ends it",
+         0,
+         {},
+         false},
+        // The device asked from 8 on gave 2: left off, and the start would not grow.
+        {"a start that does not grow ends it short",
          {{Record(7, "B", 1, 1)}, {Record(2, "C", 1, 1)}},
          {1, 8},
-         {"7 B 1 0.01", "2 C 1 0.01"},
-         0},
+         {"7 B 1 0.01"},
+         0,
+         {"2|C"},
+         false},
+        // One record out of order or with a control character in its name is left off;
+        // the others are read on, and the next start follows the last one in order.
+        {"bad records among good ones",
+         {{Record(1, "A", 1, 1) + Record(5, "B", 1, 1) + Record(3, "C", 1, 1) +
+           Record(6,
+                  "D\x07"
+                  "d",
+                  1, 1) +
+           Record(9, "E", 1, 1)},
+          {{}, 18}},
+         {1, 10},
+         {"1 A 1 0.01", "5 B 1 0.01", "9 E 1 0.01"},
+         1,
+         {"3|C",
+          "6|D\x07"
+          "d"},
+         true},
+        {"a record given again ends it short",
+         {{Record(1, "A", 1, 1) + Record(1, "A", 1, 1)}},
+         {1},
+         {"1 A 1 0.01"},
+         0,
+         {},
+         false},
     };
     vt::ArticleScreen screen;
     for (const auto& c : cases) {
@@ -91,11 +134,14 @@ TEST_F(Operations, ReadingTheDevicesArticles) {
         for (int twice = 0; twice < 2; ++twice) {
             starts.clear();
             boxes.Clear();
+            screen.Forget();
             Replies(c.replies);
             fp.ArtikleCitaj(screen);
             EXPECT_EQ(starts, c.starts);
             EXPECT_EQ(ScreenRows(screen.Hs()), c.rows);
             EXPECT_EQ(int(boxes.Messages().size()), c.boxes);
+            EXPECT_EQ(screen.unlisted, c.unlisted);
+            EXPECT_EQ(screen.unfinished, c.whole ? 0 : 1);
         }
     }
 }

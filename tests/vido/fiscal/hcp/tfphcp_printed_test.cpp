@@ -23,7 +23,7 @@ TEST_F(PrintedTest, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         const char* name;
         const char* sifra;         // the receipt's article
         vt::HcpFaults during;      // while the receipt is sent
-        bool markUnread = false;   // the device silent when the mark is taken
+        bool markSilent = false;   // the device silent when the mark is taken
         bool silentAfter = false;  // ...or when it is asked afterwards
         long long asked = 9000;    // the amount asked about, para
         FpPrinted printed;
@@ -38,7 +38,8 @@ TEST_F(PrintedTest, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
          9000,
          FpPrinted::Open},
         {"nothing sold", "000009", {}, false, false, 9000, FpPrinted::No},
-        {"device silent when asked", "000002", {}, false, true, 9000, FpPrinted::Unknown},
+        // Nothing is known of a silent device: it did not say it cannot tell.
+        {"device silent when asked", "000002", {}, false, true, 9000, FpPrinted::Silent},
         {"no mark taken", "000002", {}, true, false, 9000, FpPrinted::Unknown},
     };
     int n = 0;
@@ -47,12 +48,12 @@ TEST_F(PrintedTest, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         if (printer.ReceiptOpen()) printer.Model().Cancel();
         const std::string dok = "00125500000" + std::to_string(++n);
         Line(dok, c.sifra, "2", "45");
-        if (c.markUnread) sim.SetFaults({.silent = true});
+        if (c.markSilent) sim.SetFaults({.silent = true});
         const long long mark = fp.ReceiptMark(dok);
         sim.SetFaults({});
         // The mark is the day's takings so far.
         EXPECT_EQ(mark,
-                  c.markUnread ? vido::TFpDriver::kMarkUnread : printer.Model().Day().total.Para());
+                  c.markSilent ? vido::TFpDriver::kMarkSilent : printer.Model().Day().total.Para());
         sim.SetFaults(c.during);
         fp.Racun(&owner, dok, *vt::PaymentRecord(90, 100));
         sim.SetFaults({});

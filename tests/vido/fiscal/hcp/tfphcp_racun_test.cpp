@@ -527,6 +527,28 @@ TEST_F(RacunTest, APartWhoseReplyWasLostIsJudgedByTheDevicesFigures) {
     }
 }
 
+// Cash 100.00 and card 210.00 of 310.00, the card refused by the device: the rest is paid in
+// cash and the sale is recorded so; the cashier reads the words every family gives, the card the
+// terminal may have charged already among them.
+TEST_F(RacunTest, ARefusedCardIsFinishedInCashAndTheCashierToldOfTheTerminal) {
+    Line("001255000001", "000003", "1", "310");
+    sim.SetFaults({.errorOf = 0x33, .errorCode = vt::HcpPrinter::kBadQuantity, .after = 1});
+    boxes.Clear();
+    const Value result = fp.Racun(&owner, "001255000001", *Pay(310, 100, 210));
+    sim.SetFaults({});
+    EXPECT_EQ(Pairs(result), "IZN=31000;GOT=31000;CEK=0;KRE=0;RAC=0;UPL=31000;POV=0;ZAVRSEN=.T.;");
+    std::vector<std::string> paid;
+    for (const auto& p : printer.Payments())
+        paid.push_back(std::to_string(p.amount) + "/" + std::to_string(p.type));
+    EXPECT_EQ(paid, (std::vector<std::string>{"10000/0", "21000/0"}));
+    EXPECT_FALSE(printer.ReceiptOpen());
+    EXPECT_EQ(boxes.Take(),
+              "Greska [TFpHcp:33] | (51) Fiskalni printer:\r\n(33) Neadekvatna kolicina || "
+              "Paznja | Fiskalni uredjaj nije prihvatio placanje (kartica 210.00); racun je "
+              "zavrsen placanjem u gotovini.\r\nNaplatite od kupca ukupno 310.00 u gotovini. Ako "
+              "je kartica vec zaduzena na terminalu, ponistite to zaduzenje.");
+}
+
 // The driver counting the commands it sends.
 class CountedHcp : public vt::Hcp {
 public:

@@ -3,11 +3,13 @@
 // the device can give.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "platform/serial/serial.h"
+#include "tests/support/fakeclock.h"
 #include "tests/vido/fiscal/hcp/hcp_fixture.h"
 #include "vido/fiscal/hcp/hcpdrivers.h"
 #include "vido/fiscal/hcp/hcpsettings.h"
@@ -403,6 +405,25 @@ TEST_F(HcpTest, ALateReplyAheadOfTheNextAcceptanceIsPassedOver) {
     ASSERT_TRUE(fp.Message("25"));
     EXPECT_EQ(vt::Hex(fp.cBuffer), "33");
     EXPECT_EQ(heard, 1) << "the request went once";
+}
+
+// The machine stalls for a whole limit while the device holds back its acceptance: the wait
+// is over at its limit on the clock, as its window says, however few of its reads came back
+// empty; the answer that comes later is too late.
+TEST_F(HcpTest, AWaitEndsAtItsLimitHoweverFewReadsCameBackEmpty) {
+    vt::FakeClock clock(1);  // the steady clock, jumped when the device takes the request
+    fp.SetReadWait(250);     // a limit of 5 s; the answer comes after 1.5 s
+    std::atomic<bool> stalled = false;
+    sim.Device().On(0x24, [&](std::string_view) {
+        if (!stalled.exchange(true)) clock.Advance(20 * 250);
+        return vt::HcpAnswer{"\x11\x22"};
+    });
+    sim.SetFaults({.ackWithReply = true, .lateMs = 1500});
+    ASSERT_TRUE(fp.Open());
+    EXPECT_FALSE(fp.Message("24"));
+    EXPECT_EQ(fp.nError, 31);
+    EXPECT_TRUE(stalled);
+    EXPECT_EQ(Boxes(), "Greska [TFpHcp:24] | (31) Uredjaj se ne odaziva");
 }
 
 TEST_F(HcpTest, RepliesReadThroughTheDriversCodecs) {

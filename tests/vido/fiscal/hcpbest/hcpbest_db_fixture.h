@@ -18,6 +18,7 @@
 #include "tests/vido/fiscal/hcpbest/hcpbest_fixture.h"
 #include "vido/data/ttype.h"
 #include "vido/sale/tnaplata.h"
+#include "vido/shell/fiscalnote.h"
 #include "vido/shell/paymentdialog.h"
 
 class HcpBestDbTest : public FiscalDbTest {
@@ -61,6 +62,24 @@ protected:
         pay->SetNoIVar("Rac", rt::Value::Num(rac, 2));
         pay->SetNoIVar("Upl", rt::Value::Num(got + cek + kre + rac, 2));
         return pay;
+    }
+
+    // The articles Mleko (000001, 120.50) and Hleb (000002, 45.00), for NotedSale.
+    void TwoArticles() {
+        Article("000001", "Mleko", 1, "120.50");
+        Article("000002", "Hleb", 2, "45");
+    }
+    // Sale dok of Mleko 2 x 120.50 and Hleb 1 x 45.00 (286.00) with its note, as the sale
+    // window writes it before the receipt goes; the pairs Racun returned paid with 300.00.
+    rt::Value NotedSale(const std::string& dok) {
+        Line(dok, "000001", "2", "120.50");
+        Line(dok, "000002", "1", "45");
+        vido::PendingReceipt note;
+        note.kid = "001";
+        note.dokid = dok;
+        note.tip = "S";
+        EXPECT_TRUE(vido::SavePending(note));
+        return fp.Racun(&owner, dok, *Pay(286, 300));
     }
 
     // The returned pairs as "NAME=value;", amounts in para.

@@ -134,11 +134,12 @@ TEST_F(HcpBestStart, ASilentServiceIsCheckedUnderAWindowSayingWhereAndHowLong) {
     vido::KASAINIT([&](vido::TFpDriver&) { ran = true; });
     boxes.onShow = nullptr;
     EXPECT_FALSE(ran);
-    // Connection 2 s and reply 1.5 s at most, and a second for the rest.
+    // The check may take 5 s; what runs then (the connection 2 s, the reply 1.5 s) at most
+    // 2 s, and the window says so.
     EXPECT_EQ(during,
               "Fiskalni uredjaj|Ceka se: stanje uredjaja|Uredjaj: HcpBest (lokalni "
               "servis)|Adresa: 127.0.0.1:" +
-                  std::to_string(sim.Port()) + "|Ako uredjaj ne odgovara, ceka se najvise 5 s.");
+                  std::to_string(sim.Port()) + "|Ako uredjaj ne odgovara, ceka se najvise 2 s.");
     // The driver's own box comes once it has waited out the reply, over the window; the
     // start's own after the window went.
     EXPECT_EQ(atBoxes, "Greska over the window;Paznja !;");

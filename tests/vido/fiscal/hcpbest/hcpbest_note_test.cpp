@@ -1,7 +1,9 @@
 // Whole sales on the real sale window over the simulated service where the service forgets
-// its receipt, holds a reply while the program stops, or keeps a receipt open after a refused
-// payment: nothing is stored as fiscalised that was not printed, nothing prints twice, and
-// what is stored is the service's receipt line for line.
+// its receipt, leaves a document unanswered, holds a reply while the program stops, or keeps a
+// receipt open after a refused payment: nothing is stored as fiscalised that was not printed,
+// nothing prints twice, and what is stored is the service's receipt line for line. The
+// service tells only whether it holds a receipt open: where it no longer holds the sale's, the
+// cashier answers from the paper.
 #include <QApplication>
 #include <QTest>
 
@@ -14,6 +16,8 @@
 #include "tests/vido/fiscal/hcpbest/hcpbest_start_fixture.h"
 #include "vido/fiscal/fpreceiptstops.h"
 #include "vido/sale/ackedlines.h"
+#include "vido/sale/printedchoice.h"
+#include "vido/sale/settlement.h"
 #include "vido/sale/tvidobrowse.h"
 #include "vido/shell/fiscalnote.h"
 
@@ -23,8 +27,10 @@ using Lines = std::vector<std::string>;
 using vt::HcpBestStart;
 
 bool Told(const vt::MessageRecorder& boxes, const std::string& text) {
+    // A receipt settled as not finished says after the stop what its paper is.
+    const std::string paper = text + "\r\n" + vido::kPaperNotReceipt;
     for (const auto& m : boxes.Messages())
-        if (m.text == text) return true;
+        if (m.text == text || m.text == paper) return true;
     return false;
 }
 
@@ -56,8 +62,9 @@ protected:
 
 // The service forgets its open receipt after taking the receipt document: before the state
 // query (which then says no receipt started) or under the payment (answered "38", no receipt
-// started). Nothing was printed: nothing is stored, the cashier is told, nobody is asked, and
-// the next End prints the sale once.
+// started). The service cannot tell a receipt it dropped from one paid on the device's keys:
+// the closing stores nothing and tells the cashier, its note stays, and the next start asks
+// the cashier, who reads no receipt on the paper; End then prints the sale once.
 TEST_F(HcpBestNote, AForgottenReceiptIsNotStoredAsFiscalised) {
     struct Case {
         const char* name;
@@ -89,28 +96,35 @@ TEST_F(HcpBestNote, AForgottenReceiptIsNotStoredAsFiscalised) {
         EXPECT_TRUE(stayed) << "the sale stays on screen";
         EXPECT_EQ(Stored(dokId), "0 -");
         EXPECT_EQ(Closed(), closed) << "nothing printed";
-        EXPECT_EQ(script.Unanswered(), 0) << "nobody is asked what the program knows";
+        EXPECT_EQ(script.Unanswered(), 0) << "nobody is asked in the closing";
         EXPECT_TRUE(Told(boxes, vido::fpstop::kNotOpened)) << boxes.Take();
-        EXPECT_FALSE(Noted(dokId)) << "settled: nothing printed";
+        EXPECT_TRUE(Noted(dokId)) << "the service cannot tell: nothing decided";
         boxes.Take();
-        // The sale is ended on the next start: printed once, stored as printed.
+        // The next start asks; the paper shows no receipt. The sale is ended then: printed
+        // once, stored as printed.
         vt::ModalScript again;
+        again.Press("Nista");
         EndAfterStart(again);
         seen = sim.Commands().size();
+        ASSERT_FALSE(again.Shown().empty());
+        EXPECT_TRUE(again.Shown().front().text.contains(vido::kPrintedQuestion))
+            << again.Shown().front().text.toStdString();
         EXPECT_EQ(onScreen, dokId);
         EXPECT_EQ(Stored(dokId), "1 120.00");
         EXPECT_EQ(Closed(), ++closed);
         EXPECT_EQ(PrintedLines(), StoredLines());
         EXPECT_EQ(again.Unanswered(), 0);
+        EXPECT_FALSE(Noted(dokId));
         boxes.Take();
     }
 }
 
 // The receipt document goes and is never answered, and the state query after it is silent
-// too. No payment went, so nothing can have printed: the cashier is told so and asked
-// nothing, nothing is stored, and once the service answers again the next End prints the
-// sale once, still asking nothing.
-TEST_F(HcpBestNote, AnUnansweredDocumentWithNoPaymentIsSettledUnasked) {
+// too. No payment went: the cashier is told so and asked nothing, and nothing is stored. Once
+// the service answers again it holds no receipt, which it cannot tell from one paid on the
+// device's keys: the next start asks the cashier, who reads no receipt on the paper, and End
+// prints the sale once.
+TEST_F(HcpBestNote, AnUnansweredDocumentIsSettledByThePaper) {
     vt::HcpBestFaults silent;
     silent.silentFrom = "RACUN";
     vt::ModalScript script;
@@ -125,9 +139,13 @@ TEST_F(HcpBestNote, AnUnansweredDocumentWithNoPaymentIsSettledUnasked) {
 
     sim.SetFaults({});
     vt::ModalScript again;
+    again.Press("Nista");
     EndAfterStart(again);
     EXPECT_EQ(onScreen, dokId);
-    EXPECT_EQ(again.Unanswered(), 0) << "nobody is asked: no payment went";
+    ASSERT_FALSE(again.Shown().empty());
+    EXPECT_TRUE(again.Shown().front().text.contains(vido::kPrintedQuestion))
+        << again.Shown().front().text.toStdString();
+    EXPECT_EQ(again.Unanswered(), 0);
     EXPECT_EQ(Stored(dokId), "1 120.00");
     EXPECT_EQ(Closed(), 1) << "printed once";
     EXPECT_EQ(PrintedLines(), StoredLines());

@@ -166,8 +166,8 @@ TEST_F(HcpBestRacun, ARefusedArticleKeepsNoNumberAndStopsTheReceipt) {
                             {"Mleko", "000001", "2", "1", "120.50", "true"}}));
     EXPECT_EQ(boxes.Take(),
               "Greska | Kod:[40] FP greška\r\nNet:[0] \r\nFpp:[19] Baza artikala je puna.");
-    // No receipt open and no payment recorded: not printed.
-    EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), vido::FpPrinted::No);
+    // No receipt open: the service cannot tell more (that nothing went is the note's to say).
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), vido::FpPrinted::Unknown);
     EXPECT_EQ(Sent(), (Kinds{"STANJE_RACUNA"}));
 
     // The next receipt tries it again under the next number.
@@ -188,7 +188,7 @@ TEST_F(HcpBestRacun, TheDocumentIsNotedBeforeItGoes) {
     const rt::Value refused = fp.Racun(&owner, "001255000001", *Pay(210.5, 210.5));
     EXPECT_EQ(vido::FpStoppedText(refused), vido::fpstop::kNoteFailed);
     EXPECT_EQ(Sent(), (Kinds{"N", "N", "STANJE_RACUNA"})) << "no receipt document";
-    EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), vido::FpPrinted::No);
+    EXPECT_EQ(fp.Printed(fp.ReceiptMark("001255000001"), {}), vido::FpPrinted::Unknown);
     EXPECT_TRUE(vido::NotedSent("001255000001").empty());
     boxes.Clear();
 
@@ -397,7 +397,7 @@ TEST_F(HcpBestRacun, Faults) {
             ASSERT_FALSE(shown.empty()) << c.name;
             EXPECT_EQ(shown.back().title + " | " + shown.back().text, c.lastBox) << c.name;
         }
-        // As the sale window does: a receipt known printed or not printed settles its note.
+        // As the sale window does once the receipt is settled: its note goes.
         if (c.printed != vido::FpPrinted::Open) vido::DropPending("001", "001255000001");
         boxes.Clear();
         Sent();

@@ -21,6 +21,7 @@
 #include "tests/support/fakeclock.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/waitshown.h"
 #include "tests/support/waitwatch.h"
 #include "tests/vido/fiscal/fiscal_fixture.h"
 #include "tests/vido/fiscal/link/link_fixture.h"
@@ -28,6 +29,7 @@
 #include "tests/vido/sale/sale_fixture.h"
 #include "vido/controls/teditnumber.h"
 #include "vido/data/clock.h"
+#include "vido/fiscal/fprequestnote.h"
 #include "vido/fiscal/link/linkdrivers.h"
 #include "vido/sale/tmain.h"
 #include "vido/sale/tnaplata.h"
@@ -49,6 +51,14 @@ const char* kGivenUp =
     "Program uredjaja nije odgovorio: nije poznato da li je racun odstampan.\r\nRacun je "
     "ostao otvoren. Kada program uredjaja odgovori, pritisnite End: odstampan racun se "
     "upisuje, a neodstampan se salje ponovo.";
+
+// What the settlement tells of a sale the cashier said nothing of was printed.
+std::string UnfinishedBox(const std::string& dokId) {
+    return "Paznja | Racun " + dokId +
+           " nije zavrsen na fiskalnom uredjaju, pa nije fiskalizovan i nije upisan. Ako je "
+           "uredjaj odstampao stavke, ta traka nije racun.\r\nProdaja je na ekranu sa svim "
+           "stavkama: naplatite je sa End.";
+}
 
 // The program answers only after ms.
 // Well past the driver's limit on the fake clock, also on a busy machine.
@@ -261,6 +271,61 @@ TEST_F(LinkDb, NoAnswerToTheReceiptAsksWithTheTimeOutText) {
         EXPECT_EQ(Answers(), 0);
         EXPECT_EQ(Boxes(), "");
     }
+}
+
+// After the cashier stopped waiting for the receipt's answer, its request's limit has run out
+// since it was placed: the next closing looks for the answer once and does not wait a whole
+// limit again; nothing is sent again, and an answer come meanwhile still tells.
+TEST_F(LinkDb, AfterTheCashierStoppedWaitingTheNextClosingDoesNotWaitAgain) {
+    ThreeLines();
+    const long long mark = fp.ReceiptMark(kDok);
+    sim.On("F", vt::LinkFault::Silent());
+    {
+        vt::FakeClock clock;  // its limit passes at once
+        vt::ModalScript script;
+        script.Press("Ne");
+        auto pay = Pay();
+        EXPECT_EQ(vido::FpStoppedText(Racun(kDok, *pay)), kGivenUp);
+    }
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown) << "the closing's own";
+    // That wait lasted the limit on the fast clock: the server's clock is told so.
+    Exec("update vido_fiskal_zahtev set placed=placed-interval '30 seconds'");
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Unknown) << "the next closing's";
+    EXPECT_LT(took.elapsed(), vido::TFpLink::kLimitMs / 2) << "not a whole limit again";
+    sim.LeaveAnswer("VF000123.DAT", "0;T;");
+    EXPECT_EQ(fp.Printed(mark, rt::Money()), vido::FpPrinted::Yes);
+    EXPECT_EQ(ReceiptRequests(), std::vector<std::string>{"PF000123.DAT"}) << "sent once";
+    EXPECT_EQ(Boxes(), "");
+}
+
+// A receipt refused and sent again under its name is placed anew: its limit runs from that
+// sending, not from the first one, however long the cashier took to answer the question.
+TEST_F(LinkDb, AReceiptSentAgainCountsItsLimitFromTheNewPlacing) {
+    ThreeLines();
+    sim.Script({"x;F;Nema papira"});
+    vt::FakeClock clock(20);  // a limit passes in a second and a half
+    vt::ModalScript script;
+    script.Do([this](QWidget*) {
+        // The second sending is taken and never answered; the question waited an hour.
+        vt::LinkFault held;
+        held.held = true;
+        sim.On("F", held);
+        Exec("update vido_fiskal_zahtev set placed=placed-interval '1 hour'");
+    });
+    script.Press("Da");
+    script.Press("Ne");  // no waiting on for the second one
+    auto pay = Pay();
+    EXPECT_EQ(vido::FpStoppedText(Racun(kDok, *pay)), kGivenUp);
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(ReceiptRequests(), (std::vector<std::string>{"PF000123.DAT", "PF000123.DAT"}));
+    EXPECT_TRUE(sim.Holding());
+    EXPECT_LT(std::stoll(Scalar("select floor(extract(epoch from clock_timestamp()-placed))"
+                                "::bigint from vido_fiskal_zahtev")),
+              600)
+        << "placed with the second sending";
+    Boxes();
 }
 
 // The program printed at once and answered after the driver gave up: Enter on the question
@@ -499,6 +564,13 @@ protected:
         SaleTest::TearDown();
     }
 
+    // Milliseconds since the receipt request was last placed, on the server's clock.
+    long long PlacedAgoMs() {
+        return std::stoll(
+            Scalar("select floor(extract(epoch from clock_timestamp()-placed)*1000)::bigint "
+                   "from vido_fiskal_zahtev"));
+    }
+
     // A started sale closed with End while the program answers its receipt as fault says;
     // the driver's wait is over before a late answer comes, the cashier stops waiting ("Ne")
     // and the program ends there. The sale's number.
@@ -694,12 +766,14 @@ TEST_F(LinkWait, TheSaleWindowsQuestionAtTheStartIsAWaitWithItsWindow) {
 namespace {
 
 // The program took the receipt's request and never answered; the cashier stopped waiting and
-// the program ended. The next start looks for that answer a short while only (the run before
-// waited its limit for it), then asks once what was printed: one box, well within one
-// exchange's limit, where it used to wait the whole limit again with a black screen.
-TEST_F(LinkStart, AReceiptLeftUnansweredIsLookedForShortlyAtTheNextStart) {
+// the program ended. The request's limit ran out in the run before: the next start does not
+// wait for it again and asks once what was printed, one box well within one exchange's limit,
+// where it used to wait the whole limit again with a black screen.
+TEST_F(LinkStart, AReceiptWhoseLimitRanOutIsNotWaitedForAgainAtTheNextStart) {
     const std::string dokId = GivenUpThenEnded(vt::LinkFault::Silent());  // taken, unanswered
     EXPECT_EQ(Boxes(), std::string("Paznja | ") + kGivenUp);
+    // The run before waited its limit on a fast clock: the server's clock is told so.
+    Exec("update vido_fiskal_zahtev set placed=placed-interval '30 seconds'");
     sim.Clear();
     QElapsedTimer clock;  // the real clock, as the cashier waits
     long long askedAfter = -1;
@@ -719,12 +793,108 @@ TEST_F(LinkStart, AReceiptLeftUnansweredIsLookedForShortlyAtTheNextStart) {
     EXPECT_EQ(startUp.Unanswered(), 0);
     EXPECT_TRUE(startUp.Shown()[0].buttons.contains("Nista"))
         << "the question what was printed: " << startUp.Shown()[0].text.toStdString();
-    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Boxes(), UnfinishedBox(dokId));
     EXPECT_GE(askedAfter, 0);
     EXPECT_LT(askedAfter, vido::TFpLink::kLooks * vido::TFpLink::kLookMs / 2)
         << "within half of one exchange's limit";
     EXPECT_EQ(onScreen, dokId) << "not printed: the sale is on screen";
     EXPECT_EQ(sim.Model().ReceiptsClosed(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program ended right after the device program took the receipt's request: its run's
+// wait was over at once on a fast clock, the request placed a moment ago on the server's
+// clock. The next start asks neither the program nor the cashier anything while the
+// request's limit runs (its check reports that wait): it waits for the answer under the
+// window, and the sale is stored once without a question when the answer comes; when none
+// comes, the question what was printed comes once the limit ran out, not before.
+TEST_F(LinkStart, AReceiptPlacedAMomentBeforeTheEndIsWaitedForAtTheNextStart) {
+    constexpr long long kFaster = 20;  // the rest of the limit passes in a second or two
+    const struct {
+        const char* name;
+        bool prints;  // the program prints it while the start waits
+    } cases[] = {{"printed while the start waits", true}, {"never answered", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vt::LinkFault held;
+        held.held = true;
+        const std::string dokId = GivenUpThenEnded(held);
+        ASSERT_TRUE(sim.Holding()) << "the program took the receipt";
+        Boxes();
+        sim.Clear();
+        Sent();
+        const long long left = vido::TFpLink::kLimitMs - PlacedAgoMs();
+        ASSERT_GT(left, 20'000) << "placed a moment ago";
+        {
+            vt::ExposedLink next;
+            Start(next);
+            EXPECT_GE(next.CheckLimitMs(), left + vido::TFpLink::kLimitMs)
+                << "the start's check reports the wait for it";
+            EXPECT_LE(next.CheckLimitMs(),
+                      2 * vido::TFpLink::kLimitMs + vido::TFpDriver::kCheckSlackMs);
+        }
+        vt::FakeClock clock(kFaster);
+        const long long start = clock.NowMs();
+        long long askedAt = -1;
+        vt::WhenWaitShown waiting([&] {
+            if (c.prints) sim.PrintHeld();
+        });
+        vt::ModalScript startUp;
+        startUp.Do([&](QWidget*) { askedAt = clock.NowMs() - start; });
+        startUp.Press("Nista");  // nothing on the paper yet
+        std::string onScreen;
+        vido::KASAINIT([&](vido::TFpDriver& driver) {
+            onScreen = Open(&driver).DokId;
+            window.reset();
+        });
+        EXPECT_TRUE(waiting.Done()) << "the start's wait shows its window";
+        const std::string sent = Sent();
+        EXPECT_EQ(sent.substr(0, 3), "FDT") << "nothing asked of the program before: " << sent;
+        EXPECT_FALSE(QString::fromStdString(sent).split(' ').contains("F"))
+            << "not sent again: " << sent;
+        if (c.prints) {
+            EXPECT_EQ(startUp.Shown().size(), 0u) << "nobody asked";
+            EXPECT_NE(onScreen, dokId) << "stored at the start";
+            EXPECT_EQ(Rows("select iznos::text, stt_fp::text from posl" + year +
+                           ".vido_dok where dokid='" + dokId + "'"),
+                      (std::vector<std::vector<std::string>>{{"120.00", "true"}}));
+            EXPECT_EQ(sim.Model().ReceiptsClosed(), 1);
+            EXPECT_EQ(Scalar("select count(*) from vido_fiskal_zahtev where odgovor is null"), "0")
+                << "its answer kept with it";
+            Boxes();
+        } else {
+            ASSERT_EQ(startUp.Shown().size(), 1u) << "asked once";
+            EXPECT_GE(askedAt, left - 2000) << "asked only once the request's limit ran out";
+            EXPECT_EQ(onScreen, dokId) << "nothing printed: the sale is on screen";
+            EXPECT_EQ(sim.Model().ReceiptsClosed(), 1) << "nothing more printed";
+            EXPECT_EQ(Boxes(), UnfinishedBox(dokId));
+        }
+    }
+}
+
+// A request an earlier version noted kept no placing time: the upgrade counts its limit from
+// the upgrade, never as run out long ago, so the next start waits for it before it asks.
+TEST_F(LinkStart, ARequestNotedBeforeTheUpgradeCountsItsLimitFromTheUpgrade) {
+    Exec("alter table vido_fiskal_zahtev drop column placed");
+    const std::string dokId = SysPos->Get("Pos_Sifra").ToText() + "255000902";
+    vt::NoteSale(dokId);
+    Exec(
+        "insert into vido_fiskal_zahtev (kid,dokid,driver,naziv,sadrzaj,note_oid,stamp) "
+        "select kid,dokid,'TFpLink','PF000902.DAT','INF;x',oid,now()-interval '1 hour' "
+        "from vido_fiskal where dokid='" +
+        dokId + "'");
+    const std::string upgrade = vt::SchemaFile("69_request_placed.sql");
+    ASSERT_FALSE(upgrade.empty());
+    ASSERT_TRUE(vt::RunSql(DbName(), upgrade));
+    ASSERT_TRUE(vt::RunSql(DbName(), upgrade)) << "loaded twice, as an upgrade may";
+    EXPECT_LT(PlacedAgoMs(), 60'000) << "counted from the upgrade";
+    vt::ExposedLink next;
+    Start(next);
+    EXPECT_GT(vido::AwaitedLeftMs("TFpLink", vido::TFpLink::kLimitMs), 0);
+    EXPECT_GE(next.CheckLimitMs(), vido::TFpLink::kLimitMs + 1);
 }
 
 }  // namespace

@@ -119,18 +119,29 @@ TEST(LinkProtocol, ReceiptText) {
 
 TEST(LinkProtocol, ArticleList) {
     const std::string forty(40, 'N');
-    const auto list = link::ArticleList("A;T;12;0;" + forty +
-                                        ";2;120.50\r\n"
-                                        "A;T;13;0;HLEB\r\n"  // short: passed over
-                                        "\r\n"
-                                        "A;T;14;x;SOK;4;99\r\n");
+    const auto listing = link::ArticleList("A;T;12;0;" + forty +
+                                           ";2;120.50\r\n"
+                                           "A;T;13;0;HLEB\r\n"  // short: left off
+                                           "\r\n"
+                                           "A;T;14;x;SOK;4;99\r\n");
+    const auto& list = listing.articles;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].sifra, 12);
     EXPECT_EQ(list[0].naziv, std::string(30, 'N'));
     EXPECT_EQ(list[0].tarifa, 2);
     EXPECT_EQ(list[0].cena, 120.5);
     EXPECT_EQ(list[1].naziv, "SOK" + std::string(27, ' '));
-    EXPECT_TRUE(link::ArticleList("").empty());
+    ASSERT_EQ(listing.unlisted.size(), 1u);
+    EXPECT_EQ(listing.unlisted[0].number, "13");
+    EXPECT_EQ(listing.unlisted[0].name, "HLEB");
+    EXPECT_TRUE(listing.whole);
+    // No answer, or the device program's refusal: the list was not given.
+    for (const char* given : {"", "0;F;Nepoznata komanda\r\n"}) {
+        const auto none = link::ArticleList(given);
+        EXPECT_TRUE(none.articles.empty()) << given;
+        EXPECT_TRUE(none.unlisted.empty()) << given;
+        EXPECT_FALSE(none.whole) << given;
+    }
 }
 
 TEST(LinkProtocol, ArticleListRefusesNumbersOutOfRange) {
@@ -149,16 +160,27 @@ TEST(LinkProtocol, ArticleListRefusesNumbersOutOfRange) {
                                 "A;T;5.5;0;X;2;1",
                                 "A;T;1e1;0;X;2;1",
                                 "A;T;;0;X;2;1",
-                                "A;T;5;0;X;2.5;1"};
+                                "A;T;5;0;X;2.5;1",
+                                "A;T;4.99999999999999999;0;X;2;1",
+                                "A;T;0.99999999999999999;0;X;2;1",
+                                "A;T;9999999999998.9999;0;X;2;1",
+                                "A;T;5;0;X;2.9999999999999999;1",
+                                "A;T;5;0;X;2;zz",
+                                "A;T;5;0;Dv\x07"
+                                "a;2;1",
+                                "A;T;5;0;X"};
     for (const std::string& bad : bads) {
-        std::vector<std::string> unlisted;
-        const auto list =
-            link::ArticleList("A;T;1;0;P;2;1\r\n" + bad + "\r\nA;T;3;0;Q;2;1\r\n", &unlisted);
+        const auto listing = link::ArticleList("A;T;1;0;P;2;1\r\n" + bad + "\r\nA;T;3;0;Q;2;1\r\n");
+        const auto& list = listing.articles;
         ASSERT_EQ(list.size(), 2u) << bad;
         EXPECT_EQ(list[0].sifra, 1) << bad;
         EXPECT_EQ(list[1].sifra, 3) << bad;
-        EXPECT_EQ(unlisted, std::vector<std::string>{link::Answer(bad).Field(3)}) << bad;
+        ASSERT_EQ(listing.unlisted.size(), 1u) << bad;
+        EXPECT_EQ(listing.unlisted[0].number, link::Answer(bad).Field(3)) << bad;
+        EXPECT_EQ(listing.unlisted[0].name, link::Answer(bad).Field(5)) << bad;
     }
+    // Whole as written: "5.000" is article 5.
+    EXPECT_EQ(link::ArticleList("A;T;5.000;0;P;2.0;1\r\n").articles.at(0).sifra, 5);
 }
 
 TEST(LinkProtocol, AnswerBounds) {

@@ -185,9 +185,48 @@ TEST_F(PosNetOperations, ReadingTheDevicesArticles) {
             return vt::PosNetAnswer::Data({{"Prvi", "*"}, {"100", "@"}, {"0", "^"}, {"0", "^"}});
         return vt::PosNetAnswer::Ack(20);
     });
+    screen.Forget();
     fp.ArtikleCitaj(screen);
     EXPECT_EQ(screen.Rows(), (std::vector<std::string>{"1|Prvi" + pad + "|0|1.00"}));
     EXPECT_TRUE(screen.bar_.isHidden());
+    EXPECT_EQ(screen.unfinished, 1) << "the list read short is told";
+    boxes.Clear();
+}
+
+// A record whose name holds a control character or whose tax group does not read is left
+// off by its place in the device's order; the reading goes on after it. A device that gives
+// a name again walks in a circle: the reading ends short there.
+TEST_F(PosNetOperations, RecordsThatDoNotReadAmongGoodOnes) {
+    model.AddArticle("Ajvar", 100, 2);
+    model.AddArticle(
+        "Dv\x07"
+        "a",
+        100, 2);
+    model.AddArticle("Kafa", 100, 250);
+    model.AddArticle("Mleko", 100, 2);
+    Screen screen;
+    fp.ArtikleCitaj(screen);
+    const std::string pad = std::string(25, ' ');
+    EXPECT_EQ(screen.Rows(),
+              (std::vector<std::string>{"1|Ajvar" + pad + "|2|1.00", "4|Mleko" + pad + "|2|1.00"}));
+    EXPECT_EQ(screen.unlisted, (std::vector<std::string>{"2|Dv\x07"
+                                                         "a",
+                                                         "3|Kafa"}));
+    EXPECT_EQ(screen.unfinished, 0);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"$d", "$o|*|4^", "$o|Ajvar*|4^",
+                                                "$o|Dv\x07"
+                                                "a*|4^",
+                                                "$o|Kafa*|4^"}));
+
+    sim.Device().On("$o", [](const vido::posnet::Params&) {
+        return vt::PosNetAnswer::Data({{"Prvi", "*"}, {"100", "@"}, {"0", "^"}, {"0", "^"}});
+    });
+    screen.Forget();
+    fp.ArtikleCitaj(screen);
+    EXPECT_EQ(screen.Rows(),
+              (std::vector<std::string>{"1|Prvi" + std::string(26, ' ') + "|0|1.00"}));
+    EXPECT_EQ(screen.unfinished, 1);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"$d", "$o|*|4^", "$o|Prvi*|4^"}));
     boxes.Clear();
 }
 
