@@ -34,7 +34,8 @@ TEST_P(PaidOnTheKeys, TheStartAsksAndTheAnswerStoresItOnce) {
     newBlind = true;
     asked.clear();
     ASSERT_NO_FATAL_FAILURE(StartAgain(dokId));
-    EXPECT_EQ(offered, "Nista,Stavke 1-3") << "what the device can have finished, and only that";
+    EXPECT_EQ(choicesOffered, "Nista,Stavke 1-3")
+        << "what the device can have finished, and only that";
     EXPECT_EQ(asked, "Da") << "answered from the paper";
     EXPECT_EQ(Closed(), 1u) << "never printed again";
     EXPECT_EQ(ClosedReceipt(), std::make_pair(3, std::string("UKUPNO 193.50")));

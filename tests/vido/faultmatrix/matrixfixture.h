@@ -328,7 +328,7 @@ protected:
             answer = Closed() > 0 ? "Da" : "Ne";
             asked += (asked.empty() ? "" : ", ") + answer.toStdString();
         } else if (shown.text.contains(kWhichBeginningQuestion)) {
-            offered = shown.buttons.join(",").toStdString();
+            choicesOffered = shown.buttons.join(",").toStdString();
             // The beginning on the paper: the closed receipt's lines, or nothing.
             const int lines = !saysNothing && Closed() > 0 ? ClosedReceipt().first : 0;
             answer = lines == 0   ? QString("Nista")
@@ -619,7 +619,7 @@ protected:
     bool claimAtStart = true;  // the start-up lets End take on the receipt the note names
     std::string asked;
     // What the last "which receipt" question offered, its buttons joined by commas.
-    std::string offered;
+    std::string choicesOffered;
     // The cashier answers "Nista" to that question whatever the paper shows.
     bool saysNothing = false;
     std::string completions;

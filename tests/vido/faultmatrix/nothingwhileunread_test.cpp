@@ -62,7 +62,7 @@ TEST_P(NothingWhileUnread, WaitsForTheFiguresAndNeverPrintsTwice) {
     boxes.Clear();
     StartOn([&] {
         SCOPED_TRACE("the new start");
-        EXPECT_EQ(offered, "Nista,Stavke 1-3");
+        EXPECT_EQ(choicesOffered, "Nista,Stavke 1-3");
         EXPECT_EQ(asked, "Ne") << "the cashier said nothing was printed";
         RefusedOnceAndWaiting(dokId);
         {
