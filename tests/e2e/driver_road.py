@@ -325,6 +325,12 @@ def kill_after_close(p, db, binary, display, wd, shots):
     row = stored(db, dokid)
     assert [[r[0], r[2]] for r in row] == [[total, "true"]], (row, total)
     assert db.scalar("select count(*) from vido_fiskal") == "0"
+    # The cashier is told the paper printed before the kill is the receipt.
+    told = p.wait_window("Paznja", timeout=30)
+    p.focus(told)
+    p.window_shot(told, os.path.join(shots, "told_after_kill_at_close.png"))
+    p.key("Return")
+    p.wait_gone("Paznja")
     sale_window(p)
     p.screenshot(os.path.join(shots, "after_kill_at_close.png"))
     return p, asked, total

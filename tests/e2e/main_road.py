@@ -272,10 +272,16 @@ def crash_after_close(p, db, binary, display, wd, shots):
     assert db.scalar(f"select count(*) from vido_dok where dokid='{dokid}'") == "0"
     p = h.Program(binary, display, p.db_env, db.name, wd)
     login(p, shots)
-    main_w = p.wait_window(SALE_WINDOW)
-    p.focus(main_w)
     row = h.wait_for(lambda: db.sql(f"select iznos::text, stt_fp::text from vido_dok where dokid='{dokid}'"),
                      "the receipt stored at the start")
+    # The cashier is told the paper printed before the crash is the receipt.
+    told = p.wait_window("Paznja", timeout=30)
+    p.focus(told)
+    p.window_shot(told, os.path.join(shots, "e2e_told_after_crash.png"))
+    p.key("Return")
+    p.wait_gone("Paznja")
+    main_w = p.wait_window(SALE_WINDOW)
+    p.focus(main_w)
     assert row == [[total, "true"]], (row, total)
     assert db.scalar("select count(*) from vido_fiskal") == "0"
     p.screenshot(os.path.join(shots, "e2e_after_crash.png"))

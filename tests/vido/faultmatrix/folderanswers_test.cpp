@@ -831,13 +831,8 @@ TEST_F(FolderAnswers, TFpComTradeAtTheStartNoWaitPastTheLimitThenTheQuestion) {
                 shown[0].find(kWhichBeginningQuestion) != std::string::npos)
         << shown[0];
     EXPECT_EQ(shown.size(), 1u) << "one box at the start, nothing asked at the closing";
-    ASSERT_EQ(boxes.Messages().size(), 1u);
-    EXPECT_EQ(boxes.Messages().front().text,
-              "Racun " + dokId +
-                  " nije zavrsen na fiskalnom uredjaju, pa nije fiskalizovan i nije upisan. Ako "
-                  "je uredjaj odstampao stavke, ta traka nije racun.\r\nProdaja je na ekranu sa "
-                  "svim stavkama: naplatite je sa End.")
-        << "what the settlement tells of the sale";
+    EXPECT_EQ(boxes.Messages().size(), 0u)
+        << "the whole document printed nothing: no strip to explain";
     EXPECT_EQ(asked, "Ne");
     EXPECT_LT(askedAfter, 15000) << "not waited for again";
     StoredAndPrintedOnce(dokId);

@@ -39,7 +39,9 @@ public:
         keptWhilePrinting = DeviceWait::KeysKept();
         return vido::FpRacunResult(pay, completes, completes ? "" : "Prekid stampe.");
     }
-    vido::FpPrinted Printed(long long, rt::Money) override { return vido::FpPrinted::No; }
+    vido::FpLastReceipt LastReceipt(long long, rt::Money) override {
+        return vido::FpLastReceipt(vido::FpPrinted::No);
+    }
     std::pair<bool, rt::Money> RacunInfo() override { return {false, rt::Money()}; }
     bool keptWhilePrinting = false;
 };

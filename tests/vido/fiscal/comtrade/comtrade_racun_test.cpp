@@ -504,8 +504,12 @@ TEST_F(ComTradeSaleWindow, ALateAnswerToAGivenUpReceiptStoresItOnce) {
     EXPECT_EQ(window->DokId, dokId) << "the sale stays open";
     EXPECT_TRUE(Stored(dokId).empty());
     ASSERT_TRUE(QTest::qWaitFor([this] { return sim.Endpoint().Exists("MainOut.Dat"); }, 60000));
+    Boxes();
     End();  // the late answer says it was issued: stored, not sent again
     EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(Boxes(),
+              "Paznja | Fiskalni racun " + dokId + " je odstampan i upisan je bez ponovne stampe.")
+        << "the paper printed meanwhile is the receipt";
     EXPECT_EQ(Stored(dokId), (std::vector<Texts>{{"70.00", "true", "500.00"}}));
     EXPECT_EQ(sim.Receipts(), 1);
     const auto journal = sim.Device().Journal();

@@ -56,18 +56,25 @@ TEST_F(HcpBestWait, AnUnansweredDocumentAndItsStateQueryAreOneWaitWithinTheLimit
     (void)NotedSale("001255000002");
     look.stop();
     EXPECT_EQ(sim.Commands().back(), "STANJE_RACUNA") << "the state query settled it";
+    // The bound counts from when the window comes: on a busy machine it comes later and says
+    // less, never more than both waits together.
     const std::string document =
         "Fiskalni uredjaj|Ceka se: odgovor programa uredjaja|Ako uredjaj ne odgovara, ceka se "
-        "najvise 3 s.";
+        "najvise ";
+    const auto isDocument = [&document](const std::string& text) {
+        return text.rfind(document, 0) == 0 &&
+               (text.substr(document.size()) == "3 s." || text.substr(document.size()) == "2 s." ||
+                text.substr(document.size()) == "1 s.");
+    };
     // A state query before the document may show a window on a busy machine: from the
     // document's on.
-    auto from = std::find(said.begin(), said.end(), document);
+    auto from = std::find_if(said.begin(), said.end(), isDocument);
     ASSERT_NE(from, said.end()) << (said.empty() ? "no window" : said.front());
-    EXPECT_EQ(std::vector<std::string>(from, said.end()),
-              (std::vector<std::string>{
-                  document,
-                  "Fiskalni uredjaj|Ceka se: stanje uredjaja|Ako uredjaj ne odgovara, "
-                  "ceka se najvise 1 s."}));
+    ASSERT_GE(said.end() - from, 2) << *from;
+    EXPECT_TRUE(std::all_of(from, said.end() - 1, isDocument)) << *from;
+    EXPECT_EQ(said.back(),
+              "Fiskalni uredjaj|Ceka se: stanje uredjaja|Ako uredjaj ne odgovara, ceka se najvise "
+              "1 s.");
     RecordProperty("window_up_ms", int(watch.UpMs()));
 }
 

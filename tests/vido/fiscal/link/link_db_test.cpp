@@ -52,14 +52,6 @@ const char* kGivenUp =
     "ostao otvoren. Kada program uredjaja odgovori, pritisnite End: odstampan racun se "
     "upisuje, a neodstampan se salje ponovo.";
 
-// What the settlement tells of a sale the cashier said nothing of was printed.
-std::string UnfinishedBox(const std::string& dokId) {
-    return "Paznja | Racun " + dokId +
-           " nije zavrsen na fiskalnom uredjaju, pa nije fiskalizovan i nije upisan. Ako je "
-           "uredjaj odstampao stavke, ta traka nije racun.\r\nProdaja je na ekranu sa svim "
-           "stavkama: naplatite je sa End.";
-}
-
 // The program answers only after ms.
 // Well past the driver's limit on the fake clock, also on a busy machine.
 constexpr int kLateMs = 5000;
@@ -656,6 +648,7 @@ TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) 
     for (int i = 0; i < 1000 && !QFileInfo::exists(answer); ++i) QTest::qWait(10);
     ASSERT_TRUE(QFileInfo::exists(answer));
     EXPECT_EQ(Scalar("select zavrsen::text from vido_fiskal where dokid='" + dokId + "'"), "false");
+    Boxes();  // the run before told its stop
     sim.Clear();
     vt::ModalScript startUp;
     bool ran = false;
@@ -666,6 +659,9 @@ TEST_F(LinkStart, KilledBeforeTheAnswerWasReadTheNextStartStoresTheReceiptOnce) 
     });
     ASSERT_TRUE(ran);
     EXPECT_EQ(startUp.Shown().size() + std::size_t(startUp.Unanswered()), 0u) << "asked";
+    EXPECT_EQ(Boxes(),
+              "Paznja | Fiskalni racun " + dokId + " je odstampan i upisan je bez ponovne stampe.")
+        << "the paper printed meanwhile is the receipt";
     EXPECT_EQ(Rows("select iznos::text, stt_fp::text from posl" + year + ".vido_dok where dokid='" +
                    dokId + "'"),
               (std::vector<std::vector<std::string>>{{"120.00", "true"}}));
@@ -793,7 +789,7 @@ TEST_F(LinkStart, AReceiptWhoseLimitRanOutIsNotWaitedForAgainAtTheNextStart) {
     EXPECT_EQ(startUp.Unanswered(), 0);
     EXPECT_TRUE(startUp.Shown()[0].buttons.contains("Nista"))
         << "the question what was printed: " << startUp.Shown()[0].text.toStdString();
-    EXPECT_EQ(Boxes(), UnfinishedBox(dokId));
+    EXPECT_EQ(Boxes(), "") << "the whole document printed nothing: no strip to explain";
     EXPECT_GE(askedAfter, 0);
     EXPECT_LT(askedAfter, vido::TFpLink::kLooks * vido::TFpLink::kLookMs / 2)
         << "within half of one exchange's limit";
@@ -870,7 +866,7 @@ TEST_F(LinkStart, AReceiptPlacedAMomentBeforeTheEndIsWaitedForAtTheNextStart) {
             EXPECT_GE(askedAt, left - 2000) << "asked only once the request's limit ran out";
             EXPECT_EQ(onScreen, dokId) << "nothing printed: the sale is on screen";
             EXPECT_EQ(sim.Model().ReceiptsClosed(), 1) << "nothing more printed";
-            EXPECT_EQ(Boxes(), UnfinishedBox(dokId));
+            EXPECT_EQ(Boxes(), "") << "the whole document printed nothing: no strip to explain";
         }
     }
 }

@@ -46,7 +46,8 @@ TEST_F(PosNetPrinted, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         {"another sale's receipt closed at the start", "*e", false, false, 8000, FpPrinted::Unknown,
          true},
         {"never opened", "*t", false, false, 9000, FpPrinted::No},
-        {"device silent when asked", "", false, true, 9000, FpPrinted::Unknown},
+        // Nothing is known of a silent device: it did not say it cannot tell.
+        {"device silent when asked", "", false, true, 9000, FpPrinted::Silent},
         {"no mark taken", "", true, false, 9000, FpPrinted::Unknown},
     };
     int n = 0;
@@ -61,7 +62,7 @@ TEST_F(PosNetPrinted, TheDaysTotalsTellWhetherTheReceiptWasPrinted) {
         sim.SetFaults({});
         // The mark is the day's takings so far.
         EXPECT_EQ(mark,
-                  c.markUnread ? vido::TFpDriver::kMarkUnread : model.Fiscal().Day().total.Para());
+                  c.markUnread ? vido::TFpDriver::kMarkSilent : model.Fiscal().Day().total.Para());
         if (*c.refused) model.Refuse(c.refused, 1);
         fp.Racun(&owner, dok, *vt::PaymentRecord(90, 100));
         if (*c.refused) model.Refuse(c.refused, 0);
