@@ -71,12 +71,15 @@ protected:
     // driver prints. This version's driver stands in for its own: the records it writes while
     // it prints are the earlier version's statements word for word. The program ends right
     // after, the receipt not settled.
-    void EarlierVersionCloses(const std::string& dokId) {
+    // beforePrint runs between the note and the print.
+    void EarlierVersionCloses(const std::string& dokId,
+                              const std::function<void()>& beforePrint = {}) {
         vido::PendingReceipt p = Note(dokId, "S");
         p.iznos = rt::Money::FromPara(19350);
         p.got = rt::Money::FromPara(50000);
         p.mark = driver->ReceiptMark(dokId);
         Exec(earlier::NoteSql(p));
+        if (beforePrint) beforePrint();
         vido::TType pay;
         vido::PaymentOf(p, pay);
         auto script = Script();
@@ -136,7 +139,7 @@ TEST_F(EarlierNotes, ACompletedBeginningOfASaleIsStoredAsThatBeginning) {
 
 // The device completed the receipt and the earlier version could not read the document's
 // lines to store it: its note is completed with the device's amount and no count of lines.
-// End stores the whole sale as paid without the device.
+// End stores the whole sale as paid without the device, as the cashier was asked to.
 TEST_F(EarlierNotes, ACompletedReceiptWhoseLinesWereNotReadIsStoredWhole) {
     ASSERT_NO_FATAL_FAILURE(StartRig("TFpGaleb"));
     const std::string dokId = OpenSale(62);
@@ -153,8 +156,8 @@ TEST_F(EarlierNotes, ACompletedReceiptWhoseLinesWereNotReadIsStoredWhole) {
     EXPECT_NE(window->DokId, dokId) << "the register goes on";
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0") << "no note left";
     EXPECT_EQ(rig->Device().Journal().size(), journal) << "nothing sent to the device";
-    EXPECT_EQ(Told(), std::vector<std::string>{"Fiskalni racun " + dokId +
-                                               " je odstampan i upisan je bez ponovne stampe."});
+    // The cashier was told of the completion when its store failed: End stores it quietly.
+    EXPECT_EQ(Told(), std::vector<std::string>{});
 }
 
 // The earlier version collected "Stavka 1" of three credit lines: its note completed at 90.50,
@@ -232,13 +235,17 @@ struct Untold {
     std::function<bool(vt::FaultRig&)> arm;
     const char* forget;
     bool figuresTell;  // the device's figures show what it printed: nobody is asked
+    // Today's driver standing in for the earlier one records what only the upgrade has room
+    // for (the Link's request with the time it was placed): the upgrade comes before it
+    // prints, after the earlier version wrote its note.
+    bool printsUpgraded = false;
 };
 
 Untold UntoldOf(const std::string& cls) {
     // The device program printed the request; its answer is lost. No sent lines recorded.
     if (cls == "TFpLink")
         return {[](vt::FaultRig& r) { return r.Arm(MatrixFault::CloseReplyDropped); },
-                "delete from vido_fiskal_sent", false};
+                "delete from vido_fiskal_sent", false, true};
     // The service carried out the payment; its reply never came. No payment recorded.
     if (cls == "TFpHcpBest")
         return {[](vt::FaultRig& r) { return r.SilentAfterPayment(1, true); },
@@ -262,7 +269,9 @@ protected:
         const std::string dokId = OpenSale(65);
         untold = !u.figuresTell;
         ASSERT_TRUE(u.arm(*rig));
-        ASSERT_NO_FATAL_FAILURE(EarlierVersionCloses(dokId));
+        ASSERT_NO_FATAL_FAILURE(EarlierVersionCloses(dokId, [&] {
+            if (u.printsUpgraded && !upgraded) Upgrade();
+        }));
         rig->Disarm();
         ASSERT_EQ(Closed(), 1u) << "the device printed the sale";
         Exec(u.forget);

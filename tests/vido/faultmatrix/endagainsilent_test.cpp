@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,7 +81,10 @@ TEST_P(EndAgainSilent, TheNoteStaysAndTheAnsweringDeviceFinishesItsReceipt) {
     boxes.Clear();
     End(*window);
     ASSERT_EQ(window->DokId, dokId) << "the sale stays on screen";
-    EXPECT_EQ(Told(), std::vector<std::string>{vido::fpstop::kNoAnswerUnpaid});
+    // The sale's one box (a family may show its device's own word besides).
+    const std::vector<std::string> told = Told();
+    EXPECT_EQ(std::count(told.begin(), told.end(), std::string(vido::fpstop::kNoAnswerUnpaid)), 1)
+        << told.size();
     EXPECT_EQ(stops, std::vector<std::string>{vido::fpstop::kNoAnswerUnpaid});
     EXPECT_EQ(Notes(), "1");
     EXPECT_EQ(rig->Device().Lines().size(), 1u) << "the device holds line 1";

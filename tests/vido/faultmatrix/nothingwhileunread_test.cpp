@@ -49,7 +49,9 @@ TEST_P(NothingWhileUnread, WaitsForTheFiguresAndNeverPrintsTwice) {
     const std::string dokId = OpenSale(55);
     // Where the program ends: the device closed the receipt and hears nothing more.
     ASSERT_TRUE(rig->SilentAfterClose());
+    untold = true;  // the close's reply lost: the driver cannot claim the end
     End(*window);
+    untold = false;
     ASSERT_EQ(window->DokId, dokId);
     ASSERT_EQ(Closed(), 1u) << "the device finished the receipt";
     window.reset();
