@@ -96,8 +96,12 @@ void DbTest::SetUp() {
         GTEST_SKIP() << "no test cluster (run scripts/test)";
     static std::atomic<int> counter{0};
     db_ = "vt_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    std::string err = Admin("create database " + db_ + " template " + Identifier(TemplateDb()));
-    ASSERT_EQ(err, "") << "cannot create the test database";
+    ASSERT_TRUE(MakeDatabase(db_)) << "cannot create the test database";
+}
+
+bool DbTest::MakeDatabase(const std::string& name) {
+    return RunSql("postgres",
+                  "create database " + Identifier(name) + " template " + Identifier(TemplateDb()));
 }
 
 void DbTest::TearDown() {

@@ -33,6 +33,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Makes the test's database under that name, by default from the template; false when
+    // the cluster cannot. A test of another schema makes its own.
+    virtual bool MakeDatabase(const std::string& name);
+
     const std::string& DbName() const { return db_; }
     std::string ConnInfo() const { return vt::ConnInfo(db_); }
     // A plain libpq connection to the test's database, an independent UTF-8 client such as

@@ -576,4 +576,47 @@ TEST_P(CollectionHeld, CopiesTheServerWouldNotTakeBackAreNeverSold) {
 
 INSTANTIATE_TEST_SUITE_P(LineByLine, CollectionHeld, testing::ValuesIn(LineByLine()), ClassOf);
 
+// The device hears nothing from the collection's line 2 on, holding the receipt open with
+// line 1. End pressed while it is still silent: one box, that it does not answer, and nothing
+// collected, stored or sent again; the copies and their note stay. The device answering again,
+// End finishes the receipt it holds: the collection is stored once, every credit line
+// collected by it and none still owed, so none is offered again.
+class CollectionSilent : public Collection {};
+
+TEST_P(CollectionSilent, EndAgainWhileSilentThenTheAnsweringDeviceFinishesIt) {
+    const std::string dokId = OpenCollection(93);
+    ASSERT_TRUE(rig->SilentFromLine(2));
+    ASSERT_NO_FATAL_FAILURE(Collect());
+    EXPECT_EQ(asked, "");
+    StillOwed(dokId);
+    boxes.Clear();
+    {
+        vt::ModalScript script;
+        for (int i = 0; i < 3; ++i) script.Do([this](QWidget* d) { Answer(d); }, true);
+        window->Racun("G");
+        EXPECT_TRUE(script.Shown().empty()) << "no dialog, no question";
+    }
+    std::vector<std::string> told;
+    for (const auto& m : boxes.Messages()) told.push_back(m.text);
+    EXPECT_EQ(told,
+              std::vector<std::string>{
+                  "Fiskalni uredjaj ne odgovara, pa se ne zna sta je zavrsio od racuna " + dokId +
+                  ": nista nije upisano niti ponovo poslato uredjaju.\r\nProdaja ostaje "
+                  "na ekranu: kada uredjaj ponovo odgovori, pritisnite End."});
+    StillOwed(dokId);
+    EXPECT_EQ(rig->Device().Lines().size(), 1u) << "the device holds line 1";
+    rig->Disarm();
+    End(*window);
+    EXPECT_NE(window->DokId, dokId) << "collected once the device answers";
+    EXPECT_FALSE(closedAtStart);
+    EXPECT_EQ(CreditLines().second, std::vector<std::string>{}) << "nothing still owed";
+    window.reset();
+    driver->Close();
+    driver.reset();
+    Settled(dokId, 94);
+}
+
+INSTANTIATE_TEST_SUITE_P(SilentFromLine2, CollectionSilent,
+                         testing::Values("TFpGaleb", "TFpDp25", "TFpPosNet", "TFpHcp"), ClassOf);
+
 }  // namespace

@@ -97,9 +97,23 @@ public:
         (void)on;
         return false;
     }
+    // The device takes the receipt's first line - 1 sale lines and hears nothing from line
+    // `line` on (its sale command sent into the silence) until Disarm, holding the receipt
+    // open with the lines it took; false when the class's simulator cannot.
+    virtual bool SilentFromLine(int line) {
+        (void)line;
+        return false;
+    }
     // The device hears nothing from the receipt's first sale command on (where the class
     // sends the receipt whole, its document) until Disarm; false when its simulator cannot.
-    virtual bool SilentFromReceipt() { return false; }
+    virtual bool SilentFromReceipt() { return SilentFromLine(1); }
+    // The device takes every sale line and hears nothing from then on until Disarm: no
+    // payment goes to it, and none is recorded. False when the class's simulator cannot.
+    virtual bool SilentBeforePayment() { return false; }
+    // The device closes the receipt (with the payment, where one command pays and closes),
+    // its reply lost, and hears nothing from then on until Disarm; false when the class's
+    // simulator cannot.
+    virtual bool SilentAfterClose() { return false; }
     // The device refuses every card payment until Disarm and takes the others; false when
     // the class's simulator cannot.
     virtual bool RefuseCard() { return false; }

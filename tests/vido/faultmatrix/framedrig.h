@@ -104,8 +104,12 @@ public:
         sim_.Device().SetRefused(53, "D");
         return true;
     }
-    bool SilentFromReceipt() override {
-        sim_.SetFaults({.silent = true, .onlyCommand = 52});
+    bool SilentFromLine(int line) override {
+        sim_.SetFaults({.silent = true, .onlyCommand = 52, .after = line - 1});
+        return true;
+    }
+    bool SilentAfterClose() override {
+        sim_.SetFaults({.goesSilent = true, .onlyCommand = 56, .times = 1});
         return true;
     }
     bool SilentAfterPayment(int parts, bool replyLost) override {

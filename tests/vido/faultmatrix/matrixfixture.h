@@ -328,8 +328,9 @@ protected:
             answer = Closed() > 0 ? "Da" : "Ne";
             asked += (asked.empty() ? "" : ", ") + answer.toStdString();
         } else if (shown.text.contains(kWhichBeginningQuestion)) {
+            choicesOffered = shown.buttons.join(",").toStdString();
             // The beginning on the paper: the closed receipt's lines, or nothing.
-            const int lines = Closed() > 0 ? ClosedReceipt().first : 0;
+            const int lines = !saysNothing && Closed() > 0 ? ClosedReceipt().first : 0;
             answer = lines == 0   ? QString("Nista")
                      : lines == 1 ? QString("Stavka 1")
                                   : QString("Stavke 1-%1").arg(lines);
@@ -453,6 +454,13 @@ protected:
             ASSERT_EQ(Scalar("select count(*) from vido_fiskal where dokid='" + dokId + "'"), "1")
                 << "the note stays";
         }
+        StartOn([&] {
+            for (int retry = 0; retry < 3 && window->DokId == dokId; ++retry) End(*window);
+        });
+    }
+    // The real start-up builds the class's driver from the settings row and opens the sale
+    // window, on which work runs; the window closes after it.
+    void StartOn(const std::function<void()>& work) {
         vido::RegisterFpDriver(rig->ClassName(), [this] { return NewDriver(); });
         vido::SetOpenReceiptClaim(claimAtStart ? vido::OpenReceiptClaim(vido::ClaimOpenReceipt)
                                                : vido::OpenReceiptClaim());
@@ -463,7 +471,7 @@ protected:
         vido::KASAINIT([&](vido::TFpDriver& fp) {
             ran = true;
             window = SaleWindowOn(fp);
-            for (int retry = 0; retry < 3 && window->DokId == dokId; ++retry) End(*window);
+            work();
             window.reset();
         });
         EXPECT_TRUE(ran) << "the start-up ended";
@@ -610,6 +618,10 @@ protected:
     bool newBlind = false;     // the drivers made from now on are blind
     bool claimAtStart = true;  // the start-up lets End take on the receipt the note names
     std::string asked;
+    // What the last "which receipt" question offered, its buttons joined by commas.
+    std::string choicesOffered;
+    // The cashier answers "Nista" to that question whatever the paper shows.
+    bool saysNothing = false;
     std::string completions;
     std::vector<std::string> stops;  // what each Racun not completed said stopped it
     std::vector<std::string> unexpected;

@@ -14,6 +14,12 @@ public:
     // The program ends while sending line 2: the device never hears it.
     GalebRig() : FramedPtyRig(25, {.command = 52, .after = 1}) {}
     vt::FiscalDeviceModel& Device() override { return sim_.Device().Model(); }
+    // The receipt's state is asked (76) once before its lines and once before its payment:
+    // the second goes unheard.
+    bool SilentBeforePayment() override {
+        sim_.SetFaults({.silent = true, .onlyCommand = 76, .after = 1});
+        return true;
+    }
 };
 
 class Gen200nRig : public vt::FaultRig {

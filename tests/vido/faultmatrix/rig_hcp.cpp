@@ -75,6 +75,10 @@ public:
         sim_.SetFaults({});
         printer_.ForgetAfter(0);
     }
+    bool SilentFromLine(int line) override {
+        sim_.SetFaults({.silentFrom = kSell, .after = line - 1});
+        return true;
+    }
     // The first part (cash) taken, the second not heard.
     bool SilentAfterFirstPayment() override {
         sim_.SetFaults({.silentFrom = kPay, .after = 1});

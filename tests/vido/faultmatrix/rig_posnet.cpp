@@ -97,10 +97,12 @@ public:
         model_.Refuse("*e", kPaymentRefused);
         return true;
     }
-    bool SilentFromReceipt() override {
-        sim_.SetFaults({.silentFrom = "*l"});
+    bool SilentFromLine(int line) override {
+        sim_.SetFaults({.silentFrom = "*l", .strikeAfter = line - 1});
         return true;
     }
+    // The end command pays and closes.
+    bool SilentAfterClose() override { return SilentAfterFirstPayment(); }
 
 private:
     static constexpr int kUnknownArticle = 20;
