@@ -596,13 +596,8 @@ TEST_P(CollectionSilent, EndAgainWhileSilentThenTheAnsweringDeviceFinishesIt) {
         window->Racun("G");
         EXPECT_TRUE(script.Shown().empty()) << "no dialog, no question";
     }
-    std::vector<std::string> told;
-    for (const auto& m : boxes.Messages()) told.push_back(m.text);
-    EXPECT_EQ(told,
-              std::vector<std::string>{
-                  "Fiskalni uredjaj ne odgovara, pa se ne zna sta je zavrsio od racuna " + dokId +
-                  ": nista nije upisano niti ponovo poslato uredjaju.\r\nProdaja ostaje "
-                  "na ekranu: kada uredjaj ponovo odgovori, pritisnite End."});
+    const std::vector<std::string> told = Told();
+    EXPECT_EQ(told, std::vector<std::string>{SilentText(dokId)});
     StillOwed(dokId);
     EXPECT_EQ(rig->Device().Lines().size(), 1u) << "the device holds line 1";
     rig->Disarm();

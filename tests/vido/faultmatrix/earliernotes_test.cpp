@@ -97,11 +97,6 @@ protected:
             out.push_back(LineKey(r[0], Figure(r[1]), Figure(r[2])));
         return out;
     }
-    std::vector<std::string> Told() {
-        std::vector<std::string> out;
-        for (const auto& m : boxes.Messages()) out.push_back(m.text);
-        return out;
-    }
 
     // False: the database the earlier version's install made; true once the later schema
     // files are loaded (or, for a note written after the upgrade, from the start).

@@ -25,20 +25,8 @@ namespace {
 
 using namespace fm;
 
-// What the settlement tells the cashier of a silent device while the sale is on screen.
-std::string SilentText(const std::string& dokId) {
-    return "Fiskalni uredjaj ne odgovara, pa se ne zna sta je zavrsio od racuna " + dokId +
-           ": nista nije upisano niti ponovo poslato uredjaju.\r\nProdaja ostaje na ekranu: "
-           "kada uredjaj ponovo odgovori, pritisnite End.";
-}
-
 class EndAgainSilent : public RiggedMatrix {
 protected:
-    std::vector<std::string> Told() {
-        std::vector<std::string> out;
-        for (const auto& m : boxes.Messages()) out.push_back(m.text);
-        return out;
-    }
     std::string Notes() { return Scalar("select count(*) from vido_fiskal"); }
     // The framed line's sale, payment, close and opening commands among the frames that
     // reached the device from the frame `first` on; none where the rig keeps no frames.

@@ -203,6 +203,14 @@ inline std::unique_ptr<vido::TMain> SaleWindowOn(vido::TFpDriver& fp) {
     return window;
 }
 
+inline  // What the settlement tells the cashier of a silent device while the sale is on screen.
+    std::string
+    SilentText(const std::string& dokId) {
+    return "Fiskalni uredjaj ne odgovara, pa se ne zna sta je zavrsio od racuna " + dokId +
+           ": nista nije upisano niti ponovo poslato uredjaju.\r\nProdaja ostaje na ekranu: "
+           "kada uredjaj ponovo odgovori, pritisnite End.";
+}
+
 // The sale window's own words for a sale that stayed open: the shared ones, or what the
 // driver's Racun said stopped it (a family's own words).
 inline bool SaleMessage(std::string text, const std::vector<std::string>& stops) {
@@ -415,6 +423,13 @@ protected:
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
             << "a line printed twice";
+    }
+
+    // The texts of the boxes shown since they were last cleared, in order.
+    std::vector<std::string> Told() {
+        std::vector<std::string> out;
+        for (const auto& m : boxes.Messages()) out.push_back(m.text);
+        return out;
     }
 
     std::vector<std::string> Journal() {

@@ -30,8 +30,7 @@ class NothingWhileUnread : public RiggedMatrix {
 protected:
     // The boxes since the last look: the device's refusal, once, and the waiting one.
     void RefusedOnceAndWaiting(const std::string& dokId) {
-        std::vector<std::string> told;
-        for (const auto& m : boxes.Messages()) told.push_back(m.text);
+        const std::vector<std::string> told = Told();
         boxes.Clear();
         ASSERT_EQ(told.size(), 2u) << "the device's refusal and the settlement's box";
         EXPECT_NE(told[0], WaitingText(dokId)) << "the device's refusal first";
@@ -75,8 +74,7 @@ TEST_P(NothingWhileUnread, WaitsForTheFiguresAndNeverPrintsTwice) {
         rig->Disarm();
         End(*window);
         EXPECT_NE(window->DokId, dokId) << "stored once the takings are read";
-        std::vector<std::string> told;
-        for (const auto& m : boxes.Messages()) told.push_back(m.text);
+        const std::vector<std::string> told = Told();
         EXPECT_EQ(told, std::vector<std::string>{"Fiskalni racun " + dokId +
                                                  " je odstampan i upisan je bez ponovne stampe."});
     });

@@ -31,8 +31,7 @@ TEST_P(UnfinishedPaper, TheStripIsExplainedAndTheSalePrintsOnce) {
     boxes.Clear();
     End(*window);
     EXPECT_NE(window->DokId, dokId) << "printed anew and stored";
-    std::vector<std::string> told;
-    for (const auto& m : boxes.Messages()) told.push_back(m.text);
+    const std::vector<std::string> told = Told();
     EXPECT_EQ(told, std::vector<std::string>{
                         "Racun " + dokId +
                         " nije zavrsen na fiskalnom uredjaju: naplata mu nije poslata, pa nije "
