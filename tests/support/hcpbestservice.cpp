@@ -64,8 +64,10 @@ std::string Padded(const std::string& reply, int size) {
 namespace {
 
 // A listening socket on 127.0.0.1 at port (0: one the system picks); -1 on failure.
+// Never blocking in accept: a connection the poll saw may be gone by then, or the listener
+// replaced by a restart, and a blocked accept would hold the service's end for good.
 int Listen(int* port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     int on = 1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
