@@ -117,6 +117,10 @@ void FpProgress::Close() {
     // Keys typed on it and not yet taken in are kept for the window it was over.
     DeviceWait::Paint();
     if (!w_) return;
+    // The window it came over takes the keyboard before it goes, so none is typed into no
+    // window meanwhile.
+    if (back_) DeviceWait::HandKeyboardTo(back_);
+    if (!w_) return;
     delete w_.data();
     w_.clear();
     if (back_) platform::SetAppFocus(back_);

@@ -60,8 +60,9 @@ private:
 QPointer<QWidget> FpFocusBefore(QWidget* owner);
 
 // Holds a receipt's progress window and deletes it on Close or when it goes out of scope
-// (unless its owner took it along first), giving the focus back as it goes: a window
-// manager may hand it to no window at all, the device's wait window taking none.
+// (unless its owner took it along first), giving the focus back before it goes: a window
+// manager would hand it to no window for a moment, or to none at all, the device's wait
+// window taking none.
 class FpProgress {
 public:
     explicit FpProgress(QWidget* owner)

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/app.h"
 #include "platform/gui/geometry.h"
 #include "relata/globals.h"
 #include "relata/sqlsource.h"
@@ -47,6 +48,8 @@ using Frame = DeviceWaitFrame;
 
 constexpr const char* kTitle = "Fiskalni uredjaj";
 constexpr int kPauseStepMs = 10;
+// How often a hand-over looks whether the window system has made the window active.
+constexpr int kHandOverStepMs = 2;
 // How often kept keys are looked at while something holds them back.
 constexpr int kSettleEveryMs = 20;
 // Between the window and the one it keeps clear of.
@@ -213,6 +216,19 @@ public:
     }
 
     bool Kept() const { return !kept_.empty(); }
+
+    void HandOver(QWidget* to) {
+        if (!to || !HasWindows() || !OnGuiThread() || !to->window()->isVisible()) return;
+        QPointer<QWidget> target(to);
+        platform::SetAppFocus(to);
+        QElapsedTimer waited;
+        waited.start();
+        while (target && QApplication::activeWindow() != target->window() &&
+               waited.elapsed() < DeviceWait::kHandOverMs) {
+            Process();
+            QThread::msleep(kHandOverStepMs);
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -518,6 +534,8 @@ void DeviceWait::Pause(int ms) {
 void DeviceWait::Paint() {
     if (OnGuiThread()) Waits::Get().Process();
 }
+
+void DeviceWait::HandKeyboardTo(QWidget* to) { Waits::Get().HandOver(to); }
 
 void DeviceWait::SetDevice(std::string model, std::string place) {
     Waits& waits = Waits::Get();

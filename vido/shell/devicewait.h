@@ -67,6 +67,13 @@ public:
     // wait (a window of the driver's own that must show before it goes on).
     static void Paint();
 
+    // Gives the keyboard to `to` (its window made the active one) and waits, the keys kept,
+    // until the window system has done so, at most kHandOverMs. A window about to go (a
+    // receipt's progress window) holds the keyboard till then: gone first, it would leave the
+    // keyboard with no window for a moment, and a key typed then (a scanner's) would be lost.
+    static void HandKeyboardTo(QWidget* to);
+    static constexpr int kHandOverMs = 1000;
+
     // The device the window names: its model as the settings list it and where it is
     // ("Port: COM3"); empty parts are left out. The start sets it for the driver it builds.
     static void SetDevice(std::string model, std::string place);

@@ -1,8 +1,11 @@
 // The receipt progress window: its layout, the font it always adds, and bars that are
-// painted while no events are dispatched.
+// painted while no events are dispatched, and the keyboard handed back before it goes.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,40 @@ TEST(TFpProdaja, StagesMoveTheirBarsAndPaintAtOnce) {
         EXPECT_FALSE(progress.get());
     }
     delete w.data();
+}
+
+// What was the active window when the watched window went.
+struct ActiveAtHide : QObject {
+    QPointer<QWidget> active;
+    bool hidden = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide && !hidden) {
+            hidden = true;
+            active = QApplication::activeWindow();
+        }
+        return false;
+    }
+};
+
+// The window system hands the keyboard over only on request: the window under the progress
+// window has it before that one goes, never no window in between (a scanner's key lost).
+TEST(TFpProdaja, TheWindowUnderItHasTheKeyboardBeforeItGoes) {
+    QWidget owner;
+    auto* field = new QLineEdit(&owner);
+    owner.show();
+    owner.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ActiveAtHide seen;
+    {
+        vido::FpProgress progress(&owner);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == progress.get(); }));
+        progress->installEventFilter(&seen);
+        progress.Close();
+    }
+    ASSERT_TRUE(seen.hidden);
+    EXPECT_EQ(seen.active.data(), &owner);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 }  // namespace
