@@ -118,7 +118,8 @@ TEST(TFpProdaja, TheWindowUnderItHasTheKeyboardBeforeItGoes) {
     ActiveAtHide seen;
     {
         vido::FpProgress progress(&owner);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == progress.get(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == progress.get(); }));
         progress->installEventFilter(&seen);
         progress.Close();
     }
