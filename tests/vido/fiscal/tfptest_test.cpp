@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -157,11 +158,13 @@ TEST_F(TFpTestDb, RepricesAndNumbersEveryLineOfANewArticle) {
         if (on) seen.push_back(Bars());
     };
     QWidget owner;
-    owner.show();
     auto* edit = new QLineEdit(&owner);
-    QApplication::setActiveWindow(&owner);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
     edit->setFocus();
     QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, edit);
     fp.SetRx = [&](bool on) {
         static bool shot = false;
         if (on && !shot && seen.size() == 8) {
