@@ -62,12 +62,14 @@ bool RunSql(const std::string& db, const std::string& sql) {
     return err.empty();
 }
 
-std::string SchemaFile(const std::string& name) {
-    std::ifstream in(Env("VIDO_SOURCE_DIR", ".") + "/db/schema/" + name);
+std::string SourceFile(const std::string& path) {
+    std::ifstream in(Env("VIDO_SOURCE_DIR", ".") + "/" + path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+std::string SchemaFile(const std::string& name) { return SourceFile("db/schema/" + name); }
 
 std::string ConnInfo(const std::string& dbname) {
     // Each test names its own database: a PGDATABASE in the environment would win over it.

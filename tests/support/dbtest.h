@@ -27,6 +27,8 @@ bool RunSql(const std::string& db, const std::string& sql);
 // The text of a schema file of the source tree ("65_fiscal_recorded.sql"), as an upgrade loads
 // it; "" when it cannot be read.
 std::string SchemaFile(const std::string& name);
+// The text of a file of the source tree ("db/create_database.sql"); "" when it cannot be read.
+std::string SourceFile(const std::string& path);
 
 class DbTest : public ::testing::Test {
 protected:

@@ -310,8 +310,6 @@ TEST_P(HeldClosings, EachClosingFinishesFiscallyOrIsRefused) {
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(LineByLine, HeldClosings, testing::ValuesIn(LineByLine()), ClassOf);
 
 INSTANTIATE_TEST_SUITE_P(Serial, AckedLines,

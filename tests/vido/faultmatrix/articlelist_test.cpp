@@ -279,8 +279,6 @@ TEST_P(ArticleTable, RecordsThatDoNotReadAmongGoodOnes) {
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(ByNumber, ArticleList, testing::ValuesIn(kListingByNumber), ClassOf);
 
 std::vector<std::string> WithLists() {

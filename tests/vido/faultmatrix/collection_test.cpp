@@ -322,8 +322,6 @@ TEST_P(Collection, FirstLineRefusedThenTheCashierGoesOn) {
     Settled(dokId, 92);
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(LineByLine, Collection, testing::ValuesIn(LineByLine()), ClassOf);
 
 // Credit lines a collection holds, through the real sale windows of two registers on one

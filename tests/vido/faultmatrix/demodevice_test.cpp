@@ -239,8 +239,6 @@ TEST_P(DemoDevice, TheDayReportAgreesWithTheStoredSalesAfterACrash) {
         << "the day report and the documents stored since the last one";
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 std::vector<std::string> Classes() {
     std::vector<std::string> out;
     for (const Family& f : Families()) out.push_back(f.cls);

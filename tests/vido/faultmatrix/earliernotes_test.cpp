@@ -297,8 +297,6 @@ protected:
 
 TEST_P(WrittenAfterTheUpgrade, TheNoteIsReadAsNotKnown) { Cell(); }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Untold, EarlierUntold,
                          testing::Values("TFpLink", "TFpHcpBest", "TFpGaleb"), ClassOf);
 INSTANTIATE_TEST_SUITE_P(Untold, WrittenAfterTheUpgrade,

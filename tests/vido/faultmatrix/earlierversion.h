@@ -11,8 +11,6 @@
 #include <QStringList>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,14 +29,6 @@ inline const std::vector<std::string>& UpgradeFiles() {
     return files;
 }
 
-inline std::string SourceFile(const std::string& path) {
-    const char* root = std::getenv("VIDO_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 inline bool IsUpgrade(const std::string& file) {
     for (const std::string& f : UpgradeFiles())
         if (f == file) return true;
@@ -49,7 +39,7 @@ inline bool IsUpgrade(const std::string& file) {
 // script creates every register's database, then its schema files loaded in order.
 inline bool MakeDatabase(const std::string& name) {
     // The install script's one statement, its name variable filled.
-    const std::string script = SourceFile("db/create_database.sql");
+    const std::string script = vt::SourceFile("db/create_database.sql");
     const std::size_t from = script.find("create database");
     const std::size_t to = script.find(';', from);
     if (from == std::string::npos || to == std::string::npos) return false;
@@ -62,7 +52,7 @@ inline bool MakeDatabase(const std::string& name) {
     if (files.isEmpty()) return false;
     for (const QString& file : files) {
         if (IsUpgrade(file.toStdString())) continue;
-        const std::string text = SourceFile("db/schema/" + file.toStdString());
+        const std::string text = vt::SchemaFile(file.toStdString());
         if (text.empty() || !vt::RunSql(name, text)) return false;
     }
     return true;
@@ -71,7 +61,7 @@ inline bool MakeDatabase(const std::string& name) {
 // The upgrade: the later schema files, loaded once each as the install script loads them.
 inline bool Upgrade(const std::string& db) {
     for (const std::string& file : UpgradeFiles()) {
-        const std::string text = SourceFile("db/schema/" + file);
+        const std::string text = vt::SchemaFile(file);
         if (text.empty() || !vt::RunSql(db, text)) return false;
     }
     return true;

@@ -56,8 +56,6 @@ TEST_P(EmptyOwnReceipt, GoesOnWithTheSalesLines) {
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 // The one line-by-line class whose receipt opens before its first line.
 INSTANTIATE_TEST_SUITE_P(LineByLine, EmptyOwnReceipt, testing::Values("TFpPosNet"), ClassOf);
 

@@ -109,8 +109,6 @@ TEST_P(EndAgainSilent, TheNoteStaysAndTheAnsweringDeviceFinishesItsReceipt) {
     EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(SilentFromLine2, EndAgainSilent,
                          testing::Values("TFpGaleb", "TGpGaleb", "TFpDp25", "TFpPosNet", "TFpHcp"),
                          ClassOf);

@@ -153,8 +153,6 @@ TEST_P(FaultMatrix, EachFaultEndsStoredOnceOrOpen) {
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Drivers, FaultMatrix, testing::ValuesIn(Classes()), ClassOf);
 
 // The device refused the payment and holds the receipt open with all its lines: the note

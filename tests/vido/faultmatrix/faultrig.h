@@ -97,9 +97,9 @@ public:
         (void)on;
         return false;
     }
-    // The device takes the receipt's first line - 1 sale lines and hears nothing from line
-    // `line` on (its sale command sent into the silence) until Disarm, holding the receipt
-    // open with the lines it took; false when the class's simulator cannot.
+    // The device takes the sale lines before `line` and hears nothing from line `line` on
+    // (its sale command sent into the silence) until Disarm, holding the receipt open with
+    // the lines it took; false when the class's simulator cannot.
     virtual bool SilentFromLine(int line) {
         (void)line;
         return false;

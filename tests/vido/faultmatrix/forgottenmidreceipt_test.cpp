@@ -119,8 +119,6 @@ TEST_P(ForgottenMidReceipt, TheBeginningIsStoredAndTheRestGoesToTheNextReceipt) 
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(LineByLine, ForgottenMidReceipt,
                          testing::Values("TFpHcp", "TFpHcpSecunda"), ClassOf);
 

@@ -47,8 +47,6 @@ TEST_P(PaidOnTheKeys, TheStartAsksAndTheAnswerStoresItOnce) {
     EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Blind, PaidOnTheKeys, testing::Values("TFpGaleb"), ClassOf);
 
 }  // namespace

@@ -334,8 +334,6 @@ TEST_P(KilledAtLine, OnlyWhatTheDeviceCanHaveFinishedIsOffered) {
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(LineByLine, KilledAtLine, testing::ValuesIn(LineByLine()), ClassOf);
 
 // The program ended right after the device took the cash part of a split payment (cash

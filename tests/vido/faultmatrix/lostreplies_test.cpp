@@ -83,8 +83,6 @@ TEST_P(LostReplies, EachEndsStoredOnceLineForLine) {
     Cell(cls, MatrixFault::LateReply, "line reply late", ++n);
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Serial, LostReplies, testing::ValuesIn(kSerial), ClassOf);
 
 // The driver as the window holds it, counting what the window asks of it once the receipt

@@ -203,9 +203,11 @@ inline std::unique_ptr<vido::TMain> SaleWindowOn(vido::TFpDriver& fp) {
     return window;
 }
 
-inline  // What the settlement tells the cashier of a silent device while the sale is on screen.
-    std::string
-    SilentText(const std::string& dokId) {
+// A cell's name: its driver class.
+inline std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
+
+// What the settlement tells the cashier of a silent device while the sale is on screen.
+inline std::string SilentText(const std::string& dokId) {
     return "Fiskalni uredjaj ne odgovara, pa se ne zna sta je zavrsio od racuna " + dokId +
            ": nista nije upisano niti ponovo poslato uredjaju.\r\nProdaja ostaje na ekranu: "
            "kada uredjaj ponovo odgovori, pritisnite End.";

@@ -77,8 +77,6 @@ TEST_P(NoBeginning, KeepsTheNoteAndSendsNothing) {
     EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(LineByLine, NoBeginning, testing::ValuesIn(LineByLine()), ClassOf);
 
 }  // namespace

@@ -88,8 +88,6 @@ TEST_P(NoteRefused, NothingMoreIsSentAndTheSaleEndsOnce) {
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(LineByLine, NoteRefused, testing::ValuesIn(LineByLine()), ClassOf);
 
 }  // namespace

@@ -86,8 +86,6 @@ TEST_P(NothingWhileUnread, WaitsForTheFiguresAndNeverPrintsTwice) {
     EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(TakingsRefused, NothingWhileUnread,
                          testing::Values("TFpPosNet", "TFpGaleb"), ClassOf);
 

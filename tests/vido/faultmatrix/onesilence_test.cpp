@@ -171,8 +171,6 @@ TEST_P(OneSilence, AfterThePaymentOneLimitAndTheReceiptMayBeFinished) {
     BackAndStored(dokId);
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Silent, OneSilence, testing::Values("TFpPosNet", "TFpHcpBest"), ClassOf);
 
 // Silent at a sale line, before any payment went: the box says the receipt was not finished,

@@ -50,8 +50,6 @@ TEST_P(PaidOnKeys, TheSaleIsStoredOnceAndNeverPrintedAgain) {
     if (HasFailure()) Forget(dokId);
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Keys, PaidOnKeys, testing::Values("TFpHcpBest"), ClassOf);
 
 }  // namespace

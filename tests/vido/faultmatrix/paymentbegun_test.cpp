@@ -139,8 +139,6 @@ TEST_P(PaymentBegun, ALostCloseSettledShowsNoBox) {
     EXPECT_EQ(o.others, "") << "a box for a reply the device settled";
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(FramedLine, PaymentBegun, testing::ValuesIn(FramedLine()), ClassOf);
 
 }  // namespace

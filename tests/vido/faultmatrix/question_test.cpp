@@ -106,8 +106,6 @@ TEST_P(Question, EnterNeverStoresAnUnprintedSale) {
     EXPECT_EQ(Scalar("select count(*) from vido_fiskal"), "0");
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 std::vector<std::string> Every() {
     std::vector<std::string> classes = LineByLine();
     for (const char* cls : {"TFpLink", "TFpComTrade", "TFpColibri"}) classes.push_back(cls);

@@ -40,8 +40,6 @@ TEST_P(RefusedOpening, IsSettledWithoutAsking) {
     EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(LineByLine, RefusedOpening, testing::Values("TFpPosNet"), ClassOf);
 
 }  // namespace

@@ -145,8 +145,6 @@ TEST_P(ServerStoppedAfterTheClose, EndAgainStoresOnceAndTheNextSaleGoesThrough) 
     EXPECT_FALSE(rig->Device().ReceiptOpen());
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerStoppedAfterTheClose,
                          testing::Values("TGpGaleb", "TFp600", "TFpComTrade"), ClassOf);
 

@@ -113,8 +113,6 @@ TEST_P(PaymentPartRefused, StoredAsNotTakenAndTheCashierTold) {
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(LineByLine, SplitPaymentBegun,
                          testing::Values("TFpHcp", "TFpHcpSecunda", "TFpPosNet"), ClassOf);
 

@@ -44,8 +44,6 @@ TEST_P(UnfinishedPaper, TheStripIsExplainedAndTheSalePrintsOnce) {
     EXPECT_EQ(unexpected, std::vector<std::string>{});
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Framed, UnfinishedPaper, testing::Values("TFpGaleb"), ClassOf);
 
 }  // namespace

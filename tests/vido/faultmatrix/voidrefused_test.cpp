@@ -93,8 +93,6 @@ TEST_P(VoidRefused, TheHeldReceiptGoesOnAndTheSaleIsStoredLineForLine) {
     }
 }
 
-std::string ClassOf(const testing::TestParamInfo<std::string>& cell) { return cell.param; }
-
 INSTANTIATE_TEST_SUITE_P(Drivers, VoidRefused,
                          testing::Values("TGpGaleb", "TGpGaleb350", "TFp600", "TFpDp25", "TFpHcp",
                                          "TFpHcpSecunda", "TFpPosNet"),
